@@ -1,0 +1,13 @@
+# Third-party libraries, all from Debian packages. Nothing is vendored.
+find_package(PkgConfig REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(Threads REQUIRED)
+if(LOWLIGHT_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(LOWLIGHT_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

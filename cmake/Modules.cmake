@@ -1,0 +1,27 @@
+# lowlight_module(<name> SOURCES ... DEPS ...)
+# Builds src/engine/<name> as the static library engine_<name>. Sources are relative
+# to the calling folder; the include root is src/ so headers read "engine/core/X.h".
+function(lowlight_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(engine_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(engine_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(engine_${name} PUBLIC ${ARG_DEPS} PRIVATE lowlight_warnings)
+endfunction()
+
+# lowlight_test(<name> SOURCES ... DEPS ...)
+# One GoogleTest binary per layer; cases are registered with CTest one by one.
+function(lowlight_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main
+                                        lowlight_warnings)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "LOWLIGHT_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+endfunction()
+
+# lowlight_bench(<name> SOURCES ... DEPS ...)
+function(lowlight_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark lowlight_warnings)
+endfunction()

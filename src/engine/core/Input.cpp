@@ -1,0 +1,214 @@
+#include "engine/core/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
+    "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
+    "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape", "Tab",
+    "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
+    "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
+    "F8", "F9", "F10", "F11", "F12"};
+
+struct Finger {
+    Vec2 position{0};
+    Vec2 reportedPosition{0};
+    bool down = true;    // false once lifted; reported as Ended for one frame
+    bool began = true;   // not yet reported
+    bool upPending = false;
+};
+
+struct InputState {
+    // Fed between frames.
+    std::array<bool, kKeyCount> held{};
+    std::array<bool, kKeyCount> pressedSinceFrame{};
+    std::array<bool, kKeyCount> releasePending{};
+    std::array<bool, 3> mouseHeld{};
+    std::array<bool, 3> mousePressedSinceFrame{};
+    Vec2 mouse{0};
+    std::map<int, Finger> fingers;
+    Vec2 screen{1280, 720};
+
+    // This frame's view.
+    std::array<bool, kKeyCount> frameHeld{};
+    std::array<bool, kKeyCount> frameDown{};
+    std::array<bool, kKeyCount> frameUp{};
+    std::array<bool, 3> frameMouse{};
+    std::array<bool, 3> frameMouseDown{};
+    std::array<bool, 3> frameMouseUp{};
+    std::vector<Touch> touches;
+    float horizontal = 0, vertical = 0;
+};
+
+InputState& S() {
+    static InputState s;
+    return s;
+}
+
+size_t Idx(Key k) { return static_cast<size_t>(k); }
+
+float RawAxis(std::string_view axis) {
+    const InputState& s = S();
+    auto h = [&](Key k) { return s.frameHeld[Idx(k)] ? 1.0f : 0.0f; };
+    if (axis == "Horizontal")
+        return std::clamp(h(Key::D) + h(Key::RightArrow) - h(Key::A) - h(Key::LeftArrow), -1.0f, 1.0f);
+    if (axis == "Vertical")
+        return std::clamp(h(Key::W) + h(Key::UpArrow) - h(Key::S) - h(Key::DownArrow), -1.0f, 1.0f);
+    return 0;
+}
+
+float Smooth(float current, float target, float dt) {
+    constexpr float kSpeed = 3.0f;
+    if (target != 0 && current != 0 && (target > 0) != (current > 0)) current = 0; // snap
+    return math::MoveTowards(current, target, kSpeed * dt);
+}
+
+} // namespace
+
+Key KeyFromName(std::string_view name) {
+    for (size_t i = 1; i < kKeyCount; ++i)
+        if (kKeyNames[i] == name) return static_cast<Key>(i);
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return static_cast<Key>(Idx(Key::A) + (name[0] - 'a'));
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<Key>(Idx(Key::Alpha0) + (name[0] - '0'));
+    return Key::None;
+}
+
+std::string_view KeyName(Key key) { return kKeyNames[std::min(Idx(key), kKeyCount - 1)]; }
+
+bool Input::GetKey(Key key) { return S().frameHeld[Idx(key)]; }
+bool Input::GetKeyDown(Key key) { return S().frameDown[Idx(key)]; }
+bool Input::GetKeyUp(Key key) { return S().frameUp[Idx(key)]; }
+
+float Input::GetAxis(std::string_view axis) {
+    if (axis == "Horizontal") return S().horizontal;
+    if (axis == "Vertical") return S().vertical;
+    return 0;
+}
+float Input::GetAxisRaw(std::string_view axis) { return RawAxis(axis); }
+
+Vec2 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().frameMouse[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().frameMouseDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().frameMouseUp[b]; }
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
+const std::vector<Touch>& Input::touches() { return S().touches; }
+const Touch* Input::FindTouch(int fingerId) {
+    for (const Touch& t : S().touches)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+Vec2 Input::screenSize() { return S().screen; }
+
+void InputFeed::SetKey(Key key, bool held) {
+    InputState& s = S();
+    if (held && !s.held[Idx(key)]) s.pressedSinceFrame[Idx(key)] = true;
+    s.held[Idx(key)] = held;
+}
+
+void InputFeed::PressKey(Key key) {
+    SetKey(key, true);
+    S().releasePending[Idx(key)] = true;
+}
+
+void InputFeed::SetMouse(Vec2 position) { S().mouse = position; }
+
+void InputFeed::SetMouseButton(int button, bool held) {
+    if (button < 0 || button >= 3) return;
+    InputState& s = S();
+    if (held && !s.mouseHeld[button]) s.mousePressedSinceFrame[button] = true;
+    s.mouseHeld[button] = held;
+}
+
+void InputFeed::FingerDown(int fingerId, Vec2 position) {
+    Finger f;
+    f.position = f.reportedPosition = position;
+    S().fingers[fingerId] = f;
+}
+
+void InputFeed::FingerMove(int fingerId, Vec2 position) {
+    auto it = S().fingers.find(fingerId);
+    if (it != S().fingers.end() && it->second.down) it->second.position = position;
+}
+
+void InputFeed::FingerUp(int fingerId) {
+    auto it = S().fingers.find(fingerId);
+    if (it != S().fingers.end()) it->second.upPending = true;
+}
+
+void InputFeed::SetScreenSize(Vec2 size) { S().screen = size; }
+
+void InputFeed::ReleaseAll() {
+    InputState& s = S();
+    s.held.fill(false);
+    s.mouseHeld.fill(false);
+    for (auto& [id, f] : s.fingers) f.upPending = true;
+}
+
+namespace detail {
+
+void InputBeginFrame(float unscaledDelta) {
+    InputState& s = S();
+    for (size_t i = 0; i < kKeyCount; ++i) {
+        const bool was = s.frameHeld[i];
+        const bool now = s.held[i] || s.pressedSinceFrame[i];
+        s.frameDown[i] = s.pressedSinceFrame[i] || (!was && now);
+        s.frameUp[i] = was && !s.held[i];
+        s.frameHeld[i] = now;
+        s.pressedSinceFrame[i] = false;
+        if (s.releasePending[i]) {
+            s.held[i] = false;
+            s.releasePending[i] = false;
+        }
+    }
+    for (int b = 0; b < 3; ++b) {
+        const bool was = s.frameMouse[b];
+        const bool now = s.mouseHeld[b] || s.mousePressedSinceFrame[b];
+        s.frameMouseDown[b] = !was && now;
+        s.frameMouseUp[b] = was && !s.mouseHeld[b];
+        s.frameMouse[b] = now;
+        s.mousePressedSinceFrame[b] = false;
+    }
+    s.horizontal = Smooth(s.horizontal, RawAxis("Horizontal"), unscaledDelta);
+    s.vertical = Smooth(s.vertical, RawAxis("Vertical"), unscaledDelta);
+
+    // Fingers: new ones begin, moved ones move, lifted ones end for one frame and go.
+    s.touches.clear();
+    for (auto it = s.fingers.begin(); it != s.fingers.end();) {
+        Finger& f = it->second;
+        if (!f.down) {
+            it = s.fingers.erase(it);
+            continue;
+        }
+        Touch t;
+        t.fingerId = it->first;
+        t.position = f.position;
+        t.deltaPosition = f.began ? Vec2(0) : f.position - f.reportedPosition;
+        if (f.began) t.phase = TouchPhase::Began;
+        else if (f.upPending) t.phase = TouchPhase::Ended;
+        else if (t.deltaPosition != Vec2(0)) t.phase = TouchPhase::Moved;
+        else t.phase = TouchPhase::Stationary;
+        // A finger that went down and up between two frames begins now and ends next frame.
+        if (f.upPending && !f.began) f.down = false;
+        f.began = false;
+        f.reportedPosition = f.position;
+        s.touches.push_back(t);
+        ++it;
+    }
+}
+
+void InputReset() { S() = InputState(); }
+
+} // namespace detail
+} // namespace engine

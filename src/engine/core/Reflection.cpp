@@ -1,0 +1,85 @@
+#include "engine/core/Reflection.h"
+
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Status FieldCodec<Color>::Read(Color& c, const Json& j, RefContext&) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+                        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        if (!ok) return Status::Error(Str("expected ", Expected()));
+        c = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+        return {};
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return Status::Error(Str("expected ", Expected()));
+    float v[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return Status::Error(Str("expected ", Expected()));
+        v[i] = j[i].get<float>();
+    }
+    c = Color(v[0], v[1], v[2], v[3]);
+    return {};
+}
+
+Json WriteFields(const std::vector<FieldInfo>& fields, const void* self, RefContext& refs) {
+    Json out = Json::object();
+    for (const auto& f : fields) out[f.name] = f.write(self, refs);
+    return out;
+}
+
+Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefContext& refs) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* field = nullptr;
+        for (const auto& f : fields)
+            if (f.name == it.key()) field = &f;
+        if (!field) return Status::Error(Str(it.key(), ": no such field"));
+        if (Status s = field->read(self, it.value(), refs); !s) return Status::Error(Str(it.key(), ": ", s.error()));
+    }
+    return {};
+}
+
+const char* OpArgKindName(OpInfo::Arg kind) {
+    switch (kind) {
+    case OpInfo::Arg::None: return "no argument";
+    case OpInfo::Arg::Bool: return "true or false";
+    case OpInfo::Arg::Int: return "a whole number";
+    case OpInfo::Arg::Float: return "a number";
+    case OpInfo::Arg::String: return "a string";
+    case OpInfo::Arg::Object: return "an object path";
+    }
+    return "?";
+}
+
+Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs) {
+    auto wrong = [&] { return Result<OpArg>::Error(Str("expected ", OpArgKindName(kind), " as the argument")); };
+    switch (kind) {
+    case OpInfo::Arg::None:
+        if (!value.is_null()) return Result<OpArg>::Error("the operation takes no argument");
+        return OpArg{};
+    case OpInfo::Arg::Bool:
+        if (!value.is_boolean()) return wrong();
+        return OpArg{value.get<bool>()};
+    case OpInfo::Arg::Int:
+        if (!value.is_number_integer()) return wrong();
+        return OpArg{value.get<int>()};
+    case OpInfo::Arg::Float:
+        if (!value.is_number()) return wrong();
+        return OpArg{value.get<float>()};
+    case OpInfo::Arg::String:
+        if (!value.is_string()) return wrong();
+        return OpArg{value.get<std::string>()};
+    case OpInfo::Arg::Object: {
+        Result<GameObject*> go = refs.ReadObject(value);
+        if (!go) return go.status();
+        return OpArg{Ref<GameObject>(go.value())};
+    }
+    }
+    return wrong();
+}
+
+} // namespace engine

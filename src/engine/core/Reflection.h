@@ -1,0 +1,421 @@
+#pragma once
+// Field and operation reflection: one Reflect() beside each component or record type
+// lists its data fields (name and member; the default is the member's initializer)
+// and the operations that scene events and the automation `call` may invoke. The scene
+// loader, the automation queries, Instantiate and the state dump all read this one list.
+//
+//   static void Reflect(engine::Reflector<Door>& r) {
+//       r.Field("m_speed", &Door::m_speed);        // units per second
+//       r.Property("enabled", &Door::enabled, &Door::SetEnabled);
+//       r.Op("Open", &Door::Open);
+//   }
+//
+// Values travel as JSON: numbers, booleans, strings, arrays for vectors ([x, y, z]),
+// Euler degrees for rotations, enum names as strings, references as object paths.
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Result.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class GameObject;
+class Component;
+struct TypeInfo;
+
+// How references are written and read. A scene file writes object paths; Instantiate
+// writes handles and maps those inside the template to the copy.
+class RefContext {
+public:
+    virtual ~RefContext() = default;
+    virtual Json WriteObject(const GameObject* target) = 0;
+    // Resolves a written reference to its object. Null JSON reads as "none".
+    virtual Result<GameObject*> ReadObject(const Json& value) = 0;
+};
+
+// Reads references against live objects: paths from a scene root, or unique names.
+// Defined in World.cpp; used by automation and by code that sets fields at run time.
+RefContext& LiveRefs();
+
+// Enumerations list their names in a specialization, value i named kNames[i]:
+//   template <> struct EnumNames<TypeDoor> { static constexpr std::array kNames{"A", "B"}; };
+template <class E> struct EnumNames;
+template <class E, class = void> struct HasEnumNames : std::false_type {};
+template <class E>
+struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::kNames)>> : std::true_type {};
+
+template <class E> std::string_view EnumName(E value) {
+    const auto& names = EnumNames<E>::kNames;
+    const auto i = static_cast<size_t>(value);
+    return i < names.size() ? std::string_view(names[i]) : std::string_view("?");
+}
+
+// What each value kind reads and writes. Specialize FieldCodec<T> for a new kind.
+template <class T, class = void> struct FieldCodec;
+
+template <class T> class Reflector;
+
+// A record type (not a component) with its own Reflect is read as a JSON object.
+template <class T, class = void> struct HasReflect : std::false_type {};
+template <class T>
+struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<Reflector<T>&>()))>>
+    : std::true_type {};
+
+struct FieldInfo {
+    std::string name;
+    std::string expected; // the value kind, for error lines: "a number", "[x, y, z]"...
+    std::function<Json(const void* self, RefContext&)> write;
+    std::function<Status(void* self, const Json& value, RefContext&)> read;
+};
+
+// The argument of an operation called from a scene event or the automation `call`.
+using OpArg = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>>;
+
+struct OpInfo {
+    enum class Arg { None, Bool, Int, Float, String, Object };
+    std::string name;
+    Arg arg = Arg::None;
+    std::function<void(void* self, const OpArg& arg)> invoke;
+};
+
+const char* OpArgKindName(OpInfo::Arg kind);
+// Reads an operation argument from JSON; objects are resolved through `refs`.
+Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs);
+
+// --- codecs ---------------------------------------------------------------------------
+
+template <> struct FieldCodec<bool> {
+    static const char* Expected() { return "true or false"; }
+    static Json Write(const bool& v, RefContext&) { return v; }
+    static Status Read(bool& v, const Json& j, RefContext&) {
+        if (!j.is_boolean()) return Status::Error("expected true or false");
+        v = j.get<bool>();
+        return {};
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static const char* Expected() { return "a whole number"; }
+    static Json Write(const T& v, RefContext&) { return v; }
+    static Status Read(T& v, const Json& j, RefContext&) {
+        if (j.is_number_integer() || j.is_number_unsigned()) {
+            v = j.get<T>();
+            return {};
+        }
+        if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (d == static_cast<double>(static_cast<long long>(d))) {
+                v = static_cast<T>(d);
+                return {};
+            }
+        }
+        return Status::Error("expected a whole number");
+    }
+};
+
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static const char* Expected() { return "a number"; }
+    static Json Write(const T& v, RefContext&) { return v; }
+    static Status Read(T& v, const Json& j, RefContext&) {
+        if (!j.is_number()) return Status::Error("expected a number");
+        v = j.get<T>();
+        return {};
+    }
+};
+
+template <> struct FieldCodec<std::string> {
+    static const char* Expected() { return "a string"; }
+    static Json Write(const std::string& v, RefContext&) { return v; }
+    static Status Read(std::string& v, const Json& j, RefContext&) {
+        if (!j.is_string()) return Status::Error("expected a string");
+        v = j.get<std::string>();
+        return {};
+    }
+};
+
+namespace detail {
+template <int N> Status ReadFloats(float* out, const Json& j, const char* expected) {
+    if (!j.is_array() || j.size() != N) return Status::Error(Str("expected ", expected));
+    for (int i = 0; i < N; ++i) {
+        if (!j[i].is_number()) return Status::Error(Str("expected ", expected));
+        out[i] = j[i].get<float>();
+    }
+    return {};
+}
+} // namespace detail
+
+template <> struct FieldCodec<Vec2> {
+    static const char* Expected() { return "[x, y]"; }
+    static Json Write(const Vec2& v, RefContext&) { return Json::array({v.x, v.y}); }
+    static Status Read(Vec2& v, const Json& j, RefContext&) {
+        return detail::ReadFloats<2>(&v.x, j, Expected());
+    }
+};
+template <> struct FieldCodec<Vec3> {
+    static const char* Expected() { return "[x, y, z]"; }
+    static Json Write(const Vec3& v, RefContext&) { return Json::array({v.x, v.y, v.z}); }
+    static Status Read(Vec3& v, const Json& j, RefContext&) {
+        return detail::ReadFloats<3>(&v.x, j, Expected());
+    }
+};
+template <> struct FieldCodec<Vec4> {
+    static const char* Expected() { return "[x, y, z, w]"; }
+    static Json Write(const Vec4& v, RefContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static Status Read(Vec4& v, const Json& j, RefContext&) {
+        return detail::ReadFloats<4>(&v.x, j, Expected());
+    }
+};
+// Rotations are written as Euler degrees [x, y, z] in the world convention.
+template <> struct FieldCodec<Quat> {
+    static const char* Expected() { return "Euler degrees [x, y, z]"; }
+    static Json Write(const Quat& q, RefContext& c) {
+        return FieldCodec<Vec3>::Write(math::ToEuler(q), c);
+    }
+    static Status Read(Quat& q, const Json& j, RefContext& c) {
+        Vec3 e;
+        if (Status s = FieldCodec<Vec3>::Read(e, j, c); !s) return Status::Error(Str("expected ", Expected()));
+        q = math::Euler(e);
+        return {};
+    }
+};
+// Colours are [r, g, b] or [r, g, b, a] in [0, 1], or "#rrggbb" / "#rrggbbaa".
+template <> struct FieldCodec<Color> {
+    static const char* Expected() { return "a colour [r, g, b, a] or \"#rrggbb\""; }
+    static Json Write(const Color& c, RefContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static Status Read(Color& c, const Json& j, RefContext&);
+};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string Expected() {
+        if constexpr (HasEnumNames<E>::value) {
+            std::string s = "one of";
+            for (const auto& n : EnumNames<E>::kNames) s += Str(" \"", n, "\"");
+            return s;
+        } else {
+            return "a whole number";
+        }
+    }
+    static Json Write(const E& v, RefContext&) {
+        if constexpr (HasEnumNames<E>::value) return std::string(EnumName(v));
+        else return static_cast<long long>(v);
+    }
+    static Status Read(E& v, const Json& j, RefContext&) {
+        if constexpr (HasEnumNames<E>::value) {
+            if (j.is_string()) {
+                const auto& names = EnumNames<E>::kNames;
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (j.get<std::string>() == names[i]) {
+                        v = static_cast<E>(i);
+                        return {};
+                    }
+                return Status::Error(Str("expected ", Expected()));
+            }
+        }
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<long long>());
+            return {};
+        }
+        return Status::Error(Str("expected ", Expected()));
+    }
+};
+
+// A GameObject, Transform or component reference, written as the target's object path.
+// Defined in Component.h, which knows GameObject and GetComponent.
+template <class T> struct FieldCodec<Ref<T>>;
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static std::string Expected() { return Str("a list of ", FieldCodec<T>::Expected()); }
+    static Json Write(const std::vector<T>& v, RefContext& c) {
+        Json out = Json::array();
+        for (const auto& e : v) out.push_back(FieldCodec<T>::Write(e, c));
+        return out;
+    }
+    static Status Read(std::vector<T>& v, const Json& j, RefContext& c) {
+        if (!j.is_array()) return Status::Error(Str("expected ", Expected()));
+        std::vector<T> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            if (Status s = FieldCodec<T>::Read(out[i], j[i], c); !s)
+                return Status::Error(Str("[", i, "]: ", s.error()));
+        v = std::move(out);
+        return {};
+    }
+};
+
+// --- the reflector --------------------------------------------------------------------
+
+template <class T> class Reflector {
+public:
+    explicit Reflector(std::vector<FieldInfo>& fields, std::vector<OpInfo>& ops)
+        : m_fields(fields), m_ops(ops) {}
+
+    // A data member. `key` is the name in scene files and queries.
+    template <class V> Reflector& Field(std::string key, V T::*member) {
+        FieldInfo f;
+        f.name = std::move(key);
+        f.expected = Str(FieldCodec<V>::Expected());
+        f.write = [member](const void* self, RefContext& c) {
+            return FieldCodec<V>::Write(static_cast<const T*>(self)->*member, c);
+        };
+        f.read = [member](void* self, const Json& j, RefContext& c) {
+            return FieldCodec<V>::Read(static_cast<T*>(self)->*member, j, c);
+        };
+        m_fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A value reached through a getter and a setter (the setter may have side effects,
+    // as Transform.position or Behaviour.enabled do).
+    template <class G, class S> Reflector& Property(std::string key, G getter, S setter) {
+        using V = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+        FieldInfo f;
+        f.name = std::move(key);
+        f.expected = Str(FieldCodec<V>::Expected());
+        f.write = [getter](const void* self, RefContext& c) {
+            return FieldCodec<V>::Write((static_cast<const T*>(self)->*getter)(), c);
+        };
+        f.read = [getter, setter](void* self, const Json& j, RefContext& c) -> Status {
+            T* t = static_cast<T*>(self);
+            V value = (t->*getter)();
+            if (Status s = FieldCodec<V>::Read(value, j, c); !s) return s;
+            (t->*setter)(value);
+            return {};
+        };
+        m_fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A value that can be read but not set (queries and the state dump only).
+    template <class G> Reflector& ReadOnly(std::string key, G getter) {
+        using V = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+        FieldInfo f;
+        f.name = std::move(key);
+        f.expected = Str(FieldCodec<V>::Expected());
+        f.write = [getter](const void* self, RefContext& c) {
+            return FieldCodec<V>::Write((static_cast<const T*>(self)->*getter)(), c);
+        };
+        f.read = [name = f.name](void*, const Json&, RefContext&) {
+            return Status::Error(Str(name, " is read-only"));
+        };
+        m_fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // An operation with no argument or one bool, int, float, string, enum or object
+    // (GameObject*) argument. Its result, if any, is dropped.
+    template <class R> Reflector& Op(std::string key, R (T::*fn)()) {
+        OpInfo op;
+        op.name = std::move(key);
+        op.invoke = [fn](void* self, const OpArg&) { (static_cast<T*>(self)->*fn)(); };
+        m_ops.push_back(std::move(op));
+        return *this;
+    }
+    template <class R, class A> Reflector& Op(std::string key, R (T::*fn)(A)) {
+        using D = std::decay_t<A>;
+        OpInfo op;
+        op.name = std::move(key);
+        if constexpr (std::is_same_v<D, bool>) {
+            op.arg = OpInfo::Arg::Bool;
+            op.invoke = [fn](void* s, const OpArg& a) { (static_cast<T*>(s)->*fn)(std::get<bool>(a)); };
+        } else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) {
+            op.arg = OpInfo::Arg::Int;
+            op.invoke = [fn](void* s, const OpArg& a) {
+                (static_cast<T*>(s)->*fn)(static_cast<D>(std::get<int>(a)));
+            };
+        } else if constexpr (std::is_floating_point_v<D>) {
+            op.arg = OpInfo::Arg::Float;
+            op.invoke = [fn](void* s, const OpArg& a) {
+                (static_cast<T*>(s)->*fn)(static_cast<D>(std::get<float>(a)));
+            };
+        } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+            op.arg = OpInfo::Arg::String;
+            op.invoke = [fn](void* s, const OpArg& a) {
+                (static_cast<T*>(s)->*fn)(std::get<std::string>(a));
+            };
+        } else if constexpr (std::is_same_v<D, GameObject*>) {
+            op.arg = OpInfo::Arg::Object;
+            op.invoke = [fn](void* s, const OpArg& a) {
+                (static_cast<T*>(s)->*fn)(std::get<Ref<GameObject>>(a).Get());
+            };
+        } else {
+            static_assert(sizeof(D) == 0, "operation argument must be bool, int, float, string or GameObject*");
+        }
+        m_ops.push_back(std::move(op));
+        return *this;
+    }
+
+    // Lists the fields and operations of a base class, read through this type.
+    template <class B> Reflector& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        std::vector<FieldInfo> fields;
+        std::vector<OpInfo> ops;
+        Reflector<B> sub(fields, ops);
+        B::Reflect(sub);
+        for (auto& f : fields) {
+            FieldInfo g = f;
+            g.write = [w = f.write](const void* self, RefContext& c) {
+                return w(static_cast<const B*>(static_cast<const T*>(self)), c);
+            };
+            g.read = [r = f.read](void* self, const Json& j, RefContext& c) {
+                return r(static_cast<B*>(static_cast<T*>(self)), j, c);
+            };
+            m_fields.push_back(std::move(g));
+        }
+        for (auto& o : ops) {
+            OpInfo p = o;
+            p.invoke = [inv = o.invoke](void* self, const OpArg& a) {
+                inv(static_cast<B*>(static_cast<T*>(self)), a);
+            };
+            m_ops.push_back(std::move(p));
+        }
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo>& m_fields;
+    std::vector<OpInfo>& m_ops;
+};
+
+// The reflected fields of a record type, built once.
+template <class T> const std::vector<FieldInfo>& RecordFields() {
+    static const std::vector<FieldInfo> fields = [] {
+        std::vector<FieldInfo> f;
+        std::vector<OpInfo> ops;
+        Reflector<T> r(f, ops);
+        T::Reflect(r);
+        return f;
+    }();
+    return fields;
+}
+
+Json WriteFields(const std::vector<FieldInfo>& fields, const void* self, RefContext& refs);
+// Reads the keys of an object; an unknown key is an error. Stops at the first error,
+// whose text starts with the field name.
+Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefContext& refs);
+
+template <class T> struct FieldCodec<T, std::enable_if_t<HasReflect<T>::value && !std::is_base_of_v<Object, T>>> {
+    static std::string Expected() {
+        std::string s = "an object with";
+        for (const auto& f : RecordFields<T>()) s += " \"" + f.name + "\"";
+        return s;
+    }
+    static Json Write(const T& v, RefContext& c) { return WriteFields(RecordFields<T>(), &v, c); }
+    static Status Read(T& v, const Json& j, RefContext& c) {
+        if (!j.is_object()) return Status::Error(Str("expected ", Expected()));
+        return ReadFields(RecordFields<T>(), &v, j, c);
+    }
+};
+
+} // namespace engine
