@@ -629,13 +629,20 @@ bool World::ProcessLoad(PendingLoad& load) {
         load.op->progress = 0.9f;
     }
     if (!load.op->allowSceneActivation) return false;
-    UnloadScene(m_active.handle);
-    m_active = Scene{m_nextSceneHandle++, load.name};
-    Commit(load.scene.roots, m_active.handle);
-    for (System* s : std::vector<System*>(m_systemOrder)) s->OnSceneLoaded(*this, m_active, load.scene.settings);
+    ActivateStaged(std::move(load.scene));
     load.op->progress = 1;
     load.op->isDone = true;
     return true;
+}
+
+void World::ActivateStaged(StagedScene scene) {
+    World* saved = g_current;
+    g_current = this;
+    UnloadScene(m_active.handle);
+    m_active = Scene{m_nextSceneHandle++, scene.name};
+    Commit(scene.roots, m_active.handle);
+    for (System* s : std::vector<System*>(m_systemOrder)) s->OnSceneLoaded(*this, m_active, scene.settings);
+    g_current = saved;
 }
 
 Status World::LoadSceneNow(const std::string& name) {

@@ -129,6 +129,9 @@ public:
     // Loads a scene now, outside any frame (set-up code and tests). Fails with the
     // loader's line, leaving the world as it was.
     Status LoadSceneNow(const std::string& name);
+    // Replaces the active scene by a staged one at once (its objects' Awake and OnEnable
+    // run inside the call), as the end of a frame does for a requested load.
+    void ActivateStaged(StagedScene scene);
 
     // --- the frame -----------------------------------------------------------------
     // Runs one whole frame that took `realDelta` seconds of real time.

@@ -1,0 +1,420 @@
+#include "engine/data/SceneLoader.h"
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+
+#ifndef LOWLIGHT_ASSETS_DIR
+#define LOWLIGHT_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+// Paths of one file's objects: a scene's from its roots, a prefab's from its root.
+class PathRefs final : public RefContext {
+public:
+    std::map<std::string, GameObject*> paths;
+    Json WriteObject(const GameObject* target) override {
+        for (const auto& [p, go] : paths)
+            if (go == target) return p;
+        return nullptr;
+    }
+    Result<GameObject*> ReadObject(const Json& value) override {
+        if (value.is_null()) return static_cast<GameObject*>(nullptr);
+        if (!value.is_string()) return Result<GameObject*>::Error("expected an object path");
+        auto it = paths.find(value.get<std::string>());
+        if (it == paths.end())
+            return Result<GameObject*>::Error(Str("no object at path '", value.get<std::string>(), "' in this file"));
+        return it->second;
+    }
+};
+
+Result<Json> ReadJsonFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return Result<Json>::Error(Str(path, ": cannot open the file"));
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Json::parse(text.str(), nullptr, true, true);
+    } catch (const Json::parse_error& e) {
+        return Result<Json>::Error(Str(path, ": not valid JSON: ", e.what()));
+    }
+}
+
+bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0; }
+
+struct PendingFields {
+    Component* component;
+    Json fields;
+    RefContext* refs;
+    std::string file;
+};
+
+// Builds one file's objects staged, then reads their fields once every object exists.
+class Builder {
+public:
+    Builder(World& world, std::string assets) : m_world(world), m_assets(std::move(assets)) {}
+
+    ~Builder() {
+        if (!m_committed)
+            for (GameObject* root : m_roots) m_world.DiscardStaged(root);
+    }
+
+    Status BuildRoots(const Json& objects, const std::string& file) {
+        if (!objects.is_array()) return Status::Error(Str(file, ": \"objects\": expected a list of objects"));
+        for (const Json& spec : objects) {
+            GameObject* go = nullptr;
+            if (Status s = BuildObject(spec, nullptr, file, m_sceneRefs, 0, &go); !s) return s;
+            m_roots.push_back(go);
+        }
+        return {};
+    }
+
+    // Registers every path of the finished trees, then reads fields and validates.
+    Status Finish(const std::string& file) {
+        for (GameObject* root : m_roots)
+            if (Status s = Register(m_sceneRefs, *root, root->name, file); !s) return s;
+        for (PendingFields& p : m_pending) {
+            const TypeInfo& type = p.component->type();
+            for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
+                if (it.key() == "type" || IsComment(it.key())) continue;
+                const FieldInfo* field = type.FindField(it.key());
+                const std::string where = Str(p.file, ": ", p.component->gameObject().path(), ": ", type.name, ".");
+                if (!field) return Status::Error(Str(where, it.key(), ": no such field"));
+                if (Status s = field->read(p.component, it.value(), *p.refs); !s)
+                    return Status::Error(Str(where, it.key(), ": ", s.error()));
+            }
+        }
+        for (GameObject* root : m_roots)
+            if (Status s = ValidateTree(*root, file); !s) return s;
+        return {};
+    }
+
+    std::vector<GameObject*> TakeRoots() {
+        m_committed = true;
+        return m_roots;
+    }
+
+private:
+    Status Register(PathRefs& refs, GameObject& go, const std::string& path, const std::string& file) {
+        if (!refs.paths.emplace(path, &go).second)
+            return Status::Error(Str(file, ": ", path, ": duplicate path (two objects of one parent share a name)"));
+        for (Transform* c : go.transform().children())
+            if (Status s = Register(refs, c->gameObject(), path + "/" + c->name(), file); !s) return s;
+        return {};
+    }
+
+    Status ValidateTree(GameObject& go, const std::string& file) {
+        for (const auto& c : go.components())
+            if (Status s = c->Validate(); !s)
+                return Status::Error(Str(file, ": ", go.path(), ": ", c->type().name, ": ", s.error()));
+        for (Transform* c : go.transform().children())
+            if (Status s = ValidateTree(c->gameObject(), file); !s) return s;
+        return {};
+    }
+
+    // The keys an object may carry besides its components and children.
+    Status ApplyCommon(GameObject& go, const Json& spec, const std::string& where) {
+        if (auto it = spec.find("tag"); it != spec.end()) {
+            if (!it->is_string()) return Status::Error(Str(where, ": tag: expected a string"));
+            go.tag = it->get<std::string>();
+        }
+        if (auto it = spec.find("layer"); it != spec.end()) {
+            int layer = -1;
+            if (it->is_string()) layer = Layers::NameToLayer(it->get<std::string>());
+            else if (it->is_number_integer()) layer = it->get<int>();
+            if (layer < 0 || layer >= Layers::kCount)
+                return Status::Error(Str(where, ": layer: expected a layer name or 0..31, found ", it->dump()));
+            go.layer = layer;
+        }
+        if (auto it = spec.find("active"); it != spec.end()) {
+            if (!it->is_boolean()) return Status::Error(Str(where, ": active: expected true or false"));
+            go.SetActive(it->get<bool>());
+        }
+        Transform& t = go.transform();
+        auto vec3 = [&](const char* key, auto apply) -> Status {
+            auto it = spec.find(key);
+            if (it == spec.end()) return {};
+            Vec3 v;
+            if (Status s = FieldCodec<Vec3>::Read(v, *it, m_sceneRefs); !s)
+                return Status::Error(Str(where, ": ", key, ": expected [x, y, z], found ", it->dump()));
+            apply(v);
+            return {};
+        };
+        if (Status s = vec3("position", [&](Vec3 v) { t.SetLocalPosition(v); }); !s) return s;
+        if (Status s = vec3("rotation", [&](Vec3 v) { t.SetLocalEulerAngles(v); }); !s) return s;
+        if (Status s = vec3("scale", [&](Vec3 v) { t.SetLocalScale(v); }); !s) return s;
+        if (auto it = spec.find("dontDestroyOnLoad"); it != spec.end()) {
+            if (!it->is_boolean()) return Status::Error(Str(where, ": dontDestroyOnLoad: expected true or false"));
+            if (it->get<bool>()) m_persistent.push_back(&go);
+        }
+        return {};
+    }
+
+    Status CheckKeys(const Json& spec, const std::string& where, bool prefab) {
+        static const std::set<std::string> plain = {"name", "tag", "layer", "active", "position", "rotation",
+                                                    "scale", "dontDestroyOnLoad", "components", "children"};
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            const std::string& k = it.key();
+            if (plain.count(k) || IsComment(k) || (prefab && (k == "prefab" || k == "overrides"))) continue;
+            return Status::Error(Str(where, ": unknown key \"", k, "\"", prefab ? "" : " (or a misspelt \"prefab\")"));
+        }
+        return {};
+    }
+
+    // Components listed on an object. With merge, a type the object already has takes
+    // the listed fields instead of a second copy (prefab instances and overrides).
+    Status AddComponents(GameObject& go, const Json& spec, const std::string& file, RefContext& refs, bool merge) {
+        auto it = spec.find("components");
+        if (it == spec.end()) return {};
+        const std::string where = Str(file, ": ", go.path());
+        if (!it->is_array()) return Status::Error(Str(where, ": components: expected a list"));
+        for (const Json& c : *it) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                return Status::Error(Str(where, ": components: each needs \"type\": \"<registered type>\""));
+            const std::string typeName = c["type"].get<std::string>();
+            const TypeInfo* type = TypeRegistry::Find(typeName);
+            if (!type) return Status::Error(Str(where, ": ", typeName, ": unknown component type"));
+            Component* target = nullptr;
+            if (typeName == "Transform" || merge) {
+                for (const auto& existing : go.components())
+                    if (&existing->type() == type) target = existing.get();
+            }
+            if (!target) {
+                if (!type->create) return Status::Error(Str(where, ": ", typeName, ": the type is abstract"));
+                target = go.AddComponent(*type);
+            }
+            m_pending.push_back({target, c, &refs, file});
+        }
+        return {};
+    }
+
+    Status BuildObject(const Json& spec, GameObject* parent, const std::string& file, RefContext& refs, int depth,
+                       GameObject** out) {
+        const std::string parentPath = parent ? parent->path() + "/" : "";
+        if (!spec.is_object()) return Status::Error(Str(file, ": ", parentPath, "?: expected an object"));
+        if (spec.contains("prefab")) return BuildPrefab(spec, parent, file, depth, out);
+        if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+            return Status::Error(Str(file, ": ", parentPath, "?: every object needs a \"name\""));
+        const std::string name = spec["name"].get<std::string>();
+        if (name.find('/') != std::string::npos)
+            return Status::Error(Str(file, ": ", parentPath, name, ": a name may not contain '/'"));
+        GameObject* go = m_world.CreateStaged(name, parent);
+        *out = go;
+        const std::string where = Str(file, ": ", go->path());
+        if (Status s = CheckKeys(spec, where, false); !s) return s;
+        if (Status s = ApplyCommon(*go, spec, where); !s) return s;
+        if (Status s = AddComponents(*go, spec, file, refs, false); !s) return s;
+        if (auto it = spec.find("children"); it != spec.end()) {
+            if (!it->is_array()) return Status::Error(Str(where, ": children: expected a list of objects"));
+            for (const Json& child : *it) {
+                GameObject* c = nullptr;
+                if (Status s = BuildObject(child, go, file, refs, depth, &c); !s) return s;
+            }
+        }
+        return {};
+    }
+
+    Status BuildPrefab(const Json& spec, GameObject* parent, const std::string& file, int depth, GameObject** out) {
+        const std::string parentPath = parent ? parent->path() + "/" : "";
+        if (!spec["prefab"].is_string())
+            return Status::Error(Str(file, ": ", parentPath, "?: prefab: expected a prefab name"));
+        const std::string prefabName = spec["prefab"].get<std::string>();
+        if (depth >= kMaxPrefabDepth)
+            return Status::Error(Str(file, ": ", parentPath, prefabName, ": prefabs nest too deep (one includes itself?)"));
+        const std::string prefabFile = m_assets + "/prefabs/" + prefabName + ".json";
+        auto cached = m_prefabs.find(prefabName);
+        if (cached == m_prefabs.end()) {
+            Result<Json> doc = ReadJsonFile(prefabFile);
+            if (!doc) return Status::Error(Str(file, ": ", parentPath, prefabName, ": prefab not found or bad: ", doc.error()));
+            cached = m_prefabs.emplace(prefabName, std::move(doc.value())).first;
+        }
+        // The prefab's own references resolve within the prefab, by its own names.
+        PathRefs& prefabRefs = m_prefabRefs.emplace_back();
+        GameObject* root = nullptr;
+        if (Status s = BuildObject(cached->second, parent, prefabFile, prefabRefs, depth + 1, &root); !s) {
+            if (root && !parent) m_world.DiscardStaged(root);
+            return s;
+        }
+        *out = root;
+        if (Status s = Register(prefabRefs, *root, root->name, prefabFile); !s) return s;
+        if (auto it = spec.find("name"); it != spec.end()) {
+            if (!it->is_string() || it->get<std::string>().empty() || it->get<std::string>().find('/') != std::string::npos)
+                return Status::Error(Str(file, ": ", parentPath, prefabName, ": name: expected a name without '/'"));
+            root->name = it->get<std::string>();
+        }
+        const std::string where = Str(file, ": ", root->path());
+        if (Status s = CheckKeys(spec, where, true); !s) return s;
+        if (Status s = ApplyCommon(*root, spec, where); !s) return s;
+        if (Status s = AddComponents(*root, spec, file, m_sceneRefs, true); !s) return s;
+        if (auto it = spec.find("overrides"); it != spec.end()) {
+            if (!it->is_object()) return Status::Error(Str(where, ": overrides: expected {\"<child path>\": {...}}"));
+            for (auto o = it->begin(); o != it->end(); ++o) {
+                Transform* t = root->transform().Find(o.key());
+                if (!t) return Status::Error(Str(where, ": overrides: no child '", o.key(), "' in prefab ", prefabName));
+                const std::string owhere = Str(file, ": ", t->gameObject().path());
+                if (!o.value().is_object()) return Status::Error(Str(owhere, ": expected an object of overrides"));
+                for (auto k = o.value().begin(); k != o.value().end(); ++k)
+                    if (k.key() == "name" || k.key() == "children")
+                        return Status::Error(Str(owhere, ": overrides cannot change \"", k.key(), "\""));
+                if (Status s = CheckKeys(o.value(), owhere, false); !s) return s;
+                if (Status s = ApplyCommon(t->gameObject(), o.value(), owhere); !s) return s;
+                if (Status s = AddComponents(t->gameObject(), o.value(), file, m_sceneRefs, true); !s) return s;
+            }
+        }
+        if (auto it = spec.find("children"); it != spec.end()) {
+            if (!it->is_array()) return Status::Error(Str(where, ": children: expected a list of objects"));
+            for (const Json& child : *it) {
+                GameObject* c = nullptr;
+                if (Status s = BuildObject(child, root, file, m_sceneRefs, depth, &c); !s) return s;
+            }
+        }
+        return {};
+    }
+
+public:
+    std::vector<GameObject*> m_persistent;
+
+private:
+    World& m_world;
+    std::string m_assets;
+    std::vector<GameObject*> m_roots;
+    std::vector<PendingFields> m_pending;
+    PathRefs m_sceneRefs;
+    std::deque<PathRefs> m_prefabRefs;
+    std::map<std::string, Json> m_prefabs;
+    bool m_committed = false;
+};
+
+JsonSceneSource* g_source = nullptr;
+
+std::string AssetsForPrefabs() { return g_source ? g_source->assetsDir() : DefaultAssetsDir(); }
+
+} // namespace
+
+std::string DefaultAssetsDir() {
+    if (const char* env = std::getenv("LOWLIGHT_ASSETS"); env && *env) return env;
+    return LOWLIGHT_ASSETS_DIR;
+}
+
+Result<StagedScene> SceneLoader::Stage(World& world, const Json& document, const std::string& file,
+                                       const std::string& sceneName) {
+    if (!document.is_object()) return Result<StagedScene>::Error(Str(file, ": expected {\"objects\": [...]}"));
+    for (auto it = document.begin(); it != document.end(); ++it)
+        if (it.key() != "objects" && it.key() != "settings" && !IsComment(it.key()))
+            return Result<StagedScene>::Error(Str(file, ": unknown key \"", it.key(), "\" (expected \"objects\", \"settings\")"));
+    StagedScene scene;
+    scene.name = sceneName;
+    if (auto it = document.find("settings"); it != document.end()) {
+        if (Status s = CheckSceneSettings(*it); !s) return Result<StagedScene>::Error(Str(file, ": ", s.error()));
+        scene.settings = *it;
+    }
+    Builder builder(world, AssetsForPrefabs());
+    const Json objects = document.contains("objects") ? document["objects"] : Json::array();
+    if (Status s = builder.BuildRoots(objects, file); !s) return s;
+    if (Status s = builder.Finish(file); !s) return s;
+    for (GameObject* go : builder.m_persistent) world.DontDestroyOnLoad(go);
+    scene.roots = builder.TakeRoots();
+    return scene;
+}
+
+Result<StagedScene> SceneLoader::StageFile(World& world, const std::string& path, const std::string& sceneName) {
+    Result<Json> doc = ReadJsonFile(path);
+    if (!doc) return doc.status();
+    return Stage(world, doc.value(), path, sceneName);
+}
+
+Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName, Transform* parent) {
+    Builder builder(world, AssetsForPrefabs());
+    const Json spec = Json::array({Json{{"prefab", prefabName}}});
+    const std::string where = Str("prefab ", prefabName);
+    if (Status s = builder.BuildRoots(spec, where); !s) return s;
+    if (Status s = builder.Finish(where); !s) return s;
+    std::vector<GameObject*> roots = builder.TakeRoots();
+    world.Commit(roots, world.activeScene().handle, parent);
+    return roots.front();
+}
+
+Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName, const Vec3& position,
+                                                   const Quat& rotation, Transform* parent) {
+    Builder builder(world, AssetsForPrefabs());
+    const Json spec = Json::array({Json{{"prefab", prefabName}}});
+    const std::string where = Str("prefab ", prefabName);
+    if (Status s = builder.BuildRoots(spec, where); !s) return s;
+    if (Status s = builder.Finish(where); !s) return s;
+    std::vector<GameObject*> roots = builder.TakeRoots();
+    Transform& t = roots.front()->transform();
+    // The pose is in place before Awake runs: set relative to the parent to come.
+    if (parent) {
+        t.SetLocalPosition(parent->InverseTransformPoint(position));
+        t.SetLocalRotation(glm::inverse(parent->rotation()) * rotation);
+    } else {
+        t.SetPositionAndRotation(position, rotation);
+    }
+    world.Commit(roots, world.activeScene().handle, parent);
+    return roots.front();
+}
+
+Result<StagedScene> JsonSceneSource::Stage(World& world, const std::string& name) {
+    if (auto it = m_inline.find(name); it != m_inline.end()) {
+        Json doc = Json::parse(it->second, nullptr, false, true);
+        if (doc.is_discarded()) return Result<StagedScene>::Error(Str("scene ", name, " (inline): not valid JSON"));
+        return SceneLoader::Stage(world, doc, Str("scene ", name), name);
+    }
+    return SceneLoader::StageFile(world, m_assets + "/scenes/" + name + ".json", name);
+}
+
+bool JsonSceneSource::Exists(const std::string& name) const {
+    if (m_inline.count(name)) return true;
+    std::ifstream in(m_assets + "/scenes/" + name + ".json");
+    return static_cast<bool>(in);
+}
+
+JsonSceneSource& InstallSceneSource(const std::string& assetsDir) {
+    auto source = std::make_shared<JsonSceneSource>(assetsDir);
+    g_source = source.get();
+    SceneManager::SetSource(source);
+    return *source;
+}
+
+Json DumpObject(const GameObject& go) {
+    Json out;
+    out["name"] = go.name;
+    out["tag"] = go.tag;
+    out["layer"] = Layers::LayerToName(go.layer);
+    out["activeSelf"] = go.activeSelf();
+    out["activeInHierarchy"] = go.activeInHierarchy();
+    Json comps = Json::array();
+    for (const auto& c : go.components()) {
+        Json fields = WriteFields(c->type().fields, c.get(), LiveRefs());
+        fields["type"] = c->type().name;
+        comps.push_back(std::move(fields));
+    }
+    out["components"] = std::move(comps);
+    Json children = Json::array();
+    for (const Transform* t : go.transform().children()) children.push_back(DumpObject(t->gameObject()));
+    out["children"] = std::move(children);
+    return out;
+}
+
+Json DumpState(const World& world) {
+    Json out;
+    out["scene"] = world.activeScene().name;
+    out["frame"] = world.clock().frameCount;
+    out["time"] = world.clock().time;
+    Json roots = Json::array();
+    for (const GameObject* root : world.roots()) roots.push_back(DumpObject(*root));
+    out["objects"] = std::move(roots);
+    return out;
+}
+
+} // namespace engine
