@@ -10,10 +10,8 @@ std::shared_ptr<SceneSource>& Source() {
 }
 } // namespace
 
-void AsyncOperation::await_suspend(Routine::Handle h) {
-    // The operation outlives the wait: the awaiting expression holds its shared pointer.
-    h.promise().predicate = [this] { return isDone; };
-    detail::BeginWait(h, WaitKind::Until);
+WaitUntil operator co_await(const AsyncOperationPtr& op) {
+    return WaitUntil([op] { return !op || op->isDone; });
 }
 
 void SceneManager::LoadScene(const std::string& name) {

@@ -24,7 +24,8 @@ struct Scene {
 
 // A background load. progress runs to 0.9 while the scene is read and waits there
 // until allowSceneActivation is true; the scene then goes live at the end of that
-// frame, progress reads 1 and isDone true. A routine may co_await it.
+// frame, progress reads 1 and isDone true. A load that fails is done too, with failed
+// set. A routine may wait for it: `co_await op;` with the shared pointer.
 class AsyncOperation {
 public:
     float progress = 0;
@@ -32,12 +33,11 @@ public:
     bool allowSceneActivation = true;
     bool failed = false;
     std::string sceneName;
-
-    bool await_ready() const noexcept { return isDone; }
-    void await_suspend(Routine::Handle h);
-    void await_resume() const noexcept {}
 };
 using AsyncOperationPtr = std::shared_ptr<AsyncOperation>;
+
+// The wait holds its own share of the operation, so it outlives whoever asked.
+WaitUntil operator co_await(const AsyncOperationPtr& op);
 
 // A scene read from its file into objects that are not live yet: no callback has run
 // and nothing of it is in the world's lists. Committing makes it live; discarding frees

@@ -146,7 +146,7 @@ void World::Commit(const std::vector<GameObject*>& roots, int sceneHandle, Trans
     for (GameObject* root : roots)
         ForEachInTree(*root, [&](GameObject& go) {
             go.m_live = true;
-            go.m_scene = parent ? parent->gameObject().m_scene : sceneHandle;
+            if (go.m_scene != kPersistentScene) go.m_scene = parent ? parent->gameObject().m_scene : sceneHandle;
         });
     for (GameObject* root : roots) {
         if (parent) {

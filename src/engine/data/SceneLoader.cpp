@@ -73,8 +73,9 @@ public:
         if (!objects.is_array()) return Status::Error(Str(file, ": \"objects\": expected a list of objects"));
         for (const Json& spec : objects) {
             GameObject* go = nullptr;
-            if (Status s = BuildObject(spec, nullptr, file, m_sceneRefs, 0, &go); !s) return s;
-            m_roots.push_back(go);
+            Status s = BuildObject(spec, nullptr, file, m_sceneRefs, 0, &go);
+            if (go) m_roots.push_back(go); // freed with the rest when the build fails
+            if (!s) return s;
         }
         return {};
     }
@@ -241,11 +242,9 @@ private:
         // The prefab's own references resolve within the prefab, by its own names.
         PathRefs& prefabRefs = m_prefabRefs.emplace_back();
         GameObject* root = nullptr;
-        if (Status s = BuildObject(cached->second, parent, prefabFile, prefabRefs, depth + 1, &root); !s) {
-            if (root && !parent) m_world.DiscardStaged(root);
-            return s;
-        }
+        Status built = BuildObject(cached->second, parent, prefabFile, prefabRefs, depth + 1, &root);
         *out = root;
+        if (!built) return built;
         if (Status s = Register(prefabRefs, *root, root->name, prefabFile); !s) return s;
         if (auto it = spec.find("name"); it != spec.end()) {
             if (!it->is_string() || it->get<std::string>().empty() || it->get<std::string>().find('/') != std::string::npos)

@@ -1,0 +1,129 @@
+#pragma once
+// What one frame asks a backend to draw, built by RenderSystem from the live components
+// in the Render phase. Everything is plain data in world or screen space, so the null
+// backend can keep it for tests and the GL backend can batch it without touching a
+// scene object.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+enum class LightType : uint8_t;
+
+struct FrameLight {
+    LightType type;
+    Vec3 position{0};
+    Vec3 direction{0, 0, 1}; // where the light shines
+    Vec3 color{1};           // colour x intensity
+    float range = 10;
+    float cosOuter = 0; // spot cone, cosines of the half angles
+    float cosInner = 0;
+};
+
+// One draw of one part of a primitive. Instances with the same key are drawn together.
+struct MeshInstance {
+    Mat4 model{1};
+    Color color;
+    Color emission;
+    Vec4 uvScaleOffset{1, 1, 0, 0};
+};
+struct MeshBatch {
+    PrimitiveType mesh = PrimitiveType::Cube;
+    uint32_t part = 0;
+    std::string texture; // empty = white
+    bool transparent = false;
+    std::vector<MeshInstance> instances;
+};
+
+struct FrameOutline {
+    PrimitiveType mesh = PrimitiveType::Cube;
+    Mat4 model{1};
+    Color color;
+    float width = 0.03f; // world units
+};
+
+// A textured, coloured triangle list with one texture: sprites, 3D text and UI.
+struct QuadVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+};
+struct QuadBatch {
+    std::string texture; // a Textures name; empty = white
+    bool additive = false;
+    std::vector<QuadVertex> vertices; // triangles, three vertices each
+};
+
+// A text whose size is known only once rasterized: the backend places it in the plane
+// of `model` (x right, y up), its box anchored at `anchor` ((0,0) lower left, (1,1)
+// upper right of the text box) over the origin, one pixel being `worldPerPixel` units.
+struct FrameText {
+    std::string text;
+    int pixelSize = 32;
+    int wrapWidth = 0;
+    int alignment = 0;
+    Vec2 anchor{0.5f};
+    float worldPerPixel = 0.01f;
+    Mat4 model{1};
+    Color color;
+};
+
+struct ScreenItem {
+    bool isText = false;
+    QuadBatch quads; // when !isText
+    FrameText text;  // when isText; its model is in screen pixels
+    // Scissor rectangle in pixels (x, y, width, height); zero width = none.
+    Vec4 clip{0};
+};
+
+struct FrameParticle {
+    Vec3 position;
+    float size;
+    Color color;
+};
+
+struct TvLedSettings {
+    bool enabled = false;
+    float scanlineCount = 240;
+    float scanlineStrength = 0.45f;
+    float bleed = 1.5f;
+    float brightness = 1.15f;
+};
+
+struct RenderFrame {
+    bool hasCamera = false;
+    Mat4 view{1};
+    Mat4 projection{1};
+    Vec3 cameraPosition{0};
+    Vec3 cameraRight{1, 0, 0};
+    Vec3 cameraUp{0, 1, 0};
+    Vec2 viewport{1280, 720};
+    Color clearColor = Color::Black();
+    Color ambient;
+    bool fog = false;
+    Color fogColor;
+    float fogStart = 0, fogEnd = 0, fogDensity = 0;
+    bool fogExponential = false;
+
+    std::vector<FrameLight> lights;
+    std::vector<MeshBatch> batches;
+    std::vector<FrameOutline> outlines;
+    std::vector<QuadBatch> worldQuads; // sprites, depth-tested, blended
+    std::vector<FrameText> worldTexts;
+    std::vector<FrameParticle> particles;
+    TvLedSettings tvLed;
+    // The interface, in pixels from the lower left, drawn last in list order.
+    std::vector<ScreenItem> screen;
+
+    size_t meshInstanceCount() const {
+        size_t n = 0;
+        for (const auto& b : batches) n += b.instances.size();
+        return n;
+    }
+};
+
+} // namespace engine

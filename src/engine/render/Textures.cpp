@@ -1,0 +1,232 @@
+#include "engine/render/Textures.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <stb_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+
+namespace engine {
+namespace {
+
+struct Entry {
+    Textures::Generator make;
+    SpriteInfo sprite;
+};
+
+Image Fill(int w, int h, const std::function<Color(float u, float v, int x, int y)>& f) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color c = f((x + 0.5f) / w, (y + 0.5f) / h, x, y);
+            uint8_t* p = img.At(x, y);
+            p[0] = static_cast<uint8_t>(std::lround(math::Clamp01(c.r) * 255));
+            p[1] = static_cast<uint8_t>(std::lround(math::Clamp01(c.g) * 255));
+            p[2] = static_cast<uint8_t>(std::lround(math::Clamp01(c.b) * 255));
+            p[3] = static_cast<uint8_t>(std::lround(math::Clamp01(c.a) * 255));
+        }
+    return img;
+}
+
+Image Panel(int w, int h, int radius) {
+    return Fill(w, h, [=](float, float, int x, int y) {
+        // Distance outside the rounded rectangle inset by the radius.
+        const float dx = std::max({0.0f, radius - (x + 0.5f), (x + 0.5f) - (w - radius)});
+        const float dy = std::max({0.0f, radius - (y + 0.5f), (y + 0.5f) - (h - radius)});
+        const float d = std::sqrt(dx * dx + dy * dy);
+        return Color(1, 1, 1, math::Clamp01(radius - d));
+    });
+}
+
+struct State {
+    std::mutex mutex;
+    std::map<std::string, Entry> generated;
+    std::map<std::string, std::shared_ptr<const Image>> cache;
+    std::map<std::string, SpriteInfo> sprites;
+    std::string assets;
+    bool assetsSet = false;
+    uint64_t version = 1;
+
+    State() {
+        auto solid = [](Color c) { return [c] { return Fill(4, 4, [c](float, float, int, int) { return c; }); }; };
+        generated["white"] = {solid(Color::White()), {}};
+        generated["black"] = {solid(Color::Black()), {}};
+        generated["grey"] = {solid(Color(0.5f, 0.5f, 0.5f)), {}};
+        generated["checker"] = {[] {
+                                    return Fill(64, 64, [](float, float, int x, int y) {
+                                        const bool on = ((x / 8) + (y / 8)) % 2 == 0;
+                                        return on ? Color(0.9f, 0.9f, 0.9f) : Color(0.3f, 0.3f, 0.3f);
+                                    });
+                                },
+                                {}};
+        generated["grid"] = {[] {
+                                 return Fill(64, 64, [](float, float, int x, int y) {
+                                     const bool line = x % 16 == 0 || y % 16 == 0;
+                                     return line ? Color(0.2f, 0.2f, 0.2f) : Color(0.8f, 0.8f, 0.8f);
+                                 });
+                             },
+                             {}};
+        generated["noise"] = {[] {
+                                  uint32_t s = 12345;
+                                  return Fill(64, 64, [&s](float, float, int, int) {
+                                      s = s * 1664525u + 1013904223u;
+                                      const float v = 0.6f + 0.4f * ((s >> 8) & 0xff) / 255.0f;
+                                      return Color(v, v, v);
+                                  });
+                              },
+                              {}};
+        generated["circle"] = {[] {
+                                   return Fill(32, 32, [](float u, float v, int, int) {
+                                       const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+                                       const float a = math::Clamp01(1 - d);
+                                       return Color(1, 1, 1, a * a * (3 - 2 * a));
+                                   });
+                               },
+                               {Vec4(0), 32}};
+        generated["panel"] = {[] { return Panel(64, 64, 24); }, {Vec4(24), 100}};
+        generated["image256x128"] = {[] { return Panel(256, 128, 32); }, {Vec4(32), 100}};
+    }
+
+    const std::string& Assets() {
+        if (!assetsSet) {
+            assets = DefaultAssetsDir();
+            assetsSet = true;
+        }
+        return assets;
+    }
+    std::string FileFor(const std::string& name) {
+        namespace fs = std::filesystem;
+        if (name.empty() || name.find("..") != std::string::npos) return {};
+        for (const char* folder : {"textures", "sprites"}) {
+            fs::path p = fs::path(Assets()) / folder / (name + ".png");
+            std::error_code ec;
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
+        return {};
+    }
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::shared_ptr<const Image> Missing() {
+    static auto img = std::make_shared<const Image>(
+        Fill(2, 2, [](float, float, int, int) { return Color(1, 0, 1); }));
+    return img;
+}
+
+SpriteInfo ReadSidecar(const std::string& png) {
+    SpriteInfo info;
+    std::filesystem::path side = std::filesystem::path(png).replace_extension(".json");
+    std::ifstream in(side);
+    if (!in) return info;
+    Json j = Json::parse(in, nullptr, false, true);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Errorf(side.string(), ": not a JSON object; sprite borders ignored");
+        return info;
+    }
+    if (auto b = j.find("border"); b != j.end() && b->is_array() && b->size() == 4)
+        info.border = Vec4((*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(), (*b)[3].get<float>());
+    if (auto p = j.find("pixelsPerUnit"); p != j.end() && p->is_number() && p->get<float>() > 0)
+        info.pixelsPerUnit = p->get<float>();
+    return info;
+}
+
+} // namespace
+
+void Textures::Generate(const std::string& name, Generator make, SpriteInfo sprite) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.generated[name] = {std::move(make), sprite};
+    s.cache.erase(name);
+    s.sprites.erase(name);
+    ++s.version;
+}
+
+bool Textures::Exists(const std::string& name) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.generated.count(name) || !s.FileFor(name).empty();
+}
+
+std::shared_ptr<const Image> Textures::Get(const std::string& name) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
+    std::shared_ptr<const Image> img;
+    if (auto g = s.generated.find(name); g != s.generated.end()) {
+        img = std::make_shared<const Image>(g->second.make());
+        s.sprites[name] = g->second.sprite;
+    } else if (std::string file = s.FileFor(name); !file.empty()) {
+        int w = 0, h = 0, n = 0;
+        if (stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4)) {
+            auto loaded = std::make_shared<Image>();
+            loaded->width = w;
+            loaded->height = h;
+            loaded->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+            stbi_image_free(data);
+            img = std::move(loaded);
+            s.sprites[name] = ReadSidecar(file);
+        } else {
+            Log::Errorf("texture '", name, "': ", file, " does not decode as PNG (", stbi_failure_reason(), ")");
+        }
+    } else {
+        Log::Errorf("texture '", name, "' not found (no generated texture, no assets/textures/", name,
+                    ".png, no assets/sprites/", name, ".png)");
+    }
+    if (!img) img = Missing();
+    s.cache[name] = img;
+    return img;
+}
+
+SpriteInfo Textures::Sprite(const std::string& name) {
+    Get(name);
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    auto it = s.sprites.find(name);
+    return it == s.sprites.end() ? SpriteInfo{} : it->second;
+}
+
+uint64_t Textures::version() {
+    std::lock_guard lock(S().mutex);
+    return S().version;
+}
+
+void Textures::SetAssetsDir(const std::string& dir) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.assets = dir;
+    s.assetsSet = true;
+    s.cache.clear();
+    s.sprites.clear();
+    ++s.version;
+}
+
+void Textures::ClearCache() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.cache.clear();
+    s.sprites.clear();
+    ++s.version;
+}
+
+Status FieldCodec<TextureRef>::Read(TextureRef& t, const Json& j, RefContext&) {
+    if (!j.is_string()) return Status::Error("expected a texture name");
+    std::string name = j.get<std::string>();
+    if (!name.empty() && !Textures::Exists(name))
+        return Status::Error(Str("no texture '", name, "': expected a generated texture (white, black, checker...) or assets/textures/",
+                                 name, ".png or assets/sprites/", name, ".png"));
+    t.name = std::move(name);
+    return {};
+}
+
+} // namespace engine

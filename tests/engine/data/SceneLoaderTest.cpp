@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/Recorder.h"
+#include "support/SceneTestContext.h"
+
+namespace engine::testing {
+namespace {
+
+// A component whose Validate refuses a non-positive size, as colliders do.
+class Sized : public Component {
+public:
+    Vec3 size{1};
+    float weight = 1;
+    enum class Kind { Small, Large } kind = Kind::Small;
+    std::vector<Ref<Transform>> points;
+    Ref<Recorder> owner;
+    Status Validate() const override {
+        if (size.x <= 0 || size.y <= 0 || size.z <= 0) return Status::Error("size must be positive");
+        return {};
+    }
+    static void Reflect(Reflector<Sized>& r) {
+        r.Field("size", &Sized::size);
+        r.Field("weight", &Sized::weight);
+        r.Field("kind", &Sized::kind);
+        r.Field("points", &Sized::points);
+        r.Field("owner", &Sized::owner);
+    }
+};
+
+} // namespace
+} // namespace engine::testing
+
+template <> struct engine::EnumNames<engine::testing::Sized::Kind> {
+    static constexpr std::array kNames{"Small", "Large"};
+};
+
+namespace engine::testing {
+namespace {
+
+class Loader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestTypes();
+        TypeRegistry::Add<Sized>("Sized");
+        Journal::Clear();
+    }
+    SceneTestContext c;
+};
+
+TEST_F(Loader, ReadsObjectsFieldsReferencesAndEnums) {
+    ASSERT_TRUE(c.Load(R"({"settings": {}, "objects": [
+      {"name": "Room", "tag": "Wall", "layer": "Ground", "position": [1, 0, 0], "rotation": [0, 90, 0],
+       "scale": [2, 2, 2], "components": [
+         {"type": "Sized", "size": [1, 2, 3], "kind": "Large", "points": ["Room/A", "Room/B"]}],
+       "children": [{"name": "A", "position": [0, 0, 1]}, {"name": "B", "active": false,
+         "components": [{"type": "Recorder", "label": "b", "other": "Room"}]}]}]})"));
+    GameObject* room = c.Find("Room");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->tag, "Wall");
+    EXPECT_EQ(room->layer, 6);
+    auto* s = room->GetComponent<Sized>();
+    EXPECT_EQ(s->size, Vec3(1, 2, 3));
+    EXPECT_EQ(s->kind, Sized::Kind::Large);
+    ASSERT_EQ(s->points.size(), 2u);
+    EXPECT_EQ(s->points[0].Get(), room->transform().Find("A"));
+    const Vec3 a = c.Find("Room/A")->transform().position();
+    EXPECT_NEAR(a.x, 3, 1e-4) << "scaled by 2 and turned toward +X";
+    EXPECT_FALSE(c.Find("Room/B")->activeSelf());
+    EXPECT_EQ(c.Find("Room/B")->GetComponent<Recorder>()->other.Get(), room);
+    EXPECT_EQ(Journal::Joined(), "") << "an inactive object is not awoken";
+}
+
+struct BadFile {
+    const char* name;
+    const char* json;
+    const char* message; // a fragment the error line must hold
+};
+
+class BadFiles : public Loader, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFiles, FailWithOneLineAndLoadNothing) {
+    ASSERT_TRUE(c.Load(R"({"objects": [{"name": "Before", "components": [{"type": "Recorder", "label": "x"}]}]})"));
+    const size_t objects = c.world.objectCount();
+    Journal::Clear();
+    Status s = c.Load(GetParam().json);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.error().find(GetParam().message), std::string::npos) << s.error();
+    EXPECT_EQ(s.error().find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(c.world.objectCount(), objects) << "nothing half-loaded";
+    EXPECT_NE(c.Find("Before"), nullptr) << "the scene in place stays";
+    EXPECT_EQ(Journal::Joined(), "") << "no callback ran for the bad file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadFiles,
+    ::testing::Values(
+        BadFile{"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                "test scene: A: Nope: unknown component type"},
+        BadFile{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "mass": 1}]}]})",
+                "test scene: A: Sized.mass: no such field"},
+        BadFile{"WrongKind", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "weight": "heavy"}]}]})",
+                "A: Sized.weight: expected a number"},
+        BadFile{"WrongVector", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "size": [1, 2]}]}]})",
+                "Sized.size: expected [x, y, z]"},
+        BadFile{"BadEnum", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "kind": "Huge"}]}]})",
+                "Sized.kind: expected one of \"Small\" \"Large\""},
+        BadFile{"Dangling", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": "Ghost"}]}]})",
+                "A: Recorder.other: no object at path 'Ghost'"},
+        BadFile{"RefToMissingComponent",
+                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "owner": "B"}]},
+                                {"name": "B"}]})",
+                "A: Sized.owner: 'B' has no Recorder"},
+        BadFile{"DuplicatePath", R"({"objects": [{"name": "A", "children": [{"name": "K"}, {"name": "K"}]}]})",
+                "A/K: duplicate path"},
+        BadFile{"MissingName", R"({"objects": [{"tag": "Player"}]})", "every object needs a \"name\""},
+        BadFile{"SlashInName", R"({"objects": [{"name": "A/B"}]})", "may not contain '/'"},
+        BadFile{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Clouds"}]})", "A: layer: expected a layer name"},
+        BadFile{"UnknownKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "A: unknown key \"positon\""},
+        BadFile{"Invalid", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "size": [0, 1, 1]}]}]})",
+                "A: Sized: size must be positive"},
+        BadFile{"MissingPrefab", R"({"objects": [{"prefab": "NoSuchPrefab"}]})", "NoSuchPrefab: prefab not found"},
+        BadFile{"NotAList", R"({"objects": {"name": "A"}})", "expected a list of objects"},
+        BadFile{"TopLevelKey", R"({"object": []})", "unknown key \"object\""}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+class Prefabs : public Loader {
+protected:
+    void SetUp() override {
+        Loader::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("lowlight-prefabs-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "prefabs");
+        std::ofstream(dir / "prefabs" / "Lamp.json") << R"({"name": "Lamp", "components": [
+            {"type": "Recorder", "label": "lamp", "otherTransform": "Lamp/Bulb"}],
+          "children": [{"name": "Bulb", "components": [{"type": "Sized", "weight": 2}]}]})";
+        InstallSceneSource(dir.string());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(Prefabs, PlacedWithOverridesAndOwnReferences) {
+    ASSERT_TRUE(c.Load(R"({"objects": [
+      {"prefab": "Lamp", "name": "Lamp1", "position": [5, 0, 0],
+       "components": [{"type": "Recorder", "label": "first"}],
+       "overrides": {"Bulb": {"components": [{"type": "Sized", "weight": 7}]}}},
+      {"prefab": "Lamp", "name": "Lamp2"},
+      {"name": "User", "components": [{"type": "Recorder", "label": "u", "otherTransform": "Lamp2/Bulb"}]}]})"));
+    GameObject* l1 = c.Find("Lamp1");
+    ASSERT_NE(l1, nullptr);
+    EXPECT_EQ(l1->GetComponents<Recorder>().size(), 1u) << "the listed component merges into the prefab's";
+    EXPECT_EQ(l1->GetComponent<Recorder>()->label, "first");
+    EXPECT_EQ(l1->GetComponent<Recorder>()->otherTransform.Get(), c.Find("Lamp1/Bulb")->transform().parent()->Find("Bulb"));
+    EXPECT_FLOAT_EQ(c.Find("Lamp1/Bulb")->GetComponent<Sized>()->weight, 7);
+    EXPECT_FLOAT_EQ(c.Find("Lamp2/Bulb")->GetComponent<Sized>()->weight, 2);
+    EXPECT_EQ(c.Find("Lamp2")->GetComponent<Recorder>()->otherTransform.Get(), &c.Find("Lamp2/Bulb")->transform())
+        << "prefab-internal references resolve within each instance";
+    EXPECT_EQ(c.Find("User")->GetComponent<Recorder>()->otherTransform.Get(), &c.Find("Lamp2/Bulb")->transform());
+
+    Result<GameObject*> runtime = SceneLoader::InstantiatePrefab(c.world, "Lamp", Vec3(0, 3, 0), math::Identity());
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(runtime.value()->transform().position(), Vec3(0, 3, 0));
+    EXPECT_TRUE(runtime.value()->activeInHierarchy());
+}
+
+TEST_F(Prefabs, DumpStateWritesEveryReflectedField) {
+    ASSERT_TRUE(c.Load(R"({"objects": [{"prefab": "Lamp"}]})"));
+    const Json dump = DumpState(c.world);
+    const Json& lamp = dump["objects"][0];
+    EXPECT_EQ(lamp["name"], "Lamp");
+    EXPECT_EQ(lamp["components"][1]["type"], "Recorder");
+    EXPECT_EQ(lamp["components"][1]["otherTransform"], "Lamp/Bulb");
+    EXPECT_EQ(lamp["children"][0]["components"][1]["weight"], 2.0);
+}
+
+} // namespace
+} // namespace engine::testing
