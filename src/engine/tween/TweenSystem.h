@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
@@ -42,9 +43,6 @@ enum class TweenKind : uint8_t {
     Sequence,
 };
 
-// The kind of a Property tween's value; all are carried in a Vec4.
-enum class ValueKind : uint8_t { Float, Vec2, Vec3, Vec4, Quat };
-
 struct SequenceChild {
     uint32_t index;
     uint32_t generation;
@@ -63,6 +61,7 @@ struct TweenSlot {
     bool fadeOut = true;
     bool completeFired = false; // nested: OnComplete already ran in this forward pass
     bool clamp01 = false;       // Property floats kept in [0, 1] (fill amounts)
+    bool quaternionInput = false; // Rotation: `to` is a quaternion, not Euler degrees
     TweenKind kind = TweenKind::Call;
     ValueKind valueKind = ValueKind::Float;
     Ease ease = kDefaultEase;
@@ -78,7 +77,6 @@ struct TweenSlot {
     Ref<Object> target;
     bool hasTarget = false;
     TweenId id;
-    uint32_t parent = 0; // the enclosing sequence's slot, when nested
 
     // Values. Start and end as read at start-up; `to` holds the end (or the offset,
     // when relative) until then. Quaternions are (x, y, z, w).
@@ -100,9 +98,8 @@ struct TweenSlot {
         Vec3 a{0}, b{0}, direction{0};
     } shake;
 
-    // Sequence.
+    // Sequence; its `duration` is the end of its last child.
     std::vector<SequenceChild> children;
-    double sequenceLength = 0;
     double lastInsert = 0; // start of the last appended or inserted child, for Join
     int playLoop = 0;      // the loop and position last applied
     double playPosition = 0;
@@ -164,7 +161,7 @@ public:
     // The slot operations behind the handles.
     static void Advance(detail::TweenSlot& s, uint32_t index, double delta);
     static void CompleteSlot(uint32_t index);
-    static void RewindSlot(detail::TweenSlot& s);
+    static void RewindSlot(uint32_t index);
     static void KillSlot(uint32_t index);
 
 private:
