@@ -1,0 +1,46 @@
+#pragma once
+// The two small save files: one Save record each, in a self-describing binary form of
+// our own (see SaveSystem.cpp for the layout). The reader is fixed: it accepts a record
+// named "Save" with the members it knows and never builds any other type from a name
+// found in a file.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+namespace game {
+
+enum class SaveType { MAP = 0, FBLEVELSTARTMAP = 1 };
+
+class Save {
+public:
+    // Members in this order; none (nullopt) when the record is not built for that list.
+    std::optional<std::vector<int>> mapActive;
+    std::optional<std::vector<std::string>> fbLevelStartMap;
+
+    Save() = default;
+    // MAP: the reached-maps list from its file (or [0]) with idSave added once.
+    Save(SaveType saveType, int idSave);
+    // FBLEVELSTARTMAP: the started-levels list from its file (or [""]) with nameSave
+    // added once (exact comparison).
+    Save(SaveType saveType, const std::string& nameSave);
+
+    bool operator==(const Save&) const = default;
+};
+
+class SaveSystem {
+public:
+    // Replaces the file at `path` with the record: a temporary file renamed over the old
+    // one, so a crash leaves the old or the new record, never half of one.
+    static engine::Status SaveData(const Save& data, const std::string& path);
+    // The record of the file, or none. A missing file logs "Save file not found in"
+    // followed by the path; a damaged or foreign file logs what is wrong with it.
+    static std::optional<Save> LoadData(const std::string& path);
+
+    // The byte form, for tests and tools.
+    static std::string Encode(const Save& data);
+    static engine::Result<Save> Decode(const std::string& bytes);
+};
+
+} // namespace game
