@@ -275,19 +275,23 @@ bool Alive(uint32_t index, uint32_t generation) {
     return TweenPool::Instance().Find(index, generation) != nullptr;
 }
 
-// Moves one child of a sequence to its local time t, clamped to [0, its total].
-Step GotoChild(TweenSlot& child, uint32_t index, double t, bool forward) {
+// Moves one child of a sequence to its local time (which may lie outside the child),
+// clamped to [0, its total], and runs its OnComplete when a forward pass reaches its end.
+Step GotoChild(TweenSlot& child, uint32_t index, double local, bool forward) {
     const uint32_t generation = child.generation;
     const double total = TotalTime(child);
-    t = std::clamp(t, 0.0, total);
-    if (child.started && t == child.elapsed) return Step::Ok;
+    const double t = std::clamp(local, 0.0, total);
+    const bool atEnd = local + kTimeSlack >= total;
+    // Going back before its end (or to its start, for a zero-length callback) arms its
+    // OnComplete for the next forward pass.
+    if (!forward && (!atEnd || local <= 0)) child.completeFired = false;
+    const bool fire = forward && atEnd && !child.completeFired;
+    if (child.started && t == child.elapsed && !fire) return Step::Ok;
     const Step step = Goto(child, index, t);
     if (step == Step::TargetGone) return step;
     if (!Alive(index, generation)) return Step::Ended; // a callback ended the whole sequence
     child.elapsed = t;
-    const bool atEnd = t + kTimeSlack >= total;
-    if (!forward && (!atEnd || t <= 0)) child.completeFired = false;
-    if (forward && atEnd && !child.completeFired) {
+    if (fire) {
         child.completeFired = true;
         if (child.onComplete) {
             // Moved out while it runs: the callback may end the sequence and free the child.
