@@ -1,0 +1,62 @@
+#pragma once
+// A UTF-8 text laid out in its rectangle. The font size is in canvas units (so it scales
+// with the canvas like everything else); the renderer turns it into pixels with the
+// canvas's scaleFactor. With wrap on, lines break at spaces to fit the rectangle's
+// width; without it a line runs past the edge. The default font (DejaVu Sans) covers the
+// Latin, Vietnamese and Cyrillic letters of the game's six languages.
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+class Text final : public Graphic {
+public:
+    const std::string& text() const { return m_text; }
+    void SetText(std::string t) { m_text = std::move(t); }
+    int fontSize() const { return m_fontSize; }
+    void SetFontSize(int s) { m_fontSize = s; }
+    TextAnchor alignment() const { return m_alignment; }
+    void SetAlignment(TextAnchor a) { m_alignment = a; }
+    bool wrap() const { return m_wrap; }
+    void SetWrap(bool w) { m_wrap = w; }
+    float lineSpacing() const { return m_lineSpacing; }
+    void SetLineSpacing(float s) { m_lineSpacing = s; }
+    const std::string& font() const { return m_font; }
+    void SetFont(std::string f) { m_font = std::move(f); }
+
+    // Horizontal (0 left, 0.5 centre, 1 right) and vertical (0 bottom, 1 top) placement
+    // of the text block inside the rectangle.
+    Vec2 alignmentPoint() const;
+
+    Status Validate() const override;
+    static void Reflect(Reflector<Text>& r);
+
+private:
+    std::string m_text;
+    int m_fontSize = 36; // canvas units
+    TextAnchor m_alignment = TextAnchor::UpperLeft;
+    bool m_wrap = true;
+    float m_lineSpacing = 1;           // times the font's line height
+    std::string m_font = "DejaVuSans"; // a font file name without extension
+};
+
+} // namespace engine::ui
+
+template <> struct engine::EnumNames<engine::ui::TextAnchor> {
+    static constexpr std::array kNames{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
+};
