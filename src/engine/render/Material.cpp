@@ -5,21 +5,28 @@
 namespace engine {
 
 void Material::SetColor(std::string_view property, const Color& value) {
-    if (property == "_Color") color = value;
-    else if (property == "_EmissionColor") emissionColor = value;
-    else Log::Errorf("material: no colour property '", property, "' (expected _Color or _EmissionColor)");
+    if (property == "_Color")
+        color = value;
+    else if (property == "_EmissionColor")
+        emissionColor = value;
+    else
+        Log::Errorf("material: no colour property '", property,
+                    "' (expected _Color or _EmissionColor)");
 }
 
 Color Material::GetColor(std::string_view property) const {
     if (property == "_Color") return color;
     if (property == "_EmissionColor") return emissionColor;
-    Log::Errorf("material: no colour property '", property, "' (expected _Color or _EmissionColor)");
+    Log::Errorf("material: no colour property '", property,
+                "' (expected _Color or _EmissionColor)");
     return Color::Black();
 }
 
 void Material::SetTexture(std::string_view property, const TextureRef& texture) {
-    if (property == "_MainTex") mainTexture = texture;
-    else Log::Errorf("material: no texture property '", property, "' (expected _MainTex)");
+    if (property == "_MainTex")
+        mainTexture = texture;
+    else
+        Log::Errorf("material: no texture property '", property, "' (expected _MainTex)");
 }
 
 void Material::Reflect(Reflector<Material>& r) {

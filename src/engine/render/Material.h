@@ -13,10 +13,10 @@
 namespace engine {
 
 struct Material {
-    Color color = Color::White();        // multiplies the texture; alpha < 1 draws blended
-    TextureRef mainTexture;              // none reads as white
-    Vec2 mainTextureScale{1, 1};         // texture repeats across the surface
-    Vec2 mainTextureOffset{0, 0};        // in texture widths
+    Color color = Color::White();         // multiplies the texture; alpha < 1 draws blended
+    TextureRef mainTexture;               // none reads as white
+    Vec2 mainTextureScale{1, 1};          // texture repeats across the surface
+    Vec2 mainTextureOffset{0, 0};         // in texture widths
     Color emissionColor = Color::Black(); // added after lighting; lights the surface in the dark
 
     // The named colour and texture properties game code and scene events use:

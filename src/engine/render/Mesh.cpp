@@ -19,7 +19,8 @@ public:
     void Triangle(uint32_t a, uint32_t b, uint32_t c) {
         const Vec3& pa = mesh.vertices[a].position;
         const Vec3 n = mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal;
-        const Vec3 cross = glm::cross(mesh.vertices[b].position - pa, mesh.vertices[c].position - pa);
+        const Vec3 cross =
+            glm::cross(mesh.vertices[b].position - pa, mesh.vertices[c].position - pa);
         if (glm::dot(cross, n) > 0) std::swap(b, c);
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
     }
@@ -100,7 +101,8 @@ void Disc(Builder& b, float y, float radius, float ny, int segments) {
         b.Vertex(Vec3(std::sin(a) * radius, y, std::cos(a) * radius), n,
                  Vec2(0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)));
     }
-    for (int s = 0; s < segments; ++s) b.Triangle(centre, centre + 1 + s, centre + 2 + s);
+    for (int s = 0; s < segments; ++s)
+        b.Triangle(centre, centre + 1 + s, centre + 2 + s);
 }
 
 MeshData Sphere() {

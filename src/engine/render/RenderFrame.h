@@ -121,7 +121,8 @@ struct RenderFrame {
 
     size_t meshInstanceCount() const {
         size_t n = 0;
-        for (const auto& b : batches) n += b.instances.size();
+        for (const auto& b : batches)
+            n += b.instances.size();
         return n;
     }
 };

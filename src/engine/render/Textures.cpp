@@ -55,21 +55,25 @@ struct State {
     uint64_t version = 1;
 
     State() {
-        auto solid = [](Color c) { return [c] { return Fill(4, 4, [c](float, float, int, int) { return c; }); }; };
+        auto solid = [](Color c) {
+            return [c] { return Fill(4, 4, [c](float, float, int, int) { return c; }); };
+        };
         generated["white"] = {solid(Color::White()), {}};
         generated["black"] = {solid(Color::Black()), {}};
         generated["grey"] = {solid(Color(0.5f, 0.5f, 0.5f)), {}};
         generated["checker"] = {[] {
                                     return Fill(64, 64, [](float, float, int x, int y) {
                                         const bool on = ((x / 8) + (y / 8)) % 2 == 0;
-                                        return on ? Color(0.9f, 0.9f, 0.9f) : Color(0.3f, 0.3f, 0.3f);
+                                        return on ? Color(0.9f, 0.9f, 0.9f)
+                                                  : Color(0.3f, 0.3f, 0.3f);
                                     });
                                 },
                                 {}};
         generated["grid"] = {[] {
                                  return Fill(64, 64, [](float, float, int x, int y) {
                                      const bool line = x % 16 == 0 || y % 16 == 0;
-                                     return line ? Color(0.2f, 0.2f, 0.2f) : Color(0.8f, 0.8f, 0.8f);
+                                     return line ? Color(0.2f, 0.2f, 0.2f)
+                                                 : Color(0.8f, 0.8f, 0.8f);
                                  });
                              },
                              {}};
@@ -135,7 +139,8 @@ SpriteInfo ReadSidecar(const std::string& png) {
         return info;
     }
     if (auto b = j.find("border"); b != j.end() && b->is_array() && b->size() == 4)
-        info.border = Vec4((*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(), (*b)[3].get<float>());
+        info.border = Vec4((*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(),
+                           (*b)[3].get<float>());
     if (auto p = j.find("pixelsPerUnit"); p != j.end() && p->is_number() && p->get<float>() > 0)
         info.pixelsPerUnit = p->get<float>();
     return info;
@@ -177,11 +182,12 @@ std::shared_ptr<const Image> Textures::Get(const std::string& name) {
             img = std::move(loaded);
             s.sprites[name] = ReadSidecar(file);
         } else {
-            Log::Errorf("texture '", name, "': ", file, " does not decode as PNG (", stbi_failure_reason(), ")");
+            Log::Errorf("texture '", name, "': ", file, " does not decode as PNG (",
+                        stbi_failure_reason(), ")");
         }
     } else {
-        Log::Errorf("texture '", name, "' not found (no generated texture, no assets/textures/", name,
-                    ".png, no assets/sprites/", name, ".png)");
+        Log::Errorf("texture '", name, "' not found (no generated texture, no assets/textures/",
+                    name, ".png, no assets/sprites/", name, ".png)");
     }
     if (!img) img = Missing();
     s.cache[name] = img;
@@ -223,8 +229,10 @@ Status FieldCodec<TextureRef>::Read(TextureRef& t, const Json& j, RefContext&) {
     if (!j.is_string()) return Status::Error("expected a texture name");
     std::string name = j.get<std::string>();
     if (!name.empty() && !Textures::Exists(name))
-        return Status::Error(Str("no texture '", name, "': expected a generated texture (white, black, checker...) or assets/textures/",
-                                 name, ".png or assets/sprites/", name, ".png"));
+        return Status::Error(
+            Str("no texture '", name,
+                "': expected a generated texture (white, black, checker...) or assets/textures/",
+                name, ".png or assets/sprites/", name, ".png"));
     t.name = std::move(name);
     return {};
 }

@@ -1,0 +1,713 @@
+#include "engine/render/GlBackend.h"
+
+#include <array>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlFunctions.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextRaster.h"
+#include "engine/render/Textures.h"
+
+namespace engine {
+namespace {
+
+// --- shaders ----------------------------------------------------------------------------
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
+layout(location = 12) in vec4 iUvST;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(iN0, iN1, iN2) * aNormal;
+    vUv = aUv * iUvST.xy + iUvST.zw;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform sampler2D uTex;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz, type (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDir[8];    // xyz direction it shines, w range
+uniform vec4 uLightColor[8];  // rgb x intensity, w cos of the outer half angle
+uniform vec4 uLightInner[8];  // x cos of the inner half angle
+uniform vec3 uEye;
+uniform vec4 uFog;            // mode (0 off, 1 linear, 2 exponential), start, end, density
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * vColor;
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) {
+        int type = int(uLightPos[i].w + 0.5);
+        vec3 L;
+        float att = 1.0;
+        if (type == 0) {
+            L = -normalize(uLightDir[i].xyz);
+        } else {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            L = d / max(dist, 1e-4);
+            float r = clamp(1.0 - (dist * dist) / (uLightDir[i].w * uLightDir[i].w), 0.0, 1.0);
+            att = r * r;
+            if (type == 2) att *= smoothstep(uLightColor[i].w, uLightInner[i].x, dot(-L, normalize(uLightDir[i].xyz)));
+        }
+        light += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
+    }
+    vec3 c = base.rgb * light + vEmission;
+    if (uFog.x > 0.5) {
+        float dist = length(vWorld - uEye);
+        float f = uFog.x < 1.5 ? clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0)
+                               : exp(-uFog.w * dist);
+        c = mix(uFogColor, c, f);
+    }
+    fragColor = vec4(c, base.a);
+}
+)";
+
+// The hull is pushed out from the mesh centre (not along face normals), so a cube's rim
+// stays closed at its corners.
+constexpr const char* kOutlineVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iWidth;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vec3 dir = mat3(m) * aPos;
+    float len = length(dir);
+    if (len > 1e-5) w.xyz += dir / len * iWidth.x;
+    vColor = iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kColorFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+constexpr const char* kQuadVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kQuadFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+    if (fragColor.a < 0.002) discard;
+}
+)";
+
+constexpr const char* kPostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// LED rows with dark gaps, red bleeding from the left and blue from the right.
+constexpr const char* kTvLedFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+uniform vec4 uParams; // rows, gap strength, bleed pixels, brightness
+out vec4 fragColor;
+void main() {
+    vec2 dx = vec2(uTexel.x * uParams.z, 0.0);
+    vec3 c = texture(uScene, vUv).rgb;
+    float r = texture(uScene, vUv - dx).r;
+    float b = texture(uScene, vUv + dx).b;
+    vec3 bled = vec3(mix(c.r, r, 0.5), c.g, mix(c.b, b, 0.5));
+    float row = fract(vUv.y * uParams.x);
+    float s = sin(3.14159265 * row);
+    float mask = 1.0 - uParams.y * (1.0 - s * s);
+    fragColor = vec4(bled * mask * uParams.w, 1.0);
+}
+)";
+
+GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
+    GLuint s = gl::CreateShader(kind);
+    const char* text = source.c_str();
+    gl::ShaderSource(s, 1, &text, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        return uniforms[name] = gl::GetUniformLocation(id, name);
+    }
+};
+
+Result<Program> Link(const std::string& header, const char* vs, const char* fs, const char* label) {
+    std::string error;
+    GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
+    if (!v) return Result<Program>::Error(Str(label, " vertex shader: ", error));
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
+    if (!f) {
+        gl::DeleteShader(v);
+        return Result<Program>::Error(Str(label, " fragment shader: ", error));
+    }
+    Program p;
+    p.id = gl::CreateProgram();
+    gl::AttachShader(p.id, v);
+    gl::AttachShader(p.id, f);
+    gl::LinkProgram(p.id);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    GLint ok = 0;
+    gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        gl::DeleteProgram(p.id);
+        return Result<Program>::Error(Str(label, " program: ", log));
+    }
+    return p;
+}
+
+// One instance as the lit and outline shaders read it.
+struct InstanceData {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emission[4];
+    float uvST[4];
+};
+static_assert(sizeof(InstanceData) == 37 * sizeof(float));
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    std::vector<SubMesh> parts;
+};
+
+struct TextEntry {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+};
+
+void Put(float* out, const Color& c) {
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+}
+
+} // namespace
+
+struct GlBackend::Impl {
+    Program lit, outline, quad, tvLed;
+    std::array<GpuMesh, kPrimitiveCount> meshes;
+    GLuint instanceVbo = 0;
+    GLuint quadVao = 0, quadVbo = 0;
+    GLuint postVao = 0;
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    int fboWidth = 0, fboHeight = 0;
+    std::unordered_map<std::string, GLuint> textures;
+    uint64_t texturesVersion = 0;
+    std::unordered_map<std::string, TextEntry> texts;
+    uint64_t frameNumber = 0;
+    std::vector<InstanceData> scratch;
+    bool textErrorLogged = false;
+    Stats* stats = nullptr;
+
+    ~Impl() {
+        for (auto& m : meshes) {
+            gl::DeleteVertexArrays(1, &m.vao);
+            gl::DeleteBuffers(1, &m.vbo);
+            gl::DeleteBuffers(1, &m.ebo);
+        }
+        gl::DeleteBuffers(1, &instanceVbo);
+        gl::DeleteVertexArrays(1, &quadVao);
+        gl::DeleteBuffers(1, &quadVbo);
+        gl::DeleteVertexArrays(1, &postVao);
+        DropFbo();
+        for (auto& [n, t] : textures)
+            gl::DeleteTextures(1, &t);
+        for (auto& [k, t] : texts)
+            gl::DeleteTextures(1, &t.texture);
+        for (Program* p : {&lit, &outline, &quad, &tvLed})
+            if (p->id) gl::DeleteProgram(p->id);
+    }
+
+    void DropFbo() {
+        if (fbo) gl::DeleteFramebuffers(1, &fbo);
+        if (fboColor) gl::DeleteTextures(1, &fboColor);
+        if (fboDepth) gl::DeleteRenderbuffers(1, &fboDepth);
+        fbo = fboColor = fboDepth = 0;
+        fboWidth = fboHeight = 0;
+    }
+
+    void BuildMeshes() {
+        gl::GenBuffers(1, &instanceVbo);
+        for (int i = 0; i < kPrimitiveCount; ++i) {
+            const MeshData& data = PrimitiveMesh(static_cast<PrimitiveType>(i));
+            GpuMesh& m = meshes[i];
+            m.parts = data.subMeshes;
+            gl::GenVertexArrays(1, &m.vao);
+            gl::BindVertexArray(m.vao);
+            gl::GenBuffers(1, &m.vbo);
+            gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            gl::BufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex),
+                           data.vertices.data(), GL_STATIC_DRAW);
+            gl::EnableVertexAttribArray(0);
+            gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                    reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            gl::EnableVertexAttribArray(1);
+            gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                    reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            gl::EnableVertexAttribArray(2);
+            gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                    reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            gl::GenBuffers(1, &m.ebo);
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
+                           data.indices.data(), GL_STATIC_DRAW);
+            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            auto attr = [](GLuint loc, int n, size_t offset) {
+                gl::EnableVertexAttribArray(loc);
+                gl::VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                        reinterpret_cast<void*>(offset));
+                gl::VertexAttribDivisor(loc, 1);
+            };
+            for (int c = 0; c < 4; ++c)
+                attr(3 + c, 4, offsetof(InstanceData, model) + c * 4 * sizeof(float));
+            for (int c = 0; c < 3; ++c)
+                attr(7 + c, 3, offsetof(InstanceData, normal) + c * 3 * sizeof(float));
+            attr(10, 4, offsetof(InstanceData, color));
+            attr(11, 4, offsetof(InstanceData, emission));
+            attr(12, 4, offsetof(InstanceData, uvST));
+        }
+        gl::GenVertexArrays(1, &quadVao);
+        gl::BindVertexArray(quadVao);
+        gl::GenBuffers(1, &quadVbo);
+        gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+        gl::GenVertexArrays(1, &postVao);
+        gl::BindVertexArray(0);
+    }
+
+    static GLuint Upload(const Image& img, bool repeat) {
+        GLuint t = 0;
+        gl::GenTextures(1, &t);
+        gl::BindTexture(GL_TEXTURE_2D, t);
+        // Pictures are stored top row first; GL's v = 0 is the bottom row.
+        std::vector<uint8_t> flipped(img.pixels.size());
+        const size_t row = static_cast<size_t>(img.width) * 4;
+        for (int y = 0; y < img.height; ++y)
+            std::copy_n(img.pixels.data() + y * row, row,
+                        flipped.data() + (img.height - 1 - y) * row);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, flipped.data());
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return t;
+    }
+
+    GLuint Texture(const std::string& name) {
+        const uint64_t v = Textures::version();
+        if (v != texturesVersion) {
+            for (auto& [n, t] : textures)
+                gl::DeleteTextures(1, &t);
+            textures.clear();
+            texturesVersion = v;
+        }
+        const std::string& key = name.empty() ? std::string("white") : name;
+        if (auto it = textures.find(key); it != textures.end()) return it->second;
+        return textures[key] = Upload(*Textures::Get(key), true);
+    }
+
+    const TextEntry* Text(const FrameText& t) {
+        std::string key = Str(t.pixelSize, '|', t.wrapWidth, '|', t.alignment, '|', t.text);
+        if (auto it = texts.find(key); it != texts.end()) {
+            it->second.lastUsed = frameNumber;
+            return &it->second;
+        }
+        Result<Image> img = TextRaster::Render(t.text, t.pixelSize, t.wrapWidth, t.alignment);
+        if (!img) {
+            if (!textErrorLogged) Log::Errorf("text not drawn: ", img.error());
+            textErrorLogged = true;
+            return nullptr;
+        }
+        TextEntry e;
+        e.texture = Upload(img.value(), false);
+        e.width = img.value().width;
+        e.height = img.value().height;
+        e.lastUsed = frameNumber;
+        return &(texts[key] = e);
+    }
+
+    void EvictTexts() {
+        // Texts that change every frame (counters, typewriters) would pile up otherwise.
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frameNumber - it->second.lastUsed > 120) {
+                gl::DeleteTextures(1, &it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    bool EnsureFbo(int w, int h) {
+        if (fbo && fboWidth == w && fboHeight == h) return true;
+        DropFbo();
+        gl::GenFramebuffers(1, &fbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::GenTextures(1, &fboColor);
+        gl::BindTexture(GL_TEXTURE_2D, fboColor);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor, 0);
+        gl::GenRenderbuffers(1, &fboDepth);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Error("TV-LED filter off: its offscreen target is not complete on this GL");
+            DropFbo();
+            return false;
+        }
+        fboWidth = w;
+        fboHeight = h;
+        return true;
+    }
+
+    void DrawQuads(const QuadBatch& batch, const std::string& texture) {
+        if (batch.vertices.empty()) return;
+        gl::BindTexture(GL_TEXTURE_2D, Texture(texture));
+        DrawQuadsBound(batch);
+    }
+    void DrawQuadsBound(const QuadBatch& batch) {
+        gl::BindVertexArray(quadVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        gl::BufferData(GL_ARRAY_BUFFER, batch.vertices.size() * sizeof(QuadVertex),
+                       batch.vertices.data(), GL_STREAM_DRAW);
+        gl::BlendFunc(GL_SRC_ALPHA, batch.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
+        ++stats->drawCalls;
+    }
+    void DrawText(const FrameText& t, const Mat4& model, float unitsPerPixel) {
+        const TextEntry* e = Text(t);
+        if (!e) return;
+        QuadBatch b;
+        AppendQuad(b, model, Vec2(e->width, e->height) * unitsPerPixel, t.anchor, t.color);
+        gl::BindTexture(GL_TEXTURE_2D, e->texture);
+        DrawQuadsBound(b);
+    }
+
+    void DrawMeshes(const RenderFrame& f, const Mat4& viewProj) {
+        gl::UseProgram(lit.id);
+        gl::UniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::Uniform1i(lit.U("uTex"), 0);
+        gl::Uniform3f(lit.U("uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
+        gl::Uniform3f(lit.U("uEye"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+        gl::Uniform4f(lit.U("uFog"), f.fog ? (f.fogExponential ? 2.0f : 1.0f) : 0.0f, f.fogStart,
+                      f.fogEnd, f.fogDensity);
+        gl::Uniform3f(lit.U("uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b);
+        std::array<Vec4, 8> pos{}, dir{}, col{}, inner{};
+        const size_t n = std::min<size_t>(f.lights.size(), 8);
+        for (size_t i = 0; i < n; ++i) {
+            const FrameLight& l = f.lights[i];
+            pos[i] = Vec4(l.position, static_cast<float>(l.type));
+            dir[i] = Vec4(l.direction, l.range);
+            col[i] = Vec4(l.color, l.cosOuter);
+            inner[i] = Vec4(l.cosInner, 0, 0, 0);
+        }
+        gl::Uniform1i(lit.U("uLightCount"), static_cast<GLint>(n));
+        gl::Uniform4fv(lit.U("uLightPos"), 8, glm::value_ptr(pos[0]));
+        gl::Uniform4fv(lit.U("uLightDir"), 8, glm::value_ptr(dir[0]));
+        gl::Uniform4fv(lit.U("uLightColor"), 8, glm::value_ptr(col[0]));
+        gl::Uniform4fv(lit.U("uLightInner"), 8, glm::value_ptr(inner[0]));
+        gl::ActiveTexture(GL_TEXTURE0);
+
+        for (const MeshBatch& b : f.batches) {
+            if (b.transparent) {
+                gl::Enable(GL_BLEND);
+                gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                gl::DepthMask(GL_FALSE);
+            }
+            scratch.resize(b.instances.size());
+            for (size_t i = 0; i < b.instances.size(); ++i) {
+                const MeshInstance& in = b.instances[i];
+                InstanceData& d = scratch[i];
+                std::copy_n(glm::value_ptr(in.model), 16, d.model);
+                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(in.model)));
+                std::copy_n(glm::value_ptr(nm), 9, d.normal);
+                Put(d.color, in.color);
+                Put(d.emission, in.emission);
+                d.uvST[0] = in.uvScaleOffset.x, d.uvST[1] = in.uvScaleOffset.y;
+                d.uvST[2] = in.uvScaleOffset.z, d.uvST[3] = in.uvScaleOffset.w;
+            }
+            DrawInstances(b.mesh, b.part, b.texture);
+            stats->meshInstances += static_cast<int>(b.instances.size());
+            if (b.transparent) {
+                gl::Disable(GL_BLEND);
+                gl::DepthMask(GL_TRUE);
+            }
+        }
+    }
+
+    void DrawInstances(PrimitiveType mesh, uint32_t part, const std::string& texture) {
+        const GpuMesh& m = meshes[static_cast<size_t>(mesh)];
+        gl::BindTexture(GL_TEXTURE_2D, Texture(texture));
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        gl::BufferData(GL_ARRAY_BUFFER, scratch.size() * sizeof(InstanceData), scratch.data(),
+                       GL_STREAM_DRAW);
+        gl::BindVertexArray(m.vao);
+        const SubMesh& sm = m.parts[std::min<size_t>(part, m.parts.size() - 1)];
+        gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount),
+                                  GL_UNSIGNED_INT,
+                                  reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)),
+                                  static_cast<GLsizei>(scratch.size()));
+        ++stats->drawCalls;
+    }
+
+    void DrawOutlines(const RenderFrame& f, const Mat4& viewProj) {
+        if (f.outlines.empty()) return;
+        gl::UseProgram(outline.id);
+        gl::UniformMatrix4fv(outline.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        // Only the hull's far side is drawn, so it shows as a rim around the object.
+        gl::CullFace(GL_FRONT);
+        for (int mesh = 0; mesh < kPrimitiveCount; ++mesh) {
+            scratch.clear();
+            for (const FrameOutline& o : f.outlines) {
+                if (static_cast<int>(o.mesh) != mesh) continue;
+                InstanceData d{};
+                std::copy_n(glm::value_ptr(o.model), 16, d.model);
+                Put(d.color, o.color);
+                d.emission[0] = o.width; // the outline shader reads its width here
+                scratch.push_back(d);
+            }
+            if (scratch.empty()) continue;
+            const GpuMesh& m = meshes[mesh];
+            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            gl::BufferData(GL_ARRAY_BUFFER, scratch.size() * sizeof(InstanceData), scratch.data(),
+                           GL_STREAM_DRAW);
+            gl::BindVertexArray(m.vao);
+            const MeshData& data = PrimitiveMesh(static_cast<PrimitiveType>(mesh));
+            gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(data.indices.size()),
+                                      GL_UNSIGNED_INT, nullptr,
+                                      static_cast<GLsizei>(scratch.size()));
+            ++stats->drawCalls;
+        }
+        gl::CullFace(GL_BACK);
+    }
+
+    void DrawWorldOverlays(const RenderFrame& f, const Mat4& viewProj) {
+        if (f.worldQuads.empty() && f.worldTexts.empty() && f.particles.empty()) return;
+        gl::UseProgram(quad.id);
+        gl::UniformMatrix4fv(quad.U("uMvp"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::Uniform1i(quad.U("uTex"), 0);
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_BLEND);
+        gl::DepthMask(GL_FALSE);
+        for (const QuadBatch& b : f.worldQuads)
+            DrawQuads(b, b.texture);
+        for (const FrameText& t : f.worldTexts)
+            DrawText(t, t.model, t.worldPerPixel);
+        if (!f.particles.empty()) {
+            QuadBatch b;
+            b.vertices.reserve(f.particles.size() * 6);
+            for (const FrameParticle& p : f.particles) {
+                Mat4 m(1);
+                m[0] = Vec4(f.cameraRight, 0);
+                m[1] = Vec4(f.cameraUp, 0);
+                m[2] = Vec4(glm::cross(f.cameraRight, f.cameraUp), 0);
+                m[3] = Vec4(p.position, 1);
+                AppendQuad(b, m, Vec2(p.size), Vec2(0.5f), p.color);
+            }
+            DrawQuads(b, "circle");
+        }
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_BLEND);
+        gl::Enable(GL_CULL_FACE);
+    }
+
+    void DrawScreen(const RenderFrame& f) {
+        if (f.screen.empty()) return;
+        gl::UseProgram(quad.id);
+        const Mat4 ortho = glm::ortho(0.0f, f.viewport.x, 0.0f, f.viewport.y, -1.0f, 1.0f);
+        gl::UniformMatrix4fv(quad.U("uMvp"), 1, GL_FALSE, glm::value_ptr(ortho));
+        gl::Uniform1i(quad.U("uTex"), 0);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_BLEND);
+        for (const ScreenItem& item : f.screen) {
+            const bool clip = item.clip.z > 0;
+            if (clip) {
+                gl::Enable(GL_SCISSOR_TEST);
+                gl::Scissor(static_cast<GLint>(item.clip.x), static_cast<GLint>(item.clip.y),
+                            static_cast<GLsizei>(item.clip.z), static_cast<GLsizei>(item.clip.w));
+            }
+            if (item.isText)
+                DrawText(item.text, item.text.model, item.text.worldPerPixel);
+            else
+                DrawQuads(item.quads, item.quads.texture);
+            if (clip) gl::Disable(GL_SCISSOR_TEST);
+        }
+        gl::Disable(GL_BLEND);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::Enable(GL_CULL_FACE);
+    }
+
+    void DrawTvLed(const RenderFrame& f, int w, int h) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, w, h);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::UseProgram(tvLed.id);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, fboColor);
+        gl::Uniform1i(tvLed.U("uScene"), 0);
+        gl::Uniform2f(tvLed.U("uTexel"), 1.0f / w, 1.0f / h);
+        gl::Uniform4f(tvLed.U("uParams"), f.tvLed.scanlineCount, f.tvLed.scanlineStrength,
+                      f.tvLed.bleed, f.tvLed.brightness);
+        gl::BindVertexArray(postVao);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats->drawCalls;
+        gl::Enable(GL_DEPTH_TEST);
+        gl::Enable(GL_CULL_FACE);
+    }
+};
+
+Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
+    const std::string header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+             : "#version 330 core\n";
+    auto impl = std::make_unique<Impl>();
+    Result<Program> lit = Link(header, kLitVertex, kLitFragment, "lit");
+    if (!lit) return lit.status();
+    impl->lit = lit.value();
+    Result<Program> outline = Link(header, kOutlineVertex, kColorFragment, "outline");
+    if (!outline) return outline.status();
+    impl->outline = outline.value();
+    Result<Program> quad = Link(header, kQuadVertex, kQuadFragment, "quad");
+    if (!quad) return quad.status();
+    impl->quad = quad.value();
+    Result<Program> tv = Link(header, kPostVertex, kTvLedFragment, "tv-led");
+    if (!tv) return tv.status();
+    impl->tvLed = tv.value();
+    impl->BuildMeshes();
+    return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
+}
+
+GlBackend::GlBackend(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
+    m_impl->stats = &m_stats;
+}
+GlBackend::~GlBackend() = default;
+
+void GlBackend::Draw(const RenderFrame& f) {
+    Impl& g = *m_impl;
+    m_stats = Stats{};
+    ++g.frameNumber;
+    const int w = std::max(1, static_cast<int>(f.viewport.x));
+    const int h = std::max(1, static_cast<int>(f.viewport.y));
+    const bool post = f.hasCamera && f.tvLed.enabled && g.EnsureFbo(w, h);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, post ? g.fbo : 0);
+    gl::Viewport(0, 0, w, h);
+    gl::ClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CCW);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (f.hasCamera) {
+        const Mat4 viewProj = f.projection * f.view;
+        g.DrawMeshes(f, viewProj);
+        g.DrawOutlines(f, viewProj);
+        g.DrawWorldOverlays(f, viewProj);
+    }
+    if (post) g.DrawTvLed(f, w, h);
+    g.DrawScreen(f);
+    gl::BindVertexArray(0);
+    if (g.frameNumber % 60 == 0) g.EvictTexts();
+}
+
+} // namespace engine

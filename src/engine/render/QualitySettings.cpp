@@ -1,0 +1,39 @@
+#include "engine/render/QualitySettings.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+struct Settings {
+    int vSync = 1;
+    int targetFps = -1;
+    float lodBias = 1;
+};
+Settings& S() {
+    static Settings s;
+    return s;
+}
+
+} // namespace
+
+int QualitySettings::vSyncCount() {
+    return S().vSync;
+}
+void QualitySettings::SetVSyncCount(int count) {
+    S().vSync = std::clamp(count, 0, 4);
+}
+int QualitySettings::targetFrameRate() {
+    return S().targetFps;
+}
+void QualitySettings::SetTargetFrameRate(int fps) {
+    S().targetFps = fps;
+}
+float QualitySettings::lodBias() {
+    return S().lodBias;
+}
+void QualitySettings::SetLodBias(float bias) {
+    S().lodBias = bias;
+}
+
+} // namespace engine

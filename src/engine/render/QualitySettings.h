@@ -1,0 +1,22 @@
+#pragma once
+// Frame pacing as the game sets it (once, when it starts):
+// vertical sync count, target frame rate and level-of-detail bias. The window loop reads
+// them every frame, so a change takes effect on the next frame. Headless runs ignore
+// them: their frames are a fixed 1/60 s.
+namespace engine {
+
+class QualitySettings {
+public:
+    // 0: no vertical sync (the target frame rate paces frames); 1: wait for every
+    // vertical blank; 2: every second one.
+    static int vSyncCount();
+    static void SetVSyncCount(int count);
+    // Frames per second the loop aims at when vSyncCount is 0; -1 or 0 runs unpaced.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    // Kept for the game; our primitives have a single level of detail.
+    static float lodBias();
+    static void SetLodBias(float bias);
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+namespace {
+
+class NoRefs final : public RefContext {
+public:
+    Json WriteObject(const GameObject*) override { return nullptr; }
+    Result<GameObject*> ReadObject(const Json&) override {
+        return Result<GameObject*>::Error("render settings hold no object references");
+    }
+};
+
+} // namespace
+
+void RenderSettings::Reflect(Reflector<RenderSettings>& r) {
+    r.Field("ambientColor", &RenderSettings::ambientColor);
+    r.Field("fog", &RenderSettings::fog);
+    r.Field("fogMode", &RenderSettings::fogMode);
+    r.Field("fogColor", &RenderSettings::fogColor);
+    r.Field("fogStart", &RenderSettings::fogStart);
+    r.Field("fogEnd", &RenderSettings::fogEnd);
+    r.Field("fogDensity", &RenderSettings::fogDensity);
+}
+
+Result<RenderSettings> RenderSettings::Read(const Json& block) {
+    if (!block.is_object()) return Result<RenderSettings>::Error("expected an object");
+    RenderSettings s;
+    NoRefs refs;
+    if (Status st = ReadFields(RecordFields<RenderSettings>(), &s, block, refs); !st) return st;
+    if (s.fogMode == FogMode::Linear && !(s.fogEnd > s.fogStart))
+        return Result<RenderSettings>::Error("fogEnd: expected a distance beyond fogStart");
+    if (s.fogDensity < 0)
+        return Result<RenderSettings>::Error("fogDensity: expected a number >= 0");
+    return s;
+}
+
+} // namespace engine

@@ -1,0 +1,317 @@
+#include "engine/render/RenderSystem.h"
+
+#include <chrono>
+#include <map>
+#include <tuple>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TvLedFilter.h"
+#include "engine/render/VirtualCamera.h"
+
+namespace engine {
+namespace {
+
+std::vector<RenderSystem::OverlayBuilder>& Overlays() {
+    static std::vector<RenderSystem::OverlayBuilder> list;
+    return list;
+}
+
+// Destroy takes effect at the end of the frame, after drawing; a destroyed object must
+// not show in the frame it was destroyed in.
+bool Gone(const Component& c) {
+    return c.gameObject().isDestroyRequested();
+}
+
+Color Plus(const Color& a, const Color& b) {
+    return Color(a.r + b.r, a.g + b.g, a.b + b.b, a.a);
+}
+
+} // namespace
+
+RenderSystem::RenderSystem() : m_backend(std::make_unique<NullBackend>()) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    m_backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
+}
+
+void RenderSystem::AddOverlayBuilder(OverlayBuilder builder) {
+    Overlays().push_back(std::move(builder));
+}
+
+void RenderSystem::OnSceneLoaded(World&, const Scene&, const Json& settings) {
+    // The block was checked when the file was read (RegisterSceneSettings), so a bad
+    // block cannot reach here; a scene without one starts from the defaults.
+    m_settings = RenderSettings{};
+    if (settings.is_object())
+        if (auto it = settings.find("render"); it != settings.end())
+            if (Result<RenderSettings> s = RenderSettings::Read(*it)) m_settings = s.value();
+}
+
+void RenderSystem::Add(VirtualCamera* v) {
+    v->m_stamp = ++m_nextStamp;
+    Join(m_virtualCameras, v);
+}
+
+Camera* RenderSystem::mainCamera() const {
+    for (Camera* c : m_cameras)
+        if (!Gone(*c) && c->gameObject().CompareTag("MainCamera")) return c;
+    for (Camera* c : m_cameras)
+        if (!Gone(*c)) return c;
+    return nullptr;
+}
+
+VirtualCamera* RenderSystem::liveVirtualCamera() const {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : m_virtualCameras)
+        if (Gone(*v))
+            continue;
+        else if (!best || v->priority > best->priority ||
+                 (v->priority == best->priority && v->activationStamp() > best->activationStamp()))
+            best = v;
+    return best;
+}
+
+void RenderSystem::Run(Phase phase, World& world) {
+    if (phase == Phase::LateUpdate) {
+        VirtualCamera* live = liveVirtualCamera();
+        const Clock& c = world.clock();
+        for (CameraBrain* b : std::vector<CameraBrain*>(m_brains))
+            b->Advance(live, c.deltaTime, c.unscaledDeltaTime);
+        return;
+    }
+    if (phase == Phase::Render) {
+        const auto start = std::chrono::steady_clock::now();
+        m_backend->Draw(BuildFrame(world));
+        m_lastSubmit =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+}
+
+const RenderFrame& RenderSystem::BuildFrame(World& world) {
+    RenderFrame& f = m_frame;
+    f.viewport = Input::screenSize();
+    f.lights.clear();
+    f.outlines.clear();
+    f.worldQuads.clear();
+    f.worldTexts.clear();
+    f.particles.clear();
+    f.screen.clear();
+    for (auto& b : f.batches)
+        b.instances.clear();
+
+    f.ambient = m_settings.ambientColor;
+    f.fog = m_settings.fog;
+    f.fogColor = m_settings.fogColor;
+    f.fogExponential = m_settings.fogMode == FogMode::Exponential;
+    f.fogStart = m_settings.fogStart;
+    f.fogEnd = m_settings.fogEnd;
+    f.fogDensity = m_settings.fogDensity;
+
+    BuildCamera(f, mainCamera());
+    if (f.hasCamera) {
+        BuildLights(f);
+        BuildMeshes(f);
+        BuildSprites(f);
+        BuildTexts(f);
+        BuildParticles(f);
+    }
+    std::erase_if(f.batches, [](const MeshBatch& b) { return b.instances.empty(); });
+    for (const auto& overlay : Overlays())
+        overlay(world, f);
+    return f;
+}
+
+void RenderSystem::BuildCamera(RenderFrame& f, Camera* cam) {
+    f.hasCamera = cam != nullptr;
+    f.tvLed = TvLedSettings{};
+    if (!cam) {
+        f.clearColor = Color::Black();
+        return;
+    }
+    const float aspect = f.viewport.y > 0 ? f.viewport.x / f.viewport.y : 16.0f / 9.0f;
+    f.view = cam->ViewMatrix();
+    f.projection = cam->ProjectionMatrix(aspect);
+    const Transform& t = cam->transform();
+    f.cameraPosition = t.position();
+    f.cameraRight = t.right();
+    f.cameraUp = t.up();
+    f.clearColor = m_settings.fog ? m_settings.fogColor : cam->backgroundColor;
+    if (auto* filter = cam->GetComponent<TvLedFilter>(); filter && filter->enabled()) {
+        f.tvLed.enabled = true;
+        f.tvLed.scanlineCount = filter->scanlineCount;
+        f.tvLed.scanlineStrength = filter->scanlineStrength;
+        f.tvLed.bleed = filter->bleed;
+        f.tvLed.brightness = filter->brightness;
+    }
+}
+
+void RenderSystem::BuildLights(RenderFrame& f) {
+    // Directional lights first, then by how near the camera their reach begins.
+    std::vector<std::pair<std::pair<bool, float>, const Light*>> order;
+    for (const Light* l : m_lights) {
+        if (l->intensity <= 0 || Gone(*l)) continue;
+        const bool point = l->type != LightType::Directional;
+        const float d =
+            point ? glm::distance(l->transform().position(), f.cameraPosition) - l->range : 0;
+        order.push_back({{point, d}, l});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, l] : order) {
+        if (f.lights.size() == kMaxLights) break;
+        FrameLight fl;
+        fl.type = l->type;
+        fl.position = l->transform().position();
+        fl.direction = l->transform().forward();
+        fl.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        fl.range = l->range;
+        const float half = 0.5f * l->spotAngle * math::kDeg2Rad;
+        fl.cosOuter = std::cos(half);
+        fl.cosInner = std::cos(half * 0.8f);
+        f.lights.push_back(fl);
+    }
+}
+
+void RenderSystem::BuildMeshes(RenderFrame& f) {
+    // Batches persist across frames (keeping their capacity); look them up by key.
+    std::map<std::tuple<int, uint32_t, std::string, bool>, size_t> index;
+    for (size_t i = 0; i < f.batches.size(); ++i) {
+        const MeshBatch& b = f.batches[i];
+        index[{static_cast<int>(b.mesh), b.part, b.texture, b.transparent}] = i;
+    }
+    for (const MeshRenderer* r : m_renderers) {
+        if (Gone(*r)) continue;
+        const MeshData& mesh = PrimitiveMesh(r->mesh);
+        const Mat4& model = r->transform().localToWorldMatrix();
+        const Outline* outline = r->GetComponent<Outline>();
+        Color glow(0, 0, 0, 0);
+        if (outline && outline->enabled() && outline->highlighted) {
+            glow = outline->glowEmission();
+            f.outlines.push_back({r->mesh, model, outline->outlineColor, outline->outlineWidth});
+        }
+        for (uint32_t part = 0; part < mesh.subMeshes.size(); ++part) {
+            const Material& m = r->MaterialForPart(part);
+            const auto key = std::make_tuple(static_cast<int>(r->mesh), part, m.mainTexture.name,
+                                             m.transparent());
+            auto it = index.find(key);
+            if (it == index.end()) {
+                MeshBatch b;
+                b.mesh = r->mesh;
+                b.part = part;
+                b.texture = m.mainTexture.name;
+                b.transparent = m.transparent();
+                f.batches.push_back(std::move(b));
+                it = index.emplace(key, f.batches.size() - 1).first;
+            }
+            f.batches[it->second].instances.push_back(
+                {model, m.color, Plus(m.emissionColor, glow),
+                 Vec4(m.mainTextureScale, m.mainTextureOffset)});
+        }
+    }
+    // Blended surfaces are drawn far to near.
+    for (auto& b : f.batches) {
+        if (!b.transparent) continue;
+        const Vec3 eye = f.cameraPosition;
+        std::sort(b.instances.begin(), b.instances.end(),
+                  [eye](const MeshInstance& a, const MeshInstance& c) {
+                      return glm::distance(Vec3(a.model[3]), eye) >
+                             glm::distance(Vec3(c.model[3]), eye);
+                  });
+    }
+    std::stable_sort(
+        f.batches.begin(), f.batches.end(),
+        [](const MeshBatch& a, const MeshBatch& b) { return !a.transparent && b.transparent; });
+}
+
+void AppendQuad(QuadBatch& batch, const Mat4& model, Vec2 size, Vec2 pivot, const Color& color,
+                Vec4 uvRect) {
+    const Vec2 lo = -pivot * size, hi = lo + size;
+    auto v = [&](float x, float y, float u, float w) {
+        batch.vertices.push_back({Vec3(model * Vec4(x, y, 0, 1)), Vec2(u, w), color});
+    };
+    v(lo.x, lo.y, uvRect.x, uvRect.y);
+    v(hi.x, lo.y, uvRect.z, uvRect.y);
+    v(hi.x, hi.y, uvRect.z, uvRect.w);
+    v(lo.x, lo.y, uvRect.x, uvRect.y);
+    v(hi.x, hi.y, uvRect.z, uvRect.w);
+    v(lo.x, hi.y, uvRect.x, uvRect.w);
+}
+
+void AppendSliced(QuadBatch& batch, const Mat4& model, Vec2 size, Vec2 pivot, const Color& color,
+                  Vec4 border, Vec4 uvBorder) {
+    // Borders shrink together when the rectangle is smaller than both of them.
+    const float sx = border.x + border.z > size.x ? size.x / (border.x + border.z) : 1;
+    const float sy = border.y + border.w > size.y ? size.y / (border.y + border.w) : 1;
+    const Vec2 lo = -pivot * size;
+    const float xs[4] = {lo.x, lo.x + border.x * sx, lo.x + size.x - border.z * sx, lo.x + size.x};
+    const float ys[4] = {lo.y, lo.y + border.y * sy, lo.y + size.y - border.w * sy, lo.y + size.y};
+    const float us[4] = {0, uvBorder.x, 1 - uvBorder.z, 1};
+    const float ws[4] = {0, uvBorder.y, 1 - uvBorder.w, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            const Mat4 m = model * glm::translate(Mat4(1), Vec3(xs[i], ys[j], 0));
+            AppendQuad(batch, m, Vec2(xs[i + 1] - xs[i], ys[j + 1] - ys[j]), Vec2(0), color,
+                       Vec4(us[i], ws[j], us[i + 1], ws[j + 1]));
+        }
+}
+
+void RenderSystem::BuildSprites(RenderFrame& f) {
+    for (const SpriteRenderer* s : m_sprites) {
+        if (Gone(*s) || s->color.a <= 0) continue;
+        QuadBatch* batch = nullptr;
+        for (auto& b : f.worldQuads)
+            if (b.texture == s->sprite.name) batch = &b;
+        if (!batch) {
+            f.worldQuads.emplace_back();
+            batch = &f.worldQuads.back();
+            batch->texture = s->sprite.name;
+        }
+        const Mat4& model = s->transform().localToWorldMatrix();
+        const Vec2 size = s->drawnSize();
+        if (s->drawMode == SpriteDrawMode::Sliced && !s->sprite.empty()) {
+            const auto img = Textures::Get(s->sprite.name);
+            const SpriteInfo info = Textures::Sprite(s->sprite.name);
+            const Vec4 uv = info.border / Vec4(img->width, img->height, img->width, img->height);
+            AppendSliced(*batch, model, size, Vec2(0.5f), s->color,
+                         info.border / info.pixelsPerUnit, uv);
+        } else {
+            AppendQuad(*batch, model, size, Vec2(0.5f), s->color);
+        }
+    }
+}
+
+void RenderSystem::BuildTexts(RenderFrame& f) {
+    for (const TextMesh* t : m_texts) {
+        if (Gone(*t) || t->text.empty() || t->color.a <= 0) continue;
+        FrameText ft;
+        ft.text = t->text;
+        // Rasterized large enough to stay sharp up close, small enough to stay cheap.
+        ft.pixelSize = std::clamp(t->fontSize * 4, 16, 128);
+        ft.alignment = static_cast<int>(t->alignment);
+        ft.anchor = AnchorPoint(t->anchor);
+        ft.worldPerPixel = t->characterSize * t->fontSize / 10.0f / ft.pixelSize;
+        ft.model = t->transform().localToWorldMatrix();
+        ft.color = t->color;
+        f.worldTexts.push_back(std::move(ft));
+    }
+}
+
+void RenderSystem::BuildParticles(RenderFrame& f) {
+    for (const ParticleBurst* p : m_particles)
+        if (!Gone(*p))
+            for (const auto& particle : p->particles())
+                f.particles.push_back({particle.position, p->size, p->ColorAt(particle)});
+}
+
+} // namespace engine

@@ -1,0 +1,355 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <map>
+#include <stb_image_write.h>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/GlFunctions.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextRaster.h"
+
+namespace engine {
+namespace {
+
+Window* g_window = nullptr;
+
+Key KeyFromScancode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+    case SDL_SCANCODE_0:
+        return Key::Alpha0;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+        return Key::Return;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Escape;
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_LSHIFT:
+        return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+        return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+        return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+        return Key::RightControl;
+    case SDL_SCANCODE_LALT:
+        return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+        return Key::RightAlt;
+    case SDL_SCANCODE_UP:
+        return Key::UpArrow;
+    case SDL_SCANCODE_DOWN:
+        return Key::DownArrow;
+    case SDL_SCANCODE_LEFT:
+        return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+        return Key::RightArrow;
+    default:
+        return Key::None;
+    }
+}
+
+int MouseButtonIndex(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    World* attached = nullptr;
+    std::map<SDL_FingerID, int> fingers; // SDL finger -> our finger id
+    bool mouseFinger = false;
+    int swapInterval = -1;
+    std::chrono::steady_clock::time_point lastPresent = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point nextDeadline = lastPresent;
+
+    Vec2 Drawable() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return Vec2(w, h);
+    }
+    // Window coordinates (top-left origin, points) to drawable pixels from the lower left.
+    Vec2 FromWindow(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const Vec2 d = Drawable();
+        const float sx = d.x / std::max(1, ww), sy = d.y / std::max(1, wh);
+        return Vec2(x * sx, d.y - y * sy);
+    }
+    int FreeFingerId() const {
+        for (int id = 0;; ++id) {
+            if (id == 0 && mouseFinger) continue;
+            bool used = false;
+            for (const auto& [sdl, ours] : fingers)
+                used = used || ours == id;
+            if (!used) return id;
+        }
+    }
+};
+
+Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
+    if (g_window) return Result<std::unique_ptr<Window>>::Error("a window is already open");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Result<std::unique_ptr<Window>>::Error(Str("no display: ", SDL_GetError()));
+    std::unique_ptr<Window> win(new Window());
+    win->m_impl = std::make_unique<Impl>();
+    Impl& w = *win->m_impl;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    // Desktop GL 3.3 core first, then OpenGL ES 3.0 (phones, some EGL-only drivers).
+    struct Attempt {
+        int profile, major, minor;
+        bool gles;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    std::string lastError;
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!w.window) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        w.context = SDL_GL_CreateContext(w.window);
+        if (w.context) {
+            win->m_gles = a.gles;
+            break;
+        }
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+    }
+    if (!w.context) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Result<std::unique_ptr<Window>>::Error(
+            Str("no OpenGL 3.3 core or ES 3 context: ", lastError));
+    }
+    const char* missing = nullptr;
+    if (!gl::Load(&missing)) {
+        SDL_GL_DeleteContext(w.context);
+        SDL_DestroyWindow(w.window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Result<std::unique_ptr<Window>>::Error(Str("OpenGL lacks ", missing));
+    }
+    auto str = [](GLenum e) {
+        const GLubyte* s = gl::GetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    win->m_description = Str(str(GL_VERSION), " on ", str(GL_RENDERER));
+    InputFeed::SetScreenSize(w.Drawable());
+    g_window = win.get();
+    return win;
+}
+
+Window::~Window() {
+    if (m_impl->attached)
+        if (auto* rs = m_impl->attached->TryGetSystem<RenderSystem>()) rs->SetBackend(nullptr);
+    TextRaster::Shutdown();
+    if (m_impl->context) SDL_GL_DeleteContext(m_impl->context);
+    if (m_impl->window) SDL_DestroyWindow(m_impl->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    InputFeed::ReleaseAll();
+    if (g_window == this) g_window = nullptr;
+}
+
+Window* Window::current() {
+    return g_window;
+}
+
+Vec2 Window::drawableSize() const {
+    return m_impl->Drawable();
+}
+
+Status Window::AttachTo(World& world) {
+    Result<std::unique_ptr<GlBackend>> backend = GlBackend::Create(m_gles);
+    if (!backend) return backend.status();
+    world.GetSystem<RenderSystem>().SetBackend(std::move(backend.value()));
+    m_impl->attached = &world;
+    return {};
+}
+
+bool Window::PumpEvents() {
+    Impl& w = *m_impl;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                open = false;
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                InputFeed::SetScreenSize(w.Drawable());
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                InputFeed::ReleaseAll();
+                w.fingers.clear();
+                w.mouseFinger = false;
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break; // the touch itself is fed below
+            const Vec2 p = w.FromWindow(e.motion.x, e.motion.y);
+            InputFeed::SetMouse(p);
+            if (w.mouseFinger) InputFeed::FingerMove(0, p);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const Vec2 p = w.FromWindow(e.button.x, e.button.y);
+            InputFeed::SetMouse(p);
+            const int b = MouseButtonIndex(e.button.button);
+            if (b >= 0) InputFeed::SetMouseButton(b, down);
+            if (b == 0 && down && !w.mouseFinger) {
+                w.mouseFinger = true;
+                InputFeed::FingerDown(0, p);
+            } else if (b == 0 && !down && w.mouseFinger) {
+                w.mouseFinger = false;
+                InputFeed::FingerUp(0);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 d = w.Drawable();
+            const Vec2 p(e.tfinger.x * d.x, (1 - e.tfinger.y) * d.y);
+            auto it = w.fingers.find(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) {
+                if (it != w.fingers.end()) break;
+                const int id = w.FreeFingerId();
+                w.fingers[e.tfinger.fingerId] = id;
+                InputFeed::FingerDown(id, p);
+            } else if (it != w.fingers.end()) {
+                if (e.type == SDL_FINGERMOTION) {
+                    InputFeed::FingerMove(it->second, p);
+                } else {
+                    InputFeed::FingerMove(it->second, p);
+                    InputFeed::FingerUp(it->second);
+                    w.fingers.erase(it);
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (Key k = KeyFromScancode(e.key.keysym.scancode); k != Key::None)
+                InputFeed::SetKey(k, e.type == SDL_KEYDOWN);
+            break;
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+double Window::Present() {
+    Impl& w = *m_impl;
+    const int vsync = QualitySettings::vSyncCount();
+    if (vsync != w.swapInterval) {
+        // Some drivers refuse a swap interval; the frame-rate pacing below still holds.
+        SDL_GL_SetSwapInterval(vsync);
+        w.swapInterval = vsync;
+    }
+    SDL_GL_SwapWindow(w.window);
+    using Clock = std::chrono::steady_clock;
+    const int fps = QualitySettings::targetFrameRate();
+    if (vsync == 0 && fps > 0) {
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        w.nextDeadline += period;
+        const auto now = Clock::now();
+        if (w.nextDeadline < now - period)
+            w.nextDeadline = now; // fell far behind: do not race to catch up
+        else
+            std::this_thread::sleep_until(w.nextDeadline);
+    }
+    const auto now = Clock::now();
+    const double dt = std::chrono::duration<double>(now - w.lastPresent).count();
+    w.lastPresent = now;
+    return dt;
+}
+
+Status RunWindowed(World& world, const WindowOptions& options, std::function<bool()> perFrame) {
+    Result<std::unique_ptr<Window>> opened = Window::Open(options);
+    if (!opened) return opened.status();
+    Window& window = *opened.value();
+    if (Status s = window.AttachTo(world); !s) return s;
+    Log::Infof("window ", static_cast<int>(window.drawableSize().x), "x",
+               static_cast<int>(window.drawableSize().y), ", ", window.glDescription());
+    double delta = 1.0 / 60.0;
+    while (window.PumpEvents()) {
+        world.Frame(delta);
+        if (perFrame && !perFrame()) break;
+        if (world.quitRequested()) break;
+        delta = window.Present();
+    }
+    return {};
+}
+
+Status SaveScreenshot(const std::string& path) {
+    Window* w = Window::current();
+    if (!w)
+        return Status::Error("screenshot: no window is open (screenshots need the windowed game)");
+    const Vec2 size = w->drawableSize();
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::ReadBuffer(GL_BACK);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL reads from the bottom row; PNG rows go top first. Alpha is forced opaque.
+    std::vector<uint8_t> rows(pixels.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.data() + (height - 1 - y) * stride, stride, rows.data() + y * stride);
+        for (int x = 0; x < width; ++x)
+            rows[y * stride + x * 4 + 3] = 255;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), static_cast<int>(stride)))
+        return Status::Error(Str("screenshot: cannot write ", path));
+    return {};
+}
+
+} // namespace engine

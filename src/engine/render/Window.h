@@ -1,0 +1,78 @@
+#pragma once
+// The desktop (and later phone) window: SDL2 with an OpenGL 3.3 core context (OpenGL ES 3
+// where core is not offered), the OpenGL backend, input fed to the core, and the windowed
+// frame loop with real time.
+//
+// Input, fed through InputFeed between frames:
+// - the left mouse button is finger 0 (FingerDown / FingerMove / FingerUp), and every
+//   mouse button and the pointer position are fed as the mouse too;
+// - SDL touches become fingers numbered like a phone's: the lowest free id from 0 (one
+//   past the mouse's 0 while it is held), kept until the finger lifts;
+// - keys go down and up with the keyboard (auto-repeat ignored); losing focus releases
+//   everything, so no key stays stuck;
+// - positions are pixels of the drawable from its lower left; the screen size follows the
+//   drawable (InputFeed::SetScreenSize) as the window is resized.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+
+namespace engine {
+
+class World;
+
+struct WindowOptions {
+    std::string title = "Lowlight";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false; // desktop-sized borderless fullscreen
+    bool resizable = true;
+};
+
+class Window {
+public:
+    // Opens the window and its GL context (current on this thread). Fails with one line
+    // when there is no display or no usable GL.
+    static Result<std::unique_ptr<Window>> Open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Installs the OpenGL backend in the world's RenderSystem. The window puts the null
+    // backend back when it closes.
+    Status AttachTo(World& world);
+    // Handles pending events, feeding input; false once the window was asked to close.
+    bool PumpEvents();
+    // Shows the frame drawn last, honouring QualitySettings (vertical sync, target frame
+    // rate), and returns the real seconds since the previous Present.
+    double Present();
+    Vec2 drawableSize() const;
+    bool gles() const { return m_gles; }
+    const std::string& glDescription() const { return m_description; }
+
+    // The window open now, or null.
+    static Window* current();
+
+private:
+    Window() = default;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    bool m_gles = false;
+    std::string m_description;
+};
+
+// Opens a window and runs frames until the window closes, the world asks to quit
+// (World::RequestQuit) or `perFrame` returns false. Each turn: events are fed as input,
+// World::Frame runs with the real time the last turn took (the first with 1/60 s), then
+// perFrame runs (the frame just drawn is still on the back buffer, so SaveScreenshot
+// there captures it), then the frame is shown. Returns the window's failure to open, or
+// ok when the loop ended.
+Status RunWindowed(World& world, const WindowOptions& options, std::function<bool()> perFrame = {});
+
+// Writes the frame drawn last to a PNG file (rows as seen on screen). Needs an open
+// window and must run between World::Frame and Present, as RunWindowed's perFrame does.
+Status SaveScreenshot(const std::string& path);
+
+} // namespace engine
