@@ -1,0 +1,43 @@
+#pragma once
+// The game's start-up and its two loops, shared by main() and nothing else.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/Result.h"
+
+namespace engine {
+class ScriptRunner;
+class World;
+} // namespace engine
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    bool console = false;
+    bool fullscreen = false;
+    std::string script;
+    std::string dataDir;
+    std::string dumpState;
+    std::string deviceLanguage;
+    std::string scene;
+    std::optional<uint64_t> seed;
+    int frames = 600; // a headless run with neither script nor console stops after these
+};
+
+// Everything after the command line: data folder, log, types, scene, loop. Returns the
+// process's exit code (the script's, or 2 when start-up fails).
+int RunApp(const AppOptions& options);
+
+// Registers the component types of every module this build links (ModuleTypes.cpp).
+void RegisterModuleTypes();
+
+// Why this run cannot open a window, or ok when it can try: the window backend must be
+// built and a display (DISPLAY or WAYLAND_DISPLAY) present.
+engine::Status WindowAvailable();
+// Runs the window's loop with real time; the script, if any, advances after each frame
+// and the window closes when it ends. Fails (nothing run) when the window cannot open.
+engine::Status RunWindowedLoop(engine::World& world, const AppOptions& options, engine::ScriptRunner* runner);
+
+} // namespace app
