@@ -264,7 +264,6 @@ void Put(float* out, const Color& c) {
 struct GlBackend::Impl {
     Program lit, outline, quad, tvLed;
     std::array<GpuMesh, kPrimitiveCount> meshes;
-    GLuint instanceVbo = 0;
     GLuint quadVao = 0, quadVbo = 0;
     GLuint postVao = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
@@ -273,7 +272,6 @@ struct GlBackend::Impl {
     uint64_t texturesVersion = 0;
     std::unordered_map<std::string, TextEntry> texts;
     uint64_t frameNumber = 0;
-    std::vector<InstanceData> scratch;
     bool textErrorLogged = false;
     Stats* stats = nullptr;
 
@@ -283,7 +281,8 @@ struct GlBackend::Impl {
             gl::DeleteBuffers(1, &m.vbo);
             gl::DeleteBuffers(1, &m.ebo);
         }
-        gl::DeleteBuffers(1, &instanceVbo);
+        gl::DeleteBuffers(3, instanceRing);
+        gl::DeleteBuffers(3, quadRing);
         gl::DeleteVertexArrays(1, &quadVao);
         gl::DeleteBuffers(1, &quadVbo);
         gl::DeleteVertexArrays(1, &postVao);
@@ -305,7 +304,8 @@ struct GlBackend::Impl {
     }
 
     void BuildMeshes() {
-        gl::GenBuffers(1, &instanceVbo);
+        gl::GenBuffers(3, instanceRing);
+        gl::GenBuffers(3, quadRing);
         for (int i = 0; i < kPrimitiveCount; ++i) {
             const MeshData& data = PrimitiveMesh(static_cast<PrimitiveType>(i));
             GpuMesh& m = meshes[i];
@@ -329,7 +329,7 @@ struct GlBackend::Impl {
             gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
             gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
                            data.indices.data(), GL_STATIC_DRAW);
-            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            gl::BindBuffer(GL_ARRAY_BUFFER, instanceRing[0]);
             auto attr = [](GLuint loc, int n, size_t offset) {
                 gl::EnableVertexAttribArray(loc);
                 gl::VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
@@ -456,27 +456,177 @@ struct GlBackend::Impl {
         return true;
     }
 
-    void DrawQuads(const QuadBatch& batch, const std::string& texture) {
-        if (batch.vertices.empty()) return;
-        gl::BindTexture(GL_TEXTURE_2D, Texture(texture));
-        DrawQuadsBound(batch);
+    // --- one upload per frame -------------------------------------------------------
+    // Every instance and every quad vertex of the frame goes up in one buffer each, from
+    // a ring of three, and draws read ranges of it. Re-filling one buffer between draws
+    // makes software GL finish the earlier draws first, which serialises the frame.
+
+    struct QuadCmd {
+        GLuint texture = 0;
+        uint32_t first = 0, count = 0;
+        bool additive = false;
+        Vec4 clip{0};
+    };
+    struct MeshCmd {
+        PrimitiveType mesh;
+        uint32_t part;
+        GLuint texture;
+        bool transparent;
+        bool outline;
+        uint32_t first, count;
+    };
+
+    std::vector<InstanceData> instances;
+    std::vector<QuadVertex> quadVerts;
+    std::vector<MeshCmd> meshCmds;
+    std::vector<QuadCmd> worldCmds, screenCmds;
+    GLuint instanceRing[3] = {};
+    GLuint quadRing[3] = {};
+    int ring = 0;
+
+    void PushQuads(const std::vector<QuadVertex>& verts, GLuint texture, bool additive, Vec4 clip,
+                   std::vector<QuadCmd>& cmds) {
+        if (verts.empty()) return;
+        QuadCmd c;
+        c.texture = texture;
+        c.first = static_cast<uint32_t>(quadVerts.size());
+        c.count = static_cast<uint32_t>(verts.size());
+        c.additive = additive;
+        c.clip = clip;
+        quadVerts.insert(quadVerts.end(), verts.begin(), verts.end());
+        // Consecutive runs with the same state become one draw.
+        if (!cmds.empty()) {
+            QuadCmd& last = cmds.back();
+            if (last.texture == c.texture && last.additive == c.additive && last.clip == c.clip &&
+                last.first + last.count == c.first) {
+                last.count += c.count;
+                return;
+            }
+        }
+        cmds.push_back(c);
     }
-    void DrawQuadsBound(const QuadBatch& batch) {
-        gl::BindVertexArray(quadVao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo);
-        gl::BufferData(GL_ARRAY_BUFFER, batch.vertices.size() * sizeof(QuadVertex),
-                       batch.vertices.data(), GL_STREAM_DRAW);
-        gl::BlendFunc(GL_SRC_ALPHA, batch.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
-        ++stats->drawCalls;
-    }
-    void DrawText(const FrameText& t, const Mat4& model, float unitsPerPixel) {
+    void PushText(const FrameText& t, Vec4 clip, std::vector<QuadCmd>& cmds) {
         const TextEntry* e = Text(t);
         if (!e) return;
         QuadBatch b;
-        AppendQuad(b, model, Vec2(e->width, e->height) * unitsPerPixel, t.anchor, t.color);
-        gl::BindTexture(GL_TEXTURE_2D, e->texture);
-        DrawQuadsBound(b);
+        AppendQuad(b, t.model, Vec2(e->width, e->height) * t.worldPerPixel, t.anchor, t.color);
+        PushQuads(b.vertices, e->texture, false, clip, cmds);
+    }
+
+    void Prepare(const RenderFrame& f) {
+        instances.clear();
+        quadVerts.clear();
+        meshCmds.clear();
+        worldCmds.clear();
+        screenCmds.clear();
+        if (f.hasCamera) {
+            for (const MeshBatch& b : f.batches) {
+                MeshCmd c{b.mesh,
+                          b.part,
+                          Texture(b.texture),
+                          b.transparent,
+                          false,
+                          static_cast<uint32_t>(instances.size()),
+                          static_cast<uint32_t>(b.instances.size())};
+                for (const MeshInstance& in : b.instances) {
+                    InstanceData& d = instances.emplace_back();
+                    std::copy_n(glm::value_ptr(in.model), 16, d.model);
+                    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(in.model)));
+                    std::copy_n(glm::value_ptr(nm), 9, d.normal);
+                    Put(d.color, in.color);
+                    Put(d.emission, in.emission);
+                    d.uvST[0] = in.uvScaleOffset.x, d.uvST[1] = in.uvScaleOffset.y;
+                    d.uvST[2] = in.uvScaleOffset.z, d.uvST[3] = in.uvScaleOffset.w;
+                }
+                meshCmds.push_back(c);
+            }
+            for (int mesh = 0; mesh < kPrimitiveCount; ++mesh) {
+                MeshCmd c{static_cast<PrimitiveType>(mesh),        0, 0, false, true,
+                          static_cast<uint32_t>(instances.size()), 0};
+                for (const FrameOutline& o : f.outlines) {
+                    if (static_cast<int>(o.mesh) != mesh) continue;
+                    InstanceData& d = instances.emplace_back();
+                    d = InstanceData{};
+                    std::copy_n(glm::value_ptr(o.model), 16, d.model);
+                    Put(d.color, o.color);
+                    d.emission[0] = o.width; // the outline shader reads its width here
+                    ++c.count;
+                }
+                if (c.count) meshCmds.push_back(c);
+            }
+            for (const QuadBatch& b : f.worldQuads)
+                PushQuads(b.vertices, Texture(b.texture), b.additive, Vec4(0), worldCmds);
+            for (const FrameText& t : f.worldTexts)
+                PushText(t, Vec4(0), worldCmds);
+            if (!f.particles.empty()) {
+                QuadBatch b;
+                b.vertices.reserve(f.particles.size() * 6);
+                Mat4 m(1);
+                m[0] = Vec4(f.cameraRight, 0);
+                m[1] = Vec4(f.cameraUp, 0);
+                m[2] = Vec4(glm::cross(f.cameraRight, f.cameraUp), 0);
+                for (const FrameParticle& p : f.particles) {
+                    m[3] = Vec4(p.position, 1);
+                    AppendQuad(b, m, Vec2(p.size), Vec2(0.5f), p.color);
+                }
+                PushQuads(b.vertices, Texture("circle"), false, Vec4(0), worldCmds);
+            }
+        }
+        for (const ScreenItem& item : f.screen) {
+            if (item.isText)
+                PushText(item.text, item.clip, screenCmds);
+            else
+                PushQuads(item.quads.vertices, Texture(item.quads.texture), item.quads.additive,
+                          item.clip, screenCmds);
+        }
+        ring = (ring + 1) % 3;
+        if (!instanceRing[ring]) gl::GenBuffers(1, &instanceRing[ring]);
+        if (!quadRing[ring]) gl::GenBuffers(1, &quadRing[ring]);
+        if (!instances.empty()) {
+            gl::BindBuffer(GL_ARRAY_BUFFER, instanceRing[ring]);
+            gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(InstanceData),
+                           instances.data(), GL_STREAM_DRAW);
+        }
+        if (!quadVerts.empty()) {
+            gl::BindBuffer(GL_ARRAY_BUFFER, quadRing[ring]);
+            gl::BufferData(GL_ARRAY_BUFFER, quadVerts.size() * sizeof(QuadVertex), quadVerts.data(),
+                           GL_STREAM_DRAW);
+        }
+    }
+
+    // Points a mesh's instance attributes at a range of this frame's instance buffer.
+    void BindInstances(uint32_t first) {
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceRing[ring]);
+        const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+        auto attr = [base](GLuint loc, int n, size_t offset) {
+            gl::VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                    reinterpret_cast<void*>(base + offset));
+        };
+        for (int c = 0; c < 4; ++c)
+            attr(3 + c, 4, offsetof(InstanceData, model) + c * 4 * sizeof(float));
+        for (int c = 0; c < 3; ++c)
+            attr(7 + c, 3, offsetof(InstanceData, normal) + c * 3 * sizeof(float));
+        attr(10, 4, offsetof(InstanceData, color));
+        attr(11, 4, offsetof(InstanceData, emission));
+        attr(12, 4, offsetof(InstanceData, uvST));
+    }
+
+    void DrawMeshCmd(const MeshCmd& c) {
+        const GpuMesh& m = meshes[static_cast<size_t>(c.mesh)];
+        gl::BindVertexArray(m.vao);
+        BindInstances(c.first);
+        uint32_t firstIndex = 0, indexCount = 0;
+        if (c.outline) {
+            indexCount = static_cast<uint32_t>(PrimitiveMesh(c.mesh).indices.size());
+        } else {
+            const SubMesh& sm = m.parts[std::min<size_t>(c.part, m.parts.size() - 1)];
+            firstIndex = sm.firstIndex;
+            indexCount = sm.indexCount;
+        }
+        gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                                  reinterpret_cast<void*>(firstIndex * sizeof(uint32_t)),
+                                  static_cast<GLsizei>(c.count));
+        ++stats->drawCalls;
     }
 
     void DrawMeshes(const RenderFrame& f, const Mat4& viewProj) {
@@ -503,112 +653,80 @@ struct GlBackend::Impl {
         gl::Uniform4fv(lit.U("uLightColor"), 8, glm::value_ptr(col[0]));
         gl::Uniform4fv(lit.U("uLightInner"), 8, glm::value_ptr(inner[0]));
         gl::ActiveTexture(GL_TEXTURE0);
-
-        for (const MeshBatch& b : f.batches) {
-            if (b.transparent) {
+        for (const MeshCmd& c : meshCmds) {
+            if (c.outline) continue;
+            stats->meshInstances += static_cast<int>(c.count);
+            if (c.transparent) {
                 gl::Enable(GL_BLEND);
                 gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 gl::DepthMask(GL_FALSE);
             }
-            scratch.resize(b.instances.size());
-            for (size_t i = 0; i < b.instances.size(); ++i) {
-                const MeshInstance& in = b.instances[i];
-                InstanceData& d = scratch[i];
-                std::copy_n(glm::value_ptr(in.model), 16, d.model);
-                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(in.model)));
-                std::copy_n(glm::value_ptr(nm), 9, d.normal);
-                Put(d.color, in.color);
-                Put(d.emission, in.emission);
-                d.uvST[0] = in.uvScaleOffset.x, d.uvST[1] = in.uvScaleOffset.y;
-                d.uvST[2] = in.uvScaleOffset.z, d.uvST[3] = in.uvScaleOffset.w;
-            }
-            DrawInstances(b.mesh, b.part, b.texture);
-            stats->meshInstances += static_cast<int>(b.instances.size());
-            if (b.transparent) {
+            gl::BindTexture(GL_TEXTURE_2D, c.texture);
+            DrawMeshCmd(c);
+            if (c.transparent) {
                 gl::Disable(GL_BLEND);
                 gl::DepthMask(GL_TRUE);
             }
         }
     }
 
-    void DrawInstances(PrimitiveType mesh, uint32_t part, const std::string& texture) {
-        const GpuMesh& m = meshes[static_cast<size_t>(mesh)];
-        gl::BindTexture(GL_TEXTURE_2D, Texture(texture));
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        gl::BufferData(GL_ARRAY_BUFFER, scratch.size() * sizeof(InstanceData), scratch.data(),
-                       GL_STREAM_DRAW);
-        gl::BindVertexArray(m.vao);
-        const SubMesh& sm = m.parts[std::min<size_t>(part, m.parts.size() - 1)];
-        gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount),
-                                  GL_UNSIGNED_INT,
-                                  reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)),
-                                  static_cast<GLsizei>(scratch.size()));
-        ++stats->drawCalls;
-    }
-
-    void DrawOutlines(const RenderFrame& f, const Mat4& viewProj) {
-        if (f.outlines.empty()) return;
+    void DrawOutlines(const Mat4& viewProj) {
+        bool any = false;
+        for (const MeshCmd& c : meshCmds)
+            any = any || c.outline;
+        if (!any) return;
         gl::UseProgram(outline.id);
         gl::UniformMatrix4fv(outline.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         // Only the hull's far side is drawn, so it shows as a rim around the object.
         gl::CullFace(GL_FRONT);
-        for (int mesh = 0; mesh < kPrimitiveCount; ++mesh) {
-            scratch.clear();
-            for (const FrameOutline& o : f.outlines) {
-                if (static_cast<int>(o.mesh) != mesh) continue;
-                InstanceData d{};
-                std::copy_n(glm::value_ptr(o.model), 16, d.model);
-                Put(d.color, o.color);
-                d.emission[0] = o.width; // the outline shader reads its width here
-                scratch.push_back(d);
-            }
-            if (scratch.empty()) continue;
-            const GpuMesh& m = meshes[mesh];
-            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-            gl::BufferData(GL_ARRAY_BUFFER, scratch.size() * sizeof(InstanceData), scratch.data(),
-                           GL_STREAM_DRAW);
-            gl::BindVertexArray(m.vao);
-            const MeshData& data = PrimitiveMesh(static_cast<PrimitiveType>(mesh));
-            gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(data.indices.size()),
-                                      GL_UNSIGNED_INT, nullptr,
-                                      static_cast<GLsizei>(scratch.size()));
-            ++stats->drawCalls;
-        }
+        for (const MeshCmd& c : meshCmds)
+            if (c.outline) DrawMeshCmd(c);
         gl::CullFace(GL_BACK);
     }
 
-    void DrawWorldOverlays(const RenderFrame& f, const Mat4& viewProj) {
-        if (f.worldQuads.empty() && f.worldTexts.empty() && f.particles.empty()) return;
+    void DrawQuadCmds(const std::vector<QuadCmd>& cmds) {
+        gl::BindVertexArray(quadVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, quadRing[ring]);
+        // The VAO keeps the buffer its attributes were pointed at: point them at this
+        // frame's ring buffer.
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+        gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+        gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                                reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+        for (const QuadCmd& c : cmds) {
+            const bool clip = c.clip.z > 0;
+            if (clip) {
+                gl::Enable(GL_SCISSOR_TEST);
+                gl::Scissor(static_cast<GLint>(c.clip.x), static_cast<GLint>(c.clip.y),
+                            static_cast<GLsizei>(c.clip.z), static_cast<GLsizei>(c.clip.w));
+            }
+            gl::BindTexture(GL_TEXTURE_2D, c.texture);
+            gl::BlendFunc(GL_SRC_ALPHA, c.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first),
+                           static_cast<GLsizei>(c.count));
+            ++stats->drawCalls;
+            if (clip) gl::Disable(GL_SCISSOR_TEST);
+        }
+    }
+
+    void DrawWorldOverlays(const Mat4& viewProj) {
+        if (worldCmds.empty()) return;
         gl::UseProgram(quad.id);
         gl::UniformMatrix4fv(quad.U("uMvp"), 1, GL_FALSE, glm::value_ptr(viewProj));
         gl::Uniform1i(quad.U("uTex"), 0);
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::DepthMask(GL_FALSE);
-        for (const QuadBatch& b : f.worldQuads)
-            DrawQuads(b, b.texture);
-        for (const FrameText& t : f.worldTexts)
-            DrawText(t, t.model, t.worldPerPixel);
-        if (!f.particles.empty()) {
-            QuadBatch b;
-            b.vertices.reserve(f.particles.size() * 6);
-            for (const FrameParticle& p : f.particles) {
-                Mat4 m(1);
-                m[0] = Vec4(f.cameraRight, 0);
-                m[1] = Vec4(f.cameraUp, 0);
-                m[2] = Vec4(glm::cross(f.cameraRight, f.cameraUp), 0);
-                m[3] = Vec4(p.position, 1);
-                AppendQuad(b, m, Vec2(p.size), Vec2(0.5f), p.color);
-            }
-            DrawQuads(b, "circle");
-        }
+        DrawQuadCmds(worldCmds);
         gl::DepthMask(GL_TRUE);
         gl::Disable(GL_BLEND);
         gl::Enable(GL_CULL_FACE);
     }
 
     void DrawScreen(const RenderFrame& f) {
-        if (f.screen.empty()) return;
+        if (screenCmds.empty()) return;
         gl::UseProgram(quad.id);
         const Mat4 ortho = glm::ortho(0.0f, f.viewport.x, 0.0f, f.viewport.y, -1.0f, 1.0f);
         gl::UniformMatrix4fv(quad.U("uMvp"), 1, GL_FALSE, glm::value_ptr(ortho));
@@ -616,19 +734,7 @@ struct GlBackend::Impl {
         gl::Disable(GL_DEPTH_TEST);
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
-        for (const ScreenItem& item : f.screen) {
-            const bool clip = item.clip.z > 0;
-            if (clip) {
-                gl::Enable(GL_SCISSOR_TEST);
-                gl::Scissor(static_cast<GLint>(item.clip.x), static_cast<GLint>(item.clip.y),
-                            static_cast<GLsizei>(item.clip.z), static_cast<GLsizei>(item.clip.w));
-            }
-            if (item.isText)
-                DrawText(item.text, item.text.model, item.text.worldPerPixel);
-            else
-                DrawQuads(item.quads, item.quads.texture);
-            if (clip) gl::Disable(GL_SCISSOR_TEST);
-        }
+        DrawQuadCmds(screenCmds);
         gl::Disable(GL_BLEND);
         gl::Enable(GL_DEPTH_TEST);
         gl::Enable(GL_CULL_FACE);
@@ -698,11 +804,12 @@ void GlBackend::Draw(const RenderFrame& f) {
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CCW);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g.Prepare(f);
     if (f.hasCamera) {
         const Mat4 viewProj = f.projection * f.view;
         g.DrawMeshes(f, viewProj);
-        g.DrawOutlines(f, viewProj);
-        g.DrawWorldOverlays(f, viewProj);
+        g.DrawOutlines(viewProj);
+        g.DrawWorldOverlays(viewProj);
     }
     if (post) g.DrawTvLed(f, w, h);
     g.DrawScreen(f);

@@ -6,6 +6,9 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Round shapes use few segments: software GL shades vertices on the submitting thread,
+// and scenes hold hundreds of these.
+constexpr int kSegments = 16;
 
 class Builder {
 public:
@@ -108,21 +111,21 @@ void Disc(Builder& b, float y, float radius, float ny, int segments) {
 MeshData Sphere() {
     Builder b;
     b.BeginPart();
-    constexpr int kRings = 16;
+    constexpr int kRings = 10;
     std::vector<Ring> rings;
     for (int i = 0; i <= kRings; ++i) {
         const float phi = kPi * i / kRings; // 0 at the top
         const float ny = std::cos(phi), nr = std::sin(phi);
         rings.push_back({0.5f * ny, 0.5f * nr, nr, ny, 1 - float(i) / kRings});
     }
-    Revolve(b, rings, 24);
+    Revolve(b, rings, kSegments);
     return b.Finish();
 }
 
 MeshData Capsule() {
     Builder b;
     b.BeginPart();
-    constexpr int kCap = 8;
+    constexpr int kCap = 4;
     std::vector<Ring> rings;
     for (int i = 0; i <= kCap; ++i) { // top hemisphere, centred at y = 0.5
         const float phi = 0.5f * kPi * i / kCap;
@@ -134,17 +137,17 @@ MeshData Capsule() {
         rings.push_back({-0.5f + 0.5f * std::cos(phi), 0.5f * std::sin(phi), std::sin(phi),
                          std::cos(phi), 0.25f - 0.25f * i / kCap});
     }
-    Revolve(b, rings, 24);
+    Revolve(b, rings, kSegments);
     return b.Finish();
 }
 
 MeshData Cylinder() {
     Builder b;
     b.BeginPart();
-    Revolve(b, {{1, 0.5f, 1, 0, 1}, {-1, 0.5f, 1, 0, 0}}, 24);
-    Disc(b, -1, 0.5f, -1, 24);
+    Revolve(b, {{1, 0.5f, 1, 0, 1}, {-1, 0.5f, 1, 0, 0}}, kSegments);
+    Disc(b, -1, 0.5f, -1, kSegments);
     b.BeginPart();
-    Disc(b, 1, 0.5f, 1, 24);
+    Disc(b, 1, 0.5f, 1, kSegments);
     return b.Finish();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TvLedFilter.h"
+#include "engine/render/UiOverlay.h"
 #include "engine/render/VirtualCamera.h"
 
 namespace engine {
@@ -27,6 +28,9 @@ void RegisterRenderTypes() {
     TypeRegistry::Add<Outline>("Outline");
     TypeRegistry::Add<TvLedFilter>("TvLedFilter");
     TypeRegistry::Add<ParticleBurst>("ParticleBurst");
+#ifdef LOWLIGHT_RENDER_UI
+    RegisterUiOverlay();
+#endif
     RegisterSceneSettings("render",
                           [](const Json& block) { return RenderSettings::Read(block).status(); });
 }

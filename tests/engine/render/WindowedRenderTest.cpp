@@ -10,6 +10,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
+#ifdef LOWLIGHT_RENDER_UI
+#include "engine/ui/Image.h"
+#include "engine/ui/UiTypes.h"
+#endif
 #include "support/SceneTestContext.h"
 
 namespace engine::testing {
@@ -28,8 +32,22 @@ constexpr const char* kScene = R"({
     {"name": "Cube", "rotation": [0, 45, 0], "components": [{"type": "MeshRenderer"}]},
     {"name": "Label", "position": [0, 1.3, 0],
      "components": [{"type": "TextMesh", "text": "LOWLIGHT", "fontSize": 10, "characterSize": 0.5,
-                     "color": [0, 1, 0]}]}
-  ]})";
+                     "color": [0, 1, 0]}]})";
+
+// Below the cube, a half-filled yellow bar at the lower left and a cyan text at the lower
+// right, on a 1920 x 1080 canvas.
+constexpr const char* kInterface = R"(,
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Bar", "components": [
+         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+          "anchoredPosition": [60, 60], "sizeDelta": [600, 120]},
+         {"type": "Image", "color": [1, 1, 0], "fillMethod": "Horizontal", "fillAmount": 0.5}]},
+      {"name": "Label", "components": [
+         {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+          "anchoredPosition": [-60, 60], "sizeDelta": [600, 120]},
+         {"type": "Text", "text": "Chơi tiếp", "fontSize": 80, "alignment": "MiddleCenter",
+          "color": [0, 1, 1]}]}
+    ]})";
 
 struct Rgb {
     int r, g, b;
@@ -71,8 +89,18 @@ private:
 TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     SceneTestContext c;
     RegisterRenderTypes();
-    Status loaded = c.Load(kScene);
+#ifdef LOWLIGHT_RENDER_UI
+    RegisterUiTypes();
+#endif
+    std::string scene = kScene;
+#ifdef LOWLIGHT_RENDER_UI
+    scene += kInterface;
+#endif
+    Status loaded = c.Load(scene + "]}");
     ASSERT_TRUE(loaded.ok()) << loaded.error();
+#ifdef LOWLIGHT_RENDER_UI
+    c.Get<ui::Image>("Canvas/Bar")->SetType(ui::ImageType::Filled);
+#endif
 
     const std::string shot =
         (std::filesystem::temp_directory_path() / Str("lowlight_shot_", ::getpid(), ".png"))
@@ -113,12 +141,28 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     EXPECT_NEAR(dark.r, 26, 8) << dark.r << "," << dark.g << "," << dark.b;
     EXPECT_NEAR(dark.g, 26, 8);
     // The text band above the cube holds green glyph pixels with gaps between them.
-    auto green = [](Rgb p) { return p.g > 180 && p.r < 90; };
+    auto green = [](Rgb p) { return p.g > 180 && p.r < 90 && p.b < 90; };
     const int glyphs = pic.Count(0.3f, 0.2f, 0.7f, 0.35f, green);
     const int band = static_cast<int>(0.4f * 1280 * 0.15f * 720);
     EXPECT_GT(glyphs, 500);
     EXPECT_LT(glyphs, band / 2);
     EXPECT_EQ(pic.Count(0.0f, 0.6f, 1.0f, 1.0f, green), 0); // nowhere else
+
+#ifdef LOWLIGHT_RENDER_UI
+    // The half-filled bar: its rectangle spans x 40..440, y 600..680 on this 2/3-scale
+    // screen (top-down); its left half is yellow, its right half shows the background.
+    auto yellow = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 60; };
+    EXPECT_TRUE(yellow(pic.At(100 / 1280.0f, 640 / 720.0f)));
+    EXPECT_TRUE(yellow(pic.At(230 / 1280.0f, 640 / 720.0f)));
+    EXPECT_FALSE(yellow(pic.At(250 / 1280.0f, 640 / 720.0f)));
+    EXPECT_FALSE(yellow(pic.At(400 / 1280.0f, 640 / 720.0f)));
+    // The interface text, Vietnamese included, in cyan in its box at the lower right.
+    auto cyan = [](Rgb p) { return p.g > 180 && p.b > 180 && p.r < 90; };
+    const int text = pic.Count(840 / 1280.0f, 600 / 720.0f, 1240 / 1280.0f, 680 / 720.0f, cyan);
+    EXPECT_GT(text, 400);
+    EXPECT_LT(text, 400 * 80 / 2);
+    EXPECT_EQ(pic.Count(0.0f, 0.0f, 0.6f, 1.0f, cyan), 0);
+#endif
 }
 
 } // namespace
