@@ -60,7 +60,6 @@ void Selectable::Reflect(Reflector<Selectable>& r) {
     r.Field("normalColor", &Selectable::m_normalColor);
     r.Field("pressedColor", &Selectable::m_pressedColor);
     r.Field("disabledColor", &Selectable::m_disabledColor);
-    r.ReadOnly("isPressed", &Selectable::isPressed);
 }
 
 } // namespace engine::ui

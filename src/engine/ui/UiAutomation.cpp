@@ -22,20 +22,24 @@ struct Step {
 class FingerDriver final : public System {
 public:
     void Run(Phase, World&) override {
-        for (auto& [id, finger] : m_fingers)
+        for (auto& [id, finger] : m_fingers) {
+            finger.fedThisFrame = false;
             if (!finger.steps.empty()) {
                 Feed(id, finger.steps.front());
                 finger.steps.pop_front();
             }
+        }
     }
     uint32_t phases() const override { return PhaseBit(Phase::EndOfFrame); }
 
     void Queue(int id, std::initializer_list<Step> steps) {
         Finger& f = m_fingers[id];
+        const bool idle = f.steps.empty() && !f.fedThisFrame;
         for (const Step& s : steps)
             f.steps.push_back(s);
-        // An idle finger takes its first step now, for the coming frame.
-        if (f.steps.size() == steps.size() && !f.steps.empty()) {
+        // An idle finger takes its first step now, for the coming frame; one fed already
+        // since the last frame waits for the end of the next.
+        if (idle && !f.steps.empty()) {
             Feed(id, f.steps.front());
             f.steps.pop_front();
         }
@@ -82,6 +86,7 @@ private:
     struct Finger {
         std::deque<Step> steps;
         bool down = false;
+        bool fedThisFrame = false;
         Vec2 position{0};
         Vec2 landing{0};
     };
@@ -100,6 +105,7 @@ private:
         }
         f.down = s.kind != StepKind::Up;
         f.position = s.position;
+        f.fedThisFrame = true;
     }
     std::map<int, Finger> m_fingers;
 };

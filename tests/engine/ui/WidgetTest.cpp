@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiAutomation.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine::testing {
+namespace {
+
+// A 400-unit-wide slider centred on the screen (x from 760 to 1160 on screen); its fill
+// and handle live in an area that fills it.
+std::string SliderScene(const std::string& fields) {
+    return R"({"objects": [{"name": "Target", "components": [{"type": "Recorder", "label": "t"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "S", "components": [{"type": "RectTransform", "sizeDelta": [400, 40]}, {"type": "Image"},
+            {"type": "Slider", "fillRect": "Canvas/S/Area/Fill", "handleRect": "Canvas/S/Area/Handle")" +
+           fields + R"(}],
+          "children": [{"name": "Area", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+              "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+            "children": [
+              {"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+                  "sizeDelta": [0, 0]}, {"type": "Image"}]},
+              {"name": "Handle", "components": [{"type": "RectTransform", "sizeDelta": [20, 40]},
+                  {"type": "Image"}]}]}]}]}]})";
+}
+
+TEST(Slider, APressOrADragSetsTheValueAlongTheSlider) {
+    UiContext c;
+    ASSERT_TRUE(c.Load(SliderScene(R"(, "minValue": 10, "maxValue": 20, "value": 10,
+        "onValueChanged": [{"object": "Target", "component": "Recorder", "operation": "Ping"}])")));
+    auto* slider = c.Get<ui::Slider>("Canvas/S");
+    std::vector<float> heard;
+    slider->AddValueListener([&](float v) { heard.push_back(v); });
+
+    InputFeed::FingerDown(0, {860, 540}); // a quarter along
+    c.Step();
+    EXPECT_FLOAT_EQ(slider->value(), 12.5f);
+    InputFeed::FingerMove(0, {1060, 545}); // dragged to three quarters
+    c.Step();
+    EXPECT_FLOAT_EQ(slider->value(), 17.5f);
+    InputFeed::FingerMove(0, {1500, 545}); // past the end
+    c.Step();
+    EXPECT_FLOAT_EQ(slider->value(), 20);
+    InputFeed::FingerUp(0);
+    c.Step();
+    EXPECT_EQ(heard, (std::vector<float>{12.5f, 17.5f, 20}));
+    EXPECT_EQ(c.Get<Recorder>("Target")->pings, 3);
+
+    const ui::Rect fill = c.Get<ui::RectTransform>("Canvas/S/Area/Fill")->screenRect();
+    EXPECT_NEAR(fill.max.x, 1160, 1e-3f) << "the fill reaches the value";
+    slider->SetValueWithoutNotify(15);
+    EXPECT_NEAR(c.Get<ui::RectTransform>("Canvas/S/Area/Fill")->screenRect().max.x, 960, 1e-3f);
+    EXPECT_NEAR(c.Get<ui::RectTransform>("Canvas/S/Area/Handle")->screenCenter().x, 960, 1e-3f);
+    EXPECT_EQ(heard.size(), 3u) << "without notify";
+}
+
+TEST(Slider, DirectionsWholeNumbersAndTheValuePassedToSceneCalls) {
+    UiContext c;
+    ASSERT_TRUE(
+        c.Load(SliderScene(R"(, "direction": "RightToLeft", "maxValue": 10, "wholeNumbers": true,
+        "onValueChanged": [{"object": "Canvas/S", "component": "Slider", "operation": "SetValue"}])")));
+    auto* slider = c.Get<ui::Slider>("Canvas/S");
+    c.Tap({860, 540}); // a quarter from the left is three quarters from the right
+    EXPECT_FLOAT_EQ(slider->value(), 8) << "7.5 rounded";
+    EXPECT_NEAR(c.Get<ui::RectTransform>("Canvas/S/Area/Fill")->screenRect().min.x, 840, 1e-3f)
+        << "the fill grows from the right";
+
+    slider->SetInteractable(false);
+    c.Tap({1100, 540});
+    EXPECT_FLOAT_EQ(slider->value(), 8) << "a non-interactable slider keeps its value";
+}
+
+TEST(DrawList, ShowsVisibleGraphicsInDrawingOrderWithGroupAlpha) {
+    UiContext c;
+    InputFeed::SetScreenSize({1280, 720});
+    ASSERT_TRUE(c.Load(CanvasScene(
+        Widget("Back", {0, 0}, {600, 300}, "",
+               R"({"name": "Label", "components": [{"type": "RectTransform",
+            "sizeDelta": [300, 60]}, {"type": "Text", "text": "Xin chào", "fontSize": 48,
+            "alignment": "MiddleCenter", "color": [1, 0, 0, 1]}]})") +
+        "," + Widget("Hidden", {0, 0}, {10, 10}).insert(1, R"("active": false, )") + "," +
+        R"({"name": "Faded", "components": [{"type": "RectTransform", "sizeDelta": [90, 90]},
+            {"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image", "sprite": "panel", "color": [1, 1, 1, 0.8]}]},
+          {"name": "Invisible", "components": [{"type": "RectTransform"},
+            {"type": "Image", "color": [0, 0, 0, 0]}]})")));
+    c.Step();
+    ui::UiDrawList list;
+    ui::BuildUiDrawList(c.world, list);
+    ASSERT_EQ(list.items.size(), 3u) << "hidden and fully transparent graphics are left out";
+    EXPECT_EQ(list.items[0].kind, ui::UiDrawKind::Image);
+    EXPECT_EQ(list.items[0].vertexCount, 6u);
+    EXPECT_EQ(list.vertices[list.items[0].firstVertex].position, Vec2(440, 260))
+        << "screen pixels (2/3 scale)";
+
+    const ui::UiDrawItem& text = list.items[1];
+    EXPECT_EQ(text.kind, ui::UiDrawKind::Text);
+    EXPECT_EQ(text.text, "Xin chào");
+    EXPECT_EQ(text.pixelSize, 32) << "48 canvas units at 2/3 scale";
+    EXPECT_EQ(text.boxSize, Vec2(200, 40));
+    EXPECT_EQ(text.alignmentPoint, Vec2(0.5f, 0.5f));
+    EXPECT_EQ(Vec2(text.boxToScreen * glm::vec4(0, 0, 0, 1)), Vec2(540, 340))
+        << "the box's lower left";
+    EXPECT_EQ(Vec2(text.boxToScreen * glm::vec4(200, 40, 0, 1)), Vec2(740, 380));
+
+    EXPECT_EQ(list.items[2].sprite, "panel");
+    EXPECT_FLOAT_EQ(list.items[2].color.a, 0.4f) << "image alpha times group alpha";
+}
+
+TEST(DrawList, PressedAndDisabledButtonsShowTheirStateColour) {
+    UiContext c;
+    ASSERT_TRUE(c.Load(CanvasScene(Widget("Btn", {0, 0}, {200, 200}, R"({"type": "Button",
+        "pressedColor": [0.5, 0.5, 0.5, 1], "disabledColor": [0.2, 0.2, 0.2, 0.5]})"))));
+    ui::UiDrawList list;
+    auto colour = [&] {
+        ui::BuildUiDrawList(c.world, list);
+        return list.items.at(0).color;
+    };
+    c.Step();
+    EXPECT_EQ(colour(), Color(1, 1, 1, 1));
+    InputFeed::FingerDown(0, FromCentre({0, 0}));
+    c.Step();
+    EXPECT_EQ(colour(), Color(0.5f, 0.5f, 0.5f, 1));
+    InputFeed::FingerUp(0);
+    c.Step();
+    EXPECT_EQ(colour(), Color(1, 1, 1, 1));
+    c.Get<ui::Button>("Canvas/Btn")->SetInteractable(false);
+    c.Step();
+    EXPECT_EQ(colour(), Color(0.2f, 0.2f, 0.2f, 0.5f));
+}
+
+TEST(UiAutomation, ClickDownAndUpFeedAFingerOverTheNextFrames) {
+    UiContext c;
+    ASSERT_TRUE(c.Load(CanvasScene(
+        Widget("A", {-300, 0}, {200, 200}, R"({"type": "PointerProbe", "label": "a"})") + "," +
+        Widget("Cover", {-300, 0}, {50, 50}) + "," +
+        Widget("B", {300, 0}, {200, 200}, R"({"type": "PointerProbe", "label": "b"})") + "," +
+        Widget("Far", {2000, 0}, {50, 50}))));
+    ASSERT_TRUE(ui::SimulateClick(*c.Find("Canvas/B")));
+    EXPECT_TRUE(ui::Busy(c.world));
+    c.Step();
+    EXPECT_EQ(Journal::Joined(), "b.down");
+    c.Step();
+    EXPECT_EQ(Journal::Joined(), "b.down b.up b.click");
+    EXPECT_FALSE(ui::Busy(c.world));
+
+    Journal::Clear();
+    ASSERT_TRUE(ui::SimulateClick(*c.Find("Canvas/A")));
+    c.Step(2);
+    EXPECT_EQ(Journal::Joined(), "") << "A's centre is covered, as it would be for a finger";
+
+    Journal::Clear();
+    EXPECT_FALSE(ui::SimulateUp(*c.Find("Canvas/B"))) << "no finger down";
+    ASSERT_TRUE(ui::SimulateDown(*c.Find("Canvas/B")));
+    c.Step(3);
+    EXPECT_EQ(Journal::Joined(), "b.down") << "held";
+    ASSERT_TRUE(ui::SimulateUp(*c.Find("Canvas/B")));
+    c.Step();
+    EXPECT_EQ(Journal::Joined(), "b.down b.up b.click");
+
+    Status off = ui::SimulateClick(*c.Find("Canvas/Far"));
+    EXPECT_NE(off.error().find("off screen"), std::string::npos) << off.error();
+    c.Find("Canvas/B")->SetActive(false);
+    Status hidden = ui::SimulateClick(*c.Find("Canvas/B"));
+    EXPECT_NE(hidden.error().find("not active"), std::string::npos) << hidden.error();
+}
+
+} // namespace
+} // namespace engine::testing
