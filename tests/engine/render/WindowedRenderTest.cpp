@@ -2,13 +2,16 @@
 // pixels: the cube is drawn, the light shades it, and the 3D text is there.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <cstdlib>
 #include <filesystem>
 #include <stb_image.h>
 
+#include "engine/core/Input.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/TvLedFilter.h"
 #include "engine/render/Window.h"
 #ifdef LOWLIGHT_RENDER_UI
 #include "engine/ui/Image.h"
@@ -163,6 +166,192 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     EXPECT_LT(text, 400 * 80 / 2);
     EXPECT_EQ(pic.Count(0.0f, 0.0f, 0.6f, 1.0f, cyan), 0);
 #endif
+}
+
+std::string ShotPath(const char* tag) {
+    return (std::filesystem::temp_directory_path() / Str("lowlight_", tag, "_", ::getpid(), ".png"))
+        .string();
+}
+
+// A grey backdrop over the left half of the view, a highlighted cube with a thick magenta
+// outline, a white particle cloud held still on the left, and a cube far off to the
+// right, half lost in green fog (the sky shows the fog colour).
+constexpr const char* kEffects = R"({
+  "settings": {"render": {"ambientColor": [1, 1, 1], "fog": true, "fogColor": [0, 0.4, 0],
+                          "fogStart": 5, "fogEnd": 100}},
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [0, 0, -4],
+     "components": [{"type": "Camera"}, {"type": "TvLedFilter", "enabled": false,
+                     "scanlineCount": 90, "scanlineStrength": 1, "brightness": 1}]},
+    {"name": "Backdrop", "position": [-4, 0, 3], "scale": [8, 30, 1],
+     "components": [{"type": "MeshRenderer", "mesh": "Quad", "materials": [{"color": [0.6, 0.6, 0.6]}]}]},
+    {"name": "Key", "scale": [1, 1, 1], "components": [
+       {"type": "MeshRenderer", "materials": [{"color": [0.2, 0.2, 0.8]}]},
+       {"type": "Outline", "highlighted": true, "outlineWidth": 0.12, "outlineColor": [1, 0, 1]}]},
+    {"name": "Dust", "position": [-2.2, 0, 0], "components": [{"type": "ParticleBurst", "count": 30,
+       "speed": 0, "gravity": 0, "lifetime": 100, "size": 0.6, "color": [1, 1, 1, 1]}]},
+    {"name": "Far", "position": [30, 0, 50], "scale": [12, 12, 12],
+     "components": [{"type": "MeshRenderer"}]}
+  ]})";
+
+TEST(WindowedRender, OutlineParticlesFogAndTvLedFilterShow) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kEffects);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string plain = ShotPath("effects"), filtered = ShotPath("tvled");
+    int frames = 0;
+    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        ++frames;
+        if (frames == 3) {
+            saved[0] = SaveScreenshot(plain);
+            c.Get<TvLedFilter>("Main")->SetEnabled(true);
+        }
+        if (frames == 5) saved[1] = SaveScreenshot(filtered);
+        return frames < 5;
+    });
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_TRUE(saved[0].ok()) << saved[0].error();
+    ASSERT_TRUE(saved[1].ok()) << saved[1].error();
+    Picture pic(plain), tv(filtered);
+    ASSERT_TRUE(pic.ok() && tv.ok());
+    std::filesystem::remove(plain);
+    std::filesystem::remove(filtered);
+
+    auto magenta = [](Rgb p) { return p.r > 200 && p.b > 200 && p.g < 80; };
+    // The rim lies just outside the cube's silhouette (x 0.41..0.59 of the width), not on it.
+    EXPECT_GT(pic.Count(0.35f, 0.3f, 0.65f, 0.7f, magenta), 1000);
+    EXPECT_FALSE(magenta(pic.At(0.5f, 0.5f)));
+    EXPECT_GT(pic.At(0.5f, 0.5f).b, 150); // the cube itself, blue
+    // The particle cloud: white over the grey backdrop.
+    // x = -2.2 at 4 units from the camera, 60 degrees of vertical view at 16:9.
+    const float dustX = 0.5f - 2.2f / (4 * std::tan(30 * math::kDeg2Rad) * 16 / 9) / 2;
+    const Rgb dust = pic.At(dustX, 0.5f);
+    EXPECT_GT(dust.r, 200) << dust.r << "," << dust.g << "," << dust.b;
+    // The far cube, half fogged: white pulled toward the green fog.
+    const Rgb far = pic.At(0.77f, 0.5f);
+    EXPECT_GT(far.g, far.r + 30) << far.r << "," << far.g << "," << far.b;
+    EXPECT_GT(far.r, 60);
+    EXPECT_LT(far.r, 200);
+
+    // With the filter on, the backdrop breaks into 8-pixel LED rows with dark gaps.
+    int darkest = 255, brightest = 0;
+    for (int y = 20; y < 36; ++y) {
+        const Rgb p = tv.At(0.2f, y / 720.0f);
+        darkest = std::min(darkest, p.g);
+        brightest = std::max(brightest, p.g);
+    }
+    EXPECT_LT(darkest, 40);
+    EXPECT_GT(brightest, 100);
+    const Rgb before = pic.At(0.2f, 20 / 720.0f);
+    EXPECT_GT(before.g, 100); // no rows without the filter
+}
+
+// Synthetic SDL events through a real window's event pump into the core's input.
+TEST(WindowInput, MouseIsFingerZeroTouchesGetFreeIdsKeysFollowTheKeyboard) {
+    Result<std::unique_ptr<Window>> opened = Window::Open(WindowOptions{});
+    if (!opened) GTEST_SKIP() << "no window here: " << opened.error();
+    Window& window = *opened.value();
+    SceneTestContext c;
+    const Vec2 size = window.drawableSize();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
+    const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    auto push = [&](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    auto step = [&] {
+        window.PumpEvents();
+        c.Step(1);
+    };
+    auto mouseButton = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    };
+    auto motion = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID f, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = f;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    auto key = [&](Uint32 type, SDL_Scancode sc) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = id;
+        e.key.keysym.scancode = sc;
+        push(e);
+    };
+
+    step(); // the window's own first events (pointer entering, focus) come first
+    step();
+    EXPECT_EQ(Input::screenSize(), size);
+    // Window y runs down from the top; ours runs up from the bottom.
+    mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50);
+    step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, 100 * size.x / ww, 1e-3);
+    EXPECT_NEAR(Input::GetTouch(0).position.y, size.y - 50 * size.y / wh, 1e-3);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+
+    // A touch while the mouse holds finger 0 takes the next free id.
+    motion(120, 50);
+    finger(SDL_FINGERDOWN, 777, 0.5f, 0.25f);
+    step();
+    const Touch* f0 = Input::FindTouch(0);
+    const Touch* f1 = Input::FindTouch(1);
+    ASSERT_TRUE(f0 && f1);
+    EXPECT_EQ(f0->phase, TouchPhase::Moved);
+    EXPECT_NEAR(f0->deltaPosition.x, 20 * size.x / ww, 1e-3);
+    EXPECT_NEAR(f1->position.x, 0.5f * size.x, 1e-3);
+    EXPECT_NEAR(f1->position.y, 0.75f * size.y, 1e-3);
+
+    mouseButton(SDL_MOUSEBUTTONUP, 120, 50);
+    finger(SDL_FINGERUP, 777, 0.5f, 0.25f);
+    key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    step();
+    EXPECT_EQ(Input::FindTouch(0)->phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::FindTouch(1)->phase, TouchPhase::Ended);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    step();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+
+    // With the mouse up, a new touch is finger 0 again.
+    finger(SDL_FINGERDOWN, 778, 0.1f, 0.1f);
+    key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+    EXPECT_GT(Input::GetAxisRaw("Vertical"), 0);
+
+    // Losing focus lets go of everything.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+    step();
+    step();
+    EXPECT_FALSE(Input::GetKey(Key::W));
+    EXPECT_EQ(Input::touchCount(), 0);
 }
 
 } // namespace
