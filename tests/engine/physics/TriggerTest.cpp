@@ -1,0 +1,197 @@
+#include <functional>
+
+#include "PhysicsFixture.h"
+
+namespace engine::testing {
+namespace {
+
+enum class Mover { KinematicBody, TriggerWithBody, StaticCollider, StaticTrigger, Controller };
+
+struct TriggerCase {
+    const char* name;
+    Mover mover;
+    // What happens before each fixed step; the journal gets a "|" after each step.
+    std::vector<std::function<void(class TriggerTest&)>> steps;
+    const char* expected;
+};
+
+class TriggerTest : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {
+public:
+    GameObject* zone = nullptr;
+    GameObject* body = nullptr;
+
+    void Build(Mover mover) {
+        zone = Box("Zone", Vec3(0), Vec3(2), "Default", true);
+        Log(zone, "zone");
+        body = Object("Body", Vec3(-3, 0, 0));
+        if (mover == Mover::Controller) {
+            auto* cc = body->AddComponent<CharacterController>();
+            cc->SetRadius(0.25f);
+            cc->SetHeight(1);
+        } else {
+            auto* s = body->AddComponent<SphereCollider>();
+            s->SetRadius(0.25f);
+            s->SetIsTrigger(mover == Mover::TriggerWithBody || mover == Mover::StaticTrigger);
+            if (mover == Mover::KinematicBody || mover == Mover::TriggerWithBody)
+                body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        }
+        Log(body, "body");
+    }
+
+    void MoveBodyTo(float x) {
+        if (auto* cc = body->GetComponent<CharacterController>())
+            cc->Move(Vec3(x, 0, 0) - body->transform().position());
+        else
+            body->transform().SetPosition(Vec3(x, 0, 0));
+    }
+};
+
+std::function<void(TriggerTest&)> At(float x) {
+    return [x](TriggerTest& t) { t.MoveBodyTo(x); };
+}
+void Nothing(TriggerTest&) {}
+void DisableBody(TriggerTest& t) {
+    t.body->GetComponent<Collider>()->SetEnabled(false);
+}
+void EnableBody(TriggerTest& t) {
+    t.body->GetComponent<Collider>()->SetEnabled(true);
+}
+void DeactivateBody(TriggerTest& t) {
+    t.body->SetActive(false);
+}
+void DestroyBody(TriggerTest& t) {
+    t.world.Destroy(t.body);
+}
+void DisableZone(TriggerTest& t) {
+    t.zone->GetComponent<Collider>()->SetEnabled(false);
+}
+void FlickerBody(TriggerTest& t) {
+    DisableBody(t);
+    EnableBody(t);
+}
+
+TEST_P(TriggerTest, SequenceOfEvents) {
+    const TriggerCase& c = GetParam();
+    Build(c.mover);
+    for (const auto& action : c.steps) {
+        action(*this);
+        Step();
+        Journal::Add("|");
+    }
+    EXPECT_EQ(Journal::Joined(), c.expected);
+}
+
+// clang-format off
+const TriggerCase kTriggerCases[] = {
+    {"WalkInStandWalkOut", Mover::KinematicBody, {At(-3), At(-0.5f), At(-0.3f), At(0.5f), At(3)},
+     "| zone+Body body+Zone | zone=Body body=Zone | zone=Body body=Zone | zone-Body body-Zone |"},
+    {"TeleportThroughIsNotSeen", Mover::KinematicBody, {At(-3), At(3), At(-3)}, "| | |"},
+    {"DisabledInsideExitsForBothSides", Mover::KinematicBody, {At(-0.5f), DisableBody, Nothing},
+     "zone+Body body+Zone | zone-Body body-Zone | |"},
+    {"DeactivatedInsideExitsForTheVolumeOnly", Mover::KinematicBody, {At(-0.5f), DeactivateBody, Nothing},
+     "zone+Body body+Zone | zone-Body | |"},
+    {"EnabledAgainInsideEntersAgain", Mover::KinematicBody, {At(-0.5f), DisableBody, EnableBody},
+     "zone+Body body+Zone | zone-Body body-Zone | zone+Body body+Zone |"},
+    {"DisabledAndEnabledBetweenStepsStays", Mover::KinematicBody, {At(-0.5f), FlickerBody},
+     "zone+Body body+Zone | zone=Body body=Zone |"},
+    {"DestroyedInsideEndsWithoutExit", Mover::KinematicBody, {At(-0.5f), DestroyBody, Nothing, Nothing},
+     "zone+Body body+Zone | zone=Body body=Zone | | |"},
+    {"VolumeDisablingItselfStillHearsTheExit", Mover::KinematicBody, {At(-0.5f), DisableZone, Nothing},
+     "zone+Body body+Zone | zone-Body body-Zone | |"},
+    {"StaticColliderMakesNoPair", Mover::StaticCollider, {At(-0.5f), At(-0.4f), At(3)}, "| | |"},
+    {"TwoTriggersOneWithABody", Mover::TriggerWithBody, {At(-0.5f), At(-0.4f), At(3)},
+     "zone+Body body+Zone | zone=Body body=Zone | zone-Body body-Zone |"},
+    {"TwoTriggersWithoutBodies", Mover::StaticTrigger, {At(-0.5f), At(-0.4f)}, "| |"},
+    {"ControllerWalksInAndOut", Mover::Controller, {At(-2), At(-0.5f), At(0), At(2.5f)},
+     "| zone+Body body+Zone | zone=Body body=Zone | zone-Body body-Zone |"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Physics, TriggerTest, ::testing::ValuesIn(kTriggerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A volume that acts once: it switches its own collider off when something enters.
+class OneShot : public Behaviour {
+public:
+    int fired = 0;
+    void OnTriggerEnter(Collider&) override {
+        ++fired;
+        GetComponent<Collider>()->SetEnabled(false);
+    }
+};
+
+TEST_F(PhysicsTest, OneShotVolumeFiresOnceWhenTwoCollidersEnterTogether) {
+    GameObject* zone = Box("Zone", Vec3(0), Vec3(2), "Default", true);
+    auto* once = zone->AddComponent<OneShot>();
+    Log(zone, "zone");
+    // The player's body: a controller plus a capsule for triggers, on one object.
+    GameObject* player = Object("Player", Vec3(-3, 0, 0), "Player");
+    player->AddComponent<CharacterController>();
+    player->AddComponent<CapsuleCollider>();
+    Step();
+    player->transform().SetPosition(Vec3(0, 0, 0));
+    Step();
+    EXPECT_EQ(once->fired, 1);
+    EXPECT_EQ(Journal::Count("zone+Player"), 1);
+    Step();
+    // The one that was heard leaves (the volume is off); the dropped one never entered.
+    EXPECT_EQ(Journal::Count("zone-Player"), 1);
+    Step(3);
+    EXPECT_EQ(once->fired, 1);
+}
+
+TEST_F(PhysicsTest, EveryBehaviourOfBothObjectsHearsTheEventIncludingDisabledOnes) {
+    GameObject* zone = Box("Zone", Vec3(0), Vec3(2), "Default", true);
+    Log(zone, "zoneA");
+    Log(zone, "zoneB")->SetEnabled(false);
+    // A rigid body whose collider sits on a child: the child's and the body's objects hear it.
+    GameObject* root = Object("Root", Vec3(-4, 0, 0));
+    root->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Log(root, "root");
+    GameObject* hand = world.CreateObject("Hand", &root->transform());
+    hand->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    Log(hand, "hand");
+    Step();
+    root->transform().SetPosition(Vec3(0));
+    Step();
+    EXPECT_EQ(Journal::Joined(), "zoneA+Hand zoneB+Hand hand+Zone root+Zone");
+}
+
+TEST_F(PhysicsTest, TriggerSwitchedToSolidEndsItsPairsAndThenBlocks) {
+    GameObject* zone = Box("Zone", Vec3(0), Vec3(4, 1, 4), "Default", true);
+    Log(zone, "zone");
+    GameObject* ball = Ball("Ball", Vec3(0, 3, 0), 0.5f);
+    ball->AddComponent<Rigidbody>();
+    Log(ball, "ball");
+    // Falls into the volume...
+    for (int i = 0; i < 100 && Journal::Count("zone+Ball") == 0; ++i)
+        Step();
+    ASSERT_EQ(Journal::Count("zone+Ball"), 1);
+    // ...which turns solid with the ball inside: the pair ends, and the ball is pushed out
+    // and comes to rest on top.
+    zone->GetComponent<Collider>()->SetIsTrigger(false);
+    Step();
+    EXPECT_EQ(Journal::Count("zone-Ball"), 1);
+    ball->transform().SetPosition(Vec3(0, 3, 0));
+    ball->GetComponent<Rigidbody>()->SetVelocity(Vec3(0));
+    Step(150);
+    EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, LayersThatDoNotCollideMakeNoTriggerPair) {
+    Physics::IgnoreLayerCollision(Layers::NameToLayer("Water"), Layers::NameToLayer("Player"));
+    GameObject* zone = Box("Zone", Vec3(0), Vec3(2), "Water", true);
+    Log(zone, "zone");
+    GameObject* p = Object("P", Vec3(0), "Player");
+    p->AddComponent<SphereCollider>();
+    p->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Step(3);
+    EXPECT_EQ(Journal::Joined(), "");
+    // The same pair on layers that collide is seen.
+    zone->layer = Layers::NameToLayer("Default");
+    Step();
+    EXPECT_EQ(Journal::Joined(), "zone+P");
+}
+
+} // namespace
+} // namespace engine::testing
