@@ -187,10 +187,11 @@ void Place(TweenSlot& s, Tween tween, double start, const char* what) {
     }
     c->nested = true;
     c->paused = false;
-    s.children.push_back({tween.handleIndex(), tween.handleGeneration(), start});
+    s.owner->NoteListChanged();
+    const double total = c->delay + static_cast<double>(c->duration) * std::max(1, c->loops);
+    s.children.push_back({tween.handleIndex(), tween.handleGeneration(), start, total});
     s.lastInsert = start;
-    const double end = start + c->delay + static_cast<double>(c->duration) * std::max(1, c->loops);
-    s.duration = static_cast<float>(std::max<double>(s.duration, end));
+    s.duration = static_cast<float>(std::max<double>(s.duration, start + total));
 }
 
 Tween CallbackChild(TweenSlot& s, std::function<void()> callback) {

@@ -10,10 +10,7 @@
 namespace engine {
 namespace detail {
 
-TweenPool& TweenPool::Instance() {
-    static TweenPool pool;
-    return pool;
-}
+constinit TweenPool TweenPool::s_pool;
 
 uint32_t TweenPool::Allocate() {
     uint32_t index;
@@ -39,6 +36,7 @@ void TweenPool::Free(uint32_t index) {
     TweenSlot& s = At(index);
     if (!s.alive) return;
     s.alive = false;
+    if (s.owner) s.owner->NoteListChanged();
     if (++s.generation == 0) s.generation = 1;
     // Releasing the callbacks here lets whatever they captured go with the tween.
     s.onComplete = nullptr;
@@ -135,17 +133,35 @@ Vec4 Pack(const Vec3& v) { return {v.x, v.y, v.z, 0}; }
 Vec4 Pack(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 Round(const Vec3& v) { return glm::round(v); }
 
-Transform* TargetTransform(const TweenSlot& s) { return static_cast<Transform*>(s.target.Get()); }
+bool DrivesTransform(TweenKind kind) {
+    return kind != TweenKind::Property && kind != TweenKind::Call && kind != TweenKind::Sequence;
+}
+
+// The target, resolved once per update: null when there is none or it was destroyed
+// (Alive tells the two apart). Transform tweens always target their Transform.
+struct Target {
+    Object* object = nullptr;
+    bool alive = true;
+    Transform* transform(const TweenSlot& s) const {
+        return DrivesTransform(s.kind) ? static_cast<Transform*>(object) : nullptr;
+    }
+};
+Target Resolve(const TweenSlot& s) {
+    if (!s.hasTarget) return {};
+    Object* o = s.target.Get();
+    return {o, o != nullptr};
+}
 
 Vec3 Masked(const Vec3& value, const Vec3& current, uint8_t axes) {
     return {axes & 1 ? value.x : current.x, axes & 2 ? value.y : current.y, axes & 4 ? value.z : current.z};
 }
 
-// Reads the start values. False when the target is already gone.
-bool Startup(TweenSlot& s) {
+// Reads the start values from a live target.
+void Startup(TweenSlot& s, const Target& target) {
     s.started = true;
-    if (s.hasTarget && !s.target.Get()) return false;
-    Transform* t = TargetTransform(s);
+    // The duration is fixed from here on (sequences stop growing once they play).
+    s.inverseDuration = s.duration > 0 ? 1.0 / s.duration : 0;
+    Transform* t = target.transform(s);
     switch (s.kind) {
     case TweenKind::Property:
         s.from = s.get ? s.get() : Vec4(0);
@@ -181,11 +197,15 @@ bool Startup(TweenSlot& s) {
                 for (int i = 0; i < 3; ++i) end[i] = start[i] + math::DeltaAngle(start[i], end[i]);
             s.from = Pack(start);
             s.to = Pack(end);
+            for (int i = 0; i < 3; ++i) {
+                s.fixedSin[i] = std::sin(start[i] * math::kDeg2Rad / 2);
+                s.fixedCos[i] = std::cos(start[i] * math::kDeg2Rad / 2);
+            }
         }
-        return true;
+        return;
     }
     case TweenKind::Call:
-    case TweenKind::Sequence: return true;
+    case TweenKind::Sequence: return;
     }
     if (s.relative && s.kind != TweenKind::Property && s.kind != TweenKind::ShakePosition &&
         s.kind != TweenKind::ShakeRotation && s.kind != TweenKind::ShakeScale)
@@ -197,14 +217,32 @@ bool Startup(TweenSlot& s) {
                        static_cast<uint64_t>(Random::Range(0, 1 << 30));
         s.shake.segment = -1;
     }
-    return true;
 }
 
-// Applies the value at eased progress e. False when the target is gone.
-bool Apply(TweenSlot& s, float e) {
-    if (s.kind == TweenKind::Call || s.kind == TweenKind::Sequence) return true;
-    if (s.hasTarget && !s.target.Get()) return false;
-    Transform* t = TargetTransform(s);
+// math::Euler(degrees) in closed form, with the sines and cosines of the axes that do not
+// turn read from start-up: most rotations (doors, propellers) turn about one axis.
+Quat EulerRotation(const TweenSlot& s, const Vec3& degrees) {
+    float sn[3], cs[3];
+    for (int i = 0; i < 3; ++i) {
+        if (s.from[i] == s.to[i]) {
+            sn[i] = s.fixedSin[i];
+            cs[i] = s.fixedCos[i];
+        } else {
+            const float half = degrees[i] * math::kDeg2Rad / 2;
+            sn[i] = std::sin(half);
+            cs[i] = std::cos(half);
+        }
+    }
+    // Ry * Rx * Rz, multiplied out.
+    const float sx = sn[0], sy = sn[1], sz = sn[2], cx = cs[0], cy = cs[1], cz = cs[2];
+    return Quat(cy * cx * cz + sx * sy * sz, cy * sx * cz + cx * sy * sz, cx * sy * cz - cy * sx * sz,
+                cy * cx * sz - sx * sy * cz);
+}
+
+// Applies the value at eased progress e to a live target.
+void Apply(TweenSlot& s, float e, const Target& target) {
+    if (s.kind == TweenKind::Call || s.kind == TweenKind::Sequence) return;
+    Transform* t = target.transform(s);
     const Vec3 from = V3(s.from);
     const Vec3 to = V3(s.to);
     switch (s.kind) {
@@ -215,7 +253,7 @@ bool Apply(TweenSlot& s, float e) {
         if (s.snapping && s.valueKind != ValueKind::Quat) v = glm::round(v);
         if (s.clamp01) v.x = std::clamp(v.x, 0.0f, 1.0f);
         if (s.set) s.set(v);
-        return true;
+        return;
     }
     case TweenKind::Position:
     case TweenKind::LocalPosition:
@@ -226,16 +264,15 @@ bool Apply(TweenSlot& s, float e) {
         else if (s.kind == TweenKind::LocalPosition)
             t->SetLocalPosition(s.axes == 0b111 ? v : Masked(v, t->localPosition(), s.axes));
         else t->SetLocalScale(v);
-        return true;
+        return;
     }
     case TweenKind::Rotation:
     case TweenKind::LocalRotation: {
-        const Quat q = s.rotateMode == RotateMode::Shortest
-                           ? glm::normalize(glm::slerp(Q(s.from), Q(s.to), e))
-                           : math::Euler(from + (to - from) * e);
+        const Quat q = s.rotateMode == RotateMode::Shortest ? glm::normalize(glm::slerp(Q(s.from), Q(s.to), e))
+                                                            : EulerRotation(s, from + (to - from) * e);
         if (s.kind == TweenKind::Rotation) t->SetRotation(q);
         else t->SetLocalRotation(q);
-        return true;
+        return;
     }
     case TweenKind::Jump:
     case TweenKind::LocalJump: {
@@ -246,20 +283,19 @@ bool Apply(TweenSlot& s, float e) {
         if (s.snapping) v = Round(v);
         if (s.kind == TweenKind::Jump) t->SetPosition(v);
         else t->SetLocalPosition(v);
-        return true;
+        return;
     }
     case TweenKind::ShakePosition: {
         Vec3 v = from + ShakeOffset(s, e);
         if (s.snapping) v = Round(v);
         t->SetLocalPosition(v);
-        return true;
+        return;
     }
-    case TweenKind::ShakeRotation: t->SetLocalRotation(Q(s.from) * math::Euler(ShakeOffset(s, e))); return true;
-    case TweenKind::ShakeScale: t->SetLocalScale(from + ShakeOffset(s, e)); return true;
+    case TweenKind::ShakeRotation: t->SetLocalRotation(Q(s.from) * math::Euler(ShakeOffset(s, e))); return;
+    case TweenKind::ShakeScale: t->SetLocalScale(from + ShakeOffset(s, e)); return;
     case TweenKind::Call:
     case TweenKind::Sequence: break;
     }
-    return true;
 }
 
 int Plays(const TweenSlot& s) { return s.loops < 0 ? -1 : std::max(1, s.loops); }
@@ -274,30 +310,34 @@ Step Goto(TweenSlot& s, uint32_t index, double t);
 bool Alive(uint32_t index, uint32_t generation) {
     return TweenPool::Instance().Find(index, generation) != nullptr;
 }
+// The same for a slot in hand: slots never move, so its memory can always be read.
+bool Alive(const TweenSlot& s, uint32_t generation) { return s.alive && s.generation == generation; }
 
 // Moves one child of a sequence to its local time (which may lie outside the child),
 // clamped to [0, its total], and runs its OnComplete when a forward pass reaches its end.
-Step GotoChild(TweenSlot& child, uint32_t index, double local, bool forward) {
-    const uint32_t generation = child.generation;
-    const double total = TotalTime(child);
-    const double t = std::clamp(local, 0.0, total);
-    const bool atEnd = local + kTimeSlack >= total;
+// A child whose clamped time has not changed is left alone without being looked at.
+Step GotoChild(detail::SequenceChild& c, double local, bool forward) {
+    const double t = std::clamp(local, 0.0, c.total);
+    const bool atEnd = local + kTimeSlack >= c.total;
     // Going back before its end (or to its start, for a zero-length callback) arms its
     // OnComplete for the next forward pass.
-    if (!forward && (!atEnd || local <= 0)) child.completeFired = false;
-    const bool fire = forward && atEnd && !child.completeFired;
-    if (child.started && t == child.elapsed && !fire) return Step::Ok;
-    const Step step = Goto(child, index, t);
+    if (!forward && (!atEnd || local <= 0)) c.fired = false;
+    const bool fire = forward && atEnd && !c.fired;
+    if (c.started && t == c.applied && !fire) return Step::Ok;
+    TweenSlot* child = TweenPool::Instance().Find(c.index, c.generation);
+    if (!child) return Step::Ok;
+    const Step step = Goto(*child, c.index, t);
     if (step == Step::TargetGone) return step;
-    if (!Alive(index, generation)) return Step::Ended; // a callback ended the whole sequence
-    child.elapsed = t;
+    if (!Alive(c.index, c.generation)) return Step::Ended; // a callback ended the whole sequence
+    c.started = child->started;
+    c.applied = t;
     if (fire) {
-        child.completeFired = true;
-        if (child.onComplete) {
+        c.fired = true;
+        if (child->onComplete) {
             // Moved out while it runs: the callback may end the sequence and free the child.
-            std::function<void()> callback = std::move(child.onComplete);
+            std::function<void()> callback = std::move(child->onComplete);
             callback();
-            if (Alive(index, generation) && !child.onComplete) child.onComplete = std::move(callback);
+            if (Alive(c.index, c.generation) && !child->onComplete) child->onComplete = std::move(callback);
         }
     }
     return Step::Ok;
@@ -309,13 +349,12 @@ Step EvaluateSequence(TweenSlot& s, uint32_t index, double q) {
     const bool forward = q >= s.playPosition;
     const size_t n = s.children.size();
     for (size_t k = 0; k < n; ++k) {
-        const detail::SequenceChild c = s.children[forward ? k : n - 1 - k];
-        TweenSlot* child = TweenPool::Instance().Find(c.index, c.generation);
-        if (!child) continue;
+        detail::SequenceChild& c = s.children[forward ? k : n - 1 - k];
         const double local = q - c.start;
-        if (forward ? (local < 0 && !child->started) : !child->started) continue;
-        if (GotoChild(*child, c.index, local, forward) == Step::TargetGone) return Step::TargetGone;
-        if (!Alive(index, generation)) return Step::Ended; // a callback ended the sequence
+        if (forward ? (local < 0 && !c.started) : !c.started) continue;
+        const Step step = GotoChild(c, local, forward);
+        if (step == Step::TargetGone) return step;
+        if (step == Step::Ended || !Alive(index, generation)) return Step::Ended; // ended by a callback
     }
     s.playPosition = q;
     return Step::Ok;
@@ -348,12 +387,15 @@ Step GotoSequence(TweenSlot& s, uint32_t index, int64_t loop, double position) {
 // Puts a tween at time t from its start (delay included) and applies its value.
 // Ended means it has reached the end of its last loop.
 Step Goto(TweenSlot& s, uint32_t index, double t) {
+    const Target target = Resolve(s);
+    if (!target.alive) return Step::TargetGone;
     if (t < s.delay) {
         if (!s.started) return Step::Ok;
         if (s.kind == TweenKind::Sequence) return GotoSequence(s, index, 0, 0);
-        return Apply(s, EvaluateEase(s.ease, 0)) ? Step::Ok : Step::TargetGone;
+        Apply(s, EvaluateEase(s.ease, 0), target);
+        return Step::Ok;
     }
-    if (!s.started && !Startup(s)) return Step::TargetGone;
+    if (!s.started) Startup(s, target);
     const double local = t - s.delay;
     const double d = s.duration;
     const int plays = Plays(s);
@@ -369,16 +411,21 @@ Step Goto(TweenSlot& s, uint32_t index, double t) {
         position = d;
         end = true;
     } else {
-        loop = static_cast<int64_t>(std::floor(local / d));
+        loop = static_cast<int64_t>(local * s.inverseDuration); // local >= 0: truncation floors
         position = local - static_cast<double>(loop) * d;
+        if (position >= d) { // the product rounded up across a loop boundary
+            ++loop;
+            position -= d;
+        }
     }
     Step step;
     if (s.kind == TweenKind::Sequence) {
         step = GotoSequence(s, index, loop, d <= 0 ? 0 : position);
     } else {
-        float u = d <= 0 ? 1.0f : static_cast<float>(position / d);
+        float u = d <= 0 ? 1.0f : static_cast<float>(position * s.inverseDuration);
         if (s.loopType == LoopType::Yoyo && loop % 2 == 1) u = 1 - u;
-        step = Apply(s, EvaluateEase(s.ease, u)) ? Step::Ok : Step::TargetGone;
+        Apply(s, EvaluateEase(s.ease, u), target);
+        step = Step::Ok;
     }
     if (step == Step::Ok && end) return Step::Ended;
     return step;
@@ -389,7 +436,6 @@ void FreeTree(uint32_t index) {
     TweenSlot& s = pool.At(index);
     if (!s.alive) return;
     if (s.kind == TweenKind::Sequence) {
-        // Copy out first: freeing the children must not walk a list being cleared.
         for (const detail::SequenceChild& c : s.children)
             if (pool.Find(c.index, c.generation)) FreeTree(c.index);
     }
@@ -427,15 +473,15 @@ void TweenSystem::Advance(TweenSlot& s, uint32_t index, double delta) {
     s.elapsed += delta;
     const Step step = Goto(s, index, s.elapsed);
     if (step == Step::TargetGone) {
-        if (Alive(index, generation)) Finish(index, false);
+        if (Alive(s, generation)) Finish(index, false);
         return;
     }
-    if (!Alive(index, generation)) return;
+    if (!Alive(s, generation)) return; // a setter or a sequence's callback ended it
     if (s.onUpdate) {
         // Moved out while it runs (the callback may kill this tween), then put back.
         std::function<void()> callback = std::move(s.onUpdate);
         callback();
-        if (!Alive(index, generation)) return;
+        if (!Alive(s, generation)) return;
         if (!s.onUpdate) s.onUpdate = std::move(callback);
     }
     if (step == Step::Ended) Finish(index, true);
@@ -451,21 +497,24 @@ void TweenSystem::Run(Phase phase, World& world) {
         const Entry e = m_active[i];
         TweenSlot* s = pool.Find(e.index, e.generation);
         if (!s || s->nested) continue;
-        if (s->hasTarget && !s->target.Get()) {
-            Finish(e.index, false);
+        if (s->paused) {
+            // Playing tweens notice a destroyed target as they apply; paused ones here.
+            if (s->hasTarget && !s->target.Get()) Finish(e.index, false);
             continue;
         }
-        if (s->paused) continue;
         Advance(*s, e.index, s->unscaled ? clock.unscaledDeltaTime : clock.deltaTime);
     }
     m_updating = false;
     // Drop what ended or went into a sequence, then let in what was created meanwhile.
-    size_t write = 0;
-    for (size_t i = 0; i < m_active.size(); ++i) {
-        const TweenSlot* s = pool.Find(m_active[i].index, m_active[i].generation);
-        if (s && !s->nested) m_active[write++] = m_active[i];
+    if (m_listChanged) {
+        m_listChanged = false;
+        size_t write = 0;
+        for (size_t i = 0; i < m_active.size(); ++i) {
+            const TweenSlot* s = pool.Find(m_active[i].index, m_active[i].generation);
+            if (s && !s->nested) m_active[write++] = m_active[i];
+        }
+        m_active.resize(write);
     }
-    m_active.resize(write);
     m_active.insert(m_active.end(), m_pending.begin(), m_pending.end());
     m_pending.clear();
 }
@@ -565,9 +614,13 @@ void TweenSystem::RewindSlot(uint32_t index) {
             }
             s.playLoop = 0;
             s.playPosition = 0;
-        } else if (!Apply(s, EvaluateEase(s.ease, 0))) {
-            Finish(index, false);
-            return;
+        } else {
+            const Target target = Resolve(s);
+            if (!target.alive) {
+                Finish(index, false);
+                return;
+            }
+            Apply(s, EvaluateEase(s.ease, 0), target);
         }
     }
     s.elapsed = 0;

@@ -43,10 +43,16 @@ enum class TweenKind : uint8_t {
     Sequence,
 };
 
+// A sequence's record of one child. The sequence is the child's only driver, so the
+// state it needs to skip a child that does not move is kept here, next to its siblings'.
 struct SequenceChild {
     uint32_t index;
     uint32_t generation;
-    double start; // seconds from the start of the sequence
+    double start;       // seconds from the start of the sequence
+    double total;       // the child's delay and loops, in seconds
+    double applied = 0; // the local time last applied
+    bool started = false;
+    bool fired = false; // its OnComplete ran in the current forward pass
 };
 
 struct TweenSlot {
@@ -59,7 +65,6 @@ struct TweenSlot {
     bool relative = false;
     bool snapping = false;
     bool fadeOut = true;
-    bool completeFired = false; // nested: OnComplete already ran in this forward pass
     bool clamp01 = false;       // Property floats kept in [0, 1] (fill amounts)
     bool quaternionInput = false; // Rotation: `to` is a quaternion, not Euler degrees
     TweenKind kind = TweenKind::Call;
@@ -71,8 +76,9 @@ struct TweenSlot {
     int loops = 1;        // plays; -1 endless
     float duration = 0;
     float delay = 0;
-    // Root: seconds played, delay included. Nested: the local time last applied.
+    // Seconds played, delay included (roots; a sequence keeps its children's times).
     double elapsed = 0;
+    double inverseDuration = 0; // 1 / duration, set at start-up
     TweenSystem* owner = nullptr;
     Ref<Object> target;
     bool hasTarget = false;
@@ -82,6 +88,9 @@ struct TweenSlot {
     // when relative) until then. Quaternions are (x, y, z, w).
     Vec4 from{0};
     Vec4 to{0};
+
+    // Euler rotations: half-angle sines and cosines of the axes that do not turn.
+    Vec3 fixedSin{0}, fixedCos{1};
 
     // Jump: height of each hop and their count.
     float jumpPower = 0;
@@ -112,7 +121,7 @@ struct TweenSlot {
 
 class TweenPool {
 public:
-    static TweenPool& Instance();
+    static TweenPool& Instance() { return s_pool; }
     TweenSlot* Find(uint32_t index, uint32_t generation) {
         if (index == 0 || index >= m_size) return nullptr;
         TweenSlot& s = At(index);
@@ -127,6 +136,7 @@ public:
     size_t capacity() const { return m_blocks.size() * kBlock; }
 
 private:
+    static TweenPool s_pool; // constant-initialized: usable from any static constructor
     static constexpr uint32_t kBlock = 256;
     std::vector<std::unique_ptr<TweenSlot[]>> m_blocks;
     std::vector<uint32_t> m_free;
@@ -164,6 +174,9 @@ public:
     static void RewindSlot(uint32_t index);
     static void KillSlot(uint32_t index);
 
+    // A tween of this world ended or went into a sequence: the list needs compacting.
+    void NoteListChanged() { m_listChanged = true; }
+
 private:
     struct Entry {
         uint32_t index;
@@ -174,6 +187,7 @@ private:
     std::vector<Entry> m_active;
     std::vector<Entry> m_pending; // created during the tween phase
     bool m_updating = false;
+    bool m_listChanged = false;
 };
 
 } // namespace engine
