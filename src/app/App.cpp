@@ -15,9 +15,9 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 
-#if defined(LOWLIGHT_HAS_GAME) && __has_include("game/persistence/PreConstsSave.h")
-#include "game/persistence/PreConstsSave.h"
-#define LOWLIGHT_GAME_DATA_PATH 1
+#if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
+#include "game/GameSetup.h"
+#define LOWLIGHT_GAME_SETUP 1
 #endif
 
 namespace app {
@@ -83,12 +83,14 @@ int RunApp(const AppOptions& options) {
     RegisterModuleTypes();
     World world;
     InstallSceneSource(DefaultAssetsDir());
-#ifdef LOWLIGHT_GAME_DATA_PATH
-    game::PreConstsSave::SetPersistentDataPath(folder.value());
-#endif
+#ifdef LOWLIGHT_GAME_SETUP
+    // The game opens the store itself, with its save files and analytics beside it.
+    if (Status s = game::SetUpGame(world, folder.value()); !s) return StartFailure(s.error());
+#else
     // A damaged store has already logged its line and reads as defaults.
     (void)PlayerPrefs::Open(folder.value() + "/preferences.json");
     EnablePreferenceFlush(world);
+#endif
 
     const std::string scene = FirstScene(options);
     if (!SceneManager::source()->Exists(scene))

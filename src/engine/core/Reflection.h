@@ -356,6 +356,16 @@ public:
         return *this;
     }
 
+    // An operation written as a free function of the component, for a member whose
+    // C++ signature does not fit (a callback argument with a fixed value, say).
+    Reflector& Op(std::string key, void (*fn)(T*)) {
+        OpInfo op;
+        op.name = std::move(key);
+        op.invoke = [fn](void* self, const OpArg&) { fn(static_cast<T*>(self)); };
+        m_ops.push_back(std::move(op));
+        return *this;
+    }
+
     // Lists the fields and operations of a base class, read through this type.
     template <class B> Reflector& Base() {
         static_assert(std::is_base_of_v<B, T>);

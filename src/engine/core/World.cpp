@@ -198,8 +198,11 @@ int World::RootIndex(const GameObject& object) {
 void World::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
     if (object->m_transform->m_parent) {
-        Log::Infof("warning: '", object->path(), "' is not a root; its root is kept across scene loads");
-        object = &object->m_transform->root().gameObject();
+        // Only whole trees survive loads: the object's root is kept with it.
+        GameObject& root = object->m_transform->root().gameObject();
+        if (root.m_scene != kPersistentScene)
+            Log::Infof("warning: '", object->path(), "' is not a root; its root is kept across scene loads");
+        object = &root;
     }
     ForEachInTree(*object, [](GameObject& go) { go.m_scene = kPersistentScene; });
 }
@@ -377,6 +380,9 @@ void World::RunSystems(Phase phase) {
 void World::Frame(double realDelta) {
     World* saved = g_current;
     g_current = this;
+    // A load asked for between two frames (by set-up code or an automation command)
+    // belongs to the frame that just ended: it is in place before this one begins.
+    ProcessLoads();
     Clock& c = m_clock;
     ++c.frameCount;
     c.unscaledDeltaTime = static_cast<float>(std::min(std::max(realDelta, 0.0), Clock::kMaxDelta));
@@ -433,12 +439,16 @@ void World::Frame(double realDelta) {
 
 void World::EndOfFrame() {
     RemoveDestroyed();
+    ProcessLoads();
+    RunSystems(Phase::EndOfFrame);
+}
+
+void World::ProcessLoads() {
     // Loads in the order asked; one held back for activation holds the ones behind it.
     while (!m_loads.empty()) {
         if (!ProcessLoad(m_loads.front())) break;
         m_loads.erase(m_loads.begin());
     }
-    RunSystems(Phase::EndOfFrame);
 }
 
 // --- delayed calls --------------------------------------------------------------------

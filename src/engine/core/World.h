@@ -207,6 +207,7 @@ private:
     void FreeComponent(GameObject& go, Component& c);
     void UnloadScene(int handle);
     bool ProcessLoad(PendingLoad& load);
+    void ProcessLoads();
     GameObject* NewObject(std::string name);
     GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
                                 const Quat* rotation);

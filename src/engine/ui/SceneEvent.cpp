@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,16 @@ void SceneEvent::Invoke(const OpArg& value) const {
     const std::vector<SceneEventCall> snapshot = calls;
     for (const SceneEventCall& call : snapshot) {
         GameObject* go = call.target.Get();
+        if (!call.targetType.empty()) {
+            const TypeInfo* holder = TypeRegistry::Find(call.targetType);
+            Component* found = holder && World::TryCurrent() ? World::Current().FindObjectOfType(*holder) : nullptr;
+            if (!found) {
+                Log::Errorf("scene event: no active ", call.targetType, " for ", call.component, ".",
+                            call.operation, "; call skipped");
+                continue;
+            }
+            go = &found->gameObject();
+        }
         if (!go) {
             Log::Errorf("scene event: the object of ", call.component, ".", call.operation,
                         " no longer exists; call skipped");
@@ -111,18 +122,25 @@ Result<SceneEventCall> ReadSceneEventCall(const Json& j, RefContext& refs) {
     SceneEventCall call;
     call.component = j["component"].get<std::string>();
     call.operation = j["operation"].get<std::string>();
-    Result<GameObject*> go = refs.ReadObject(j["object"]);
-    if (!go) return R::Error(Str("object: ", go.error()));
-    if (!go.value()) return R::Error("object: expected an object path");
     const TypeInfo* type = TypeRegistry::Find(call.component);
     if (!type) return R::Error(Str("component: unknown type '", call.component, "'"));
-    if (!go.value()->GetComponent(*type))
-        return R::Error(Str("component: '", go.value()->path(), "' has no ", call.component));
+    const Json& object = j["object"];
+    if (object.is_string() && object.get<std::string>().rfind('@', 0) == 0) {
+        call.targetType = object.get<std::string>().substr(1);
+        if (!TypeRegistry::Find(call.targetType))
+            return R::Error(Str("object: unknown type '", call.targetType, "'"));
+    } else {
+        Result<GameObject*> go = refs.ReadObject(object);
+        if (!go) return R::Error(Str("object: ", go.error()));
+        if (!go.value()) return R::Error("object: expected an object path");
+        if (!go.value()->GetComponent(*type))
+            return R::Error(Str("component: '", go.value()->path(), "' has no ", call.component));
+        call.target = go.value();
+    }
     const OpInfo* op = type->FindOp(call.operation);
     if (!op)
         return R::Error(
             Str("operation: ", call.component, " has no operation '", call.operation, "'"));
-    call.target = go.value();
     call.argKind = op->arg;
     if (auto it = j.find("argument"); it != j.end()) {
         Result<OpArg> arg = ReadOpArg(op->arg, *it, refs);
@@ -137,7 +155,7 @@ Result<SceneEventCall> ReadSceneEventCall(const Json& j, RefContext& refs) {
 
 Json WriteSceneEventCall(const SceneEventCall& call, RefContext& refs) {
     Json out = Json::object();
-    out["object"] = refs.WriteObject(call.target.Get());
+    out["object"] = call.targetType.empty() ? refs.WriteObject(call.target.Get()) : Json("@" + call.targetType);
     out["component"] = call.component;
     out["operation"] = call.operation;
     if (call.hasArgument && call.argKind != OpInfo::Arg::None) {

@@ -7,7 +7,8 @@
 //                { "object": "Audio", "component": "AudioSource",
 //                  "operation": "SetVolume", "argument": 0.5 } ]
 //
-// Each call names an object (a path in the same file), a registered component type on
+// Each call names an object (a path in the same file, or "@Type" for the object that
+// holds the one active component of a registered type when the event runs), a registered component type on
 // it and one of that type's reflected operations (Reflector::Op), with the operation's
 // argument when it takes one. The loader checks all of it: a missing object, a type the
 // object does not carry, an unknown operation or an argument of the wrong kind fails the
@@ -31,6 +32,10 @@ namespace engine {
 
 struct SceneEventCall {
     Ref<GameObject> target;
+    // "@Type" in the file: the object holding the one active component of that type,
+    // found when the event runs (a map's volume calling a manager of the persistent
+    // scene, which no path of the map's file can name).
+    std::string targetType;
     std::string component; // registered type name
     std::string operation; // reflected operation of that type
     OpInfo::Arg argKind = OpInfo::Arg::None;

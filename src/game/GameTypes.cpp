@@ -1,0 +1,44 @@
+#include "game/GameTypes.h"
+
+#include "game/drone/DroneController.h"
+#include "game/drone/DroneMovement.h"
+#include "game/drone/SetCamDrone.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MapController.h"
+#include "game/level/BoxTriggerEvent.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/SelectionRaycast.h"
+#include "game/player/SetCamPlayer.h"
+#include "game/services/AnalyticsLog.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/LoadSceneUI.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Add<GameController>("GameController");
+    TypeRegistry::Add<GameManager>("GameManager");
+    TypeRegistry::Add<MapController>("MapController");
+    TypeRegistry::Add<SpawnAgainPlayer>("SpawnAgainPlayer");
+    TypeRegistry::Add<BoxTriggerEvent>("BoxTriggerEvent");
+    TypeRegistry::Add<PlayerMovement>("PlayerMovement");
+    TypeRegistry::Add<PlayerController>("PlayerController");
+    TypeRegistry::Add<SetCamPlayer>("SetCamPlayer");
+    TypeRegistry::Add<SelectionRaycast>("SelectionRaycast");
+    TypeRegistry::Add<DroneController>("DroneController");
+    TypeRegistry::Add<DroneMovement>("DroneMovement");
+    TypeRegistry::Add<SetCamDrone>("SetCamDrone");
+    TypeRegistry::Add<AnalyticsLog>("AnalyticsLog");
+    TypeRegistry::Add<UIControl>("UIControl");
+    TypeRegistry::Add<UIManager>("UIManager");
+    TypeRegistry::Add<PopupManager>("PopupManager");
+    TypeRegistry::Add<LoadSceneUI>("LoadSceneUI");
+    TypeRegistry::Add<GamePlayUI>("GamePlayUI");
+}
+
+} // namespace game

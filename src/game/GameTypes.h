@@ -1,0 +1,5 @@
+#pragma once
+namespace game {
+// Registers every component type of the game by name, for the scene files.
+void RegisterGameTypes();
+} // namespace game

@@ -1,0 +1,276 @@
+#include "game/flow/GameController.h"
+
+#include "engine/render/CameraBrain.h"
+#include "engine/render/TvLedFilter.h"
+#include "game/drone/DroneController.h"
+#include "game/drone/DroneMovement.h"
+#include "game/drone/SetCamDrone.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MapController.h"
+#include "game/persistence/PrefsSave.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/SetCamPlayer.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/LoadSceneUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+using namespace engine;
+
+namespace {
+// Out of sight below the world while the map is replaced.
+constexpr Vec3 kParking{0, -10000, 0};
+
+float WorldYaw(const Transform& t) { return t.eulerAngles().y; }
+
+GamePlayUI* Hud() { return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr; }
+} // namespace
+
+void GameController::Awake() {
+    if (ins && ins.Get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    ins = this;
+    DontDestroyOnLoad(&gameObject());
+}
+
+void GameController::Start() {
+    // The consent check and the banner are asked for here once the ad manager exists.
+    PrefsSave::FB_SHOW_POPUP = 0;
+}
+
+void GameController::ShowLoading(Coroutine load) {
+    UIManager* ui = UIManager::ins.Get();
+    if (!ui || !ui->loadSceneUI) return;
+    ui->loadSceneUI->OnShow(load, [] {
+        if (GamePlayUI* hud = Hud()) hud->ShowUI();
+    }, nullptr);
+}
+
+void GameController::PlayGame() {
+    PrefsSave::SAVE_DROP_HIDE_TUTORIALS = 0;
+    PrefsSave::SAVE_LEVEL_GAME = 0;
+    PrefsSave::SAVE_PICK_REMOTECONTROL = 0;
+    PrefsSave::SAVE_PICK_BATTERIES = 0;
+    ShowLoading(StartCoroutine(IELoadScenePlayGame(PrefsSave::SAVE_LEVEL_GAME + 1)));
+}
+
+void GameController::LoadGame() {
+    if (playerMovement) playerMovement->transform().root().SetPosition(kParking);
+    ShowLoading(StartCoroutine(IELoadScenePlayGame(PrefsSave::LEVEL_CONTINUE_GAME + 1)));
+}
+
+void GameController::PlayAgain() {
+    if (playerMovement) playerMovement->transform().root().SetPosition(kParking);
+    ShowLoading(StartCoroutine(IELoadSceneAgainGame()));
+}
+
+Routine GameController::IELoadScenePlayGame(int index) {
+    SceneManager::LoadScene(MapSceneName(index));
+    co_await NextFrame();
+    mapController = FindObjectOfType<MapController>();
+    OnSpawnPlayer();
+}
+
+Routine GameController::IELoadSceneAgainGame() {
+    co_await NextFrame();
+    // Losing deactivated the map's root; the revive brings it back without a reload.
+    if (mapController) mapController->gameObject().SetActive(true);
+    mapController = FindObjectOfType<MapController>();
+    OnSpawnAgainPlayer();
+}
+
+void GameController::OnSpawnPlayer() {
+    MapController* map = mapController.Get();
+    if (!map || !map->spawnPlayer || !map->spawnDrone) {
+        Log::Errorf("map '", SceneManager::GetActiveScene().name, "' has no map controller with spawn points");
+        return;
+    }
+    const Vec3 playerPos = map->spawnPlayer->position();
+    const float playerYaw = WorldYaw(*map->spawnPlayer);
+    const Vec3 dronePos = map->spawnDrone->position();
+    const float droneYaw = WorldYaw(*map->spawnDrone);
+    m_moveDrone = false;
+    if (droneMovement) droneMovement->canMove = false;
+    if (GamePlayUI* hud = Hud()) hud->SetDistanceRaycastPlayer(7);
+    if (playerController) {
+        playerController->gameObject().SetActive(true);
+        playerController->OnStartPlayer(playerPos);
+    }
+    if (playerMovement) playerMovement->SetStartPlayer(speedPlayer, true);
+    if (droneController) droneController->OnStartDrone(false, dronePos);
+    if (droneMovement) {
+        droneMovement->m_speedDrone = speedDrone;
+        droneMovement->RepairDrone();
+    }
+    if (setCamPlayer) setCamPlayer->SetRotCamFirstGame({0, playerYaw}, math::Euler(0, playerYaw, 0));
+    if (setCamDrone) setCamDrone->SetRotCamFirstGame({0, droneYaw}, math::Euler(0, droneYaw, 0));
+}
+
+void GameController::OnSpawnAgainPlayer() {
+    MapController* map = mapController.Get();
+    if (!map) {
+        Log::Error("revive: the map has no map controller");
+        return;
+    }
+    const int i = map->m_vtSpawnPlayerAgainAndDrone;
+    if (i < 0 || i >= static_cast<int>(map->arrSpawnPlayerAgain.size()) ||
+        i >= static_cast<int>(map->arrSpawnDroneAgain.size()) || !map->arrSpawnPlayerAgain[i] ||
+        !map->arrSpawnDroneAgain[i]) {
+        Log::Errorf("revive: checkpoint ", i, " is missing from the map's checkpoint lists");
+        return;
+    }
+    Transform& playerPoint = *map->arrSpawnPlayerAgain[i];
+    Transform& dronePoint = *map->arrSpawnDroneAgain[i];
+    const float playerYaw = WorldYaw(playerPoint);
+    const float droneYaw = WorldYaw(dronePoint);
+    m_moveDrone = false;
+    if (droneMovement) droneMovement->canMove = false;
+    if (GamePlayUI* hud = Hud()) hud->SetDistanceRaycastPlayer(7);
+    if (playerController) {
+        playerController->gameObject().SetActive(true);
+        playerController->OnPlayAgainPlayer(true, playerPoint.position());
+    }
+    if (playerMovement) playerMovement->SetStartPlayer(speedPlayer, false);
+    if (droneController) droneController->OnStartDrone(false, dronePoint.position());
+    if (droneMovement) {
+        droneMovement->m_speedDrone = speedDrone;
+        droneMovement->RepairDrone();
+    }
+    if (setCamPlayer) setCamPlayer->SetRotCamFirstGame({0, playerYaw}, math::Euler(0, playerYaw, 0));
+    if (setCamDrone) setCamDrone->SetRotCamFirstGame({0, droneYaw}, math::Euler(0, droneYaw, 0));
+}
+
+void GameController::NextNewMap(std::function<void()> _loadCompleted) {
+    if (!GameManager::ins) return;
+    GameManager::ins->NextMap([this, done = std::move(_loadCompleted)] {
+        if (done) done();
+        LoadGame();
+    });
+}
+
+void GameController::SetEnGame() {
+    if (playerController) ActiveObj(&playerController->gameObject(), false);
+    if (mapController) ActiveObj(&mapController->gameObject(), false);
+}
+
+void GameController::ActiveMapCurrent(bool _stage) {
+    if (mapController) mapController->gameObject().SetActive(_stage);
+}
+
+void GameController::SetParentDefaultPlayer() {
+    if (playerMovement) playerMovement->transform().SetParent(m_parentPlayer.Get());
+}
+
+void GameController::ActiveObj(GameObject* _obj, bool _stage) {
+    if (_obj) _obj->SetActive(_stage);
+}
+
+Routine GameController::IELazer(float length) {
+    if (GamePlayUI* hud = Hud()) hud->SetDistanceRaycastPlayer(0);
+    co_await WaitRealtime(0.05);
+    if (GamePlayUI* hud = Hud()) hud->SetDistanceRaycastPlayer(length);
+}
+
+void GameController::ChangeDrone() {
+    SetTimeCam(0);
+    if (m_routineDistanceLazer) StopCoroutine(m_routineDistanceLazer);
+    if (m_moveDrone) {
+        SetTvLedFilter(false);
+        if (GamePlayUI* hud = Hud()) hud->ChangeDroneOrPlayer(true);
+        m_routineDistanceLazer = StartCoroutine(IELazer2());
+        if (playerController) playerController->ActiveCamTarget(true);
+        if (droneMovement) droneMovement->canMove = false;
+        if (droneController) droneController->ChangeIntoPlayer();
+        if (playerController) playerController->ActiveRemoteControl(true);
+        m_moveDrone = false;
+    } else {
+        SetTvLedFilter(true);
+        if (GamePlayUI* hud = Hud()) hud->ChangeDroneOrPlayer(false);
+        m_routineDistanceLazer = StartCoroutine(IELazer1());
+        if (droneMovement) droneMovement->canMove = true;
+        if (playerController) playerController->ActiveCamTarget(false);
+        if (droneController) droneController->ChangeIntoDrone();
+        if (playerController) playerController->ActiveRemoteControl(false);
+        m_moveDrone = true;
+    }
+}
+
+void GameController::ChangeCam(GameObject* m_cam, bool _stage, float _timeMoveCam, std::function<void()> _completedCam) {
+    StartCoroutine(IEChangeCam(m_cam, _stage, _timeMoveCam, std::move(_completedCam)));
+}
+
+Routine GameController::IEChangeCam(Ref<GameObject> m_cam, bool _stage, float _timeMoveCam,
+                                    std::function<void()> _completedCam) {
+    if (PrefsSave::LEVEL_CONTINUE_GAME == 1 && droneController) droneController->SetLocalScaleDrone(Vec3(10));
+    SetTvLedFilter(false);
+    SetTimeCam(_timeMoveCam);
+    if (m_cam) m_cam->SetActive(!_stage);
+    if (droneController) droneController->ChangeIntoPlayer();
+    if (playerController) playerController->SetCamPlayer(_stage);
+    co_await WaitSeconds(_timeMoveCam);
+    if (_completedCam) _completedCam();
+}
+
+void GameController::SetTimeCam(float timecam) {
+    if (m_cameraBrain) m_cameraBrain->SetDefaultBlendTime(timecam);
+}
+
+void GameController::SetRotCamPlayer(Vec2 _vectorCam, Quat _quaterCam) {
+    if (setCamPlayer) setCamPlayer->SetRotCamPlayer(_vectorCam, _quaterCam);
+}
+
+void GameController::SetTvLedFilter(bool _stage) {
+    if (m_tvLedFilter) m_tvLedFilter->SetEnabled(_stage);
+}
+
+void GameController::SetDroneFollowPlayer(bool _canFollow, Vec3 _scaleDrone) {
+    if (droneController) droneController->m_canColliderObstacle = _canFollow;
+    if (droneMovement) droneMovement->m_followPlayer = _canFollow;
+    if (droneController) droneController->SetLocalScaleDrone(_scaleDrone);
+}
+
+void GameController::SetSpeedPlayer(float _speed) {
+    if (playerMovement) playerMovement->m_speed = speedPlayer * _speed;
+}
+
+void GameController::SetSpeedDrone(float _speed) {
+    if (droneMovement) droneMovement->m_speedDrone = speedDrone * _speed;
+}
+
+bool GameController::GetCamPlayerActive() const { return setCamPlayer && setCamPlayer->GetCamTarget(); }
+bool GameController::GetCamDroneActive() const { return setCamDrone && setCamDrone->GetCamTarget(); }
+bool GameController::GetCanAttackPlayer() const { return GetCamPlayerActive() ? true : GetCamDroneActive(); }
+
+void GameController::Reflect(Reflector<GameController>& r) {
+    r.Field("playerMovement", &GameController::playerMovement);
+    r.Field("playerController", &GameController::playerController);
+    r.Field("droneMovement", &GameController::droneMovement);
+    r.Field("droneController", &GameController::droneController);
+    r.Field("setCamDrone", &GameController::setCamDrone);
+    r.Field("setCamPlayer", &GameController::setCamPlayer);
+    r.Field("mapController", &GameController::mapController);
+    r.Field("speedPlayer", &GameController::speedPlayer);
+    r.Field("speedDrone", &GameController::speedDrone);
+    r.Field("m_cameraBrain", &GameController::m_cameraBrain);
+    r.Field("m_tvLedFilter", &GameController::m_tvLedFilter);
+    r.Field("m_parentPlayer", &GameController::m_parentPlayer);
+    r.Field("m_moveDrone", &GameController::m_moveDrone);
+    r.Field("numberKeys", &GameController::numberKeys);
+    r.Op("PlayGame", &GameController::PlayGame);
+    r.Op("LoadGame", &GameController::LoadGame);
+    r.Op("PlayAgain", &GameController::PlayAgain);
+    r.Op("NextNewMap", +[](GameController* self) { self->NextNewMap(nullptr); });
+    r.Op("SetEnGame", &GameController::SetEnGame);
+    r.Op("ActiveMapCurrent", &GameController::ActiveMapCurrent);
+    r.Op("SetParentDefaultPlayer", &GameController::SetParentDefaultPlayer);
+    r.Op("ChangeDrone", &GameController::ChangeDrone);
+    r.Op("SetTimeCam", &GameController::SetTimeCam);
+    r.Op("SetTvLedFilter", &GameController::SetTvLedFilter);
+    r.Op("SetSpeedPlayer", &GameController::SetSpeedPlayer);
+    r.Op("SetSpeedDrone", &GameController::SetSpeedDrone);
+}
+
+} // namespace game

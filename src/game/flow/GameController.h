@@ -1,0 +1,104 @@
+#pragma once
+// The hub of the game flow: starts, continues and replays games, loads each map, places
+// the player and the drone on its spawn points, switches control between them, and
+// hands the view between the player's camera and scripted cameras.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+class CameraBrain;
+class TvLedFilter;
+} // namespace engine
+
+namespace game {
+
+class PlayerMovement;
+class PlayerController;
+class DroneMovement;
+class DroneController;
+class SetCamDrone;
+class SetCamPlayer;
+class MapController;
+
+struct NumberKey {
+    std::string name;
+    int number = 0;
+    static void Reflect(engine::Reflector<NumberKey>& r) {
+        r.Field("name", &NumberKey::name);
+        r.Field("number", &NumberKey::number);
+    }
+};
+
+class GameController : public engine::Behaviour {
+public:
+    static inline engine::Ref<GameController> ins;
+
+    engine::Ref<PlayerMovement> playerMovement;
+    engine::Ref<PlayerController> playerController;
+    engine::Ref<DroneMovement> droneMovement;
+    engine::Ref<DroneController> droneController;
+    engine::Ref<SetCamDrone> setCamDrone;
+    engine::Ref<SetCamPlayer> setCamPlayer;
+    engine::Ref<MapController> mapController; // the loaded map's, found after every load
+    float speedPlayer = 5;                    // units per second
+    float speedDrone = 5;                     // units per second
+    engine::Ref<engine::CameraBrain> m_cameraBrain;
+    engine::Ref<engine::TvLedFilter> m_tvLedFilter; // may be absent
+    engine::Ref<engine::Transform> m_parentPlayer;
+    engine::Coroutine m_routineDistanceLazer;
+    bool m_moveDrone = false;
+    std::vector<NumberKey> numberKeys; // editor data; nothing reads it
+
+    void Awake() override;
+    void Start() override;
+
+    void PlayGame();
+    void LoadGame();
+    void PlayAgain();
+    void NextNewMap(std::function<void()> _loadCompleted = nullptr);
+    void SetEnGame();
+    void ActiveMapCurrent(bool _stage);
+    void SetParentDefaultPlayer();
+    void ActiveObj(engine::GameObject* _obj, bool _stage);
+
+    void ChangeDrone();
+    void ChangeCam(engine::GameObject* m_cam, bool _stage, float _timeMoveCam,
+                   std::function<void()> _completedCam = nullptr);
+    engine::Routine IEChangeCam(engine::Ref<engine::GameObject> m_cam, bool _stage, float _timeMoveCam,
+                                std::function<void()> _completedCam);
+    void SetTimeCam(float timecam);
+    void SetRotCamPlayer(engine::Vec2 _vectorCam, engine::Quat _quaterCam);
+    void SetTvLedFilter(bool _stage);
+    void SetDroneFollowPlayer(bool _canFollow, engine::Vec3 _scaleDrone);
+
+    void SetSpeedPlayer(float _speed);
+    void SetSpeedDrone(float _speed);
+    float GetSpeedPlayer() const { return speedPlayer; }
+    bool GetMoveDrone() const { return m_moveDrone; }
+    bool GetCamPlayerActive() const;
+    bool GetCamDroneActive() const;
+    bool GetCanAttackPlayer() const;
+
+    // Map n, counted from 1, is the scene "Map" followed by n.
+    static std::string MapSceneName(int index) { return "Map" + std::to_string(index); }
+
+    static void Reflect(engine::Reflector<GameController>& r);
+
+private:
+    void ShowLoading(engine::Coroutine load);
+    engine::Routine IELoadScenePlayGame(int index);
+    engine::Routine IELoadSceneAgainGame();
+    // The selection ray goes to nothing, then 0.05 s of real time later to its new
+    // length: 1.5 for the drone (IELazer1), 7 for the player (IELazer2).
+    engine::Routine IELazer(float length);
+    engine::Routine IELazer1() { return IELazer(1.5f); }
+    engine::Routine IELazer2() { return IELazer(7); }
+    void OnSpawnPlayer();
+    void OnSpawnAgainPlayer();
+};
+
+} // namespace game

@@ -1,0 +1,98 @@
+#include "game/flow/MapController.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "game/drone/SetCamDrone.h"
+#include "game/flow/GameController.h"
+#include "game/player/SetCamPlayer.h"
+
+namespace game {
+using namespace engine;
+
+void MapController::Start() {
+    if (!GameController::ins) return;
+    if (GameController::ins->setCamPlayer) GameController::ins->setCamPlayer->SetFarClipPlanePlayer(m_farPlayer);
+    if (GameController::ins->setCamDrone) GameController::ins->setCamDrone->SetFarClipPlaneDrone(m_farPlayer);
+}
+
+void MapController::OnDisable() {
+    // A carrying volume must not take the player down with the map.
+    if (GameController::ins) GameController::ins->SetParentDefaultPlayer();
+}
+
+void MapController::SetShowPop(const std::string& _namePop, bool _stage) {
+    for (auto& p : lstNamePopupMapShow)
+        if (p.namePop == _namePop) p.canShowPop = _stage;
+}
+
+bool MapController::GetCanShowPop(const std::string& _namePop) const {
+    bool can = false;
+    for (const auto& p : lstNamePopupMapShow)
+        if (p.namePop == _namePop) can = p.canShowPop;
+    return can;
+}
+
+bool MapController::GetShowPopFirst(int _number) const {
+    if (_number < 0 || _number >= static_cast<int>(lstNamePopupMapShow.size())) {
+        Log::Errorf("map popup ", _number, " does not exist");
+        return false;
+    }
+    return lstNamePopupMapShow[_number].showFirst;
+}
+
+ItemsInMap* MapController::Item(int index) {
+    if (index < 0 || index >= static_cast<int>(itemsInMaps.size())) {
+        Log::Errorf("map item kind ", index, " does not exist on '", gameObject().name, "'");
+        return nullptr;
+    }
+    return &itemsInMaps[index];
+}
+
+void MapController::PickItem(int _vtItem) {
+    if (ItemsInMap* i = Item(_vtItem)) ++i->numberCurrent;
+}
+void MapController::ReleaseItem(int _vtItem) {
+    if (ItemsInMap* i = Item(_vtItem)) --i->numberCurrent;
+}
+int MapController::NumberCurrentItems(int _vtItem) const {
+    ItemsInMap* i = const_cast<MapController*>(this)->Item(_vtItem);
+    return i ? i->numberCurrent : 0;
+}
+bool MapController::CheckReleaseItemNumber(int _vtItem) const { return NumberCurrentItems(_vtItem) > 0; }
+
+void MapController::ActiveObj(GameObject* _obj, bool _stage) {
+    if (_obj) _obj->SetActive(_stage);
+}
+
+Status MapController::Validate() const {
+    if (arrSpawnPlayerAgain.size() != arrSpawnDroneAgain.size())
+        return Status::Error("arrSpawnPlayerAgain and arrSpawnDroneAgain must have the same length");
+    return {};
+}
+
+void MapController::Reflect(Reflector<MapController>& r) {
+    r.Field("itemsInMaps", &MapController::itemsInMaps);
+    r.Field("lstNamePopupMapShow", &MapController::lstNamePopupMapShow);
+    r.Field("m_lstPosTeleportDrone", &MapController::m_lstPosTeleportDrone);
+    r.Field("arrSpawnPlayerAgain", &MapController::arrSpawnPlayerAgain);
+    r.Field("spawnPlayer", &MapController::spawnPlayer);
+    r.Field("arrSpawnDroneAgain", &MapController::arrSpawnDroneAgain);
+    r.Field("spawnDrone", &MapController::spawnDrone);
+    r.Field("m_farPlayer", &MapController::m_farPlayer);
+    r.Field("m_vtSpawnPlayerAgainAndDrone", &MapController::m_vtSpawnPlayerAgainAndDrone);
+    r.Field("m_vtTeleportDrone", &MapController::m_vtTeleportDrone);
+    r.Op("PickItem", &MapController::PickItem);
+    r.Op("ReleaseItem", &MapController::ReleaseItem);
+    r.Op("SetVtSpawnPlayerAgainAndDrone", &MapController::SetVtSpawnPlayerAgainAndDrone);
+    r.Op("SetVtTeleportDrone", &MapController::SetVtTeleportDrone);
+}
+
+void SpawnAgainPlayer::OnTriggerEnter(Collider& other) {
+    if (!other.CompareTag("Player")) return;
+    if (GameController::ins && GameController::ins->mapController)
+        GameController::ins->mapController->m_vtSpawnPlayerAgainAndDrone = m_vtSpawn;
+    gameObject().SetActive(false);
+    if (m_objNext) m_objNext->SetActive(true);
+}
+
+} // namespace game

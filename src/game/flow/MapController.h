@@ -1,0 +1,88 @@
+#pragma once
+// What is particular to one map: its start and checkpoint points for the player and the
+// drone, the drone's teleport points, the counters of its countable items, the cameras'
+// far clip, and its reward popups. One per map scene, on the map's root object.
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace game {
+
+struct ItemsInMap {
+    std::string name;
+    int numberCurrent = 0;  // how many of this kind the player carries now
+    std::string spriteItem; // sprite name the HUD shows
+    static void Reflect(engine::Reflector<ItemsInMap>& r) {
+        r.Field("name", &ItemsInMap::name);
+        r.Field("numberCurrent", &ItemsInMap::numberCurrent);
+        r.Field("spriteItem", &ItemsInMap::spriteItem);
+    }
+};
+
+struct NamePopupMapShow {
+    std::string namePop;
+    bool canShowPop = false; // may be offered now
+    bool showFirst = false;  // was offered once already
+    static void Reflect(engine::Reflector<NamePopupMapShow>& r) {
+        r.Field("namePop", &NamePopupMapShow::namePop);
+        r.Field("canShowPop", &NamePopupMapShow::canShowPop);
+        r.Field("showFirst", &NamePopupMapShow::showFirst);
+    }
+};
+
+class MapController : public engine::Behaviour {
+public:
+    static inline engine::Ref<MapController> ins;
+
+    std::vector<ItemsInMap> itemsInMaps;
+    std::vector<NamePopupMapShow> lstNamePopupMapShow;
+    std::vector<engine::Ref<engine::Transform>> m_lstPosTeleportDrone;
+    std::vector<engine::Ref<engine::Transform>> arrSpawnPlayerAgain;
+    engine::Ref<engine::Transform> spawnPlayer;
+    std::vector<engine::Ref<engine::Transform>> arrSpawnDroneAgain; // same length and order as the player's
+    engine::Ref<engine::Transform> spawnDrone;
+    float m_farPlayer = 200; // far clip of the player's and the drone's cameras on this map
+    int m_vtSpawnPlayerAgainAndDrone = 0;
+    int m_vtTeleportDrone = 0;
+
+    void Awake() override { ins = this; }
+    void Start() override;
+    void OnDisable() override;
+
+    void SetShowPop(const std::string& _namePop, bool _stage);
+    bool GetCanShowPop(const std::string& _namePop) const;
+    bool GetShowPopFirst(int _number) const;
+    void PickItem(int _vtItem);
+    void ReleaseItem(int _vtItem);
+    int NumberCurrentItems(int _vtItem) const;
+    bool CheckReleaseItemNumber(int _vtItem) const;
+    int CountItemPickInMap() const { return static_cast<int>(itemsInMaps.size()); }
+    void SetVtSpawnPlayerAgainAndDrone(int _vt) { m_vtSpawnPlayerAgainAndDrone = _vt; }
+    int GetVtSpawnPlayerAgainAndDrone() const { return m_vtSpawnPlayerAgainAndDrone; }
+    void SetVtTeleportDrone(int _vt) { m_vtTeleportDrone = _vt; }
+    int GetVtTeleportDrone() const { return m_vtTeleportDrone; }
+    void ActiveObj(engine::GameObject* _obj, bool _stage);
+
+    engine::Status Validate() const override;
+    static void Reflect(engine::Reflector<MapController>& r);
+
+private:
+    ItemsInMap* Item(int index);
+};
+
+// A checkpoint volume: when the player enters, the map's checkpoint index becomes
+// m_vtSpawn, the volume switches itself off (it fires once) and arms the next one.
+class SpawnAgainPlayer : public engine::Behaviour {
+public:
+    int m_vtSpawn = 0;
+    engine::Ref<engine::GameObject> m_objNext;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    static void Reflect(engine::Reflector<SpawnAgainPlayer>& r) {
+        r.Field("m_vtSpawn", &SpawnAgainPlayer::m_vtSpawn);
+        r.Field("m_objNext", &SpawnAgainPlayer::m_objNext);
+    }
+};
+
+} // namespace game

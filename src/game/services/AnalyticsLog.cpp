@@ -1,0 +1,7 @@
+#include "game/services/AnalyticsLog.h"
+
+#include "engine/sdk/Analytics.h"
+
+namespace game {
+void AnalyticsLog::LogEvent(const std::string& content) { engine::Analytics::LogEvent(content); }
+} // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// The popup switcher: at most one of its five popups is shown at a time.
+#include "game/ui/UIControl.h"
+
+namespace game {
+
+class PopupManager : public engine::Behaviour {
+public:
+    static inline engine::Ref<PopupManager> ins;
+
+    engine::Ref<UIControl> pausePopup;
+    engine::Ref<UIControl> itemRewardsPopup;
+    engine::Ref<UIControl> settingsPopup;
+    engine::Ref<UIControl> languagesPopup;
+    engine::Ref<UIControl> rateUsPopup;
+
+    void Awake() override { ins = this; }
+    // Show(menu == entry) on pause, item rewards, settings, languages and rate-us; None
+    // and QuitGame hide all five.
+    void ShowPopup(PopupUI menu);
+    // The entry of the popup shown now, or None.
+    PopupUI shown() const;
+
+    static void Reflect(engine::Reflector<PopupManager>& r);
+};
+
+} // namespace game

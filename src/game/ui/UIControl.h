@@ -1,0 +1,37 @@
+#pragma once
+// The base of every screen and popup: it knows its own entry in both enumerations and
+// asks the right switcher to show it.
+#include <array>
+
+#include "engine/core/World.h"
+
+namespace game {
+
+enum class MenuUI { None, IntroUI, HomeUI, GamePlay, LoadSceneUI, LoseUI, WinUI, WinFullChapterUI };
+enum class PopupUI { None, Pause, ItemRewards, Settings, QuitGame, Languages, RateUs };
+
+class UIControl : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> objectMain; // the inner panel popups animate
+    MenuUI menuUI = MenuUI::None;
+    PopupUI menuPopup = PopupUI::None;
+
+    // Every screen and popup outlives scene loads with the canvas.
+    void Awake() override;
+    // Activates or deactivates the object this sits on.
+    virtual void Show(bool value);
+    void ShowUI();
+    void ShowPopup();
+
+    static void Reflect(engine::Reflector<UIControl>& r);
+};
+
+} // namespace game
+
+template <> struct engine::EnumNames<game::MenuUI> {
+    static constexpr std::array kNames{"None",   "IntroUI", "HomeUI",  "GamePlay",
+                                       "LoadSceneUI", "LoseUI", "WinUI", "WinFullChapterUI"};
+};
+template <> struct engine::EnumNames<game::PopupUI> {
+    static constexpr std::array kNames{"None", "Pause", "ItemRewards", "Settings", "QuitGame", "Languages", "RateUs"};
+};

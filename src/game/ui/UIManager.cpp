@@ -1,0 +1,48 @@
+#include "game/ui/UIManager.h"
+
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/LoadSceneUI.h"
+
+namespace game {
+
+void UIManager::Awake() {
+    if (ins && ins.Get() != this) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    ins = this;
+    if (m_persistentRoot) engine::DontDestroyOnLoad(m_persistentRoot.Get());
+}
+
+void UIManager::Start() { ShowUI(MenuUI::HomeUI); }
+
+void UIManager::ShowUI(MenuUI menu) {
+    UIControl* screens[] = {introUI.Get(), homeUI.Get(),  gamePlay.Get(),        loadSceneUI.Get(),
+                            loseUI.Get(),  winUI.Get(), winFullChapterUI.Get()};
+    // A screen that stays shown is not switched off and on, so its start-up work does
+    // not run again.
+    for (UIControl* s : screens)
+        if (s) s->Show(menu == s->menuUI);
+}
+
+MenuUI UIManager::shown() const {
+    const UIControl* screens[] = {introUI.Get(), homeUI.Get(),  gamePlay.Get(),        loadSceneUI.Get(),
+                                  loseUI.Get(),  winUI.Get(), winFullChapterUI.Get()};
+    for (const UIControl* s : screens)
+        if (s && s->gameObject().activeInHierarchy()) return s->menuUI;
+    return MenuUI::None;
+}
+
+void UIManager::Reflect(engine::Reflector<UIManager>& r) {
+    r.Base<UIControl>();
+    r.Field("m_persistentRoot", &UIManager::m_persistentRoot);
+    r.Field("introUI", &UIManager::introUI);
+    r.Field("homeUI", &UIManager::homeUI);
+    r.Field("gamePlay", &UIManager::gamePlay);
+    r.Field("loadSceneUI", &UIManager::loadSceneUI);
+    r.Field("loseUI", &UIManager::loseUI);
+    r.Field("winUI", &UIManager::winUI);
+    r.Field("winFullChapterUI", &UIManager::winFullChapterUI);
+}
+
+} // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+// The screen switcher: exactly one full screen is shown at a time.
+#include "game/ui/UIControl.h"
+
+namespace game {
+
+class GamePlayUI;
+class LoadSceneUI;
+
+class UIManager : public UIControl {
+public:
+    static inline engine::Ref<UIManager> ins;
+
+    engine::Ref<engine::GameObject> m_persistentRoot; // the canvas root, kept across loads
+    engine::Ref<UIControl> introUI;
+    engine::Ref<UIControl> homeUI;
+    engine::Ref<GamePlayUI> gamePlay;
+    engine::Ref<LoadSceneUI> loadSceneUI;
+    engine::Ref<UIControl> loseUI;
+    engine::Ref<UIControl> winUI;
+    engine::Ref<UIControl> winFullChapterUI;
+
+    void Awake() override;
+    void Start() override;
+    // Show(menu == entry) on each screen, in the order intro, home, gameplay, transition
+    // panel, lose, win, chapter complete; None hides them all.
+    void ShowUI(MenuUI menu);
+    // The entry whose screen is shown now (None when none is).
+    MenuUI shown() const;
+
+    static void Reflect(engine::Reflector<UIManager>& r);
+};
+
+} // namespace game
