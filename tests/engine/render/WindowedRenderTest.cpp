@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stb_image.h>
 
 #include "engine/core/Input.h"
@@ -89,6 +91,41 @@ private:
     int m_w = 0, m_h = 0;
 };
 
+// The 3D part of kScene: background, the two faces of the cube, the green 3D text.
+void ExpectLitCubeAndText(const Picture& pic) {
+    EXPECT_EQ(pic.width(), 1280);
+    EXPECT_EQ(pic.height(), 720);
+    // Background in the corner.
+    const Rgb corner = pic.At(0.02f, 0.98f);
+    EXPECT_LT(corner.r, 10);
+    EXPECT_NEAR(corner.b, 51, 3);
+    // The lit left face: red from the light on top of the grey ambient.
+    const Rgb lit = pic.At(0.46f, 0.5f);
+    EXPECT_GT(lit.r, 150) << lit.r << "," << lit.g << "," << lit.b;
+    EXPECT_LT(lit.g, 60);
+    // The right face is turned away from the light: ambient only, grey and dark.
+    const Rgb dark = pic.At(0.54f, 0.5f);
+    EXPECT_NEAR(dark.r, 26, 8) << dark.r << "," << dark.g << "," << dark.b;
+    EXPECT_NEAR(dark.g, 26, 8);
+    // The text band above the cube holds green glyph pixels with gaps between them.
+    auto green = [](Rgb p) { return p.g > 180 && p.r < 90 && p.b < 90; };
+    const int glyphs = pic.Count(0.3f, 0.2f, 0.7f, 0.35f, green);
+    const int band = static_cast<int>(0.4f * 1280 * 0.15f * 720);
+    EXPECT_GT(glyphs, 500);
+    EXPECT_LT(glyphs, band / 2);
+    EXPECT_EQ(pic.Count(0.0f, 0.6f, 1.0f, 1.0f, green), 0); // nowhere else
+}
+
+// The interface text of kInterface, Vietnamese included, in cyan at the lower right.
+void ExpectInterfaceText(const Picture& pic) {
+    // The interface text, Vietnamese included, in cyan in its box at the lower right.
+    auto cyan = [](Rgb p) { return p.g > 180 && p.b > 180 && p.r < 90; };
+    const int text = pic.Count(840 / 1280.0f, 600 / 720.0f, 1240 / 1280.0f, 680 / 720.0f, cyan);
+    EXPECT_GT(text, 400);
+    EXPECT_LT(text, 400 * 80 / 2);
+    EXPECT_EQ(pic.Count(0.0f, 0.0f, 0.6f, 1.0f, cyan), 0);
+}
+
 TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     SceneTestContext c;
     RegisterRenderTypes();
@@ -128,28 +165,8 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     Picture pic(shot);
     ASSERT_TRUE(pic.ok());
     std::filesystem::remove(shot);
-    EXPECT_EQ(pic.width(), 1280);
-    EXPECT_EQ(pic.height(), 720);
 
-    // Background in the corner.
-    const Rgb corner = pic.At(0.02f, 0.98f);
-    EXPECT_LT(corner.r, 10);
-    EXPECT_NEAR(corner.b, 51, 3);
-    // The lit left face: red from the light on top of the grey ambient.
-    const Rgb lit = pic.At(0.46f, 0.5f);
-    EXPECT_GT(lit.r, 150) << lit.r << "," << lit.g << "," << lit.b;
-    EXPECT_LT(lit.g, 60);
-    // The right face is turned away from the light: ambient only, grey and dark.
-    const Rgb dark = pic.At(0.54f, 0.5f);
-    EXPECT_NEAR(dark.r, 26, 8) << dark.r << "," << dark.g << "," << dark.b;
-    EXPECT_NEAR(dark.g, 26, 8);
-    // The text band above the cube holds green glyph pixels with gaps between them.
-    auto green = [](Rgb p) { return p.g > 180 && p.r < 90 && p.b < 90; };
-    const int glyphs = pic.Count(0.3f, 0.2f, 0.7f, 0.35f, green);
-    const int band = static_cast<int>(0.4f * 1280 * 0.15f * 720);
-    EXPECT_GT(glyphs, 500);
-    EXPECT_LT(glyphs, band / 2);
-    EXPECT_EQ(pic.Count(0.0f, 0.6f, 1.0f, 1.0f, green), 0); // nowhere else
+    ExpectLitCubeAndText(pic);
 
 #ifdef LOWLIGHT_RENDER_UI
     // The half-filled bar: its rectangle spans x 40..440, y 600..680 on this 2/3-scale
@@ -159,14 +176,49 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     EXPECT_TRUE(yellow(pic.At(230 / 1280.0f, 640 / 720.0f)));
     EXPECT_FALSE(yellow(pic.At(250 / 1280.0f, 640 / 720.0f)));
     EXPECT_FALSE(yellow(pic.At(400 / 1280.0f, 640 / 720.0f)));
-    // The interface text, Vietnamese included, in cyan in its box at the lower right.
-    auto cyan = [](Rgb p) { return p.g > 180 && p.b > 180 && p.r < 90; };
-    const int text = pic.Count(840 / 1280.0f, 600 / 720.0f, 1240 / 1280.0f, 680 / 720.0f, cyan);
-    EXPECT_GT(text, 400);
-    EXPECT_LT(text, 400 * 80 / 2);
-    EXPECT_EQ(pic.Count(0.0f, 0.0f, 0.6f, 1.0f, cyan), 0);
+    ExpectInterfaceText(pic);
 #endif
 }
+
+#ifdef LOWLIGHT_GAME_BINARY
+// The same scene through the real game: windowed, driven by a script whose `screenshot`
+// command writes the picture.
+TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / Str("lowlight_game_shot_", ::getpid());
+    fs::create_directories(dir / "assets" / "scenes");
+    fs::create_directories(dir / "data");
+    {
+        std::string scene = kScene;
+#ifdef LOWLIGHT_RENDER_UI
+        scene += kInterface;
+#endif
+        std::ofstream(dir / "assets" / "scenes" / "RenderShot.json") << scene << "]}";
+        std::ofstream(dir / "shot.txt")
+            << "frames 3\nscreenshot " << (dir / "shot.png").string() << "\nquit\n";
+    }
+    const std::string command =
+        Str("LOWLIGHT_ASSETS='", (dir / "assets").string(), "' '", LOWLIGHT_GAME_BINARY,
+            "' --scene RenderShot --data-dir '", (dir / "data").string(), "' --script '",
+            (dir / "shot.txt").string(), "' > '", (dir / "out.txt").string(), "' 2>&1");
+    const int code = std::system(command.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    const std::string out((std::istreambuf_iterator<char>(outFile)),
+                          std::istreambuf_iterator<char>());
+    if (out.find("running headless") != std::string::npos) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "the game found no display: " << out;
+    }
+    EXPECT_EQ(code, 0) << out;
+    Picture pic((dir / "shot.png").string());
+    ASSERT_TRUE(pic.ok()) << out;
+    ExpectLitCubeAndText(pic);
+#ifdef LOWLIGHT_RENDER_UI
+    ExpectInterfaceText(pic);
+#endif
+    fs::remove_all(dir);
+}
+#endif
 
 std::string ShotPath(const char* tag) {
     return (std::filesystem::temp_directory_path() / Str("lowlight_", tag, "_", ::getpid(), ".png"))
