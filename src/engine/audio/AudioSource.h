@@ -1,0 +1,69 @@
+#pragma once
+// A player of one clip on an object. Sound time is real time: a source plays on while
+// the game is frozen (time scale 0) until it is paused, as the game's own pause code
+// expects; its position advances in the Render phase of each frame by the frame's real
+// duration, whether a sound device is open or not (see AudioBackend.h).
+//
+// - Play: from the start (also when playing or paused). Refused, with an error line,
+//   while the source is disabled or its object inactive; without a clip it does nothing.
+// - Stop: back to the start, not playing. Pause: keeps the position, not playing;
+//   only a playing source pauses. UnPause: a paused source plays on from its position;
+//   on a stopped source it does nothing (so pausing and resuming everything never
+//   starts what was silent).
+// - A source that is not looping stops by itself at the end of its clip.
+// - mute silences a source that goes on playing (and advancing); volume in [0, 1].
+// - playOnAwake: plays each time the source becomes enabled and active.
+// - Disabling the source or deactivating its object stops it.
+// - Changing the clip stops the source.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+class AudioSource final : public Behaviour {
+public:
+    const AudioClipPtr& clip() const { return m_voice.clip; }
+    void SetClip(AudioClipPtr clip);
+    float volume() const { return m_voice.volume; }
+    void SetVolume(float v);
+    float pitch() const { return m_voice.pitch; }
+    void SetPitch(float p);
+    float panStereo() const { return m_voice.pan; }
+    void SetPanStereo(float p);
+    bool loop() const { return m_voice.loop; }
+    void SetLoop(bool v) { m_voice.loop = v; }
+    bool mute() const { return m_voice.mute; }
+    void SetMute(bool v) { m_voice.mute = v; }
+    bool playOnAwake() const { return m_playOnAwake; }
+    void SetPlayOnAwake(bool v) { m_playOnAwake = v; }
+
+    bool isPlaying() const { return m_voice.state == VoiceState::Playing; }
+    bool isPaused() const { return m_voice.state == VoiceState::Paused; }
+    // Seconds into the clip. Setting it seeks (clamped to the clip) without changing
+    // whether the source plays.
+    float time() const;
+    void SetTime(float seconds);
+
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Used by the AudioSystem's mixing.
+    AudioVoice& voice() { return m_voice; }
+
+    static void Reflect(Reflector<AudioSource>& r);
+
+private:
+    // `isPlaying` as scene data and in automation `set`: true plays, false stops.
+    void SetPlayingState(bool playing);
+
+    AudioVoice m_voice;
+    bool m_playOnAwake = true;
+};
+
+} // namespace engine

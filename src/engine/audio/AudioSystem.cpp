@@ -1,0 +1,64 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem() : m_backend(std::make_unique<NullAudioBackend>()) {}
+
+void AudioSystem::Add(AudioSource& source) {
+    for (const Ref<AudioSource>& s : m_sources)
+        if (s.Get() == &source) return;
+    m_sources.push_back(&source);
+}
+
+void AudioSystem::Remove(const AudioSource& source) {
+    std::erase_if(m_sources, [&](const Ref<AudioSource>& s) { return !s || s.Get() == &source; });
+}
+
+Status AudioSystem::OpenDevice() {
+    Result<std::unique_ptr<SdlAudioBackend>> sdl = SdlAudioBackend::Open(kSampleRate);
+    if (!sdl) {
+        Log::Errorf(sdl.error(), "; sound stays silent");
+        return sdl.status();
+    }
+    m_backend = std::move(sdl.value());
+    return {};
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    m_backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+void AudioSystem::SetMasterVolume(float v) {
+    m_masterVolume = std::clamp(v, 0.0f, 1.0f);
+}
+
+void AudioSystem::Run(Phase, World& world) {
+    // Real time, not the capped frame time: the device plays on through a long frame.
+    const double now = world.clock().realtime;
+    const double elapsed =
+        m_lastRealtime < 0 ? world.clock().unscaledDeltaTime : now - m_lastRealtime;
+    m_lastRealtime = now;
+    Advance(std::clamp(elapsed, 0.0, 1.0));
+}
+
+void AudioSystem::Advance(double seconds) {
+    const double exact = seconds * kSampleRate + m_carry;
+    // Whole frames; a tiny epsilon keeps 1/60 s at 48 kHz at exactly 800 frames.
+    const size_t frames = static_cast<size_t>(std::floor(exact + 1e-6));
+    m_carry = std::max(0.0, exact - static_cast<double>(frames));
+    m_buffer.assign(frames * 2, 0.0f);
+    m_voices.clear();
+    std::erase_if(m_sources, [](const Ref<AudioSource>& s) { return !s; });
+    for (const Ref<AudioSource>& s : m_sources)
+        m_voices.push_back(&s.Get()->voice());
+    MixVoices(m_voices, kSampleRate, m_masterVolume, m_buffer.data(), frames);
+    m_backend->Submit(m_buffer.data(), frames);
+}
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The audio frame service: it keeps the enabled sources and, in the Render phase of
+// every frame, mixes the sound of that frame's real duration (48 kHz stereo) from the
+// playing ones and hands it to the backend. Created on first use (a source enabling
+// asks for it), with the null backend; the windowed game opens the device.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+class AudioSource;
+
+class AudioSystem final : public System {
+public:
+    static constexpr int kSampleRate = 48000;
+
+    AudioSystem();
+    void Run(Phase phase, World& world) override;
+    uint32_t phases() const override { return PhaseBit(Phase::Render); }
+
+    void Add(AudioSource& source);
+    void Remove(const AudioSource& source);
+    size_t sourceCount() const { return m_sources.size(); }
+
+    // Sends the sound to the device through SDL. On failure the null backend stays and
+    // the status carries SDL's line.
+    Status OpenDevice();
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& backend() { return *m_backend; }
+
+    float masterVolume() const { return m_masterVolume; }
+    void SetMasterVolume(float v);
+
+    // Mixes and submits `seconds` of sound (whole output frames; the remainder carries
+    // to the next call). The frame calls it with the frame's real duration.
+    void Advance(double seconds);
+
+private:
+    std::vector<Ref<AudioSource>> m_sources;
+    std::unique_ptr<AudioBackend> m_backend;
+    std::vector<float> m_buffer;
+    std::vector<AudioVoice*> m_voices;
+    double m_carry = 0;
+    double m_lastRealtime = -1;
+    float m_masterVolume = 1;
+};
+
+} // namespace engine

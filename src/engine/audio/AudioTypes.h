@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Registers the audio components by name: AudioSource.
+void RegisterAudioTypes();
+} // namespace engine
