@@ -32,7 +32,8 @@ namespace {
 // Playback and timing of a tween inside a sequence belong to the sequence.
 TweenSlot* Unnested(TweenSlot* s, const char* what) {
     if (s && s->nested) {
-        Log::Errorf("Tween.", what, ": refused on a tween placed in a sequence; control the sequence");
+        Log::Errorf("Tween.", what,
+                    ": refused on a tween placed in a sequence; control the sequence");
         return nullptr;
     }
     return s;
@@ -80,8 +81,10 @@ template <class Self> Self& TweenControls<Self>::SetUpdate(bool ignoreTimeScale)
 
 template <class Self> Self& TweenControls<Self>::SetRelative(bool relative) {
     if (TweenSlot* s = Slot()) {
-        if (s->started) Log::Error("Tween.SetRelative: the tween has started; its end value stays as it is");
-        else s->relative = relative;
+        if (s->started)
+            Log::Error("Tween.SetRelative: the tween has started; its end value stays as it is");
+        else
+            s->relative = relative;
     }
     return self();
 }
@@ -99,7 +102,8 @@ template <class Self> Self& TweenControls<Self>::SetId(TweenId id) {
 template <class Self> Self& TweenControls<Self>::SetTarget(const Object* target) {
     if (TweenSlot* s = Slot()) {
         // Transform tweens keep their Transform: it is what they write to.
-        if (s->kind != TweenKind::Property && s->kind != TweenKind::Call && s->kind != TweenKind::Sequence) {
+        if (s->kind != TweenKind::Property && s->kind != TweenKind::Call &&
+            s->kind != TweenKind::Sequence) {
             Log::Error("Tween.SetTarget: a transform tween always targets its Transform");
         } else {
             s->target = Ref<Object>(const_cast<Object*>(target));
@@ -121,8 +125,10 @@ template <class Self> Self& TweenControls<Self>::OnUpdate(std::function<void()> 
 
 template <class Self> void TweenControls<Self>::Kill(bool complete) {
     if (!Unnested(Slot(), "Kill")) return;
-    if (complete) TweenSystem::CompleteSlot(m_index);
-    else TweenSystem::KillSlot(m_index);
+    if (complete)
+        TweenSystem::CompleteSlot(m_index);
+    else
+        TweenSystem::KillSlot(m_index);
 }
 
 template <class Self> void TweenControls<Self>::Complete() {
@@ -163,8 +169,9 @@ TweenSlot* Buildable(const Sequence& seq, const char* what) {
         return nullptr;
     }
     if (s->started || s->elapsed > 0 || s->nested) {
-        Log::Errorf("Sequence.", what,
-                    ": the sequence has started playing or sits in another sequence; build it first");
+        Log::Errorf(
+            "Sequence.", what,
+            ": the sequence has started playing or sits in another sequence; build it first");
         return nullptr;
     }
     return s;
@@ -177,12 +184,14 @@ void Place(TweenSlot& s, Tween tween, double start, const char* what) {
         return;
     }
     if (c == &s || c->nested || c->started || c->elapsed > 0 || c->owner != s.owner) {
-        Log::Errorf("Sequence.", what,
-                    ": the tween has started, sits in a sequence already or belongs to another world");
+        Log::Errorf(
+            "Sequence.", what,
+            ": the tween has started, sits in a sequence already or belongs to another world");
         return;
     }
     if (c->loops < 0) {
-        Log::Errorf("Sequence.", what, ": endless loops inside a sequence play once; loop the sequence");
+        Log::Errorf("Sequence.", what,
+                    ": endless loops inside a sequence play once; loop the sequence");
         c->loops = 1;
     }
     c->nested = true;
@@ -228,7 +237,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
 Sequence& Sequence::PrependInterval(float seconds) {
     if (TweenSlot* s = Buildable(*this, "PrependInterval")) {
         const double shift = std::max(0.0f, seconds);
-        for (auto& c : s->children) c.start += shift;
+        for (auto& c : s->children)
+            c.start += shift;
         s->lastInsert += shift;
         s->duration += static_cast<float>(shift);
     }

@@ -34,9 +34,7 @@ enum class LoopType : uint8_t {
     Restart, // each loop jumps back to the start value and plays forward again
     Yoyo,    // odd loops play backward, so two loops go there and back
 };
-template <> struct EnumNames<LoopType> {
-    static constexpr std::array kNames{"Restart", "Yoyo"};
-};
+template <> struct EnumNames<LoopType> { static constexpr std::array kNames{"Restart", "Yoyo"}; };
 
 // How a rotation tween given in Euler degrees reaches its end.
 enum class RotateMode : uint8_t {
@@ -77,9 +75,9 @@ TweenSlot* FindTweenSlot(uint32_t index, uint32_t generation);
 // Every call on an empty handle (finished, killed, never started) does nothing. Setters
 // are meant for the moment of creation: changing delay, loops or ease of a tween that is
 // already playing takes effect from its next update, measured from its original start.
-// A tween placed inside a sequence is driven by the sequence: its own SetUpdate and
-// the playback controls below are refused (with an error line); its ease, loops, delay,
-// relative flag and OnComplete still apply.
+// A tween placed inside a sequence is driven by the sequence: what was set before placing
+// it (ease, loops, delay, relative) applies inside the sequence; once placed, SetLoops,
+// SetDelay, SetUpdate and the playback controls below are refused (with an error line).
 template <class Self> class TweenControls {
 public:
     // Alive: not yet completed, killed or ended by its target's destruction. A paused or
@@ -90,7 +88,8 @@ public:
     bool IsPlaying() const;
     // Seconds of one loop, without the delay.
     float Duration() const;
-    // Seconds played since the start, delay included (0 after Rewind).
+    // Seconds played since the start, delay included (0 after Rewind; 0 for a tween
+    // placed in a sequence, whose time is the sequence's).
     float Elapsed() const;
 
     Self& SetEase(Ease ease);
@@ -155,8 +154,9 @@ public:
 // fixed times; the sequence's length is the end of its last child. Children must be
 // fresh: created in the same frame and not yet updated, and not in another sequence.
 // The sequence's own ease is Linear unless set; each child keeps its own ease.
-// A sequence ends silently, with all its children, when the target of any child that
-// it is playing has been destroyed.
+// A child's handle reads alive until the whole sequence ends. A sequence ends silently,
+// with all its children, when the target of any child that it is playing has been
+// destroyed.
 // Callbacks placed in a sequence, and children's OnComplete, run when the sequence
 // passes their time while playing forward: once per loop for Restart loops, on the
 // forward passes only for Yoyo loops.

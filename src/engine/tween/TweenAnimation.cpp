@@ -9,13 +9,21 @@ Tween TweenAnimation::Make() {
     Transform& t = transform();
     Tween tween;
     switch (m_animationType) {
-    case TweenAnimationType::Move: tween = Tweens::Move(t, m_endValue, m_duration); break;
-    case TweenAnimationType::LocalMove: tween = Tweens::LocalMove(t, m_endValue, m_duration); break;
-    case TweenAnimationType::Rotate: tween = Tweens::Rotate(t, m_endValue, m_duration, m_rotateMode); break;
+    case TweenAnimationType::Move:
+        tween = Tweens::Move(t, m_endValue, m_duration);
+        break;
+    case TweenAnimationType::LocalMove:
+        tween = Tweens::LocalMove(t, m_endValue, m_duration);
+        break;
+    case TweenAnimationType::Rotate:
+        tween = Tweens::Rotate(t, m_endValue, m_duration, m_rotateMode);
+        break;
     case TweenAnimationType::LocalRotate:
         tween = Tweens::LocalRotate(t, m_endValue, m_duration, m_rotateMode);
         break;
-    case TweenAnimationType::Scale: tween = Tweens::Scale(t, m_endValue, m_duration); break;
+    case TweenAnimationType::Scale:
+        tween = Tweens::Scale(t, m_endValue, m_duration);
+        break;
     }
     return tween.SetEase(m_ease)
         .SetDelay(m_delay)
@@ -28,25 +36,41 @@ void TweenAnimation::OnEnable() {
     if (m_autoPlay) Play();
 }
 
-void TweenAnimation::OnDisable() { m_tween.Pause(); }
+void TweenAnimation::OnDisable() {
+    m_tween.Pause();
+}
 
-void TweenAnimation::OnDestroy() { m_tween.Kill(); }
+void TweenAnimation::OnDestroy() {
+    m_tween.Kill();
+}
 
 void TweenAnimation::Play() {
-    if (m_tween) m_tween.Play();
-    else m_tween = Make();
+    if (m_tween)
+        m_tween.Play();
+    else
+        m_tween = Make();
 }
 
-void TweenAnimation::Pause() { m_tween.Pause(); }
+void TweenAnimation::Pause() {
+    m_tween.Pause();
+}
 
 void TweenAnimation::Restart() {
-    if (m_tween) m_tween.Restart();
-    else m_tween = Make();
+    if (m_tween)
+        m_tween.Restart();
+    else
+        m_tween = Make();
 }
 
-void TweenAnimation::Rewind() { m_tween.Rewind(); }
-void TweenAnimation::Complete() { m_tween.Complete(); }
-void TweenAnimation::Kill() { m_tween.Kill(); }
+void TweenAnimation::Rewind() {
+    m_tween.Rewind();
+}
+void TweenAnimation::Complete() {
+    m_tween.Complete();
+}
+void TweenAnimation::Kill() {
+    m_tween.Kill();
+}
 
 void TweenAnimation::Reflect(Reflector<TweenAnimation>& r) {
     r.Field("m_animationType", &TweenAnimation::m_animationType);
@@ -70,19 +94,30 @@ void TweenAnimation::Reflect(Reflector<TweenAnimation>& r) {
 
 void TweenVisualManager::OnEnable() {
     for (TweenAnimation* a : gameObject().GetComponents<TweenAnimation>()) {
-        if (m_onEnable == TweenOnEnable::Play) a->Play();
-        else if (m_onEnable == TweenOnEnable::Restart) a->Restart();
+        if (m_onEnable == TweenOnEnable::Play)
+            a->Play();
+        else if (m_onEnable == TweenOnEnable::Restart)
+            a->Restart();
     }
 }
 
 void TweenVisualManager::OnDisable() {
     for (TweenAnimation* a : gameObject().GetComponents<TweenAnimation>()) {
         switch (m_onDisable) {
-        case TweenOnDisable::None: break;
-        case TweenOnDisable::Pause: a->Pause(); break;
-        case TweenOnDisable::Rewind: a->Rewind(); break;
-        case TweenOnDisable::Kill: a->Kill(); break;
-        case TweenOnDisable::Complete: a->Complete(); break;
+        case TweenOnDisable::None:
+            break;
+        case TweenOnDisable::Pause:
+            a->Pause();
+            break;
+        case TweenOnDisable::Rewind:
+            a->Rewind();
+            break;
+        case TweenOnDisable::Kill:
+            a->Kill();
+            break;
+        case TweenOnDisable::Complete:
+            a->Complete();
+            break;
         }
     }
 }

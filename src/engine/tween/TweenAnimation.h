@@ -26,11 +26,11 @@ template <> struct EnumNames<TweenAnimationType> {
 class TweenAnimation : public Behaviour {
 public:
     TweenAnimationType m_animationType = TweenAnimationType::LocalRotate;
-    Vec3 m_endValue{0};       // position, Euler degrees or scale; an offset when m_relative
-    float m_duration = 1;     // seconds of one loop
-    float m_delay = 0;        // seconds before the first loop
+    Vec3 m_endValue{0};   // position, Euler degrees or scale; an offset when m_relative
+    float m_duration = 1; // seconds of one loop
+    float m_delay = 0;    // seconds before the first loop
     Ease m_ease = kDefaultEase;
-    int m_loops = 1;          // plays; -1 endless
+    int m_loops = 1; // plays; -1 endless
     LoopType m_loopType = LoopType::Restart;
     RotateMode m_rotateMode = RotateMode::Fast;
     bool m_relative = false;

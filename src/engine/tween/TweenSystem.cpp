@@ -91,7 +91,8 @@ Vec3 UnitVector(uint64_t& state) {
 Vec3 TurnBack(uint64_t& state, const Vec3& last, float randomness) {
     const Vec3 back = -last;
     Vec3 axis = glm::cross(back, UnitVector(state));
-    if (glm::dot(axis, axis) < 1e-8f) axis = glm::cross(back, std::abs(back.y) < 0.9f ? math::kUp : math::kRight);
+    if (glm::dot(axis, axis) < 1e-8f)
+        axis = glm::cross(back, std::abs(back.y) < 0.9f ? math::kUp : math::kRight);
     const float angle = Uniform(state, -randomness, randomness);
     return glm::normalize(math::AngleAxis(angle, axis) * back);
 }
@@ -127,11 +128,21 @@ Vec3 ShakeOffset(TweenSlot& s, float p) {
 
 // --- values -------------------------------------------------------------------------------
 
-Vec3 V3(const Vec4& v) { return {v.x, v.y, v.z}; }
-Quat Q(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
-Vec4 Pack(const Vec3& v) { return {v.x, v.y, v.z, 0}; }
-Vec4 Pack(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 Round(const Vec3& v) { return glm::round(v); }
+Vec3 V3(const Vec4& v) {
+    return {v.x, v.y, v.z};
+}
+Quat Q(const Vec4& v) {
+    return Quat(v.w, v.x, v.y, v.z);
+}
+Vec4 Pack(const Vec3& v) {
+    return {v.x, v.y, v.z, 0};
+}
+Vec4 Pack(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vec3 Round(const Vec3& v) {
+    return glm::round(v);
+}
 
 bool DrivesTransform(TweenKind kind) {
     return kind != TweenKind::Property && kind != TweenKind::Call && kind != TweenKind::Sequence;
@@ -153,7 +164,8 @@ Target Resolve(const TweenSlot& s) {
 }
 
 Vec3 Masked(const Vec3& value, const Vec3& current, uint8_t axes) {
-    return {axes & 1 ? value.x : current.x, axes & 2 ? value.y : current.y, axes & 4 ? value.z : current.z};
+    return {axes & 1 ? value.x : current.x, axes & 2 ? value.y : current.y,
+            axes & 4 ? value.z : current.z};
 }
 
 // Reads the start values from a live target.
@@ -166,20 +178,30 @@ void Startup(TweenSlot& s, const Target& target) {
     case TweenKind::Property:
         s.from = s.get ? s.get() : Vec4(0);
         if (s.relative) {
-            if (s.valueKind == ValueKind::Quat) s.to = Pack(Q(s.from) * Q(s.to));
-            else s.to += s.from;
+            if (s.valueKind == ValueKind::Quat)
+                s.to = Pack(Q(s.from) * Q(s.to));
+            else
+                s.to += s.from;
         } else if (s.valueKind == ValueKind::Quat && glm::dot(s.from, s.to) < 0) {
             s.to = -s.to; // the short way round
         }
         break;
     case TweenKind::Position:
-    case TweenKind::Jump: s.from = Pack(t->position()); break;
+    case TweenKind::Jump:
+        s.from = Pack(t->position());
+        break;
     case TweenKind::LocalPosition:
     case TweenKind::LocalJump:
-    case TweenKind::ShakePosition: s.from = Pack(t->localPosition()); break;
+    case TweenKind::ShakePosition:
+        s.from = Pack(t->localPosition());
+        break;
     case TweenKind::LocalScale:
-    case TweenKind::ShakeScale: s.from = Pack(t->localScale()); break;
-    case TweenKind::ShakeRotation: s.from = Pack(t->localRotation()); break;
+    case TweenKind::ShakeScale:
+        s.from = Pack(t->localScale());
+        break;
+    case TweenKind::ShakeRotation:
+        s.from = Pack(t->localRotation());
+        break;
     case TweenKind::Rotation:
     case TweenKind::LocalRotation: {
         const Quat current = s.kind == TweenKind::Rotation ? t->rotation() : t->localRotation();
@@ -194,7 +216,8 @@ void Startup(TweenSlot& s, const Target& target) {
             const Vec3 start = math::ToEuler(current);
             Vec3 end = s.relative ? start + V3(s.to) : V3(s.to);
             if (s.rotateMode == RotateMode::Fast)
-                for (int i = 0; i < 3; ++i) end[i] = start[i] + math::DeltaAngle(start[i], end[i]);
+                for (int i = 0; i < 3; ++i)
+                    end[i] = start[i] + math::DeltaAngle(start[i], end[i]);
             s.from = Pack(start);
             s.to = Pack(end);
             for (int i = 0; i < 3; ++i) {
@@ -205,7 +228,8 @@ void Startup(TweenSlot& s, const Target& target) {
         return;
     }
     case TweenKind::Call:
-    case TweenKind::Sequence: return;
+    case TweenKind::Sequence:
+        return;
     }
     if (s.relative && s.kind != TweenKind::Property && s.kind != TweenKind::ShakePosition &&
         s.kind != TweenKind::ShakeRotation && s.kind != TweenKind::ShakeScale)
@@ -235,8 +259,8 @@ Quat EulerRotation(const TweenSlot& s, const Vec3& degrees) {
     }
     // Ry * Rx * Rz, multiplied out.
     const float sx = sn[0], sy = sn[1], sz = sn[2], cx = cs[0], cy = cs[1], cz = cs[2];
-    return Quat(cy * cx * cz + sx * sy * sz, cy * sx * cz + cx * sy * sz, cx * sy * cz - cy * sx * sz,
-                cy * cx * sz - sx * sy * cz);
+    return Quat(cy * cx * cz + sx * sy * sz, cy * sx * cz + cx * sy * sz,
+                cx * sy * cz - cy * sx * sz, cy * cx * sz - sx * sy * cz);
 }
 
 // Applies the value at eased progress e to a live target.
@@ -248,8 +272,10 @@ void Apply(TweenSlot& s, float e, const Target& target) {
     switch (s.kind) {
     case TweenKind::Property: {
         Vec4 v;
-        if (s.valueKind == ValueKind::Quat) v = Pack(glm::normalize(glm::slerp(Q(s.from), Q(s.to), e)));
-        else v = s.from + (s.to - s.from) * e;
+        if (s.valueKind == ValueKind::Quat)
+            v = Pack(glm::normalize(glm::slerp(Q(s.from), Q(s.to), e)));
+        else
+            v = s.from + (s.to - s.from) * e;
         if (s.snapping && s.valueKind != ValueKind::Quat) v = glm::round(v);
         if (s.clamp01) v.x = std::clamp(v.x, 0.0f, 1.0f);
         if (s.set) s.set(v);
@@ -260,18 +286,23 @@ void Apply(TweenSlot& s, float e, const Target& target) {
     case TweenKind::LocalScale: {
         Vec3 v = from + (to - from) * e;
         if (s.snapping) v = Round(v);
-        if (s.kind == TweenKind::Position) t->SetPosition(s.axes == 0b111 ? v : Masked(v, t->position(), s.axes));
+        if (s.kind == TweenKind::Position)
+            t->SetPosition(s.axes == 0b111 ? v : Masked(v, t->position(), s.axes));
         else if (s.kind == TweenKind::LocalPosition)
             t->SetLocalPosition(s.axes == 0b111 ? v : Masked(v, t->localPosition(), s.axes));
-        else t->SetLocalScale(v);
+        else
+            t->SetLocalScale(v);
         return;
     }
     case TweenKind::Rotation:
     case TweenKind::LocalRotation: {
-        const Quat q = s.rotateMode == RotateMode::Shortest ? glm::normalize(glm::slerp(Q(s.from), Q(s.to), e))
-                                                            : EulerRotation(s, from + (to - from) * e);
-        if (s.kind == TweenKind::Rotation) t->SetRotation(q);
-        else t->SetLocalRotation(q);
+        const Quat q = s.rotateMode == RotateMode::Shortest
+                           ? glm::normalize(glm::slerp(Q(s.from), Q(s.to), e))
+                           : EulerRotation(s, from + (to - from) * e);
+        if (s.kind == TweenKind::Rotation)
+            t->SetRotation(q);
+        else
+            t->SetLocalRotation(q);
         return;
     }
     case TweenKind::Jump:
@@ -281,8 +312,10 @@ void Apply(TweenSlot& s, float e, const Target& target) {
         const float f = hops - std::floor(hops);
         v.y += s.jumpPower * 4 * f * (1 - f);
         if (s.snapping) v = Round(v);
-        if (s.kind == TweenKind::Jump) t->SetPosition(v);
-        else t->SetLocalPosition(v);
+        if (s.kind == TweenKind::Jump)
+            t->SetPosition(v);
+        else
+            t->SetLocalPosition(v);
         return;
     }
     case TweenKind::ShakePosition: {
@@ -291,14 +324,21 @@ void Apply(TweenSlot& s, float e, const Target& target) {
         t->SetLocalPosition(v);
         return;
     }
-    case TweenKind::ShakeRotation: t->SetLocalRotation(Q(s.from) * math::Euler(ShakeOffset(s, e))); return;
-    case TweenKind::ShakeScale: t->SetLocalScale(from + ShakeOffset(s, e)); return;
+    case TweenKind::ShakeRotation:
+        t->SetLocalRotation(Q(s.from) * math::Euler(ShakeOffset(s, e)));
+        return;
+    case TweenKind::ShakeScale:
+        t->SetLocalScale(from + ShakeOffset(s, e));
+        return;
     case TweenKind::Call:
-    case TweenKind::Sequence: break;
+    case TweenKind::Sequence:
+        break;
     }
 }
 
-int Plays(const TweenSlot& s) { return s.loops < 0 ? -1 : std::max(1, s.loops); }
+int Plays(const TweenSlot& s) {
+    return s.loops < 0 ? -1 : std::max(1, s.loops);
+}
 
 // Seconds from start to end, delay included; a child of a sequence always has an end.
 double TotalTime(const TweenSlot& s) {
@@ -311,7 +351,9 @@ bool Alive(uint32_t index, uint32_t generation) {
     return TweenPool::Instance().Find(index, generation) != nullptr;
 }
 // The same for a slot in hand: slots never move, so its memory can always be read.
-bool Alive(const TweenSlot& s, uint32_t generation) { return s.alive && s.generation == generation; }
+bool Alive(const TweenSlot& s, uint32_t generation) {
+    return s.alive && s.generation == generation;
+}
 
 // Moves one child of a sequence to its local time (which may lie outside the child),
 // clamped to [0, its total], and runs its OnComplete when a forward pass reaches its end.
@@ -337,7 +379,8 @@ Step GotoChild(detail::SequenceChild& c, double local, bool forward) {
             // Moved out while it runs: the callback may end the sequence and free the child.
             std::function<void()> callback = std::move(child->onComplete);
             callback();
-            if (Alive(c.index, c.generation) && !child->onComplete) child->onComplete = std::move(callback);
+            if (Alive(c.index, c.generation) && !child->onComplete)
+                child->onComplete = std::move(callback);
         }
     }
     return Step::Ok;
@@ -354,7 +397,8 @@ Step EvaluateSequence(TweenSlot& s, uint32_t index, double q) {
         if (forward ? (local < 0 && !c.started) : !c.started) continue;
         const Step step = GotoChild(c, local, forward);
         if (step == Step::TargetGone) return step;
-        if (step == Step::Ended || !Alive(index, generation)) return Step::Ended; // ended by a callback
+        if (step == Step::Ended || !Alive(index, generation))
+            return Step::Ended; // ended by a callback
     }
     s.playPosition = q;
     return Step::Ok;
@@ -372,7 +416,8 @@ Step GotoSequence(TweenSlot& s, uint32_t index, int64_t loop, double position) {
     if (loop < s.playLoop) s.playLoop = static_cast<int>(loop);
     while (s.playLoop < loop) {
         // Finish the current loop, then turn round (yoyo) or go back to the start.
-        if (Step st = EvaluateSequence(s, index, SequenceTime(s, s.playLoop, s.duration)); st != Step::Ok)
+        if (Step st = EvaluateSequence(s, index, SequenceTime(s, s.playLoop, s.duration));
+            st != Step::Ok)
             return st;
         ++s.playLoop;
         if (s.loopType == LoopType::Restart) {
@@ -455,7 +500,9 @@ void Finish(uint32_t index, bool complete) {
 
 // --- the system ---------------------------------------------------------------------------
 
-TweenSystem::~TweenSystem() { KillAll(); }
+TweenSystem::~TweenSystem() {
+    KillAll();
+}
 
 uint32_t TweenSystem::Create(detail::TweenKind kind, float duration) {
     TweenPool& pool = TweenPool::Instance();
@@ -532,9 +579,12 @@ template <class Match> int TweenSystem::ForEachRoot(Match&& match, bool complete
             TweenSlot* s = pool.Find(e.index, e.generation);
             if (!s || s->nested || !match(*s)) continue;
             ++count;
-            if (rewind) RewindSlot(e.index);
-            else if (complete) CompleteSlot(e.index);
-            else KillSlot(e.index);
+            if (rewind)
+                RewindSlot(e.index);
+            else if (complete)
+                CompleteSlot(e.index);
+            else
+                KillSlot(e.index);
         }
     }
     return count;
@@ -542,8 +592,9 @@ template <class Match> int TweenSystem::ForEachRoot(Match&& match, bool complete
 
 int TweenSystem::Kill(const Object* target, bool complete) {
     if (!target) return 0;
-    return ForEachRoot([target](const TweenSlot& s) { return s.hasTarget && s.target.Get() == target; },
-                       complete, false);
+    return ForEachRoot(
+        [target](const TweenSlot& s) { return s.hasTarget && s.target.Get() == target; }, complete,
+        false);
 }
 
 int TweenSystem::Kill(TweenId id, bool complete) {
@@ -553,8 +604,9 @@ int TweenSystem::Kill(TweenId id, bool complete) {
 
 int TweenSystem::Rewind(const Object* target) {
     if (!target) return 0;
-    return ForEachRoot([target](const TweenSlot& s) { return s.hasTarget && s.target.Get() == target; },
-                       false, true);
+    return ForEachRoot(
+        [target](const TweenSlot& s) { return s.hasTarget && s.target.Get() == target; }, false,
+        true);
 }
 
 int TweenSystem::Rewind(TweenId id) {
@@ -627,6 +679,8 @@ void TweenSystem::RewindSlot(uint32_t index) {
     s.paused = true;
 }
 
-void TweenSystem::KillSlot(uint32_t index) { Finish(index, false); }
+void TweenSystem::KillSlot(uint32_t index) {
+    Finish(index, false);
+}
 
 } // namespace engine

@@ -32,9 +32,9 @@ enum class TweenKind : uint8_t {
     Position,      // world position (axes masked)
     LocalPosition, // local position (axes masked)
     LocalScale,
-    Rotation,      // world rotation, per RotateMode
+    Rotation, // world rotation, per RotateMode
     LocalRotation,
-    Jump,          // world position with vertical hops
+    Jump, // world position with vertical hops
     LocalJump,
     ShakePosition, // local position + a decaying random path
     ShakeRotation, // local rotation * Euler(path)
@@ -58,14 +58,14 @@ struct SequenceChild {
 struct TweenSlot {
     uint32_t generation = 1;
     bool alive = false;
-    bool nested = false;   // placed in a sequence, which drives it
+    bool nested = false; // placed in a sequence, which drives it
     bool paused = false;
-    bool started = false;  // start values read
+    bool started = false; // start values read
     bool unscaled = false;
     bool relative = false;
     bool snapping = false;
     bool fadeOut = true;
-    bool clamp01 = false;       // Property floats kept in [0, 1] (fill amounts)
+    bool clamp01 = false;         // Property floats kept in [0, 1] (fill amounts)
     bool quaternionInput = false; // Rotation: `to` is a quaternion, not Euler degrees
     TweenKind kind = TweenKind::Call;
     ValueKind valueKind = ValueKind::Float;
@@ -98,11 +98,11 @@ struct TweenSlot {
 
     // Shake: the path is a seeded series of points; `to` holds the strength.
     struct Shake {
-        int vibrato = 10;       // direction changes per second
-        float randomness = 90;  // degrees
+        int vibrato = 10;      // direction changes per second
+        float randomness = 90; // degrees
         int segments = 2;
         uint64_t seed = 0;
-        int segment = -1;       // the segment [a, b] currently cached
+        int segment = -1; // the segment [a, b] currently cached
         uint64_t rng = 0;
         Vec3 a{0}, b{0}, direction{0};
     } shake;

@@ -14,7 +14,9 @@ using detail::TweenSlot;
 
 namespace {
 
-TweenSystem& Active() { return World::Current().GetSystem<TweenSystem>(); }
+TweenSystem& Active() {
+    return World::Current().GetSystem<TweenSystem>();
+}
 
 TweenSlot& Make(TweenKind kind, float duration, const Object* target, uint32_t& index) {
     index = Active().Create(kind, duration);
@@ -26,7 +28,8 @@ TweenSlot& Make(TweenKind kind, float duration, const Object* target, uint32_t& 
     return s;
 }
 
-Tween MakeVector(TweenKind kind, Transform& t, const Vec3& to, float duration, uint8_t axes = 0b111) {
+Tween MakeVector(TweenKind kind, Transform& t, const Vec3& to, float duration,
+                 uint8_t axes = 0b111) {
     uint32_t index;
     TweenSlot& s = Make(kind, duration, &t, index);
     s.to = Vec4(to, 0);
@@ -44,7 +47,8 @@ Tween MakeRotation(TweenKind kind, Transform& t, const Vec4& to, float duration,
     return Tween(index, s.generation);
 }
 
-Tween MakeJump(TweenKind kind, Transform& t, const Vec3& to, float power, int count, float duration) {
+Tween MakeJump(TweenKind kind, Transform& t, const Vec3& to, float power, int count,
+               float duration) {
     uint32_t index;
     TweenSlot& s = Make(kind, duration, &t, index);
     s.to = Vec4(to, 0);
@@ -62,7 +66,8 @@ Tween MakeShake(TweenKind kind, Transform& t, float duration, const Vec3& streng
     s.fadeOut = fadeOut;
     s.shake.vibrato = std::max(1, vibrato);
     s.shake.randomness = std::clamp(randomness, 0.0f, 180.0f);
-    s.shake.segments = std::max(2, static_cast<int>(static_cast<float>(s.shake.vibrato) * s.duration));
+    s.shake.segments =
+        std::max(2, static_cast<int>(static_cast<float>(s.shake.vibrato) * s.duration));
     return Tween(index, s.generation);
 }
 
@@ -82,7 +87,9 @@ Tween StartProperty(ValueKind kind, std::function<Vec4()> get, std::function<voi
 }
 } // namespace detail
 
-Tween Tweens::Move(Transform& t, const Vec3& to, float d) { return MakeVector(TweenKind::Position, t, to, d); }
+Tween Tweens::Move(Transform& t, const Vec3& to, float d) {
+    return MakeVector(TweenKind::Position, t, to, d);
+}
 Tween Tweens::MoveX(Transform& t, float to, float d) {
     return MakeVector(TweenKind::Position, t, {to, 0, 0}, d, 0b001);
 }
@@ -112,14 +119,17 @@ Tween Tweens::LocalRotate(Transform& t, const Vec3& to, float d, RotateMode mode
     return MakeRotation(TweenKind::LocalRotation, t, Vec4(to, 0), d, mode, false);
 }
 Tween Tweens::RotateQuaternion(Transform& t, const Quat& to, float d) {
-    return MakeRotation(TweenKind::Rotation, t, {to.x, to.y, to.z, to.w}, d, RotateMode::Shortest, true);
-}
-Tween Tweens::LocalRotateQuaternion(Transform& t, const Quat& to, float d) {
-    return MakeRotation(TweenKind::LocalRotation, t, {to.x, to.y, to.z, to.w}, d, RotateMode::Shortest,
+    return MakeRotation(TweenKind::Rotation, t, {to.x, to.y, to.z, to.w}, d, RotateMode::Shortest,
                         true);
 }
+Tween Tweens::LocalRotateQuaternion(Transform& t, const Quat& to, float d) {
+    return MakeRotation(TweenKind::LocalRotation, t, {to.x, to.y, to.z, to.w}, d,
+                        RotateMode::Shortest, true);
+}
 
-Tween Tweens::Scale(Transform& t, const Vec3& to, float d) { return MakeVector(TweenKind::LocalScale, t, to, d); }
+Tween Tweens::Scale(Transform& t, const Vec3& to, float d) {
+    return MakeVector(TweenKind::LocalScale, t, to, d);
+}
 
 Tween Tweens::Jump(Transform& t, const Vec3& to, float power, int count, float d) {
     return MakeJump(TweenKind::Jump, t, to, power, count, d);
@@ -128,12 +138,13 @@ Tween Tweens::LocalJump(Transform& t, const Vec3& to, float power, int count, fl
     return MakeJump(TweenKind::LocalJump, t, to, power, count, d);
 }
 
-Tween Tweens::ShakePosition(Transform& t, float d, const Vec3& strength, int vibrato, float randomness,
-                            bool snapping, bool fadeOut) {
-    return MakeShake(TweenKind::ShakePosition, t, d, strength, vibrato, randomness, snapping, fadeOut);
+Tween Tweens::ShakePosition(Transform& t, float d, const Vec3& strength, int vibrato,
+                            float randomness, bool snapping, bool fadeOut) {
+    return MakeShake(TweenKind::ShakePosition, t, d, strength, vibrato, randomness, snapping,
+                     fadeOut);
 }
-Tween Tweens::ShakeRotation(Transform& t, float d, const Vec3& strength, int vibrato, float randomness,
-                            bool fadeOut) {
+Tween Tweens::ShakeRotation(Transform& t, float d, const Vec3& strength, int vibrato,
+                            float randomness, bool fadeOut) {
     return MakeShake(TweenKind::ShakeRotation, t, d, strength, vibrato, randomness, false, fadeOut);
 }
 Tween Tweens::ShakeScale(Transform& t, float d, const Vec3& strength, int vibrato, float randomness,
@@ -157,12 +168,26 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool ig
     return Tween(index, s.generation);
 }
 
-int Tweens::Kill(const Object* target, bool complete) { return Active().Kill(target, complete); }
-int Tweens::Kill(TweenId id, bool complete) { return Active().Kill(id, complete); }
-int Tweens::Rewind(const Object* target) { return Active().Rewind(target); }
-int Tweens::Rewind(TweenId id) { return Active().Rewind(id); }
-bool Tweens::IsTweening(const Object* target) { return Active().IsTweening(target); }
-void Tweens::KillAll() { Active().KillAll(); }
-size_t Tweens::ActiveCount() { return Active().activeCount(); }
+int Tweens::Kill(const Object* target, bool complete) {
+    return Active().Kill(target, complete);
+}
+int Tweens::Kill(TweenId id, bool complete) {
+    return Active().Kill(id, complete);
+}
+int Tweens::Rewind(const Object* target) {
+    return Active().Rewind(target);
+}
+int Tweens::Rewind(TweenId id) {
+    return Active().Rewind(id);
+}
+bool Tweens::IsTweening(const Object* target) {
+    return Active().IsTweening(target);
+}
+void Tweens::KillAll() {
+    Active().KillAll();
+}
+size_t Tweens::ActiveCount() {
+    return Active().activeCount();
+}
 
 } // namespace engine

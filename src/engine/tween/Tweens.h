@@ -52,10 +52,14 @@ template <> struct TweenValue<Quat> {
 // The kind of a property tween's value; all are carried in a Vec4.
 enum class ValueKind : uint8_t { Float, Vec2, Vec3, Vec4, Quat };
 template <class V> constexpr ValueKind KindOf() {
-    if constexpr (std::is_same_v<V, float>) return ValueKind::Float;
-    else if constexpr (std::is_same_v<V, engine::Vec2>) return ValueKind::Vec2;
-    else if constexpr (std::is_same_v<V, engine::Vec3>) return ValueKind::Vec3;
-    else if constexpr (std::is_same_v<V, engine::Quat>) return ValueKind::Quat;
+    if constexpr (std::is_same_v<V, float>)
+        return ValueKind::Float;
+    else if constexpr (std::is_same_v<V, engine::Vec2>)
+        return ValueKind::Vec2;
+    else if constexpr (std::is_same_v<V, engine::Vec3>)
+        return ValueKind::Vec3;
+    else if constexpr (std::is_same_v<V, engine::Quat>)
+        return ValueKind::Quat;
     else {
         static_assert(std::is_same_v<V, engine::Vec4> || std::is_same_v<V, engine::Color>,
                       "tweened values are float, Vec2, Vec3, Vec4, Color or Quat");
@@ -82,7 +86,8 @@ public:
     static Tween LocalMoveZ(Transform& t, float to, float duration);
 
     // World rotation to Euler degrees `to` (see RotateMode).
-    static Tween Rotate(Transform& t, const Vec3& to, float duration, RotateMode mode = RotateMode::Fast);
+    static Tween Rotate(Transform& t, const Vec3& to, float duration,
+                        RotateMode mode = RotateMode::Fast);
     static Tween LocalRotate(Transform& t, const Vec3& to, float duration,
                              RotateMode mode = RotateMode::Fast);
     // Along the shortest arc to a rotation.
@@ -91,7 +96,9 @@ public:
 
     // Local scale.
     static Tween Scale(Transform& t, const Vec3& to, float duration);
-    static Tween Scale(Transform& t, float to, float duration) { return Scale(t, Vec3(to), duration); }
+    static Tween Scale(Transform& t, float to, float duration) {
+        return Scale(t, Vec3(to), duration);
+    }
 
     // Moves to `to` while hopping `count` times, each hop rising `power` units above the
     // straight line (world up; the parent's up for LocalJump). The ease shapes the whole
@@ -129,9 +136,11 @@ public:
     // From getter() (read when the tween starts) to `to`, calling setter every update.
     // V is float, Vec2, Vec3, Vec4, Color or Quat (slerped). No target: give one with
     // SetTarget when the property belongs to something that can be destroyed.
-    template <class V, class G, class S> static Tween To(G getter, S setter, const V& to, float duration) {
+    template <class V, class G, class S>
+    static Tween To(G getter, S setter, const V& to, float duration) {
         return detail::StartProperty(
-            detail::KindOf<V>(), [g = std::move(getter)] { return detail::TweenValue<V>::Pack(g()); },
+            detail::KindOf<V>(),
+            [g = std::move(getter)] { return detail::TweenValue<V>::Pack(g()); },
             [s = std::move(setter)](const Vec4& v) { s(detail::TweenValue<V>::Unpack(v)); },
             detail::TweenValue<V>::Pack(to), duration, nullptr, false);
     }
@@ -178,7 +187,8 @@ public:
     // Calls `callback` after `seconds`. Unlike other tweens a delayed call ignores the
     // time scale unless asked (ignoreTimeScale = false), so timers of the game's own
     // flow run on while the game is frozen. Kill it to cancel.
-    static Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale = true);
+    static Tween DelayedCall(float seconds, std::function<void()> callback,
+                             bool ignoreTimeScale = true);
 
     // --- control by target or id -----------------------------------------------------------
     // These act on the tweens started directly (not those placed in sequences) in the

@@ -8,7 +8,9 @@ namespace {
 
 using SequenceTest = TweenTest;
 
-Tween Linear(Tween t) { return t.SetEase(Ease::Linear); }
+Tween Linear(Tween t) {
+    return t.SetEase(Ease::Linear);
+}
 
 TEST_F(SequenceTest, AppendJoinInsertAndIntervalsPlaceChildrenOnOneTimeline) {
     Transform& a = Box("A");
@@ -28,7 +30,8 @@ TEST_F(SequenceTest, AppendJoinInsertAndIntervalsPlaceChildrenOnOneTimeline) {
         int frame;
         float ax, bx, bScale;
     };
-    const Check checks[] = {{15, 2.5f, 5, 1}, {30, 5, 10, 1.5f}, {60, 10, 10, 2}, {75, 10, 10, 2}, {120, 5, 10, 2}};
+    const Check checks[] = {
+        {15, 2.5f, 5, 1}, {30, 5, 10, 1.5f}, {60, 10, 10, 2}, {75, 10, 10, 2}, {120, 5, 10, 2}};
     int at = 0;
     for (const Check& k : checks) {
         Step(k.frame - at);
@@ -48,7 +51,8 @@ TEST_F(SequenceTest, AppendJoinInsertAndIntervalsPlaceChildrenOnOneTimeline) {
 TEST_F(SequenceTest, EachChildReadsItsStartWhenTheSequenceReachesIt) {
     Transform& a = Box();
     Sequence seq = Tweens::Sequence();
-    seq.Append(Linear(Tweens::Move(a, {10, 0, 0}, 0.5f))).Append(Linear(Tweens::Move(a, {10, 10, 0}, 0.5f)));
+    seq.Append(Linear(Tweens::Move(a, {10, 0, 0}, 0.5f)))
+        .Append(Linear(Tweens::Move(a, {10, 10, 0}, 0.5f)));
     Step(45);
     ExpectNear(a.position(), {10, 5, 0});
 }
@@ -84,7 +88,10 @@ TEST_F(SequenceTest, AnEndlessYoyoPulseRunsInUnscaledTimeUntilKilledById) {
     Transform& button = Box("BtnJump");
     const TweenId id = TweenId::New();
     Sequence pulse = Tweens::Sequence();
-    pulse.Append(Linear(Tweens::Scale(button, 1.25f, 1))).SetLoops(-1, LoopType::Yoyo).SetUpdate(true).SetId(id);
+    pulse.Append(Linear(Tweens::Scale(button, 1.25f, 1)))
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetUpdate(true)
+        .SetId(id);
     Time::SetTimeScale(0);
     Step(90);
     EXPECT_NEAR(button.localScale().x, 1.125f, 1e-4f); // half way back
@@ -101,7 +108,9 @@ TEST_F(SequenceTest, RewindAndCompleteDriveEveryChild) {
     Transform& b = Box("B");
     int calls = 0;
     Sequence seq = Tweens::Sequence();
-    seq.Append(Linear(Tweens::MoveX(a, 10, 1))).Append(Linear(Tweens::MoveX(b, 10, 1))).SetDelay(0.25f);
+    seq.Append(Linear(Tweens::MoveX(a, 10, 1)))
+        .Append(Linear(Tweens::MoveX(b, 10, 1)))
+        .SetDelay(0.25f);
     Step(15 + 90);
     EXPECT_NEAR(b.position().x, 5, 1e-3f);
     seq.Rewind();

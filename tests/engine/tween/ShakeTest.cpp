@@ -33,16 +33,20 @@ TEST_F(ShakeTest, APositionShakeStaysWithinItsStrengthOnEachAxisAndEndsAtRest) {
 TEST_F(ShakeTest, FadeOutShrinksTheLateSwings) {
     for (bool fadeOut : {true, false}) {
         Transform& t = Box("Pivot", kRest);
-        Tween shake = Tweens::ShakePosition(t, 1, 1.0f, 10, 90, false, fadeOut).SetEase(Ease::Linear);
+        Tween shake =
+            Tweens::ShakePosition(t, 1, 1.0f, 10, 90, false, fadeOut).SetEase(Ease::Linear);
         float lateLargest = 0;
         for (int frame = 1; shake.IsActive(); ++frame) {
             Step();
-            if (frame >= 45) lateLargest = std::max(lateLargest, glm::length(t.localPosition() - kRest));
+            if (frame >= 45)
+                lateLargest = std::max(lateLargest, glm::length(t.localPosition() - kRest));
         }
         // Ten direction changes over 1 s: the path's points sit every 6 frames. Fading, the
         // point at 0.8 s swings at most 0.2 of the strength; without it every point swings fully.
-        if (fadeOut) EXPECT_LE(lateLargest, 0.2f + 1e-4f);
-        else EXPECT_GT(lateLargest, 0.9f);
+        if (fadeOut)
+            EXPECT_LE(lateLargest, 0.2f + 1e-4f);
+        else
+            EXPECT_GT(lateLargest, 0.9f);
         EXPECT_EQ(t.localPosition(), kRest);
     }
 }

@@ -20,7 +20,9 @@ constexpr const char* kPropeller = R"({"objects": [{"name": "Drone", "children":
      "m_rotateMode": "FastBeyond360", "m_relative": true},
     {"type": "TweenVisualManager", "m_onEnable": "Play", "m_onDisable": "Rewind"}]}]}]})";
 
-float Yaw(const Transform& t) { return t.localEulerAngles().y; }
+float Yaw(const Transform& t) {
+    return t.localEulerAngles().y;
+}
 
 TEST_F(TweenAnimationTest, ASceneAnimationPlaysWhenOnPausesWhenOffAndItsManagerRewindsIt) {
     ASSERT_TRUE(c.Load(kPropeller));

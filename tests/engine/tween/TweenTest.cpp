@@ -38,7 +38,8 @@ class StartsTweenInUpdate : public Behaviour {
 public:
     Tween tween;
     void Update() override {
-        if (Time::frameCount() == 1) tween = Tweens::Move(transform(), kTen, 1).SetEase(Ease::Linear);
+        if (Time::frameCount() == 1)
+            tween = Tweens::Move(transform(), kTen, 1).SetEase(Ease::Linear);
     }
 };
 
@@ -57,6 +58,23 @@ TEST_F(TweenTest, TweensStartedBeforeTheTweenPhaseAdvanceThatFrameThoseStartedIn
     EXPECT_EQ(chained.position().x, 0.0f);
     Step();
     EXPECT_NEAR(chained.position().x, 10.0f / 60, 1e-4f);
+}
+
+// Reads the position of its own object in Update and in LateUpdate.
+class PhaseProbe : public Behaviour {
+public:
+    float inUpdate = -1, inLateUpdate = -1;
+    void Update() override { inUpdate = transform().position().x; }
+    void LateUpdate() override { inLateUpdate = transform().position().x; }
+};
+
+TEST_F(TweenTest, TweensMoveBetweenUpdateAndLateUpdate) {
+    GameObject* go = c.world.CreateObject("Probe");
+    auto* probe = go->AddComponent<PhaseProbe>();
+    Tweens::Move(go->transform(), kTen, 1).SetEase(Ease::Linear);
+    Step(2);
+    EXPECT_NEAR(probe->inUpdate, 10.0f / 60, 1e-4f);
+    EXPECT_NEAR(probe->inLateUpdate, 20.0f / 60, 1e-4f);
 }
 
 TEST_F(TweenTest, AZeroLengthTweenCompletesOnTheNextUpdateEvenWhenFrozen) {
@@ -130,7 +148,10 @@ TEST_F(TweenTest, LoopsRestartOrGoThereAndBack) {
     for (const Case& k : cases) {
         Transform& t = Box(k.name);
         int calls = 0;
-        Tween tween = Tweens::Move(t, kTen, 1).SetEase(Ease::Linear).SetLoops(k.loops, k.type).OnComplete(Counter(calls));
+        Tween tween = Tweens::Move(t, kTen, 1)
+                          .SetEase(Ease::Linear)
+                          .SetLoops(k.loops, k.type)
+                          .OnComplete(Counter(calls));
         Step(k.frames);
         EXPECT_NEAR(t.position().x, k.x, 1e-3f) << k.name;
         EXPECT_EQ(tween.IsActive(), k.alive) << k.name;
@@ -181,7 +202,8 @@ TEST_F(TweenTest, LocalRotationIsSetUnderARotatedParent) {
     Tweens::LocalRotate(child, {0, 0, 45}, 0.5f);
     Step(30);
     EXPECT_NEAR(math::Angle(child.localRotation(), math::Euler(0, 0, 45)), 0, 1e-2f);
-    EXPECT_NEAR(math::Angle(child.rotation(), math::Euler(0, 90, 0) * math::Euler(0, 0, 45)), 0, 1e-2f);
+    EXPECT_NEAR(math::Angle(child.rotation(), math::Euler(0, 90, 0) * math::Euler(0, 0, 45)), 0,
+                1e-2f);
 }
 
 TEST_F(TweenTest, JumpsHopByTheirPowerAndLandOnTheTarget) {
@@ -191,7 +213,8 @@ TEST_F(TweenTest, JumpsHopByTheirPowerAndLandOnTheTarget) {
         Vec3 expected;
     };
     const Case cases[] = {
-        {1, 15, {1, 1.5f, 0}}, {1, 30, {2, 2, 0}}, {2, 15, {1, 2, 0}}, {2, 30, {2, 0, 0}}, {2, 60, {4, 0, 0}},
+        {1, 15, {1, 1.5f, 0}}, {1, 30, {2, 2, 0}}, {2, 15, {1, 2, 0}},
+        {2, 30, {2, 0, 0}},    {2, 60, {4, 0, 0}},
     };
     for (const Case& k : cases) {
         Transform& t = Box();
@@ -332,12 +355,16 @@ TEST_F(TweenTest, PropertyTweensReachColoursAlphaFillAndRotationsThroughGetterAn
     Quat q = math::Identity();
     float fill = 0.5f;
     Tweens::To([&] { return f; }, [&](float x) { f = x; }, 4.0f, 1).SetEase(Ease::Linear);
-    Tweens::To([&] { return v; }, [&](const Vec3& x) { v = x; }, Vec3(2, 4, 6), 1).SetEase(Ease::Linear);
-    Tweens::To([&] { return q; }, [&](const Quat& x) { q = x; }, math::Euler(0, 90, 0), 1).SetEase(Ease::Linear);
-    Tweens::Color(nullptr, [&] { return colour; }, [&](const Color& x) { colour = x; }, Color(0, 0, 0, 0), 1)
+    Tweens::To([&] { return v; }, [&](const Vec3& x) { v = x; }, Vec3(2, 4, 6), 1)
+        .SetEase(Ease::Linear);
+    Tweens::To([&] { return q; }, [&](const Quat& x) { q = x; }, math::Euler(0, 90, 0), 1)
+        .SetEase(Ease::Linear);
+    Tweens::Color(
+        nullptr, [&] { return colour; }, [&](const Color& x) { colour = x; }, Color(0, 0, 0, 0), 1)
         .SetEase(Ease::Linear);
     float maxFill = 0;
-    Tweens::Fill(nullptr, [&] { return fill; }, [&](float x) { fill = x; }, 1.0f, 1)
+    Tweens::Fill(
+        nullptr, [&] { return fill; }, [&](float x) { fill = x; }, 1.0f, 1)
         .SetEase(Ease::OutBack)
         .OnUpdate([&] { maxFill = std::max(maxFill, fill); });
     Step(30);
@@ -354,7 +381,9 @@ TEST_F(TweenTest, PropertyTweensReachColoursAlphaFillAndRotationsThroughGetterAn
 
     // A fade changes alpha only, leaving the colour to whoever else sets it.
     Color image(1, 0, 0, 1);
-    Tweens::Fade(nullptr, [&] { return image; }, [&](const Color& x) { image = x; }, 0.0f, 1).SetEase(Ease::Linear);
+    Tweens::Fade(
+        nullptr, [&] { return image; }, [&](const Color& x) { image = x; }, 0.0f, 1)
+        .SetEase(Ease::Linear);
     Step(30);
     image.g = 1;
     Step(1);
@@ -397,7 +426,9 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweensWhileTweensRun) {
 
 TEST_F(TweenTest, EmptyHandlesIgnoreEveryCall) {
     Tween none;
-    none.SetEase(Ease::InQuad).SetLoops(3).OnComplete([] { FAIL() << "an empty handle never calls back"; });
+    none.SetEase(Ease::InQuad).SetLoops(3).OnComplete([] {
+        FAIL() << "an empty handle never calls back";
+    });
     none.Kill();
     none.Complete();
     none.Rewind();

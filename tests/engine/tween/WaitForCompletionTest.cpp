@@ -53,7 +53,8 @@ TEST_F(WaitForCompletionTest, TheTweenOutlivesTheRoutineOfADeactivatedBehaviour)
     Transform& door = Box("Door");
     int calls = 0;
     w->StartCoroutine([](Ref<Waiter> self, Ref<Transform> door, int& calls) -> Routine {
-        co_await WaitForCompletion(Tweens::Move(*door, {10, 0, 0}, 0.5f).OnComplete([&calls] { ++calls; }));
+        co_await WaitForCompletion(
+            Tweens::Move(*door, {10, 0, 0}, 0.5f).OnComplete([&calls] { ++calls; }));
         self->Mark("never");
     }(w, &door, calls));
     Step(10);
