@@ -42,14 +42,17 @@ std::string Joined(const std::vector<ScriptWord>& words, size_t from = 0) {
     return s;
 }
 
-void PrintQuery(CommandContext& c, const std::string& name) {
+// A query's name used as a command prints it, as `print <query>` does.
+Status PrintQuery(CommandContext& c, const std::string& name) {
     std::vector<ScriptWord> words;
     ScriptWord w;
     w.text = name;
     words.push_back(w);
     words.insert(words.end(), c.args().begin(), c.args().end());
     Result<Json> v = EvaluateQuery(c.world(), words);
-    c.out() << Joined(words) << " = " << (v ? ScriptValueText(v.value()) : v.error()) << std::endl;
+    if (!v) return v.status();
+    c.out() << Joined(words) << " = " << ScriptValueText(v.value()) << std::endl;
+    return {};
 }
 
 // --- frames and input --------------------------------------------------------------------
@@ -58,7 +61,7 @@ Status Wait(CommandContext& c) {
     if (Status s = ArgCount(c, 1, 1, "wait <seconds>"); !s) return s;
     Result<double> seconds = Number(c.args()[0]);
     if (!seconds) return seconds.status();
-    if (seconds.value() < 0) return Status::Error("wait: the time must not be negative");
+    if (seconds.value() < 0) return Status::Error("the time must not be negative");
     c.WaitSeconds(seconds.value());
     return {};
 }
@@ -68,7 +71,7 @@ Status Frames(CommandContext& c) {
     Result<double> n = Number(c.args()[0]);
     if (!n) return n.status();
     if (n.value() < 0 || n.value() != std::floor(n.value()))
-        return Status::Error("frames: the count must be a whole number, 0 or more");
+        return Status::Error("the count must be a whole number, 0 or more");
     c.WaitFrames(static_cast<int>(n.value()));
     return {};
 }
@@ -150,8 +153,7 @@ Status Call(CommandContext& c) {
 Status Active(CommandContext& c) {
     if (Status s = ArgCount(c, 1, 2, "active <object> [true|false]"); !s) return s;
     if (c.args().size() == 1) {
-        PrintQuery(c, "active");
-        return {};
+        return PrintQuery(c, "active");
     }
     const std::string& v = c.args()[1].text;
     if (v != "true" && v != "false") return Usage("active <object> [true|false]");
@@ -165,8 +167,7 @@ Status Active(CommandContext& c) {
 Status SceneCommand(CommandContext& c) {
     if (Status s = ArgCount(c, 0, 1, "scene [<Name>]"); !s) return s;
     if (c.args().empty()) {
-        PrintQuery(c, "scene");
-        return {};
+        return PrintQuery(c, "scene");
     }
     const std::string name = c.args()[0].text;
     if (SceneManager::source() && !SceneManager::source()->Exists(name))
@@ -183,20 +184,18 @@ Status SceneCommand(CommandContext& c) {
 Status TimeScale(CommandContext& c) {
     if (Status s = ArgCount(c, 0, 1, "timescale [<value>]"); !s) return s;
     if (c.args().empty()) {
-        PrintQuery(c, "timescale");
-        return {};
+        return PrintQuery(c, "timescale");
     }
     Result<double> v = Number(c.args()[0]);
     if (!v) return v.status();
-    if (v.value() < 0) return Status::Error("timescale: the value must not be negative");
+    if (v.value() < 0) return Status::Error("the value must not be negative");
     c.world().clock().timeScale = static_cast<float>(v.value());
     return {};
 }
 
 Status LogCommand(CommandContext& c) {
     if (c.args().empty()) return Usage("log <text>");
-    PrintQuery(c, "log");
-    return {};
+    return PrintQuery(c, "log");
 }
 
 // --- preferences -------------------------------------------------------------------------
@@ -230,8 +229,7 @@ Result<Json> PrefQuery(World&, const std::vector<ScriptWord>& args) {
 Status Pref(CommandContext& c) {
     if (c.args().empty()) return Usage("pref <key> [<value>]");
     if (c.args().size() == 1) {
-        PrintQuery(c, "pref");
-        return {};
+        return PrintQuery(c, "pref");
     }
     const std::string& key = c.args()[0].text;
     const std::string text = c.RestOfLine(1);

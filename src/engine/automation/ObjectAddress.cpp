@@ -55,6 +55,23 @@ Result<Json*> Descend(Json& value, const std::vector<std::string>& parts) {
     return at;
 }
 
+// References in values a script writes use the script's own object addresses (path,
+// unique name, @Type); references read back are written as LiveRefs writes them, as the
+// object's path.
+class ScriptRefs final : public RefContext {
+public:
+    explicit ScriptRefs(World& world) : m_world(world) {}
+    Json WriteObject(const GameObject* target) override { return LiveRefs().WriteObject(target); }
+    Result<GameObject*> ReadObject(const Json& value) override {
+        if (value.is_null()) return static_cast<GameObject*>(nullptr);
+        if (!value.is_string()) return Result<GameObject*>::Error("expected an object address");
+        return ResolveObject(m_world, value.get<std::string>());
+    }
+
+private:
+    World& m_world;
+};
+
 struct Target {
     Component* component;
     const TypeInfo* named;
@@ -145,7 +162,8 @@ Result<Json> ReadMember(World& world, std::string_view text) {
     if (!t) return t.status();
     const FieldInfo* f = FindField(*t->component, *t->named, t->address.member);
     if (!f) return Result<Json>::Error(Str(t->address.type, " has no field '", t->address.member, "'"));
-    Json value = f->write(t->component, LiveRefs());
+    ScriptRefs refs(world);
+    Json value = f->write(t->component, refs);
     Result<Json*> part = Descend(value, t->address.parts);
     if (!part) return part.status();
     return *part.value();
@@ -156,12 +174,13 @@ Status WriteMember(World& world, std::string_view text, const std::string& value
     if (!t) return t.status();
     const FieldInfo* f = FindField(*t->component, *t->named, t->address.member);
     if (!f) return Status::Error(Str(t->address.type, " has no field '", t->address.member, "'"));
+    ScriptRefs refs(world);
     auto tryWrite = [&](const Json& v) -> Status {
-        Json whole = f->write(t->component, LiveRefs());
+        Json whole = f->write(t->component, refs);
         Result<Json*> part = Descend(whole, t->address.parts);
         if (!part) return part.status();
         *part.value() = v;
-        return f->read(t->component, whole, LiveRefs());
+        return f->read(t->component, whole, refs);
     };
     const Json value = ParseScriptValue(valueText);
     Status s = tryWrite(value);
@@ -185,19 +204,13 @@ Status CallMember(World& world, std::string_view text, const std::string& argume
         if (!argumentText.empty()) return Status::Error(Str(text, " takes no argument"));
     } else if (argumentText.empty()) {
         return Status::Error(Str(text, " takes ", OpArgKindName(op->arg)));
-    } else if (op->arg == OpInfo::Arg::Object) {
-        const Json v = ParseScriptValue(argumentText);
-        if (v.is_null()) {
-            arg = Ref<GameObject>();
-        } else {
-            Result<GameObject*> go = ResolveObject(world, v.is_string() ? v.get<std::string>() : argumentText);
-            if (!go) return go.status();
-            arg = Ref<GameObject>(go.value());
-        }
     } else {
         Json v = ParseScriptValue(argumentText);
-        if (op->arg == OpInfo::Arg::String && !v.is_string()) v = argumentText;
-        Result<OpArg> read = ReadOpArg(op->arg, v, LiveRefs());
+        // Text and object addresses are taken as written ("true" is a text, "3" a name).
+        if ((op->arg == OpInfo::Arg::String || op->arg == OpInfo::Arg::Object) && !v.is_string() && !v.is_null())
+            v = argumentText;
+        ScriptRefs refs(world);
+        Result<OpArg> read = ReadOpArg(op->arg, v, refs);
         if (!read) return Status::Error(Str(text, ": ", read.error()));
         arg = read.value();
     }

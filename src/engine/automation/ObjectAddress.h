@@ -44,7 +44,8 @@ Result<Component*> ResolveComponent(World& world, const MemberAddress& address);
 // A field's value (or a part of it) as JSON, read through the component's reflection.
 Result<Json> ReadMember(World& world, std::string_view address);
 // Sets a field (or a part of it: the rest of the value stays as it was). A bare word
-// that the field cannot take as JSON is tried again as text.
+// that the field cannot take as JSON is tried again as text. A reference is written as
+// an object address as above, or none.
 Status WriteMember(World& world, std::string_view address, const std::string& valueText);
 // Calls an operation with no argument (empty text) or one argument of the operation's
 // kind; an object argument is an object address as above.

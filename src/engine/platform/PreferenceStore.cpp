@@ -63,10 +63,14 @@ Status PreferenceStore::Open(const std::string& path) {
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& v = it.value();
         if (!v.is_object() || v.size() != 1) return bad(Str("bad entry for ", it.key()));
-        if (v.contains("i") && v["i"].is_number_integer()) m_values[it.key()] = v["i"].get<int>();
-        else if (v.contains("f") && v["f"].is_number()) m_values[it.key()] = v["f"].get<float>();
-        else if (v.contains("s") && v["s"].is_string()) m_values[it.key()] = v["s"].get<std::string>();
-        else return bad(Str("bad entry for ", it.key()));
+        if (v.contains("i") && v["i"].is_number_integer())
+            m_values[it.key()] = v["i"].get<int>();
+        else if (v.contains("f") && v["f"].is_number())
+            m_values[it.key()] = v["f"].get<float>();
+        else if (v.contains("s") && v["s"].is_string())
+            m_values[it.key()] = v["s"].get<std::string>();
+        else
+            return bad(Str("bad entry for ", it.key()));
     }
     return {};
 }
@@ -78,16 +82,20 @@ void PreferenceStore::Set(const std::string& key, Value value) {
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = m_values.find(key);
-    return it != m_values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
+    return it != m_values.end() && std::holds_alternative<int>(it->second)
+               ? std::get<int>(it->second)
+               : defaultValue;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
     auto it = m_values.find(key);
-    return it != m_values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
-                                                                            : defaultValue;
+    return it != m_values.end() && std::holds_alternative<float>(it->second)
+               ? std::get<float>(it->second)
+               : defaultValue;
 }
 
-std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+std::string PreferenceStore::GetString(const std::string& key,
+                                       const std::string& defaultValue) const {
     auto it = m_values.find(key);
     return it != m_values.end() && std::holds_alternative<std::string>(it->second)
                ? std::get<std::string>(it->second)
@@ -107,9 +115,12 @@ Status PreferenceStore::Save() {
     if (!m_dirty || m_path.empty()) return {};
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : m_values) {
-        if (std::holds_alternative<int>(value)) doc[key] = {{"i", std::get<int>(value)}};
-        else if (std::holds_alternative<float>(value)) doc[key] = {{"f", std::get<float>(value)}};
-        else doc[key] = {{"s", std::get<std::string>(value)}};
+        if (std::holds_alternative<int>(value))
+            doc[key] = {{"i", std::get<int>(value)}};
+        else if (std::holds_alternative<float>(value))
+            doc[key] = {{"f", std::get<float>(value)}};
+        else
+            doc[key] = {{"s", std::get<std::string>(value)}};
     }
     Status s = WriteFileAtomically(m_path, doc.dump(1));
     if (s) m_dirty = false;
@@ -135,6 +146,8 @@ public:
 };
 } // namespace
 
-void EnablePreferenceFlush(World& world) { world.GetSystem<PreferenceFlushSystem>(); }
+void EnablePreferenceFlush(World& world) {
+    world.GetSystem<PreferenceFlushSystem>();
+}
 
 } // namespace engine

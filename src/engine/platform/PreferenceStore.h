@@ -53,10 +53,14 @@ public:
     static Status Open(const std::string& path) { return store().Open(path); }
     static void SetInt(const std::string& key, int value) { store().SetInt(key, value); }
     static void SetFloat(const std::string& key, float value) { store().SetFloat(key, value); }
-    static void SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
+    static void SetString(const std::string& key, const std::string& value) {
+        store().SetString(key, value);
+    }
     static int GetInt(const std::string& key, int d = 0) { return store().GetInt(key, d); }
     static float GetFloat(const std::string& key, float d = 0) { return store().GetFloat(key, d); }
-    static std::string GetString(const std::string& key, const std::string& d = "") { return store().GetString(key, d); }
+    static std::string GetString(const std::string& key, const std::string& d = "") {
+        return store().GetString(key, d);
+    }
     static bool HasKey(const std::string& key) { return store().HasKey(key); }
     static void DeleteKey(const std::string& key) { store().DeleteKey(key); }
     static void DeleteAll() { store().DeleteAll(); }
