@@ -135,6 +135,11 @@ Canvas* RectTransform::rootCanvas() const {
     return RootCanvasOf(gameObject());
 }
 
+Status RectTransform::Validate() const {
+    if (!IsRootCanvasObject(gameObject())) Sync(ParentRect(gameObject()));
+    return {};
+}
+
 void RectTransform::Reflect(Reflector<RectTransform>& r) {
     r.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin);
     r.Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax);

@@ -16,7 +16,8 @@
 // whose origin is the parent's pivot). Code may move a widget through either: the next
 // layout reads whichever was written last. When the parent's size changes (a new screen
 // size), anchoredPosition is kept and localPosition follows. At the first layout of an
-// element the anchoredPosition from the scene file wins over the object's position.
+// element (for a scene file, as it loads) the anchoredPosition wins over the object's
+// position.
 //
 // An object under a canvas that has no RectTransform fills its parent's rectangle, moved,
 // turned and scaled by its Transform.
@@ -73,6 +74,9 @@ public:
     // The canvas at the root of this element's hierarchy, or null.
     Canvas* rootCanvas() const;
 
+    // Applies the scene's anchoredPosition to the Transform as the file loads, before any
+    // Awake, so code that moves the widget from then on is what counts.
+    Status Validate() const override;
     static void Reflect(Reflector<RectTransform>& r);
 
 private:

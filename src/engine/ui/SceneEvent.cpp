@@ -59,10 +59,12 @@ void SceneEvent::Invoke(const OpArg& value) const {
         GameObject* go = call.target.Get();
         if (!call.targetType.empty()) {
             const TypeInfo* holder = TypeRegistry::Find(call.targetType);
-            Component* found = holder && World::TryCurrent() ? World::Current().FindObjectOfType(*holder) : nullptr;
+            Component* found = holder && World::TryCurrent()
+                                   ? World::Current().FindObjectOfType(*holder)
+                                   : nullptr;
             if (!found) {
-                Log::Errorf("scene event: no active ", call.targetType, " for ", call.component, ".",
-                            call.operation, "; call skipped");
+                Log::Errorf("scene event: no active ", call.targetType, " for ", call.component,
+                            ".", call.operation, "; call skipped");
                 continue;
             }
             go = &found->gameObject();
@@ -155,7 +157,8 @@ Result<SceneEventCall> ReadSceneEventCall(const Json& j, RefContext& refs) {
 
 Json WriteSceneEventCall(const SceneEventCall& call, RefContext& refs) {
     Json out = Json::object();
-    out["object"] = call.targetType.empty() ? refs.WriteObject(call.target.Get()) : Json("@" + call.targetType);
+    out["object"] =
+        call.targetType.empty() ? refs.WriteObject(call.target.Get()) : Json("@" + call.targetType);
     out["component"] = call.component;
     out["operation"] = call.operation;
     if (call.hasArgument && call.argKind != OpInfo::Arg::None) {

@@ -8,8 +8,8 @@
 //                  "operation": "SetVolume", "argument": 0.5 } ]
 //
 // Each call names an object (a path in the same file, or "@Type" for the object that
-// holds the one active component of a registered type when the event runs), a registered component type on
-// it and one of that type's reflected operations (Reflector::Op), with the operation's
+// holds the one active component of a registered type when the event runs), a registered component
+// type on it and one of that type's reflected operations (Reflector::Op), with the operation's
 // argument when it takes one. The loader checks all of it: a missing object, a type the
 // object does not carry, an unknown operation or an argument of the wrong kind fails the
 // load with one line. A call that leaves out the argument of an operation that takes one

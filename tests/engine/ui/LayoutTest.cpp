@@ -130,6 +130,22 @@ TEST(RectLayout, AnchoredPositionAndLocalPositionStayOneAndTheSame) {
     ExpectNear(rt->anchoredPosition(), {-10, 10}, "anchoredPosition unchanged by the resize");
 }
 
+// Moves its widget through the Transform as soon as it wakes, as game code does.
+class PlaceOnAwake : public Behaviour {
+public:
+    void Awake() override { transform().SetLocalPosition({-50, 20, 0}); }
+};
+
+TEST(RectLayout, CodeThatMovesAWidgetAtAwakeWinsOverTheScene) {
+    UiContext c;
+    TypeRegistry::Add<PlaceOnAwake>("PlaceOnAwake");
+    ASSERT_TRUE(c.Load(CanvasScene(R"({"name": "W", "components": [{"type": "RectTransform",
+        "anchoredPosition": [300, 300]}, {"type": "PlaceOnAwake"}]})")));
+    ExpectNear(c.Get<RectTransform>("Canvas/W")->screenCenter(), FromCentre({-50, 20}),
+               "placed by code");
+    ExpectNear(c.Get<RectTransform>("Canvas/W")->anchoredPosition(), {-50, 20}, "and read back");
+}
+
 TEST(RectLayout, ObjectsWithoutARectTransformFillTheirParent) {
     UiContext c;
     ASSERT_TRUE(c.Load(CanvasScene(R"({"name": "Panel", "components": [{"type": "RectTransform",

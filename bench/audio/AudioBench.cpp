@@ -1,0 +1,55 @@
+// Sound's cost: mixing one frame (1/60 s at 48 kHz) of many playing voices, and
+// synthesising the recipes of assets/sounds (done once per name, at load).
+#include <benchmark/benchmark.h>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SoundSynth.h"
+
+namespace {
+
+using namespace engine;
+
+void BM_MixOneFrame(benchmark::State& state) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->sampleRate = 44100;
+    clip->samples.resize(44100 * 4);
+    for (size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = static_cast<float>((i % 100) / 100.0 - 0.5);
+    std::vector<AudioVoice> voices(static_cast<size_t>(state.range(0)));
+    std::vector<AudioVoice*> pointers;
+    for (size_t i = 0; i < voices.size(); ++i) {
+        voices[i].clip = clip;
+        voices[i].state = VoiceState::Playing;
+        voices[i].loop = true;
+        voices[i].volume = 0.1f;
+        voices[i].pitch = 0.8f + 0.05f * static_cast<float>(i % 8);
+        pointers.push_back(&voices[i]);
+    }
+    std::vector<float> out(800 * 2);
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        MixVoices(pointers, 48000, 1, out.data(), 800);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixOneFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+void BM_SynthesizeRecipes(benchmark::State& state) {
+    const std::vector<std::string> names = AudioClips::RecipeNames();
+    double seconds = 0;
+    for (auto _ : state) {
+        AudioClips::ClearCache();
+        seconds = 0;
+        for (const std::string& name : names) {
+            Result<AudioClipPtr> clip = AudioClips::Load(name);
+            if (clip) seconds += clip.value()->length();
+        }
+    }
+    state.counters["recipes"] = static_cast<double>(names.size());
+    state.counters["soundSeconds"] = seconds;
+}
+BENCHMARK(BM_SynthesizeRecipes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
