@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -22,10 +21,7 @@ void AudioSystem::Remove(const AudioSource& source) {
 
 Status AudioSystem::OpenDevice() {
     Result<std::unique_ptr<SdlAudioBackend>> sdl = SdlAudioBackend::Open(kSampleRate);
-    if (!sdl) {
-        Log::Errorf(sdl.error(), "; sound stays silent");
-        return sdl.status();
-    }
+    if (!sdl) return sdl.status();
     m_backend = std::move(sdl.value());
     return {};
 }
