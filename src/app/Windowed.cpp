@@ -4,7 +4,13 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/World.h"
+#include "engine/core/Log.h"
 #include "engine/render/Window.h"
+
+#if defined(LOWLIGHT_HAS_AUDIO) && __has_include("engine/audio/AudioSystem.h")
+#include "engine/audio/AudioSystem.h"
+#define LOWLIGHT_WINDOW_SOUND 1
+#endif
 
 namespace app {
 
@@ -23,6 +29,11 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
         if (c.args().size() != 1) return Status::Error("usage: screenshot <file.png>");
         return SaveScreenshot(c.args()[0].text);
     });
+#ifdef LOWLIGHT_WINDOW_SOUND
+    // Headless runs keep the null backend; a machine without a sound device plays on
+    // silently.
+    if (Status s = world.GetSystem<AudioSystem>().OpenDevice(); !s) Log::Error(Str("no sound: ", s.error()));
+#endif
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     return RunWindowed(world, window, [runner] {
