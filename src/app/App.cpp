@@ -55,7 +55,8 @@ Status WriteDump(const World& world, const std::string& path) {
 } // namespace
 
 int RunApp(const AppOptions& options) {
-    Result<std::string> folder = ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
+    Result<std::string> folder =
+        ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
     if (Status s = CreateFolders(folder.value()); !s) return StartFailure(s.error());
     Application::SetPersistentDataPath(folder.value());
@@ -65,13 +66,16 @@ int RunApp(const AppOptions& options) {
     if (!options.deviceLanguage.empty()) {
         std::optional<SystemLanguage> language = SystemLanguageFromName(options.deviceLanguage);
         if (!language)
-            return StartFailure(Str("--device-language: no language named '", options.deviceLanguage,
+            return StartFailure(Str("--device-language: no language named '",
+                                    options.deviceLanguage,
                                     "' (English, Spanish, Vietnamese, Russian...)"));
         Application::SetSystemLanguage(*language);
     }
     Log::Info(Str("device language ", SystemLanguageName(Application::systemLanguage())));
 
-    const uint64_t seed = options.seed ? *options.seed : options.headless ? kHeadlessSeed : std::random_device{}();
+    const uint64_t seed = options.seed       ? *options.seed
+                          : options.headless ? kHeadlessSeed
+                                             : std::random_device{}();
     Random::InitState(seed);
 
     if (options.headless) {
@@ -109,19 +113,22 @@ int RunApp(const AppOptions& options) {
         Result<std::unique_ptr<LineSource>> lines = LinesFromFile(options.script);
         if (!lines) return StartFailure(lines.error());
         runner = std::make_unique<ScriptRunner>(world, std::move(lines.value()),
-                                                ScriptRunner::Options{options.script, false}, std::cout, std::cerr);
+                                                ScriptRunner::Options{options.script, false},
+                                                std::cout, std::cerr);
     } else if (options.console) {
         // Headless, the game waits for each command; windowed, it keeps drawing.
         auto lines = windowed ? LinesFromDescriptor(0) : LinesFromStream(std::cin);
-        runner = std::make_unique<ScriptRunner>(world, std::move(lines), ScriptRunner::Options{"console", true},
-                                                std::cout, std::cerr);
+        runner = std::make_unique<ScriptRunner>(
+            world, std::move(lines), ScriptRunner::Options{"console", true}, std::cout, std::cerr);
     }
 
     int exitCode = kScriptOk;
     bool ran = false;
     if (windowed) {
-        if (Status s = RunWindowedLoop(world, options, runner.get()); s) ran = true;
-        else std::cout << "game: " << s.error() << ": running headless" << std::endl;
+        if (Status s = RunWindowedLoop(world, options, runner.get()); s)
+            ran = true;
+        else
+            std::cout << "game: " << s.error() << ": running headless" << std::endl;
         if (runner) exitCode = runner->exitCode();
     }
     if (!ran) {
@@ -150,7 +157,9 @@ int RunApp(const AppOptions& options) {
 }
 
 #ifndef LOWLIGHT_HAS_WINDOW
-Status WindowAvailable() { return Status::Error("this build has no window backend"); }
+Status WindowAvailable() {
+    return Status::Error("this build has no window backend");
+}
 Status RunWindowedLoop(World&, const AppOptions&, ScriptRunner*) {
     return Status::Error("this build has no window backend");
 }

@@ -38,6 +38,7 @@ void RegisterModuleTypes();
 engine::Status WindowAvailable();
 // Runs the window's loop with real time; the script, if any, advances after each frame
 // and the window closes when it ends. Fails (nothing run) when the window cannot open.
-engine::Status RunWindowedLoop(engine::World& world, const AppOptions& options, engine::ScriptRunner* runner);
+engine::Status RunWindowedLoop(engine::World& world, const AppOptions& options,
+                               engine::ScriptRunner* runner);
 
 } // namespace app

@@ -3,8 +3,8 @@
 #include "App.h"
 #include "engine/automation/Automation.h"
 #include "engine/automation/ScriptRunner.h"
-#include "engine/core/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/render/Window.h"
 
 #if defined(LOWLIGHT_HAS_AUDIO) && __has_include("engine/audio/AudioSystem.h")
@@ -19,7 +19,8 @@ using namespace engine;
 Status WindowAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) return Status::Error("no display (DISPLAY / WAYLAND_DISPLAY)");
+    if ((!x || !*x) && (!wayland || !*wayland))
+        return Status::Error("no display (DISPLAY / WAYLAND_DISPLAY)");
     return {};
 }
 
@@ -32,7 +33,8 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
 #ifdef LOWLIGHT_WINDOW_SOUND
     // Headless runs keep the null backend; a machine without a sound device plays on
     // silently.
-    if (Status s = world.GetSystem<AudioSystem>().OpenDevice(); !s) Log::Error(Str("no sound: ", s.error()));
+    if (Status s = world.GetSystem<AudioSystem>().OpenDevice(); !s)
+        Log::Error(Str("no sound: ", s.error()));
 #endif
     WindowOptions window;
     window.fullscreen = options.fullscreen;

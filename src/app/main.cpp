@@ -6,16 +6,21 @@
 int main(int argc, char** argv) {
     app::AppOptions o;
     CLI::App cli{"Lowlight: a first-person horror and puzzle game.\n"
-                 "Windowed when a display is present; --headless runs fixed 1/60 s frames, driven by a script."};
+                 "Windowed when a display is present; --headless runs fixed 1/60 s frames, driven "
+                 "by a script."};
     cli.add_flag("--headless", o.headless, "no window and no sound device; fixed frames and seed");
-    cli.add_option("--script", o.script, "run the automation commands in FILE, then exit with its result")
+    cli.add_option("--script", o.script,
+                   "run the automation commands in FILE, then exit with its result")
         ->check(CLI::ExistingFile);
     cli.add_flag("--console", o.console, "read automation commands from standard input");
     cli.add_option("--data-dir", o.dataDir, "the data folder (default $XDG_DATA_HOME/lowlight)");
     uint64_t seed = 0;
-    CLI::Option* seedOption = cli.add_option("--seed", seed, "seed of the random numbers (headless default 1)");
-    cli.add_option("--dump-state", o.dumpState, "write every object and reflected field as JSON to FILE at exit");
-    cli.add_option("--device-language", o.deviceLanguage, "the device language (English, Spanish...)");
+    CLI::Option* seedOption =
+        cli.add_option("--seed", seed, "seed of the random numbers (headless default 1)");
+    cli.add_option("--dump-state", o.dumpState,
+                   "write every object and reflected field as JSON to FILE at exit");
+    cli.add_option("--device-language", o.deviceLanguage,
+                   "the device language (English, Spanish...)");
     cli.add_flag("--fullscreen", o.fullscreen, "open the window fullscreen");
     cli.add_option("--scene", o.scene, "the first scene (default Loading, else Demo)");
     cli.add_option("--frames", o.frames, "frames a headless run without script or console lasts")

@@ -23,7 +23,9 @@ Table& Commands() {
     return table;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 } // namespace
 
@@ -49,7 +51,8 @@ Result<std::vector<ScriptWord>> SplitScriptLine(const std::string& line) {
     size_t i = 0;
     const size_t n = line.size();
     while (i < n) {
-        while (i < n && IsSpace(line[i])) ++i;
+        while (i < n && IsSpace(line[i]))
+            ++i;
         if (i >= n) break;
         if (line[i] == '#' && (i + 1 == n || IsSpace(line[i + 1]) || words.empty())) break;
         ScriptWord w;
@@ -64,12 +67,15 @@ Result<std::vector<ScriptWord>> SplitScriptLine(const std::string& line) {
                     closed = true;
                     break;
                 }
-                if (c == '\\' && i < n && (line[i] == '"' || line[i] == '\\')) w.text += line[i++];
-                else w.text += c;
+                if (c == '\\' && i < n && (line[i] == '"' || line[i] == '\\'))
+                    w.text += line[i++];
+                else
+                    w.text += c;
             }
             if (!closed) return Result<std::vector<ScriptWord>>::Error("a quote is not closed");
         } else {
-            while (i < n && !IsSpace(line[i])) w.text += line[i++];
+            while (i < n && !IsSpace(line[i]))
+                w.text += line[i++];
         }
         w.end = i;
         words.push_back(std::move(w));
@@ -85,8 +91,9 @@ std::string CommandContext::RestOfLine(size_t index) const {
 
 Json ParseScriptValue(const std::string& text) {
     if (text == "none" || text == "null") return nullptr;
-    if (!text.empty() && (text[0] == '"' || text[0] == '[' || text[0] == '{' || text[0] == '-' ||
-                          (text[0] >= '0' && text[0] <= '9') || text == "true" || text == "false")) {
+    if (!text.empty() &&
+        (text[0] == '"' || text[0] == '[' || text[0] == '{' || text[0] == '-' ||
+         (text[0] >= '0' && text[0] <= '9') || text == "true" || text == "false")) {
         Json j = Json::parse(text, nullptr, false);
         if (!j.is_discarded()) return j;
     }
@@ -113,7 +120,8 @@ std::string ValueText(const Json& value, bool nested) {
     if (value.is_number_float()) return NumberText(value.get<double>());
     if (value.is_array()) {
         std::string s = "[";
-        for (size_t i = 0; i < value.size(); ++i) s += (i ? ", " : "") + ValueText(value[i], true);
+        for (size_t i = 0; i < value.size(); ++i)
+            s += (i ? ", " : "") + ValueText(value[i], true);
         return s + "]";
     }
     if (value.is_object()) {
@@ -129,15 +137,20 @@ std::string ValueText(const Json& value, bool nested) {
 }
 } // namespace
 
-std::string ScriptValueText(const Json& value) { return ValueText(value, false); }
+std::string ScriptValueText(const Json& value) {
+    return ValueText(value, false);
+}
 
 namespace {
 constexpr double kTolerance = 1e-4;
 
-bool IsNumber(const Json& j) { return j.is_number(); }
+bool IsNumber(const Json& j) {
+    return j.is_number();
+}
 
 bool Equal(const Json& a, const Json& b) {
-    if (IsNumber(a) && IsNumber(b)) return std::fabs(a.get<double>() - b.get<double>()) <= kTolerance;
+    if (IsNumber(a) && IsNumber(b))
+        return std::fabs(a.get<double>() - b.get<double>()) <= kTolerance;
     if (a.is_array() && b.is_array()) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
@@ -151,10 +164,11 @@ bool Equal(const Json& a, const Json& b) {
 Result<bool> CompareScriptValues(const Json& found, const std::string& op, const Json& expected) {
     if (op == "==") return Equal(found, expected);
     if (op == "!=") return !Equal(found, expected);
-    if (!IsCompareOp(op)) return Result<bool>::Error(Str("'", op, "' is not one of == != < <= > >="));
+    if (!IsCompareOp(op))
+        return Result<bool>::Error(Str("'", op, "' is not one of == != < <= > >="));
     if (!IsNumber(found) || !IsNumber(expected))
-        return Result<bool>::Error(Str(op, " compares numbers; found ", ScriptValueText(found), ", expected ",
-                                       ScriptValueText(expected)));
+        return Result<bool>::Error(Str(op, " compares numbers; found ", ScriptValueText(found),
+                                       ", expected ", ScriptValueText(expected)));
     const double f = found.get<double>(), e = expected.get<double>();
     if (op == "<") return f < e - kTolerance;
     if (op == "<=") return f <= e + kTolerance;
@@ -170,7 +184,8 @@ Result<Json> EvaluateQuery(World& world, const std::vector<ScriptWord>& words) {
             return (*q)(world, std::vector<ScriptWord>(words.begin() + 1, words.end()));
     }
     if (LooksLikeMemberAddress(first.text)) {
-        if (words.size() > 1) return Result<Json>::Error(Str("unexpected '", words[1].text, "' after ", first.text));
+        if (words.size() > 1)
+            return Result<Json>::Error(Str("unexpected '", words[1].text, "' after ", first.text));
         return ReadMember(world, first.text);
     }
     return Result<Json>::Error(Str("unknown query '", first.text, "'"));

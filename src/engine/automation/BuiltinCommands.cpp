@@ -20,7 +20,9 @@ namespace {
 // headless frames.
 constexpr int kMaxWaitFrames = 3600;
 
-Status Usage(const char* usage) { return Status::Error(Str("usage: ", usage)); }
+Status Usage(const char* usage) {
+    return Status::Error(Str("usage: ", usage));
+}
 
 Status ArgCount(const CommandContext& c, size_t min, size_t max, const char* usage) {
     const size_t n = c.args().size();
@@ -38,7 +40,8 @@ Result<double> Number(const ScriptWord& w) {
 
 std::string Joined(const std::vector<ScriptWord>& words, size_t from = 0) {
     std::string s;
-    for (size_t i = from; i < words.size(); ++i) s += (i > from ? " " : "") + words[i].text;
+    for (size_t i = from; i < words.size(); ++i)
+        s += (i > from ? " " : "") + words[i].text;
     return s;
 }
 
@@ -109,7 +112,8 @@ Result<Expectation> ParseExpectation(CommandContext& c) {
         e.valueText = c.RestOfLine(i + 1);
         return e;
     }
-    return Result<Expectation>::Error("usage: expect <query> <op> <value>, op one of == != < <= > >=");
+    return Result<Expectation>::Error(
+        "usage: expect <query> <op> <value>, op one of == != < <= > >=");
 }
 
 Status Expect(CommandContext& c) {
@@ -119,14 +123,16 @@ Status Expect(CommandContext& c) {
     Result<Json> found = EvaluateQuery(c.world(), e->query);
     const std::string shown = Str(Joined(e->query), " ", e->op, " ", e->valueText);
     if (!found) {
-        c.ExpectationFailed(Str("expect ", shown, ": expected ", ScriptValueText(expected), ", found: ", found.error()));
+        c.ExpectationFailed(Str("expect ", shown, ": expected ", ScriptValueText(expected),
+                                ", found: ", found.error()));
         return {};
     }
     Result<bool> holds = CompareScriptValues(found.value(), e->op, expected);
     if (!holds) return holds.status();
     if (!holds.value())
         c.ExpectationFailed(Str("expect ", shown, ": expected ", e->op == "==" ? "" : e->op + " ",
-                                ScriptValueText(expected), ", found ", ScriptValueText(found.value())));
+                                ScriptValueText(expected), ", found ",
+                                ScriptValueText(found.value())));
     return {};
 }
 
@@ -206,7 +212,8 @@ enum class PrefKind { Int, Float, String };
 // whose int getter gives the same value under two different defaults holds an int.
 PrefKind KindOf(const std::string& key) {
     static const std::string kNotString = "\x01";
-    if (PlayerPrefs::GetString(key, kNotString) != kNotString || PlayerPrefs::GetString(key, "") != "")
+    if (PlayerPrefs::GetString(key, kNotString) != kNotString ||
+        PlayerPrefs::GetString(key, "") != "")
         return PrefKind::String;
     if (PlayerPrefs::GetInt(key, 0) == PlayerPrefs::GetInt(key, 1)) return PrefKind::Int;
     if (PlayerPrefs::GetFloat(key, 0) == PlayerPrefs::GetFloat(key, 1)) return PrefKind::Float;
@@ -218,9 +225,12 @@ Result<Json> PrefQuery(World&, const std::vector<ScriptWord>& args) {
     const std::string& key = args[0].text;
     if (!PlayerPrefs::HasKey(key)) return Json(nullptr);
     switch (KindOf(key)) {
-    case PrefKind::Int: return Json(PlayerPrefs::GetInt(key));
-    case PrefKind::Float: return Json(PlayerPrefs::GetFloat(key));
-    case PrefKind::String: break;
+    case PrefKind::Int:
+        return Json(PlayerPrefs::GetInt(key));
+    case PrefKind::Float:
+        return Json(PlayerPrefs::GetFloat(key));
+    case PrefKind::String:
+        break;
     }
     return Json(PlayerPrefs::GetString(key));
 }
@@ -234,18 +244,23 @@ Status Pref(CommandContext& c) {
     const std::string& key = c.args()[0].text;
     const std::string text = c.RestOfLine(1);
     const Json v = ParseScriptValue(text);
-    PrefKind kind = v.is_number_integer() ? PrefKind::Int : v.is_number() ? PrefKind::Float : PrefKind::String;
+    PrefKind kind = v.is_number_integer() ? PrefKind::Int
+                    : v.is_number()       ? PrefKind::Float
+                                          : PrefKind::String;
     if (PlayerPrefs::HasKey(key)) kind = KindOf(key);
     switch (kind) {
     case PrefKind::Int:
-        if (!v.is_number_integer()) return Status::Error(Str("pref ", key, " holds a whole number"));
+        if (!v.is_number_integer())
+            return Status::Error(Str("pref ", key, " holds a whole number"));
         PlayerPrefs::SetInt(key, v.get<int>());
         break;
     case PrefKind::Float:
         if (!v.is_number()) return Status::Error(Str("pref ", key, " holds a number"));
         PlayerPrefs::SetFloat(key, v.get<float>());
         break;
-    case PrefKind::String: PlayerPrefs::SetString(key, v.is_string() ? v.get<std::string>() : text); break;
+    case PrefKind::String:
+        PlayerPrefs::SetString(key, v.is_string() ? v.get<std::string>() : text);
+        break;
     }
     return {};
 }
@@ -259,13 +274,16 @@ Status Device(CommandContext& c) {
     const std::string& value = c.args()[1].text;
     if (what == "network") {
         if (value != "on" && value != "off") return Usage(kUsage);
-        Application::SetInternetReachability(value == "on" ? NetworkReachability::ReachableViaLocalAreaNetwork
-                                                           : NetworkReachability::NotReachable);
+        Application::SetInternetReachability(value == "on"
+                                                 ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                 : NetworkReachability::NotReachable);
         return {};
     }
     if (what == "language") {
         std::optional<SystemLanguage> language = SystemLanguageFromName(value);
-        if (!language) return Status::Error(Str("no device language named '", value, "' (English, Spanish...)"));
+        if (!language)
+            return Status::Error(
+                Str("no device language named '", value, "' (English, Spanish...)"));
         Application::SetSystemLanguage(*language);
         return {};
     }
@@ -291,7 +309,9 @@ CommandHandler Placeholder(std::string name, std::function<Status(CommandContext
     };
 }
 
-Status OneWord(CommandContext& c, const char* usage) { return ArgCount(c, 1, 1, usage); }
+Status OneWord(CommandContext& c, const char* usage) {
+    return ArgCount(c, 1, 1, usage);
+}
 
 Status TwoNumbers(CommandContext& c, const char* usage) {
     if (Status s = ArgCount(c, 2, 2, usage); !s) return s;
@@ -325,11 +345,15 @@ void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
     commands["device"] = Device;
     commands["quit"] = Quit;
 
-    commands["click"] = Placeholder("click", [](CommandContext& c) { return OneWord(c, "click <object>"); });
-    commands["down"] = Placeholder("down", [](CommandContext& c) { return OneWord(c, "down <object>"); });
+    commands["click"] =
+        Placeholder("click", [](CommandContext& c) { return OneWord(c, "click <object>"); });
+    commands["down"] =
+        Placeholder("down", [](CommandContext& c) { return OneWord(c, "down <object>"); });
     commands["up"] = Placeholder("up", [](CommandContext& c) { return OneWord(c, "up <object>"); });
-    commands["stick"] = Placeholder("stick", [](CommandContext& c) { return TwoNumbers(c, "stick <x> <y>"); });
-    commands["drag"] = Placeholder("drag", [](CommandContext& c) { return TwoNumbers(c, "drag <dx> <dy>"); });
+    commands["stick"] =
+        Placeholder("stick", [](CommandContext& c) { return TwoNumbers(c, "stick <x> <y>"); });
+    commands["drag"] =
+        Placeholder("drag", [](CommandContext& c) { return TwoNumbers(c, "drag <dx> <dy>"); });
     commands["screenshot"] = Placeholder("screenshot", [](CommandContext& c) -> Status {
         if (Status s = OneWord(c, "screenshot <file.png>"); !s) return s;
         const std::string& f = c.args()[0].text;
@@ -340,7 +364,8 @@ void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
     commands["ads"] = Placeholder("ads", [](CommandContext& c) -> Status {
         if (Status s = OneWord(c, "ads fill|nofill|fail"); !s) return s;
         const std::string& v = c.args()[0].text;
-        if (v != "fill" && v != "nofill" && v != "fail") return Status::Error("usage: ads fill|nofill|fail");
+        if (v != "fill" && v != "nofill" && v != "fail")
+            return Status::Error("usage: ads fill|nofill|fail");
         return {};
     });
 #ifdef LOWLIGHT_AUTOMATION_UI

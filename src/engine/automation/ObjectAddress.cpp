@@ -28,12 +28,16 @@ const OpInfo* FindOp(const Component& c, const TypeInfo& named, std::string_view
 Result<size_t> PartIndex(const std::string& part, size_t size) {
     static constexpr std::string_view kXyzw = "xyzw", kRgba = "rgba";
     size_t index = std::string::npos;
-    if (part.size() == 1 && kXyzw.find(part[0]) != std::string_view::npos) index = kXyzw.find(part[0]);
-    else if (part.size() == 1 && kRgba.find(part[0]) != std::string_view::npos) index = kRgba.find(part[0]);
+    if (part.size() == 1 && kXyzw.find(part[0]) != std::string_view::npos)
+        index = kXyzw.find(part[0]);
+    else if (part.size() == 1 && kRgba.find(part[0]) != std::string_view::npos)
+        index = kRgba.find(part[0]);
     else if (!part.empty() && part.find_first_not_of("0123456789") == std::string::npos)
         index = std::strtoul(part.c_str(), nullptr, 10);
-    else return Result<size_t>::Error(Str("'.", part, "' is not an element of a list"));
-    if (index >= size) return Result<size_t>::Error(Str("'.", part, "' is past the end of a list of ", size));
+    else
+        return Result<size_t>::Error(Str("'.", part, "' is not an element of a list"));
+    if (index >= size)
+        return Result<size_t>::Error(Str("'.", part, "' is past the end of a list of ", size));
     return index;
 }
 
@@ -46,10 +50,12 @@ Result<Json*> Descend(Json& value, const std::vector<std::string>& parts) {
             if (!i) return i.status();
             at = &(*at)[i.value()];
         } else if (at->is_object()) {
-            if (!at->contains(part)) return Result<Json*>::Error(Str("the value has no '", part, "'"));
+            if (!at->contains(part))
+                return Result<Json*>::Error(Str("the value has no '", part, "'"));
             at = &(*at)[part];
         } else {
-            return Result<Json*>::Error(Str("'.", part, "' goes into ", ScriptValueText(*at), ", which has no parts"));
+            return Result<Json*>::Error(
+                Str("'.", part, "' goes into ", ScriptValueText(*at), ", which has no parts"));
         }
     }
     return at;
@@ -96,7 +102,8 @@ Result<GameObject*> ResolveObject(World& world, std::string_view address) {
         Result<const TypeInfo*> type = FindType(address.substr(1));
         if (!type) return type.status();
         Component* c = world.FindObjectOfType(*type.value());
-        if (!c) return Result<GameObject*>::Error(Str("no active object has a ", address.substr(1)));
+        if (!c)
+            return Result<GameObject*>::Error(Str("no active object has a ", address.substr(1)));
         return &c->gameObject();
     }
     if (address.find('/') != std::string_view::npos) {
@@ -114,16 +121,20 @@ Result<GameObject*> ResolveObject(World& world, std::string_view address) {
     const std::vector<GameObject*>& candidates = active.empty() ? all : active;
     if (candidates.size() == 1) return candidates[0];
     if (candidates.empty()) return Result<GameObject*>::Error(Str("no object '", address, "'"));
-    return Result<GameObject*>::Error(Str(candidates.size(), active.empty() ? " inactive" : " active",
+    return Result<GameObject*>::Error(Str(candidates.size(),
+                                          active.empty() ? " inactive" : " active",
                                           " objects are named '", address, "': give a path"));
 }
 
-bool LooksLikeMemberAddress(std::string_view text) { return text.find(':') != std::string_view::npos; }
+bool LooksLikeMemberAddress(std::string_view text) {
+    return text.find(':') != std::string_view::npos;
+}
 
 Result<MemberAddress> ParseMemberAddress(std::string_view text) {
     const size_t colon = text.rfind(':');
     if (colon == std::string_view::npos)
-        return Result<MemberAddress>::Error(Str("'", text, "' is not <object>:<Component>.<member>"));
+        return Result<MemberAddress>::Error(
+            Str("'", text, "' is not <object>:<Component>.<member>"));
     MemberAddress a;
     a.object = std::string(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 1);
@@ -135,7 +146,8 @@ Result<MemberAddress> ParseMemberAddress(std::string_view text) {
         start = dot + 1;
     }
     if (names.size() < 2 || names[0].empty() || names[1].empty())
-        return Result<MemberAddress>::Error(Str("'", text, "' is not <object>:<Component>.<member>"));
+        return Result<MemberAddress>::Error(
+            Str("'", text, "' is not <object>:<Component>.<member>"));
     for (const auto& n : names)
         if (n.empty()) return Result<MemberAddress>::Error(Str("'", text, "' has an empty part"));
     a.type = names[0];
@@ -161,7 +173,8 @@ Result<Json> ReadMember(World& world, std::string_view text) {
     Result<Target> t = ResolveTarget(world, text);
     if (!t) return t.status();
     const FieldInfo* f = FindField(*t->component, *t->named, t->address.member);
-    if (!f) return Result<Json>::Error(Str(t->address.type, " has no field '", t->address.member, "'"));
+    if (!f)
+        return Result<Json>::Error(Str(t->address.type, " has no field '", t->address.member, "'"));
     ScriptRefs refs(world);
     Json value = f->write(t->component, refs);
     Result<Json*> part = Descend(value, t->address.parts);
@@ -189,7 +202,8 @@ Status WriteMember(World& world, std::string_view text, const std::string& value
     if (!s && !value.is_string() && !valueText.empty() && valueText[0] != '"') {
         if (Status asText = tryWrite(Json(valueText)); asText) return asText;
     }
-    if (!s) return Status::Error(Str(text, ": ", s.error(), " (the field wants ", f->expected, ")"));
+    if (!s)
+        return Status::Error(Str(text, ": ", s.error(), " (the field wants ", f->expected, ")"));
     return {};
 }
 
@@ -198,7 +212,8 @@ Status CallMember(World& world, std::string_view text, const std::string& argume
     if (!t) return t.status();
     if (!t->address.parts.empty()) return Status::Error(Str(text, ": an operation has no parts"));
     const OpInfo* op = FindOp(*t->component, *t->named, t->address.member);
-    if (!op) return Status::Error(Str(t->address.type, " has no operation '", t->address.member, "'"));
+    if (!op)
+        return Status::Error(Str(t->address.type, " has no operation '", t->address.member, "'"));
     OpArg arg;
     if (op->arg == OpInfo::Arg::None) {
         if (!argumentText.empty()) return Status::Error(Str(text, " takes no argument"));
@@ -207,7 +222,8 @@ Status CallMember(World& world, std::string_view text, const std::string& argume
     } else {
         Json v = ParseScriptValue(argumentText);
         // Text and object addresses are taken as written ("true" is a text, "3" a name).
-        if ((op->arg == OpInfo::Arg::String || op->arg == OpInfo::Arg::Object) && !v.is_string() && !v.is_null())
+        if ((op->arg == OpInfo::Arg::String || op->arg == OpInfo::Arg::Object) && !v.is_string() &&
+            !v.is_null())
             v = argumentText;
         ScriptRefs refs(world);
         Result<OpArg> read = ReadOpArg(op->arg, v, refs);

@@ -19,7 +19,9 @@ namespace {
 class TextLines final : public LineSource {
 public:
     explicit TextLines(std::string text) : m_in(std::move(text)) {}
-    Read Next(std::string& line) override { return std::getline(m_in, line) ? Read::Line : Read::End; }
+    Read Next(std::string& line) override {
+        return std::getline(m_in, line) ? Read::Line : Read::End;
+    }
 
 private:
     std::istringstream m_in;
@@ -28,7 +30,9 @@ private:
 class StreamLines final : public LineSource {
 public:
     explicit StreamLines(std::istream& in) : m_in(in) {}
-    Read Next(std::string& line) override { return std::getline(m_in, line) ? Read::Line : Read::End; }
+    Read Next(std::string& line) override {
+        return std::getline(m_in, line) ? Read::Line : Read::End;
+    }
 
 private:
     std::istream& m_in;
@@ -55,8 +59,10 @@ public:
             char chunk[4096];
             const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Read::NotYet;
-            if (n <= 0) m_eof = true;
-            else m_buffer.append(chunk, static_cast<size_t>(n));
+            if (n <= 0)
+                m_eof = true;
+            else
+                m_buffer.append(chunk, static_cast<size_t>(n));
         }
     }
 
@@ -68,18 +74,26 @@ private:
 
 } // namespace
 
-std::unique_ptr<LineSource> LinesFromText(std::string text) { return std::make_unique<TextLines>(std::move(text)); }
+std::unique_ptr<LineSource> LinesFromText(std::string text) {
+    return std::make_unique<TextLines>(std::move(text));
+}
 
 Result<std::unique_ptr<LineSource>> LinesFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<std::unique_ptr<LineSource>>::Error(Str("cannot read the script ", path, ": ", std::strerror(errno)));
+    if (!in)
+        return Result<std::unique_ptr<LineSource>>::Error(
+            Str("cannot read the script ", path, ": ", std::strerror(errno)));
     std::ostringstream text;
     text << in.rdbuf();
     return std::unique_ptr<LineSource>(std::make_unique<TextLines>(text.str()));
 }
 
-std::unique_ptr<LineSource> LinesFromStream(std::istream& in) { return std::make_unique<StreamLines>(in); }
-std::unique_ptr<LineSource> LinesFromDescriptor(int fd) { return std::make_unique<DescriptorLines>(fd); }
+std::unique_ptr<LineSource> LinesFromStream(std::istream& in) {
+    return std::make_unique<StreamLines>(in);
+}
+std::unique_ptr<LineSource> LinesFromDescriptor(int fd) {
+    return std::make_unique<DescriptorLines>(fd);
+}
 
 // What a command sees of the runner while its line (and the steps it queued) run.
 class ScriptRunner::Context final : public CommandContext {
@@ -90,7 +104,9 @@ public:
     const std::string& lineText() const override { return m_text; }
     const std::vector<ScriptWord>& args() const override { return m_args; }
     std::ostream& out() override { return m_runner.m_out; }
-    std::string where() const override { return Str(m_runner.m_options.name, ":", m_runner.m_lineNumber); }
+    std::string where() const override {
+        return Str(m_runner.m_options.name, ":", m_runner.m_lineNumber);
+    }
 
     void WaitFrames(int frames) override { m_runner.m_waitFrames += std::max(frames, 0); }
     void WaitSeconds(double seconds) override {
@@ -120,10 +136,10 @@ private:
     std::vector<ScriptWord> m_args;
 };
 
-ScriptRunner::ScriptRunner(World& world, std::unique_ptr<LineSource> source, Options options, std::ostream& out,
-                           std::ostream& err)
-    : m_world(world), m_source(std::move(source)), m_options(std::move(options)), m_out(out), m_err(err),
-      m_context(std::make_unique<Context>(*this)) {}
+ScriptRunner::ScriptRunner(World& world, std::unique_ptr<LineSource> source, Options options,
+                           std::ostream& out, std::ostream& err)
+    : m_world(world), m_source(std::move(source)), m_options(std::move(options)), m_out(out),
+      m_err(err), m_context(std::make_unique<Context>(*this)) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -177,7 +193,8 @@ ScriptRunner::Next ScriptRunner::Advance() {
         if (!m_steps.empty()) {
             Step step = std::move(m_steps.front());
             m_steps.pop_front();
-            if (Status s = step.run(*m_context); !s) Report(kScriptError, Str(m_context->where(), ": ", s.error()));
+            if (Status s = step.run(*m_context); !s)
+                Report(kScriptError, Str(m_context->where(), ": ", s.error()));
             continue;
         }
         if (m_endRequested) {
@@ -186,9 +203,16 @@ ScriptRunner::Next ScriptRunner::Advance() {
         }
         std::string line;
         switch (m_source->Next(line)) {
-        case LineSource::Read::End: m_finished = true; return Next::Done;
-        case LineSource::Read::NotYet: ++m_framesRun; return Next::Frame;
-        case LineSource::Read::Line: ++m_lineNumber; RunLine(std::move(line)); break;
+        case LineSource::Read::End:
+            m_finished = true;
+            return Next::Done;
+        case LineSource::Read::NotYet:
+            ++m_framesRun;
+            return Next::Frame;
+        case LineSource::Read::Line:
+            ++m_lineNumber;
+            RunLine(std::move(line));
+            break;
         }
     }
 }
@@ -209,11 +233,13 @@ void ScriptRunner::RunLine(std::string text) {
     }
     const std::string command = name.text;
     m_context->SetLine(std::move(text), std::vector<ScriptWord>(words->begin() + 1, words->end()));
-    if (Status s = (*handler)(*m_context); !s) Report(kScriptError, Str(where, ": ", command, ": ", s.error()));
+    if (Status s = (*handler)(*m_context); !s)
+        Report(kScriptError, Str(where, ": ", command, ": ", s.error()));
 }
 
 int ScriptRunner::RunHeadless(double frameSeconds) {
-    while (Advance() == Next::Frame) m_world.Frame(frameSeconds);
+    while (Advance() == Next::Frame)
+        m_world.Frame(frameSeconds);
     return m_exitCode;
 }
 

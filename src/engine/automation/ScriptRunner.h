@@ -50,8 +50,8 @@ public:
         std::string name = "script"; // shown in messages ("name:line")
         bool keepGoing = false;      // console: report failures and read on
     };
-    ScriptRunner(World& world, std::unique_ptr<LineSource> source, Options options, std::ostream& out,
-                 std::ostream& err);
+    ScriptRunner(World& world, std::unique_ptr<LineSource> source, Options options,
+                 std::ostream& out, std::ostream& err);
     ~ScriptRunner();
 
     enum class Next { Frame, Done };

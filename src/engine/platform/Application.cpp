@@ -33,15 +33,21 @@ void ReapOpeners() {
     auto& pids = State().openers;
     for (size_t i = 0; i < pids.size();) {
         int status = 0;
-        if (::waitpid(pids[i], &status, WNOHANG) != 0) pids.erase(pids.begin() + static_cast<long>(i));
-        else ++i;
+        if (::waitpid(pids[i], &status, WNOHANG) != 0)
+            pids.erase(pids.begin() + static_cast<long>(i));
+        else
+            ++i;
     }
 }
 
 } // namespace
 
-const std::string& Application::persistentDataPath() { return State().dataPath; }
-void Application::SetPersistentDataPath(std::string folder) { State().dataPath = std::move(folder); }
+const std::string& Application::persistentDataPath() {
+    return State().dataPath;
+}
+void Application::SetPersistentDataPath(std::string folder) {
+    State().dataPath = std::move(folder);
+}
 
 void Application::Quit() {
     if (World* w = World::TryCurrent()) w->RequestQuit();
@@ -51,10 +57,12 @@ void Application::Quit() {
 Status CheckStoreUrl(const std::string& url) {
     constexpr std::string_view kScheme = "https://";
     if (url.compare(0, kScheme.size(), kScheme) != 0)
-        return Status::Error(Str("refused to open '", url, "': only https:// addresses are opened"));
+        return Status::Error(
+            Str("refused to open '", url, "': only https:// addresses are opened"));
     for (unsigned char c : url)
         if (c <= ' ' || c == 0x7f)
-            return Status::Error(Str("refused to open '", url, "': spaces and control characters are not allowed"));
+            return Status::Error(
+                Str("refused to open '", url, "': spaces and control characters are not allowed"));
     const size_t hostEnd = url.find_first_of("/?#", kScheme.size());
     if (url.substr(kScheme.size(), hostEnd - kScheme.size()).empty())
         return Status::Error(Str("refused to open '", url, "': the address has no host"));
@@ -79,7 +87,8 @@ Status Application::OpenURL(const std::string& url) {
     pid_t pid = 0;
     const int err = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (err != 0) {
-        Status s = Status::Error(Str("cannot start ", program, " to open ", url, ": ", std::strerror(err)));
+        Status s = Status::Error(
+            Str("cannot start ", program, " to open ", url, ": ", std::strerror(err)));
         Log::Error(s.error());
         return s;
     }
@@ -88,16 +97,26 @@ Status Application::OpenURL(const std::string& url) {
     return {};
 }
 
-void Application::SetUrlOpener(std::string program) { State().opener = std::move(program); }
+void Application::SetUrlOpener(std::string program) {
+    State().opener = std::move(program);
+}
 
-SystemLanguage Application::systemLanguage() { return State().language; }
-void Application::SetSystemLanguage(SystemLanguage language) { State().language = language; }
+SystemLanguage Application::systemLanguage() {
+    return State().language;
+}
+void Application::SetSystemLanguage(SystemLanguage language) {
+    State().language = language;
+}
 
-NetworkReachability Application::internetReachability() { return State().reachability; }
+NetworkReachability Application::internetReachability() {
+    return State().reachability;
+}
 void Application::SetInternetReachability(NetworkReachability reachability) {
     State().reachability = reachability;
 }
 
-void Vibration::Vibrate(int milliseconds) { Log::Info(Str("vibrate ", milliseconds, " ms")); }
+void Vibration::Vibrate(int milliseconds) {
+    Log::Info(Str("vibrate ", milliseconds, " ms"));
+}
 
 } // namespace engine

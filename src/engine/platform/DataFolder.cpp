@@ -13,7 +13,8 @@ Result<std::string> ChooseDataFolder(const DataFolderSources& sources, const std
     if (!sources.xdgDataHome.empty() && sources.xdgDataHome[0] == '/')
         return Str(sources.xdgDataHome, "/", appName);
     if (!sources.home.empty()) return Str(sources.home, "/.local/share/", appName);
-    return Result<std::string>::Error("no data folder: give --data-dir, or set XDG_DATA_HOME or HOME");
+    return Result<std::string>::Error(
+        "no data folder: give --data-dir, or set XDG_DATA_HOME or HOME");
 }
 
 DataFolderSources DataFolderSourcesFromEnvironment(std::string overrideDir) {
@@ -30,7 +31,8 @@ Status CreateFolders(const std::string& path) {
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string part = path.substr(0, end);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return Status::Error(Str("cannot create the folder ", part, ": ", std::strerror(errno)));
+            return Status::Error(
+                Str("cannot create the folder ", part, ": ", std::strerror(errno)));
         if (end == std::string::npos) break;
     }
     struct stat st {};

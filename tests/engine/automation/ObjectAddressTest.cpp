@@ -19,7 +19,7 @@ TEST_F(Addressing, ObjectsByPathNameAndType) {
         {"Rig/Arm/Hand", "Rig/Arm/Hand"},
         {"Hand", "Rig/Arm/Hand"},
         {"@Marker", "Rig/Arm"},
-        {"Hidden", "Hidden"},          // no active one: the one inactive object
+        {"Hidden", "Hidden"}, // no active one: the one inactive object
         {"Deep", "Hidden/Deep"},
         {"Hidden/Deep", "Hidden/Deep"}, // paths reach inactive objects
         {"Twin", nullptr, "2 active objects are named 'Twin'"},
@@ -36,7 +36,8 @@ TEST_F(Addressing, ObjectsByPathNameAndType) {
             EXPECT_EQ(go.value()->path(), k.path) << k.address;
         } else {
             ASSERT_FALSE(go.ok()) << k.address;
-            EXPECT_NE(go.error().find(k.error), std::string::npos) << k.address << ": " << go.error();
+            EXPECT_NE(go.error().find(k.error), std::string::npos)
+                << k.address << ": " << go.error();
         }
     }
 }
@@ -47,7 +48,10 @@ TEST_F(Addressing, TypeAddressesSeeActiveObjectsOnly) {
     // The Probe of Twin is now the one active Probe.
     Result<Json> count = ReadMember(c.world, ":Probe.m_label");
     ASSERT_TRUE(count.ok()) << count.error();
-    EXPECT_EQ(ResolveComponent(c.world, ParseMemberAddress(":Probe.m_count").value()).value()->gameObject().name,
+    EXPECT_EQ(ResolveComponent(c.world, ParseMemberAddress(":Probe.m_count").value())
+                  .value()
+                  ->gameObject()
+                  .name,
               "Twin");
 }
 
@@ -60,7 +64,8 @@ TEST_F(Addressing, MemberAddressesSplitIntoObjectTypeMemberAndParts) {
     MemberAddress b = ParseMemberAddress(":GameController.PlayGame").value();
     EXPECT_EQ(b.object, "");
     EXPECT_EQ(b.member, "PlayGame");
-    for (const char* bad : {"Rig", "Rig:", "Rig:Transform", "Rig:.position", "Rig:Transform..y", "Rig:Transform.position."})
+    for (const char* bad : {"Rig", "Rig:", "Rig:Transform", "Rig:.position", "Rig:Transform..y",
+                            "Rig:Transform.position."})
         EXPECT_FALSE(ParseMemberAddress(bad).ok()) << bad;
 }
 
@@ -165,7 +170,8 @@ TEST_F(Addressing, OperationsTakeTheirArgumentKind) {
     ASSERT_TRUE(CallMember(c.world, "Hand:Probe.Bump", "").ok());
     ASSERT_TRUE(CallMember(c.world, "Hand:Probe.Add", "5").ok());
     ASSERT_TRUE(CallMember(c.world, "Hand:Probe.Scale", "2").ok());
-    ASSERT_TRUE(CallMember(c.world, "Hand:Probe.Rename", "true").ok()); // text, as the operation takes
+    ASSERT_TRUE(
+        CallMember(c.world, "Hand:Probe.Rename", "true").ok()); // text, as the operation takes
     ASSERT_TRUE(CallMember(c.world, "Hand:Probe.Toggle", "true").ok());
     ASSERT_TRUE(CallMember(c.world, "Hand:Probe.Aim", "@Marker").ok());
     EXPECT_EQ(Hand().m_count, 6);

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "support/SceneTestContext.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "support/SceneTestContext.h"
 
 namespace engine::testing {
 

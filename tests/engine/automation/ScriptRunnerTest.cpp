@@ -16,7 +16,8 @@ protected:
     int Run(const std::string& script, bool keepGoing = false) {
         out.str("");
         err.str("");
-        ScriptRunner runner(c.world, LinesFromText(script), ScriptRunner::Options{"test", keepGoing}, out, err);
+        ScriptRunner runner(c.world, LinesFromText(script),
+                            ScriptRunner::Options{"test", keepGoing}, out, err);
         const uint64_t before = c.world.clock().frameCount;
         const int code = runner.RunHeadless();
         frames = c.world.clock().frameCount - before;
@@ -33,8 +34,14 @@ TEST_F(Runner, WaitAndFramesAdvanceWholeFrames) {
         uint64_t frames;
     };
     const Case cases[] = {
-        {"wait 1.5", 90}, {"wait 0.5", 30}, {"wait 0.01", 1}, {"wait 0", 0}, {"frames 10", 10},
-        {"frames 0", 0},  {"frames 2\nwait 0.1\nframes 3", 11}, {"# nothing\n\n", 0},
+        {"wait 1.5", 90},
+        {"wait 0.5", 30},
+        {"wait 0.01", 1},
+        {"wait 0", 0},
+        {"frames 10", 10},
+        {"frames 0", 0},
+        {"frames 2\nwait 0.1\nframes 3", 11},
+        {"# nothing\n\n", 0},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(Run(k.script), kScriptOk) << k.script << err.str();
@@ -105,9 +112,11 @@ TEST_F(Runner, ScriptErrorsNameTheLineAndStopWithTwo) {
 }
 
 TEST_F(Runner, TheConsoleReportsFailuresAndReadsOn) {
-    EXPECT_EQ(Run("expect Hand:Probe.m_count == 1\nset Hand:Probe.m_count 5", true), kScriptExpectFailed);
+    EXPECT_EQ(Run("expect Hand:Probe.m_count == 1\nset Hand:Probe.m_count 5", true),
+              kScriptExpectFailed);
     EXPECT_EQ(Hand().m_count, 5);
-    EXPECT_EQ(Run("bogus\nexpect Hand:Probe.m_count == 1\nset Hand:Probe.m_count 6", true), kScriptError);
+    EXPECT_EQ(Run("bogus\nexpect Hand:Probe.m_count == 1\nset Hand:Probe.m_count 6", true),
+              kScriptError);
     EXPECT_EQ(Hand().m_count, 6);
     EXPECT_NE(err.str().find("test:1: unknown command"), std::string::npos);
     EXPECT_NE(err.str().find("test:2: expect"), std::string::npos);
@@ -133,7 +142,8 @@ TEST_F(Runner, PrintShowsTheQueryAndItsValue) {
 }
 
 TEST_F(Runner, KeysGoDownForOneFrameOrStayHeld) {
-    EXPECT_EQ(Run("key Space\nframes 5\nkey W down\nframes 4\nkey W up\nframes 3"), kScriptOk) << err.str();
+    EXPECT_EQ(Run("key Space\nframes 5\nkey W down\nframes 4\nkey W up\nframes 3"), kScriptOk)
+        << err.str();
     EXPECT_EQ(Hand().m_spaceDowns, 1);
     EXPECT_EQ(Hand().m_wHeldFrames, 4);
 }
@@ -157,7 +167,8 @@ TEST_F(Runner, SetCallActiveAndTimescaleChangeTheWorld) {
 
 TEST_F(Runner, SceneLoadsAndWaitsUntilTheSceneIsIn) {
     c.AddScene("Other", R"({"objects": [{"name": "Elsewhere"}]})");
-    EXPECT_EQ(Run("scene Other\nexpect scene == Other\nexpect active Elsewhere == true"), kScriptOk) << err.str();
+    EXPECT_EQ(Run("scene Other\nexpect scene == Other\nexpect active Elsewhere == true"), kScriptOk)
+        << err.str();
     EXPECT_GE(frames, 1u);
     EXPECT_EQ(c.Find("Rig"), nullptr);
 }
@@ -206,14 +217,16 @@ TEST_F(Runner, PrefsKeepTheirKind) {
               kScriptOk)
         << err.str();
     EXPECT_EQ(PlayerPrefs::GetInt("Save_Level"), 2);
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Save_Sensitivity"), 1.0f) << "the float key became an int";
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Save_Sensitivity"), 1.0f)
+        << "the float key became an int";
     EXPECT_EQ(PlayerPrefs::GetString("Save_Name"), "English");
     EXPECT_EQ(Run("pref Save_Level 2.5"), kScriptError);
     PlayerPrefs::DeleteAll();
 }
 
 TEST_F(Runner, PlaceholdersParseAndSayTheyAreMissing) {
-    EXPECT_EQ(Run("ads nofill\nscreenshot shot.png\nset Hand:Probe.m_count 1"), kScriptOk) << err.str();
+    EXPECT_EQ(Run("ads nofill\nscreenshot shot.png\nset Hand:Probe.m_count 1"), kScriptOk)
+        << err.str();
     EXPECT_EQ(out.str(), "test:1: ads: not available yet\ntest:2: screenshot: not available yet\n");
     EXPECT_EQ(Hand().m_count, 1);
 }
@@ -224,7 +237,8 @@ TEST_F(Runner, RegisteredCommandsRunTheirStepsAfterTheirWaits) {
         const uint64_t start = ctx.world().clock().frameCount;
         ctx.WaitFrames(2);
         ctx.Then([start](CommandContext& then) -> Status {
-            then.out() << "after " << then.world().clock().frameCount - start << " frames" << std::endl;
+            then.out() << "after " << then.world().clock().frameCount - start << " frames"
+                       << std::endl;
             return {};
         });
         return {};
@@ -259,10 +273,12 @@ TEST_F(Runner, TheWindowedDriverAdvancesOneFrameAtATime) {
             m_lines.erase(m_lines.begin());
             return Read::Line;
         }
-        std::vector<std::string> m_lines{"call Hand:Probe.Bump", "frames 2", "call Hand:Probe.Bump"};
+        std::vector<std::string> m_lines{"call Hand:Probe.Bump", "frames 2",
+                                         "call Hand:Probe.Bump"};
         int m_calls = 0;
     };
-    ScriptRunner runner(c.world, std::make_unique<Trickle>(), ScriptRunner::Options{"console", true}, out, err);
+    ScriptRunner runner(c.world, std::make_unique<Trickle>(),
+                        ScriptRunner::Options{"console", true}, out, err);
     int turns = 0;
     while (runner.Advance() == ScriptRunner::Next::Frame && turns < 100) {
         c.Step();

@@ -9,7 +9,8 @@ std::string Words(const std::string& line) {
     Result<std::vector<ScriptWord>> words = SplitScriptLine(line);
     if (!words) return "error: " + words.error();
     std::string out;
-    for (const auto& w : words.value()) out += (out.empty() ? "" : "|") + (w.quoted ? "'" + w.text + "'" : w.text);
+    for (const auto& w : words.value())
+        out += (out.empty() ? "" : "|") + (w.quoted ? "'" + w.text + "'" : w.text);
     return out;
 }
 
@@ -28,11 +29,13 @@ TEST(ScriptSyntax, SplitsWordsQuotesAndComments) {
         {"print x#y", "print|x#y"},
         {"set Lamp:Light.color #ff0000", "set|Lamp:Light.color|#ff0000"},
         {"click \"Canvas/Home UI/Play\"", "click|'Canvas/Home UI/Play'"},
-        {R"(set A:T.text "say \"hi\" \\ # not a comment")", R"(set|A:T.text|'say "hi" \ # not a comment')"},
+        {R"(set A:T.text "say \"hi\" \\ # not a comment")",
+         R"(set|A:T.text|'say "hi" \ # not a comment')"},
         {"set A:T.text \"\"", "set|A:T.text|''"},
         {"print \"open", "error: a quote is not closed"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Words(c.line), c.words) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(Words(c.line), c.words) << c.line;
 }
 
 // RestOfLine gives a value with its spaces as written, and stops before a comment.
@@ -86,7 +89,8 @@ TEST(ScriptSyntax, ValuesReadAsJsonOrBareText) {
         {"[unclosed", "[unclosed"},
         {"#ff0000", "#ff0000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseScriptValue(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseScriptValue(c.text), c.expected) << c.text;
 }
 
 TEST(ScriptSyntax, ComparisonsUseTheToleranceConsistently) {

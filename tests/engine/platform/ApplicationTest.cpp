@@ -26,8 +26,9 @@ protected:
         ASSERT_NE(::mkdtemp(name), nullptr);
         m_root = name;
         m_opener = m_root + "/opener";
-        std::ofstream(m_opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << m_root
-                                << "/args.tmp\"\nmv \"" << m_root << "/args.tmp\" \"" << m_root << "/args\"\n";
+        std::ofstream(m_opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                                << m_root << "/args.tmp\"\nmv \"" << m_root << "/args.tmp\" \""
+                                << m_root << "/args\"\n";
         fs::permissions(m_opener, fs::perms::owner_all);
         Application::SetUrlOpener(m_opener);
         ::chdir(m_root.c_str()); // where a shell-run "touch" would land
@@ -40,7 +41,8 @@ protected:
     // The opener's arguments once it has run (it is not waited for by the game).
     std::string Arguments() {
         const std::string path = m_root + "/args";
-        for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !fs::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();
@@ -50,7 +52,9 @@ protected:
 };
 
 TEST_F(OpenerTest, HandsTheAddressOverAsOneArgumentWithoutAShell) {
-    const std::string url = "https://store.example/app?id=com.x&ref=a;b$(touch${IFS}pwned)`touch${IFS}pwned2`|touch${IFS}pwned";
+    const std::string url =
+        "https://store.example/"
+        "app?id=com.x&ref=a;b$(touch${IFS}pwned)`touch${IFS}pwned2`|touch${IFS}pwned";
     ASSERT_TRUE(Application::OpenURL(url).ok());
     EXPECT_EQ(Arguments(), url + "\n");
     EXPECT_FALSE(fs::exists(m_root + "/pwned"));
@@ -102,7 +106,8 @@ TEST(Application, QuitAsksTheCurrentWorldToStop) {
 }
 
 TEST(Application, ReachabilityAndLanguageAreDeviceSwitches) {
-    EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(Application::internetReachability(),
+              NetworkReachability::ReachableViaLocalAreaNetwork);
     Application::SetInternetReachability(NetworkReachability::NotReachable);
     EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
     Application::SetSystemLanguage(SystemLanguage::Vietnamese);

@@ -38,7 +38,8 @@ TEST(SystemLanguage, LocalesMapToTheLanguageOfTheirCode) {
         {"xx_YY", SystemLanguage::Unknown},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SystemLanguageName(SystemLanguageFromLocale(c.locale)), SystemLanguageName(c.expected))
+        EXPECT_EQ(SystemLanguageName(SystemLanguageFromLocale(c.locale)),
+                  SystemLanguageName(c.expected))
             << c.locale;
 }
 
