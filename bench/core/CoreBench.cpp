@@ -27,25 +27,29 @@ void BM_UpdateDispatch(benchmark::State& state) {
         go->AddComponent<NoCallbacks>();
     }
     w.Frame(1.0 / 60); // run the pending Starts
-    for (auto _ : state) w.Frame(1.0 / 60);
+    for (auto _ : state)
+        w.Frame(1.0 / 60);
     state.counters["behaviours"] = static_cast<double>(state.range(0));
-    state.counters["ns_per_update"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+    state.counters["ns_per_update"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 Routine EveryFrame() {
-    for (;;) co_await NextFrame();
+    for (;;)
+        co_await NextFrame();
 }
 
 void BM_RoutinesResumed(benchmark::State& state) {
     World w;
     GameObject* go = w.CreateObject("R");
     auto* owner = go->AddComponent<NoCallbacks>();
-    for (int i = 0; i < state.range(0); ++i) owner->StartCoroutine(EveryFrame());
+    for (int i = 0; i < state.range(0); ++i)
+        owner->StartCoroutine(EveryFrame());
     w.Frame(1.0 / 60);
-    for (auto _ : state) w.Frame(1.0 / 60);
+    for (auto _ : state)
+        w.Frame(1.0 / 60);
     state.counters["routines"] = static_cast<double>(w.routines().count());
 }
 BENCHMARK(BM_RoutinesResumed)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -53,7 +57,8 @@ BENCHMARK(BM_RoutinesResumed)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // An empty world's frame, to subtract from the two above.
 void BM_EmptyFrame(benchmark::State& state) {
     World w;
-    for (auto _ : state) w.Frame(1.0 / 60);
+    for (auto _ : state)
+        w.Frame(1.0 / 60);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -79,13 +84,14 @@ void BM_LoadScene2000(benchmark::State& state) {
     for (int room = 0; room < 100; ++room) {
         Json children = Json::array();
         for (int i = 0; i < 19; ++i)
-            children.push_back({{"name", "Prop" + std::to_string(i)},
-                                {"position", {i, 0, room}},
-                                {"components", Json::array({{{"type", "Prop"},
-                                                             {"m_speed", 2.5},
-                                                             {"m_offset", {1, 2, 3}},
-                                                             {"m_target", "Room" + std::to_string(room)},
-                                                             {"m_label", "prop"}}})}});
+            children.push_back(
+                {{"name", "Prop" + std::to_string(i)},
+                 {"position", {i, 0, room}},
+                 {"components", Json::array({{{"type", "Prop"},
+                                              {"m_speed", 2.5},
+                                              {"m_offset", {1, 2, 3}},
+                                              {"m_target", "Room" + std::to_string(room)},
+                                              {"m_label", "prop"}}})}});
         objects.push_back({{"name", "Room" + std::to_string(room)}, {"children", children}});
     }
     const std::string text = Json{{"objects", objects}}.dump();

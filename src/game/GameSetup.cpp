@@ -6,6 +6,7 @@
 #include "engine/sdk/Analytics.h"
 #include "game/GameTypes.h"
 #include "game/persistence/PreConstsSave.h"
+#include "game/persistence/SaveSystem.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
@@ -19,14 +20,40 @@ engine::Status SetUpGame(engine::World& world, const std::string& dataFolder) {
     engine::EnablePreferenceFlush(world);
     engine::Analytics::SetOutput(dataFolder + "/analytics.jsonl");
 
-    engine::Automation::RegisterQuery("screen", [](engine::World&, const auto&) -> engine::Result<engine::Json> {
-        if (!UIManager::ins) return engine::Result<engine::Json>::Error("no screen switcher in the scene");
-        return engine::Json(engine::EnumName(UIManager::ins->shown()));
-    });
-    engine::Automation::RegisterQuery("popup", [](engine::World&, const auto&) -> engine::Result<engine::Json> {
-        if (!PopupManager::ins) return engine::Result<engine::Json>::Error("no popup switcher in the scene");
-        return engine::Json(engine::EnumName(PopupManager::ins->shown()));
-    });
+    engine::Automation::RegisterQuery(
+        "screen", [](engine::World&, const auto&) -> engine::Result<engine::Json> {
+            if (!UIManager::ins)
+                return engine::Result<engine::Json>::Error("no screen switcher in the scene");
+            return engine::Json(engine::EnumName(UIManager::ins->shown()));
+        });
+    engine::Automation::RegisterQuery(
+        "popup", [](engine::World&, const auto&) -> engine::Result<engine::Json> {
+            if (!PopupManager::ins)
+                return engine::Result<engine::Json>::Error("no popup switcher in the scene");
+            return engine::Json(engine::EnumName(PopupManager::ins->shown()));
+        });
+    // The analytics events sent in this run, in order.
+    engine::Automation::RegisterQuery(
+        "events", [](engine::World&, const auto&) -> engine::Result<engine::Json> {
+            return engine::Json(engine::Analytics::Sent());
+        });
+    // The list a save file holds: `savefile maps` or `savefile levels` ("none" when the
+    // file is absent or unreadable).
+    engine::Automation::RegisterQuery(
+        "savefile", [](engine::World&, const auto& args) -> engine::Result<engine::Json> {
+            const std::string which = args.empty() ? "" : args[0].text;
+            if (which != "maps" && which != "levels")
+                return engine::Result<engine::Json>::Error("savefile: say maps or levels");
+            const std::string path = which == "maps"
+                                         ? PreConstsSave::Path_SAVE_MAP()
+                                         : PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP();
+            std::optional<Save> save = SaveSystem::LoadData(path);
+            if (!save) return engine::Json("none");
+            if (which == "maps")
+                return save->mapActive ? engine::Json(*save->mapActive) : engine::Json("none");
+            return save->fbLevelStartMap ? engine::Json(*save->fbLevelStartMap)
+                                         : engine::Json("none");
+        });
     return {};
 }
 

@@ -1,5 +1,6 @@
 # Runs the game once for a script test and checks what it did.
-#   GAME, DATA_DIR        the executable and a data folder emptied first
+#   GAME, DATA_DIR        the executable and a data folder emptied first (kept as the
+#                         earlier run left it with KEEP_DATA)
 #   ARGS                  its arguments, separated by '|'
 #   STDIN                 a file fed to standard input (else none)
 #   CODE                  the exit code expected
@@ -7,7 +8,9 @@
 #   FILE, FILE_TEXT       a file (relative to DATA_DIR unless absolute) that must contain
 #                         the texts, separated by '|'
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${DATA_DIR})
+if(NOT KEEP_DATA)
+  file(REMOVE_RECURSE ${DATA_DIR})
+endif()
 string(REPLACE "|" ";" args "${ARGS}")
 set(input)
 if(STDIN)

@@ -33,7 +33,8 @@ public:
     }
     static int Count(const std::string& line) {
         int n = 0;
-        for (const auto& l : Lines()) n += l == line;
+        for (const auto& l : Lines())
+            n += l == line;
         return n;
     }
 };
@@ -72,6 +73,8 @@ private:
     void Note(const char* what) { Journal::Add(label + "." + what); }
 };
 
-inline void RegisterTestTypes() { TypeRegistry::Add<Recorder>("Recorder"); }
+inline void RegisterTestTypes() {
+    TypeRegistry::Add<Recorder>("Recorder");
+}
 
 } // namespace engine::testing

@@ -39,10 +39,13 @@ public:
         return {};
     }
     // Makes a scene loadable by name through SceneManager (LoadScene / LoadSceneAsync).
-    void AddScene(const std::string& name, const std::string& json) { m_source->AddInline(name, json); }
+    void AddScene(const std::string& name, const std::string& json) {
+        m_source->AddInline(name, json);
+    }
 
     void Step(int frames = 1, double frameSeconds = kFrame) {
-        for (int i = 0; i < frames; ++i) world.Frame(frameSeconds);
+        for (int i = 0; i < frames; ++i)
+            world.Frame(frameSeconds);
     }
     // Whole frames covering `seconds` (rounded to the nearest frame).
     void StepSeconds(double seconds, double frameSeconds = kFrame) {

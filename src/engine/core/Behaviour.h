@@ -79,16 +79,17 @@ template <class T> uint32_t PhasesOf() {
         return 0;
     } else {
         uint32_t bits = 0;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) bits |= kPhaseUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) bits |= kPhaseLateUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) bits |= kPhaseFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>)
+            bits |= kPhaseUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
+            bits |= kPhaseLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+            bits |= kPhaseFixedUpdate;
         return bits;
     }
 }
 template <class F> struct ReflectArg;
-template <class X> struct ReflectArg<void (*)(Reflector<X>&)> {
-    using type = X;
-};
+template <class X> struct ReflectArg<void (*)(Reflector<X>&)> { using type = X; };
 template <class T, class = void> struct HasAnyReflect : std::false_type {};
 template <class T> struct HasAnyReflect<T, std::void_t<decltype(&T::Reflect)>> : std::true_type {};
 } // namespace detail
@@ -108,8 +109,10 @@ template <class T> TypeInfo& TypeOf() {
         if constexpr (detail::HasAnyReflect<T>::value) {
             // A type without a Reflect of its own inherits its nearest base's list.
             using Declared = typename detail::ReflectArg<decltype(&T::Reflect)>::type;
-            if constexpr (std::is_same_v<Declared, T>) T::Reflect(r);
-            else r.template Base<Declared>();
+            if constexpr (std::is_same_v<Declared, T>)
+                T::Reflect(r);
+            else
+                r.template Base<Declared>();
         }
         return t;
     }();

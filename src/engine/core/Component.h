@@ -45,10 +45,14 @@ private:
 
 namespace detail {
 template <class T> Component* CreateComponent() {
-    if constexpr (std::is_abstract_v<T>) return nullptr;
-    else return new T();
+    if constexpr (std::is_abstract_v<T>)
+        return nullptr;
+    else
+        return new T();
 }
-template <class T> bool IsInstance(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
+template <class T> bool IsInstance(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
 } // namespace detail
 
 } // namespace engine

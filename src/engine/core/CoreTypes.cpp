@@ -3,5 +3,7 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
-void RegisterCoreTypes() { TypeRegistry::Add<Transform>("Transform"); }
+void RegisterCoreTypes() {
+    TypeRegistry::Add<Transform>("Transform");
+}
 } // namespace engine

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string objectName) : name(std::move(objectName)), m_world(&world) {
+GameObject::GameObject(World& world, std::string objectName)
+    : name(std::move(objectName)), m_world(&world) {
     auto t = std::make_unique<Transform>();
     t->m_gameObject = this;
     t->m_type = &TypeOf<Transform>();
@@ -15,10 +16,13 @@ GameObject::GameObject(World& world, std::string objectName) : name(std::move(ob
 
 GameObject::~GameObject() {
     // Components go in reverse order of addition; the Transform last.
-    while (!m_components.empty()) m_components.pop_back();
+    while (!m_components.empty())
+        m_components.pop_back();
 }
 
-void GameObject::SetActive(bool value) { m_world->SetActive(*this, value); }
+void GameObject::SetActive(bool value) {
+    m_world->SetActive(*this, value);
+}
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
     if (!type.create) {
@@ -40,21 +44,31 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
     for (const auto& c : m_components)
-        if (!c->m_destroyRequested && (c->m_type == &type || (type.isInstance && type.isInstance(c.get()))))
+        if (!c->m_destroyRequested &&
+            (c->m_type == &type || (type.isInstance && type.isInstance(c.get()))))
             return c.get();
     return nullptr;
 }
 
 std::string GameObject::path() const {
     std::string p = name;
-    for (const Transform* t = m_transform->parent(); t; t = t->parent()) p = t->name() + "/" + p;
+    for (const Transform* t = m_transform->parent(); t; t = t->parent())
+        p = t->name() + "/" + p;
     return p;
 }
 
 // Component accessors that need GameObject complete.
-Transform& Component::transform() const { return m_gameObject->transform(); }
-const std::string& Component::name() const { return m_gameObject->name; }
-const std::string& Component::tag() const { return m_gameObject->tag; }
-bool Component::CompareTag(std::string_view t) const { return m_gameObject->tag == t; }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
+const std::string& Component::name() const {
+    return m_gameObject->name;
+}
+const std::string& Component::tag() const {
+    return m_gameObject->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return m_gameObject->tag == t;
+}
 
 } // namespace engine

@@ -38,9 +38,7 @@ public:
     bool isDestroyRequested() const { return m_destroyRequested; }
 
     // Adds a component. On a live, active object its Awake and OnEnable run inside the call.
-    template <class T> T* AddComponent() {
-        return static_cast<T*>(AddComponent(TypeOf<T>()));
-    }
+    template <class T> T* AddComponent() { return static_cast<T*>(AddComponent(TypeOf<T>())); }
     // Adds a component by registered type; null (with an error line) for an abstract type.
     Component* AddComponent(const TypeInfo& type);
 
@@ -50,7 +48,9 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyRequested) return t;
         return nullptr;
     }
-    template <class T> bool TryGetComponent(T*& out) const { return (out = GetComponent<T>()) != nullptr; }
+    template <class T> bool TryGetComponent(T*& out) const {
+        return (out = GetComponent<T>()) != nullptr;
+    }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
@@ -90,7 +90,8 @@ private:
 
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && m_live && !m_activeInHierarchy) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
         for (Transform* c : m_transform->children())
             c->gameObject().CollectInChildren<T>(out, includeInactive);
     }
@@ -107,7 +108,9 @@ private:
     size_t m_slot = 0; // index in the world's object list
 };
 
-template <class T> T* Component::GetComponent() const { return m_gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return m_gameObject->GetComponentInChildren<T>(includeInactive);
 }
@@ -119,14 +122,18 @@ template <class T> T* Component::GetComponentInParent() const {
 // resolves to that object's first component of the field's type.
 template <class T> struct FieldCodec<Ref<T>> {
     static std::string Expected() {
-        if constexpr (std::is_same_v<T, GameObject>) return "an object path";
-        else return Str("an object path to an object with a ", TypeOf<T>().name);
+        if constexpr (std::is_same_v<T, GameObject>)
+            return "an object path";
+        else
+            return Str("an object path to an object with a ", TypeOf<T>().name);
     }
     static Json Write(const Ref<T>& ref, RefContext& c) {
         T* t = ref.Get();
         if (!t) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return c.WriteObject(t);
-        else return c.WriteObject(&t->gameObject());
+        if constexpr (std::is_same_v<T, GameObject>)
+            return c.WriteObject(t);
+        else
+            return c.WriteObject(&t->gameObject());
     }
     static Status Read(Ref<T>& ref, const Json& j, RefContext& c) {
         if (j.is_null()) {

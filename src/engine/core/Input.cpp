@@ -10,19 +10,44 @@ namespace engine {
 namespace {
 
 constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
-constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
-    "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
-    "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape", "Tab",
-    "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-    "F8", "F9", "F10", "F11", "F12"};
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {"None",        "A",
+                                                               "B",           "C",
+                                                               "D",           "E",
+                                                               "F",           "G",
+                                                               "H",           "I",
+                                                               "J",           "K",
+                                                               "L",           "M",
+                                                               "N",           "O",
+                                                               "P",           "Q",
+                                                               "R",           "S",
+                                                               "T",           "U",
+                                                               "V",           "W",
+                                                               "X",           "Y",
+                                                               "Z",           "Alpha0",
+                                                               "Alpha1",      "Alpha2",
+                                                               "Alpha3",      "Alpha4",
+                                                               "Alpha5",      "Alpha6",
+                                                               "Alpha7",      "Alpha8",
+                                                               "Alpha9",      "Space",
+                                                               "Return",      "Escape",
+                                                               "Tab",         "Backspace",
+                                                               "LeftShift",   "RightShift",
+                                                               "LeftControl", "RightControl",
+                                                               "LeftAlt",     "RightAlt",
+                                                               "UpArrow",     "DownArrow",
+                                                               "LeftArrow",   "RightArrow",
+                                                               "F1",          "F2",
+                                                               "F3",          "F4",
+                                                               "F5",          "F6",
+                                                               "F7",          "F8",
+                                                               "F9",          "F10",
+                                                               "F11",         "F12"};
 
 struct Finger {
     Vec2 position{0};
     Vec2 reportedPosition{0};
-    bool down = true;    // false once lifted; reported as Ended for one frame
-    bool began = true;   // not yet reported
+    bool down = true;  // false once lifted; reported as Ended for one frame
+    bool began = true; // not yet reported
     bool upPending = false;
 };
 
@@ -53,13 +78,16 @@ InputState& S() {
     return s;
 }
 
-size_t Idx(Key k) { return static_cast<size_t>(k); }
+size_t Idx(Key k) {
+    return static_cast<size_t>(k);
+}
 
 float RawAxis(std::string_view axis) {
     const InputState& s = S();
     auto h = [&](Key k) { return s.frameHeld[Idx(k)] ? 1.0f : 0.0f; };
     if (axis == "Horizontal")
-        return std::clamp(h(Key::D) + h(Key::RightArrow) - h(Key::A) - h(Key::LeftArrow), -1.0f, 1.0f);
+        return std::clamp(h(Key::D) + h(Key::RightArrow) - h(Key::A) - h(Key::LeftArrow), -1.0f,
+                          1.0f);
     if (axis == "Vertical")
         return std::clamp(h(Key::W) + h(Key::UpArrow) - h(Key::S) - h(Key::DownArrow), -1.0f, 1.0f);
     return 0;
@@ -83,33 +111,59 @@ Key KeyFromName(std::string_view name) {
     return Key::None;
 }
 
-std::string_view KeyName(Key key) { return kKeyNames[std::min(Idx(key), kKeyCount - 1)]; }
+std::string_view KeyName(Key key) {
+    return kKeyNames[std::min(Idx(key), kKeyCount - 1)];
+}
 
-bool Input::GetKey(Key key) { return S().frameHeld[Idx(key)]; }
-bool Input::GetKeyDown(Key key) { return S().frameDown[Idx(key)]; }
-bool Input::GetKeyUp(Key key) { return S().frameUp[Idx(key)]; }
+bool Input::GetKey(Key key) {
+    return S().frameHeld[Idx(key)];
+}
+bool Input::GetKeyDown(Key key) {
+    return S().frameDown[Idx(key)];
+}
+bool Input::GetKeyUp(Key key) {
+    return S().frameUp[Idx(key)];
+}
 
 float Input::GetAxis(std::string_view axis) {
     if (axis == "Horizontal") return S().horizontal;
     if (axis == "Vertical") return S().vertical;
     return 0;
 }
-float Input::GetAxisRaw(std::string_view axis) { return RawAxis(axis); }
+float Input::GetAxisRaw(std::string_view axis) {
+    return RawAxis(axis);
+}
 
-Vec2 Input::mousePosition() { return S().mouse; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().frameMouse[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().frameMouseDown[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().frameMouseUp[b]; }
+Vec2 Input::mousePosition() {
+    return S().mouse;
+}
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < 3 && S().frameMouse[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < 3 && S().frameMouseDown[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < 3 && S().frameMouseUp[b];
+}
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
-const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
-const std::vector<Touch>& Input::touches() { return S().touches; }
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
+const Touch& Input::GetTouch(int index) {
+    return S().touches.at(static_cast<size_t>(index));
+}
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
 const Touch* Input::FindTouch(int fingerId) {
     for (const Touch& t : S().touches)
         if (t.fingerId == fingerId) return &t;
     return nullptr;
 }
-Vec2 Input::screenSize() { return S().screen; }
+Vec2 Input::screenSize() {
+    return S().screen;
+}
 
 void InputFeed::SetKey(Key key, bool held) {
     InputState& s = S();
@@ -122,7 +176,9 @@ void InputFeed::PressKey(Key key) {
     S().releasePending[Idx(key)] = true;
 }
 
-void InputFeed::SetMouse(Vec2 position) { S().mouse = position; }
+void InputFeed::SetMouse(Vec2 position) {
+    S().mouse = position;
+}
 
 void InputFeed::SetMouseButton(int button, bool held) {
     if (button < 0 || button >= 3) return;
@@ -147,13 +203,16 @@ void InputFeed::FingerUp(int fingerId) {
     if (it != S().fingers.end()) it->second.upPending = true;
 }
 
-void InputFeed::SetScreenSize(Vec2 size) { S().screen = size; }
+void InputFeed::SetScreenSize(Vec2 size) {
+    S().screen = size;
+}
 
 void InputFeed::ReleaseAll() {
     InputState& s = S();
     s.held.fill(false);
     s.mouseHeld.fill(false);
-    for (auto& [id, f] : s.fingers) f.upPending = true;
+    for (auto& [id, f] : s.fingers)
+        f.upPending = true;
 }
 
 namespace detail {
@@ -195,10 +254,14 @@ void InputBeginFrame(float unscaledDelta) {
         t.fingerId = it->first;
         t.position = f.position;
         t.deltaPosition = f.began ? Vec2(0) : f.position - f.reportedPosition;
-        if (f.began) t.phase = TouchPhase::Began;
-        else if (f.upPending) t.phase = TouchPhase::Ended;
-        else if (t.deltaPosition != Vec2(0)) t.phase = TouchPhase::Moved;
-        else t.phase = TouchPhase::Stationary;
+        if (f.began)
+            t.phase = TouchPhase::Began;
+        else if (f.upPending)
+            t.phase = TouchPhase::Ended;
+        else if (t.deltaPosition != Vec2(0))
+            t.phase = TouchPhase::Moved;
+        else
+            t.phase = TouchPhase::Stationary;
         // A finger that went down and up between two frames begins now and ends next frame.
         if (f.upPending && !f.began) f.down = false;
         f.began = false;
@@ -208,7 +271,9 @@ void InputBeginFrame(float unscaledDelta) {
     }
 }
 
-void InputReset() { S() = InputState(); }
+void InputReset() {
+    S() = InputState();
+}
 
 } // namespace detail
 } // namespace engine

@@ -42,8 +42,12 @@ void Write(std::string_view line, bool error) {
 
 } // namespace
 
-void Log::Info(std::string_view line) { Write(line, false); }
-void Log::Error(std::string_view line) { Write(line, true); }
+void Log::Info(std::string_view line) {
+    Write(line, false);
+}
+void Log::Error(std::string_view line) {
+    Write(line, true);
+}
 
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
@@ -54,7 +58,9 @@ void Log::SetFile(const std::string& path) {
     }
 }
 
-void Log::SetEcho(bool toStderr) { State().echo = toStderr; }
+void Log::SetEcho(bool toStderr) {
+    State().echo = toStderr;
+}
 
 bool Log::Contains(std::string_view text) {
     for (const auto& line : State().lines)
@@ -69,8 +75,12 @@ bool Log::ContainsError(std::string_view text) {
     return false;
 }
 
-const std::vector<std::string>& Log::Lines() { return State().lines; }
-size_t Log::ErrorCount() { return State().errors; }
+const std::vector<std::string>& Log::Lines() {
+    return State().lines;
+}
+size_t Log::ErrorCount() {
+    return State().errors;
+}
 
 void Log::Clear() {
     LogState& s = State();

@@ -12,7 +12,9 @@ std::vector<uint32_t>& ObjectTable::FreeList() {
     return free;
 }
 
-std::size_t ObjectTable::LiveCount() { return Slots().size() - 1 - FreeList().size(); }
+std::size_t ObjectTable::LiveCount() {
+    return Slots().size() - 1 - FreeList().size();
+}
 
 Object::Object() {
     auto& slots = ObjectTable::Slots();

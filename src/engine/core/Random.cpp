@@ -11,7 +11,9 @@ std::mt19937_64& Engine() {
 }
 } // namespace
 
-void Random::InitState(uint64_t seed) { Engine().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Engine().seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -27,7 +29,9 @@ float Random::value() {
     return static_cast<float>(r) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 Vec3 Random::onUnitSphere() {
     const float z = Range(-1.0f, 1.0f);
@@ -36,7 +40,9 @@ Vec3 Random::onUnitSphere() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-Vec3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vec3 Random::insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 Vec2 Random::insideUnitCircle() {
     const float a = Range(0.0f, 6.2831853f);

@@ -10,13 +10,15 @@ Status FieldCodec<Color>::Read(Color& c, const Json& j, RefContext&) {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
-        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        const bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
         if (!ok) return Status::Error(Str("expected ", Expected()));
         c = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
         return {};
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return Status::Error(Str("expected ", Expected()));
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        return Status::Error(Str("expected ", Expected()));
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Status::Error(Str("expected ", Expected()));
@@ -28,35 +30,46 @@ Status FieldCodec<Color>::Read(Color& c, const Json& j, RefContext&) {
 
 Json WriteFields(const std::vector<FieldInfo>& fields, const void* self, RefContext& refs) {
     Json out = Json::object();
-    for (const auto& f : fields) out[f.name] = f.write(self, refs);
+    for (const auto& f : fields)
+        out[f.name] = f.write(self, refs);
     return out;
 }
 
-Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefContext& refs) {
+Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j,
+                  RefContext& refs) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* field = nullptr;
         for (const auto& f : fields)
             if (f.name == it.key()) field = &f;
         if (!field) return Status::Error(Str(it.key(), ": no such field"));
-        if (Status s = field->read(self, it.value(), refs); !s) return Status::Error(Str(it.key(), ": ", s.error()));
+        if (Status s = field->read(self, it.value(), refs); !s)
+            return Status::Error(Str(it.key(), ": ", s.error()));
     }
     return {};
 }
 
 const char* OpArgKindName(OpInfo::Arg kind) {
     switch (kind) {
-    case OpInfo::Arg::None: return "no argument";
-    case OpInfo::Arg::Bool: return "true or false";
-    case OpInfo::Arg::Int: return "a whole number";
-    case OpInfo::Arg::Float: return "a number";
-    case OpInfo::Arg::String: return "a string";
-    case OpInfo::Arg::Object: return "an object path";
+    case OpInfo::Arg::None:
+        return "no argument";
+    case OpInfo::Arg::Bool:
+        return "true or false";
+    case OpInfo::Arg::Int:
+        return "a whole number";
+    case OpInfo::Arg::Float:
+        return "a number";
+    case OpInfo::Arg::String:
+        return "a string";
+    case OpInfo::Arg::Object:
+        return "an object path";
     }
     return "?";
 }
 
 Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs) {
-    auto wrong = [&] { return Result<OpArg>::Error(Str("expected ", OpArgKindName(kind), " as the argument")); };
+    auto wrong = [&] {
+        return Result<OpArg>::Error(Str("expected ", OpArgKindName(kind), " as the argument"));
+    };
     switch (kind) {
     case OpInfo::Arg::None:
         if (!value.is_null()) return Result<OpArg>::Error("the operation takes no argument");

@@ -186,7 +186,8 @@ template <> struct FieldCodec<Quat> {
     }
     static Status Read(Quat& q, const Json& j, RefContext& c) {
         Vec3 e;
-        if (Status s = FieldCodec<Vec3>::Read(e, j, c); !s) return Status::Error(Str("expected ", Expected()));
+        if (Status s = FieldCodec<Vec3>::Read(e, j, c); !s)
+            return Status::Error(Str("expected ", Expected()));
         q = math::Euler(e);
         return {};
     }
@@ -202,15 +203,18 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string Expected() {
         if constexpr (HasEnumNames<E>::value) {
             std::string s = "one of";
-            for (const auto& n : EnumNames<E>::kNames) s += Str(" \"", n, "\"");
+            for (const auto& n : EnumNames<E>::kNames)
+                s += Str(" \"", n, "\"");
             return s;
         } else {
             return "a whole number";
         }
     }
     static Json Write(const E& v, RefContext&) {
-        if constexpr (HasEnumNames<E>::value) return std::string(EnumName(v));
-        else return static_cast<long long>(v);
+        if constexpr (HasEnumNames<E>::value)
+            return std::string(EnumName(v));
+        else
+            return static_cast<long long>(v);
     }
     static Status Read(E& v, const Json& j, RefContext&) {
         if constexpr (HasEnumNames<E>::value) {
@@ -240,7 +244,8 @@ template <class T> struct FieldCodec<std::vector<T>> {
     static std::string Expected() { return Str("a list of ", FieldCodec<T>::Expected()); }
     static Json Write(const std::vector<T>& v, RefContext& c) {
         Json out = Json::array();
-        for (const auto& e : v) out.push_back(FieldCodec<T>::Write(e, c));
+        for (const auto& e : v)
+            out.push_back(FieldCodec<T>::Write(e, c));
         return out;
     }
     static Status Read(std::vector<T>& v, const Json& j, RefContext& c) {
@@ -328,7 +333,9 @@ public:
         op.name = std::move(key);
         if constexpr (std::is_same_v<D, bool>) {
             op.arg = OpInfo::Arg::Bool;
-            op.invoke = [fn](void* s, const OpArg& a) { (static_cast<T*>(s)->*fn)(std::get<bool>(a)); };
+            op.invoke = [fn](void* s, const OpArg& a) {
+                (static_cast<T*>(s)->*fn)(std::get<bool>(a));
+            };
         } else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) {
             op.arg = OpInfo::Arg::Int;
             op.invoke = [fn](void* s, const OpArg& a) {
@@ -339,7 +346,8 @@ public:
             op.invoke = [fn](void* s, const OpArg& a) {
                 (static_cast<T*>(s)->*fn)(static_cast<D>(std::get<float>(a)));
             };
-        } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+        } else if constexpr (std::is_same_v<D, std::string> ||
+                             std::is_same_v<D, std::string_view>) {
             op.arg = OpInfo::Arg::String;
             op.invoke = [fn](void* s, const OpArg& a) {
                 (static_cast<T*>(s)->*fn)(std::get<std::string>(a));
@@ -350,7 +358,8 @@ public:
                 (static_cast<T*>(s)->*fn)(std::get<Ref<GameObject>>(a).Get());
             };
         } else {
-            static_assert(sizeof(D) == 0, "operation argument must be bool, int, float, string or GameObject*");
+            static_assert(sizeof(D) == 0,
+                          "operation argument must be bool, int, float, string or GameObject*");
         }
         m_ops.push_back(std::move(op));
         return *this;
@@ -413,12 +422,15 @@ template <class T> const std::vector<FieldInfo>& RecordFields() {
 Json WriteFields(const std::vector<FieldInfo>& fields, const void* self, RefContext& refs);
 // Reads the keys of an object; an unknown key is an error. Stops at the first error,
 // whose text starts with the field name.
-Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, RefContext& refs);
+Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j,
+                  RefContext& refs);
 
-template <class T> struct FieldCodec<T, std::enable_if_t<HasReflect<T>::value && !std::is_base_of_v<Object, T>>> {
+template <class T>
+struct FieldCodec<T, std::enable_if_t<HasReflect<T>::value && !std::is_base_of_v<Object, T>>> {
     static std::string Expected() {
         std::string s = "an object with";
-        for (const auto& f : RecordFields<T>()) s += " \"" + f.name + "\"";
+        for (const auto& f : RecordFields<T>())
+            s += " \"" + f.name + "\"";
         return s;
     }
     static Json Write(const T& v, RefContext& c) { return WriteFields(RecordFields<T>(), &v, c); }

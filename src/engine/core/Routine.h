@@ -119,7 +119,9 @@ struct WaitRealtime {
     double seconds;
     explicit WaitRealtime(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::BeginWait(h, WaitKind::Unscaled, seconds); }
+    void await_suspend(Routine::Handle h) const {
+        detail::BeginWait(h, WaitKind::Unscaled, seconds);
+    }
     void await_resume() const noexcept {}
 };
 

@@ -48,9 +48,13 @@ RoutineScheduler::Entry* RoutineScheduler::Find(uint64_t id) const {
     return it == m_byId.end() ? nullptr : it->second;
 }
 
-bool RoutineScheduler::IsRunning(uint64_t id) const { return Find(id) != nullptr; }
+bool RoutineScheduler::IsRunning(uint64_t id) const {
+    return Find(id) != nullptr;
+}
 
-uint64_t RoutineScheduler::currentId() const { return m_current ? m_current->id : 0; }
+uint64_t RoutineScheduler::currentId() const {
+    return m_current ? m_current->id : 0;
+}
 
 void RoutineScheduler::Resume(Entry& e) {
     ++m_depth;
@@ -60,8 +64,10 @@ void RoutineScheduler::Resume(Entry& e) {
     e.handle.resume();
     e.running = false;
     m_current = previous;
-    if (e.handle.done()) Finish(e);
-    else if (e.stopRequested) Kill(e);
+    if (e.handle.done())
+        Finish(e);
+    else if (e.stopRequested)
+        Kill(e);
     --m_depth;
     if (m_depth == 0 && m_needsCompact) Compact();
 }
@@ -139,15 +145,19 @@ void RoutineScheduler::StopOwnedBy(const Behaviour* owner) {
 
 bool RoutineScheduler::Ready(const RoutinePromise& p) const {
     switch (p.wait) {
-    case WaitKind::NextFrame: return m_clock.frameCount > p.waitFrame;
+    case WaitKind::NextFrame:
+        return m_clock.frameCount > p.waitFrame;
     case WaitKind::Scaled:
         return m_clock.frameCount > p.waitFrame && m_clock.time + kTimeSlack >= p.waitUntil;
     case WaitKind::Unscaled:
         return m_clock.frameCount > p.waitFrame && m_clock.unscaledTime + kTimeSlack >= p.waitUntil;
-    case WaitKind::Until: return m_clock.frameCount > p.waitFrame && p.predicate && p.predicate();
-    case WaitKind::Routine: return !IsRunning(p.waitRoutine);
+    case WaitKind::Until:
+        return m_clock.frameCount > p.waitFrame && p.predicate && p.predicate();
+    case WaitKind::Routine:
+        return !IsRunning(p.waitRoutine);
     case WaitKind::FixedStep:
-    case WaitKind::None: return false;
+    case WaitKind::None:
+        return false;
     }
     return false;
 }

@@ -24,8 +24,14 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(const std::string& name) {
     return op;
 }
 
-Scene SceneManager::GetActiveScene() { return World::Current().activeScene(); }
-void SceneManager::SetSource(std::shared_ptr<SceneSource> source) { Source() = std::move(source); }
-SceneSource* SceneManager::source() { return Source().get(); }
+Scene SceneManager::GetActiveScene() {
+    return World::Current().activeScene();
+}
+void SceneManager::SetSource(std::shared_ptr<SceneSource> source) {
+    Source() = std::move(source);
+}
+SceneSource* SceneManager::source() {
+    return Source().get();
+}
 
 } // namespace engine

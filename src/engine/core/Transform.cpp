@@ -11,7 +11,8 @@ namespace engine {
 void Transform::MarkDirty() {
     ++m_worldVersion;
     m_dirty = true;
-    for (Transform* c : m_children) c->MarkDirty();
+    for (Transform* c : m_children)
+        c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -80,8 +81,10 @@ void Transform::Translate(const Vec3& delta, Space relativeTo) {
 
 void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo) {
     const Quat q = math::Euler(eulerDegrees);
-    if (relativeTo == Space::Self) SetLocalRotation(m_localRotation * q);
-    else SetRotation(q * rotation());
+    if (relativeTo == Space::Self)
+        SetLocalRotation(m_localRotation * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
@@ -97,7 +100,8 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->m_parent) t = t->m_parent;
+    while (t->m_parent)
+        t = t->m_parent;
     return *t;
 }
 
@@ -117,7 +121,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == m_parent) return;
     if (newParent && newParent->IsChildOf(*this)) {
-        Log::Errorf("cannot make '", name(), "' a child of its own descendant '", newParent->name(), "'");
+        Log::Errorf("cannot make '", name(), "' a child of its own descendant '", newParent->name(),
+                    "'");
         return;
     }
     const Vec3 worldPos = position();
@@ -126,10 +131,12 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     World::Reparent(gameObject(), newParent ? &newParent->gameObject() : nullptr);
     if (keepWorld) {
         m_localPosition = m_parent ? m_parent->InverseTransformPoint(worldPos) : worldPos;
-        m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * worldRot) : worldRot;
+        m_localRotation =
+            m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * worldRot) : worldRot;
         if (m_parent) {
             const Vec3 ps = m_parent->lossyScale();
-            for (int i = 0; i < 3; ++i) m_localScale[i] = ps[i] != 0 ? worldScale[i] / ps[i] : 0;
+            for (int i = 0; i < 3; ++i)
+                m_localScale[i] = ps[i] != 0 ? worldScale[i] / ps[i] : 0;
         } else {
             m_localScale = worldScale;
         }

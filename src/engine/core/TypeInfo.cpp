@@ -41,15 +41,16 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (const auto& [name, info] : Names()) out.push_back(info);
+    for (const auto& [name, info] : Names())
+        out.push_back(info);
     return out;
 }
 
 namespace detail {
 std::string DemangledName(const std::type_info& info) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(info.name(), nullptr, nullptr, &status),
-                                               std::free);
+    std::unique_ptr<char, void (*)(void*)> out(
+        abi::__cxa_demangle(info.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && out ? out.get() : info.name();
     // "engine::Transform" reads as "Transform" in files and messages.
     if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);

@@ -31,7 +31,8 @@ public:
         if (value.is_null()) return static_cast<GameObject*>(nullptr);
         if (!value.is_string()) return Result<GameObject*>::Error("expected an object path");
         GameObject* go = World::Current().Find(value.get<std::string>());
-        if (!go) return Result<GameObject*>::Error(Str("no object '", value.get<std::string>(), "'"));
+        if (!go)
+            return Result<GameObject*>::Error(Str("no object '", value.get<std::string>(), "'"));
         return go;
     }
 };
@@ -39,7 +40,8 @@ public:
 // Instantiate's references: handles, with those inside the template mapped to the copy.
 class CloneRefContext final : public RefContext {
 public:
-    explicit CloneRefContext(const std::vector<std::pair<const GameObject*, GameObject*>>& map) : m_map(map) {}
+    explicit CloneRefContext(const std::vector<std::pair<const GameObject*, GameObject*>>& map)
+        : m_map(map) {}
     Json WriteObject(const GameObject* target) override {
         if (!target) return nullptr;
         return Json::array({target->handleIndex(), target->handleGeneration()});
@@ -59,7 +61,8 @@ private:
 
 template <class F> void ForEachInTree(GameObject& go, F&& f) {
     f(go);
-    for (Transform* c : go.transform().children()) ForEachInTree(c->gameObject(), f);
+    for (Transform* c : go.transform().children())
+        ForEachInTree(c->gameObject(), f);
 }
 
 } // namespace
@@ -78,7 +81,8 @@ Status CheckSceneSettings(const Json& settings) {
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         auto check = SettingsChecks().find(it.key());
         if (check == SettingsChecks().end()) continue; // read by a system not built in
-        if (Status s = check->second(it.value()); !s) return Status::Error(Str("settings.", it.key(), ": ", s.error()));
+        if (Status s = check->second(it.value()); !s)
+            return Status::Error(Str("settings.", it.key(), ": ", s.error()));
     }
     return {};
 }
@@ -94,9 +98,11 @@ World::~World() {
     // Everything goes as if its scene were unloaded: OnDisable, OnDestroy, then freed.
     World* saved = g_current;
     g_current = this;
-    for (GameObject* root : std::vector<GameObject*>(m_roots)) Destroy(root);
+    for (GameObject* root : std::vector<GameObject*>(m_roots))
+        Destroy(root);
     RemoveDestroyed();
-    while (!m_objects.empty()) FreeNow(*m_objects.back());
+    while (!m_objects.empty())
+        FreeNow(*m_objects.back());
     m_systemOrder.clear();
     m_systemIndex.clear();
     m_systems.clear();
@@ -107,8 +113,12 @@ World& World::Current() {
     assert(g_current && "no World is current");
     return *g_current;
 }
-World* World::TryCurrent() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::TryCurrent() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // --- objects --------------------------------------------------------------------------
 
@@ -146,7 +156,8 @@ void World::Commit(const std::vector<GameObject*>& roots, int sceneHandle, Trans
     for (GameObject* root : roots)
         ForEachInTree(*root, [&](GameObject& go) {
             go.m_live = true;
-            if (go.m_scene != kPersistentScene) go.m_scene = parent ? parent->gameObject().m_scene : sceneHandle;
+            if (go.m_scene != kPersistentScene)
+                go.m_scene = parent ? parent->gameObject().m_scene : sceneHandle;
         });
     for (GameObject* root : roots) {
         if (parent) {
@@ -201,7 +212,8 @@ void World::DontDestroyOnLoad(GameObject* object) {
         // Only whole trees survive loads: the object's root is kept with it.
         GameObject& root = object->m_transform->root().gameObject();
         if (root.m_scene != kPersistentScene)
-            Log::Infof("warning: '", object->path(), "' is not a root; its root is kept across scene loads");
+            Log::Infof("warning: '", object->path(),
+                       "' is not a root; its root is kept across scene loads");
         object = &root;
     }
     ForEachInTree(*object, [](GameObject& go) { go.m_scene = kPersistentScene; });
@@ -220,8 +232,10 @@ void World::SetActive(GameObject& go, bool value) {
 void World::RefreshActivity(GameObject& go, bool parentActive) {
     const bool now = parentActive && go.m_activeSelf && go.m_live && !go.m_destroyRequested;
     if (now == go.m_activeInHierarchy) return;
-    if (now) Activate(go);
-    else Deactivate(go, true);
+    if (now)
+        Activate(go);
+    else
+        Deactivate(go, true);
 }
 
 void World::Activate(GameObject& go) {
@@ -266,8 +280,10 @@ void World::SetEnabled(Behaviour& b, bool value) {
     b.m_enabled = value;
     GameObject& go = b.gameObject();
     if (!go.m_live) return;
-    if (value && go.m_activeInHierarchy && b.m_awoken && !b.m_live) EnableBehaviour(b);
-    else if (!value && b.m_live) DisableBehaviour(b);
+    if (value && go.m_activeInHierarchy && b.m_awoken && !b.m_live)
+        EnableBehaviour(b);
+    else if (!value && b.m_live)
+        DisableBehaviour(b);
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -294,7 +310,8 @@ void World::OnComponentAdded(Component& c) {
     auto& b = static_cast<Behaviour&>(c);
     b.m_awoken = true;
     b.Awake();
-    if (b.m_enabled && !b.m_live && go.m_activeInHierarchy && !c.m_destroyRequested) EnableBehaviour(b);
+    if (b.m_enabled && !b.m_live && go.m_activeInHierarchy && !c.m_destroyRequested)
+        EnableBehaviour(b);
 }
 
 // --- phase lists ----------------------------------------------------------------------
@@ -316,7 +333,8 @@ void World::LeaveLists(Behaviour& b) {
         list.items[b.m_listIndex[k]] = nullptr;
         b.m_listIndex[k] = ~0u;
         ++list.holes;
-        if (list.iterating == 0 && list.holes > 64 && list.holes * 2 > list.items.size()) Compact(list, k);
+        if (list.iterating == 0 && list.holes > 64 && list.holes * 2 > list.items.size())
+            Compact(list, k);
     }
 }
 
@@ -350,7 +368,8 @@ void World::FlushStarts() {
         Behaviour* b = ref.Get();
         if (!b) continue;
         b->m_startPending = false;
-        if (!b->m_live || b->m_started) continue; // disabled before its Start: waits for the next enable
+        if (!b->m_live || b->m_started)
+            continue; // disabled before its Start: waits for the next enable
         b->m_started = true;
         b->Start();
         if (b->m_live) JoinLists(*b);
@@ -411,7 +430,8 @@ void World::Frame(double realDelta) {
         ++steps;
     }
     // A frame that fell too far behind drops the steps it could not run.
-    if (steps == Clock::kMaxFixedSteps) c.fixedAccumulator = std::fmod(c.fixedAccumulator, c.fixedDeltaTime);
+    if (steps == Clock::kMaxFixedSteps)
+        c.fixedAccumulator = std::fmod(c.fixedAccumulator, c.fixedDeltaTime);
 
     // 3. Update.
     FlushStarts();
@@ -484,8 +504,10 @@ void World::RunInvokes() {
         }
         if (m_clock.time + 1e-6 < m_invokes[i].due) continue;
         const std::string op = m_invokes[i].op;
-        if (m_invokes[i].repeat > 0) m_invokes[i].due += m_invokes[i].repeat;
-        else m_invokes[i].cancelled = true;
+        if (m_invokes[i].repeat > 0)
+            m_invokes[i].due += m_invokes[i].repeat;
+        else
+            m_invokes[i].cancelled = true;
         if (const OpInfo* info = b->type().FindOp(op)) info->invoke(b, OpArg{});
     }
     m_invokes.erase(std::remove_if(m_invokes.begin(), m_invokes.end(),
@@ -508,7 +530,8 @@ void World::Destroy(GameObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->m_destroyRequested) return;
     if (component->m_type == &TypeOf<Transform>()) {
-        Log::Errorf("a Transform cannot be destroyed ('", component->name(), "'); destroy its object");
+        Log::Errorf("a Transform cannot be destroyed ('", component->name(),
+                    "'); destroy its object");
         return;
     }
     component->m_destroyRequested = true;
@@ -558,7 +581,8 @@ void World::RemoveDestroyed() {
             leaving.push_back(go);
         }
     }
-    for (auto& [go, c] : leavingComponents) FreeComponent(*go, *c);
+    for (auto& [go, c] : leavingComponents)
+        FreeComponent(*go, *c);
     // A tree is freed from its top: an object whose parent leaves too goes with it.
     for (GameObject* go : leaving) {
         const Transform* parent = go->m_transform->m_parent;
@@ -588,7 +612,8 @@ void World::FreeNow(GameObject& go) {
 
 void World::Free(GameObject& go) {
     const std::vector<Transform*> children = go.m_transform->m_children;
-    for (Transform* c : children) Free(c->gameObject());
+    for (Transform* c : children)
+        Free(c->gameObject());
     for (auto& c : go.m_components) {
         if (!c->m_type->isBehaviour) continue;
         auto* b = static_cast<Behaviour*>(c.get());
@@ -606,7 +631,9 @@ void World::Free(GameObject& go) {
 
 // --- scenes ---------------------------------------------------------------------------
 
-Scene World::activeScene() const { return m_active; }
+Scene World::activeScene() const {
+    return m_active;
+}
 
 void World::RequestLoad(const std::string& name, AsyncOperationPtr op) {
     op->sceneName = name;
@@ -617,7 +644,8 @@ void World::RequestLoad(const std::string& name, AsyncOperationPtr op) {
 }
 
 void World::UnloadScene(int handle) {
-    for (System* s : std::vector<System*>(m_systemOrder)) s->OnSceneUnloading(*this, m_active);
+    for (System* s : std::vector<System*>(m_systemOrder))
+        s->OnSceneUnloading(*this, m_active);
     for (GameObject* root : std::vector<GameObject*>(m_roots))
         if (root->m_scene == handle) Destroy(root);
     RemoveDestroyed();
@@ -626,8 +654,9 @@ void World::UnloadScene(int handle) {
 bool World::ProcessLoad(PendingLoad& load) {
     if (!load.staged) {
         SceneSource* source = SceneManager::source();
-        Result<StagedScene> staged = source ? source->Stage(*this, load.name)
-                                            : Result<StagedScene>::Error("no scene reader is installed");
+        Result<StagedScene> staged =
+            source ? source->Stage(*this, load.name)
+                   : Result<StagedScene>::Error("no scene reader is installed");
         if (!staged) {
             Log::Errorf("scene '", load.name, "' not loaded: ", staged.error());
             load.op->failed = true;
@@ -651,7 +680,8 @@ void World::ActivateStaged(StagedScene scene) {
     UnloadScene(m_active.handle);
     m_active = Scene{m_nextSceneHandle++, scene.name};
     Commit(scene.roots, m_active.handle);
-    for (System* s : std::vector<System*>(m_systemOrder)) s->OnSceneLoaded(*this, m_active, scene.settings);
+    for (System* s : std::vector<System*>(m_systemOrder))
+        s->OnSceneLoaded(*this, m_active, scene.settings);
     g_current = saved;
 }
 
@@ -678,7 +708,8 @@ void World::ForEachLive(const std::function<bool(GameObject&)>& visit) const {
             go_on = false;
             return;
         }
-        for (Transform* c : g.m_transform->m_children) walk(c->gameObject());
+        for (Transform* c : g.m_transform->m_children)
+            walk(c->gameObject());
     };
     for (GameObject* root : m_roots) {
         walk(*root);
@@ -702,7 +733,8 @@ GameObject* World::Find(std::string_view pathOrName) const {
         const std::string_view rootName = pathOrName.substr(0, slash);
         for (GameObject* root : m_roots)
             if (root->name == rootName)
-                if (Transform* t = root->m_transform->Find(pathOrName.substr(slash + 1))) return &t->gameObject();
+                if (Transform* t = root->m_transform->Find(pathOrName.substr(slash + 1)))
+                    return &t->gameObject();
         return nullptr;
     }
     GameObject* found = nullptr;
@@ -745,7 +777,8 @@ GameObject* World::CloneStaged(const GameObject& src, GameObject* parent,
         dst->m_components.push_back(std::move(copy));
     }
     map.emplace_back(&src, dst);
-    for (Transform* child : src.m_transform->m_children) CloneStaged(child->gameObject(), dst, map);
+    for (Transform* child : src.m_transform->m_children)
+        CloneStaged(child->gameObject(), dst, map);
     return dst;
 }
 
@@ -753,13 +786,13 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     return InstantiateImpl(original, parent, nullptr, nullptr);
 }
 
-GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
-                               Transform* parent) {
+GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
+                               const Quat& rotation, Transform* parent) {
     return InstantiateImpl(original, parent, &position, &rotation);
 }
 
-GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
-                                   const Quat* rotation) {
+GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent,
+                                   const Vec3* position, const Quat* rotation) {
     World* saved = g_current;
     g_current = this;
     std::vector<std::pair<const GameObject*, GameObject*>> map;
@@ -773,7 +806,8 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
             for (const FieldInfo& f : c->m_type->fields) {
                 if (f.name == "enabled") continue; // copied below without callbacks
                 if (Status s = f.read(d, f.write(c.get(), refs), refs); !s)
-                    Log::Errorf("Instantiate '", src->path(), "': ", c->m_type->name, ".", f.name, ": ", s.error());
+                    Log::Errorf("Instantiate '", src->path(), "': ", c->m_type->name, ".", f.name,
+                                ": ", s.error());
             }
             if (c->m_type->isBehaviour)
                 static_cast<Behaviour*>(d)->m_enabled = static_cast<Behaviour*>(c.get())->m_enabled;
@@ -784,7 +818,8 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
         Transform& t = root->transform();
         const Mat4 parentWorld = parent ? parent->localToWorldMatrix() : Mat4(1);
         if (position) t.m_localPosition = Vec3(glm::inverse(parentWorld) * Vec4(*position, 1));
-        if (rotation) t.m_localRotation = parent ? glm::inverse(parent->rotation()) * *rotation : *rotation;
+        if (rotation)
+            t.m_localRotation = parent ? glm::inverse(parent->rotation()) * *rotation : *rotation;
     }
     Commit({root}, parent ? parent->gameObject().m_scene : m_active.handle, parent);
     g_current = saved;

@@ -33,7 +33,15 @@
 
 namespace engine {
 
-enum class Phase : uint8_t { FrameStart, FixedStep, Update, Tweens, LateUpdate, Render, EndOfFrame };
+enum class Phase : uint8_t {
+    FrameStart,
+    FixedStep,
+    Update,
+    Tweens,
+    LateUpdate,
+    Render,
+    EndOfFrame
+};
 
 // An engine service that takes part in the frame. Systems are created on first use
 // (World::GetSystem<T>()), live as long as the world and run in ascending order().
@@ -49,7 +57,9 @@ public:
     // Before the objects of a scene are removed by a single-mode load.
     virtual void OnSceneUnloading(World&, const Scene&) {}
 };
-constexpr uint32_t PhaseBit(Phase p) { return 1u << static_cast<uint32_t>(p); }
+constexpr uint32_t PhaseBit(Phase p) {
+    return 1u << static_cast<uint32_t>(p);
+}
 
 // Checks the "settings" block of scene files for one key (e.g. "navigation") at load,
 // so a bad value fails the load before anything goes live.
@@ -77,7 +87,8 @@ public:
     // until Commit. Used by the scene loader and Instantiate.
     GameObject* CreateStaged(std::string name, GameObject* parent = nullptr);
     // Makes staged roots live in the scene, activating each active one (Awake, OnEnable).
-    void Commit(const std::vector<GameObject*>& roots, int sceneHandle, Transform* parent = nullptr);
+    void Commit(const std::vector<GameObject*>& roots, int sceneHandle,
+                Transform* parent = nullptr);
     // Frees staged objects (and their children) at once; no callback runs.
     void DiscardStaged(GameObject* root);
 
@@ -108,7 +119,8 @@ public:
         std::vector<T*> out;
         ForEachLive([&](GameObject& go) {
             if (includeInactive || go.activeInHierarchy())
-                for (T* t : go.GetComponents<T>()) out.push_back(t);
+                for (T* t : go.GetComponents<T>())
+                    out.push_back(t);
             return true;
         });
         return out;
@@ -243,7 +255,9 @@ inline void Destroy(Component* c) {
 inline void DontDestroyOnLoad(GameObject* o) {
     if (o) World::Current().DontDestroyOnLoad(o);
 }
-template <class T> T* FindObjectOfType() { return World::Current().FindObjectOfType<T>(); }
+template <class T> T* FindObjectOfType() {
+    return World::Current().FindObjectOfType<T>();
+}
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return World::Current().FindObjectsOfType<T>(includeInactive);
 }

@@ -33,7 +33,8 @@ public:
         if (!value.is_string()) return Result<GameObject*>::Error("expected an object path");
         auto it = paths.find(value.get<std::string>());
         if (it == paths.end())
-            return Result<GameObject*>::Error(Str("no object at path '", value.get<std::string>(), "' in this file"));
+            return Result<GameObject*>::Error(
+                Str("no object at path '", value.get<std::string>(), "' in this file"));
         return it->second;
     }
 };
@@ -50,7 +51,9 @@ Result<Json> ReadJsonFile(const std::string& path) {
     }
 }
 
-bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0; }
+bool IsComment(const std::string& key) {
+    return key.rfind("//", 0) == 0;
+}
 
 struct PendingFields {
     Component* component;
@@ -66,11 +69,13 @@ public:
 
     ~Builder() {
         if (!m_committed)
-            for (GameObject* root : m_roots) m_world.DiscardStaged(root);
+            for (GameObject* root : m_roots)
+                m_world.DiscardStaged(root);
     }
 
     Status BuildRoots(const Json& objects, const std::string& file) {
-        if (!objects.is_array()) return Status::Error(Str(file, ": \"objects\": expected a list of objects"));
+        if (!objects.is_array())
+            return Status::Error(Str(file, ": \"objects\": expected a list of objects"));
         for (const Json& spec : objects) {
             GameObject* go = nullptr;
             Status s = BuildObject(spec, nullptr, file, m_sceneRefs, 0, &go);
@@ -89,7 +94,8 @@ public:
             for (auto it = p.fields.begin(); it != p.fields.end(); ++it) {
                 if (it.key() == "type" || IsComment(it.key())) continue;
                 const FieldInfo* field = type.FindField(it.key());
-                const std::string where = Str(p.file, ": ", p.component->gameObject().path(), ": ", type.name, ".");
+                const std::string where =
+                    Str(p.file, ": ", p.component->gameObject().path(), ": ", type.name, ".");
                 if (!field) return Status::Error(Str(where, it.key(), ": no such field"));
                 if (Status s = field->read(p.component, it.value(), *p.refs); !s)
                     return Status::Error(Str(where, it.key(), ": ", s.error()));
@@ -106,18 +112,22 @@ public:
     }
 
 private:
-    Status Register(PathRefs& refs, GameObject& go, const std::string& path, const std::string& file) {
+    Status Register(PathRefs& refs, GameObject& go, const std::string& path,
+                    const std::string& file) {
         if (!refs.paths.emplace(path, &go).second)
-            return Status::Error(Str(file, ": ", path, ": duplicate path (two objects of one parent share a name)"));
+            return Status::Error(
+                Str(file, ": ", path, ": duplicate path (two objects of one parent share a name)"));
         for (Transform* c : go.transform().children())
-            if (Status s = Register(refs, c->gameObject(), path + "/" + c->name(), file); !s) return s;
+            if (Status s = Register(refs, c->gameObject(), path + "/" + c->name(), file); !s)
+                return s;
         return {};
     }
 
     Status ValidateTree(GameObject& go, const std::string& file) {
         for (const auto& c : go.components())
             if (Status s = c->Validate(); !s)
-                return Status::Error(Str(file, ": ", go.path(), ": ", c->type().name, ": ", s.error()));
+                return Status::Error(
+                    Str(file, ": ", go.path(), ": ", c->type().name, ": ", s.error()));
         for (Transform* c : go.transform().children())
             if (Status s = ValidateTree(c->gameObject(), file); !s) return s;
         return {};
@@ -131,14 +141,18 @@ private:
         }
         if (auto it = spec.find("layer"); it != spec.end()) {
             int layer = -1;
-            if (it->is_string()) layer = Layers::NameToLayer(it->get<std::string>());
-            else if (it->is_number_integer()) layer = it->get<int>();
+            if (it->is_string())
+                layer = Layers::NameToLayer(it->get<std::string>());
+            else if (it->is_number_integer())
+                layer = it->get<int>();
             if (layer < 0 || layer >= Layers::kCount)
-                return Status::Error(Str(where, ": layer: expected a layer name or 0..31, found ", it->dump()));
+                return Status::Error(
+                    Str(where, ": layer: expected a layer name or 0..31, found ", it->dump()));
             go.layer = layer;
         }
         if (auto it = spec.find("active"); it != spec.end()) {
-            if (!it->is_boolean()) return Status::Error(Str(where, ": active: expected true or false"));
+            if (!it->is_boolean())
+                return Status::Error(Str(where, ": active: expected true or false"));
             go.SetActive(it->get<bool>());
         }
         Transform& t = go.transform();
@@ -147,7 +161,8 @@ private:
             if (it == spec.end()) return {};
             Vec3 v;
             if (Status s = FieldCodec<Vec3>::Read(v, *it, m_sceneRefs); !s)
-                return Status::Error(Str(where, ": ", key, ": expected [x, y, z], found ", it->dump()));
+                return Status::Error(
+                    Str(where, ": ", key, ": expected [x, y, z], found ", it->dump()));
             apply(v);
             return {};
         };
@@ -155,33 +170,40 @@ private:
         if (Status s = vec3("rotation", [&](Vec3 v) { t.SetLocalEulerAngles(v); }); !s) return s;
         if (Status s = vec3("scale", [&](Vec3 v) { t.SetLocalScale(v); }); !s) return s;
         if (auto it = spec.find("dontDestroyOnLoad"); it != spec.end()) {
-            if (!it->is_boolean()) return Status::Error(Str(where, ": dontDestroyOnLoad: expected true or false"));
+            if (!it->is_boolean())
+                return Status::Error(Str(where, ": dontDestroyOnLoad: expected true or false"));
             if (it->get<bool>()) m_persistent.push_back(&go);
         }
         return {};
     }
 
     Status CheckKeys(const Json& spec, const std::string& where, bool prefab) {
-        static const std::set<std::string> plain = {"name", "tag", "layer", "active", "position", "rotation",
-                                                    "scale", "dontDestroyOnLoad", "components", "children"};
+        static const std::set<std::string> plain = {
+            "name",       "tag",      "layer", "active",
+            "position",   "rotation", "scale", "dontDestroyOnLoad",
+            "components", "children"};
         for (auto it = spec.begin(); it != spec.end(); ++it) {
             const std::string& k = it.key();
-            if (plain.count(k) || IsComment(k) || (prefab && (k == "prefab" || k == "overrides"))) continue;
-            return Status::Error(Str(where, ": unknown key \"", k, "\"", prefab ? "" : " (or a misspelt \"prefab\")"));
+            if (plain.count(k) || IsComment(k) || (prefab && (k == "prefab" || k == "overrides")))
+                continue;
+            return Status::Error(Str(where, ": unknown key \"", k, "\"",
+                                     prefab ? "" : " (or a misspelt \"prefab\")"));
         }
         return {};
     }
 
     // Components listed on an object. With merge, a type the object already has takes
     // the listed fields instead of a second copy (prefab instances and overrides).
-    Status AddComponents(GameObject& go, const Json& spec, const std::string& file, RefContext& refs, bool merge) {
+    Status AddComponents(GameObject& go, const Json& spec, const std::string& file,
+                         RefContext& refs, bool merge) {
         auto it = spec.find("components");
         if (it == spec.end()) return {};
         const std::string where = Str(file, ": ", go.path());
         if (!it->is_array()) return Status::Error(Str(where, ": components: expected a list"));
         for (const Json& c : *it) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                return Status::Error(Str(where, ": components: each needs \"type\": \"<registered type>\""));
+                return Status::Error(
+                    Str(where, ": components: each needs \"type\": \"<registered type>\""));
             const std::string typeName = c["type"].get<std::string>();
             const TypeInfo* type = TypeRegistry::Find(typeName);
             if (!type) return Status::Error(Str(where, ": ", typeName, ": unknown component type"));
@@ -191,7 +213,8 @@ private:
                     if (&existing->type() == type) target = existing.get();
             }
             if (!target) {
-                if (!type->create) return Status::Error(Str(where, ": ", typeName, ": the type is abstract"));
+                if (!type->create)
+                    return Status::Error(Str(where, ": ", typeName, ": the type is abstract"));
                 target = go.AddComponent(*type);
             }
             m_pending.push_back({target, c, &refs, file});
@@ -199,12 +222,14 @@ private:
         return {};
     }
 
-    Status BuildObject(const Json& spec, GameObject* parent, const std::string& file, RefContext& refs, int depth,
-                       GameObject** out) {
+    Status BuildObject(const Json& spec, GameObject* parent, const std::string& file,
+                       RefContext& refs, int depth, GameObject** out) {
         const std::string parentPath = parent ? parent->path() + "/" : "";
-        if (!spec.is_object()) return Status::Error(Str(file, ": ", parentPath, "?: expected an object"));
+        if (!spec.is_object())
+            return Status::Error(Str(file, ": ", parentPath, "?: expected an object"));
         if (spec.contains("prefab")) return BuildPrefab(spec, parent, file, depth, out);
-        if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+        if (!spec.contains("name") || !spec["name"].is_string() ||
+            spec["name"].get<std::string>().empty())
             return Status::Error(Str(file, ": ", parentPath, "?: every object needs a \"name\""));
         const std::string name = spec["name"].get<std::string>();
         if (name.find('/') != std::string::npos)
@@ -216,7 +241,8 @@ private:
         if (Status s = ApplyCommon(*go, spec, where); !s) return s;
         if (Status s = AddComponents(*go, spec, file, refs, false); !s) return s;
         if (auto it = spec.find("children"); it != spec.end()) {
-            if (!it->is_array()) return Status::Error(Str(where, ": children: expected a list of objects"));
+            if (!it->is_array())
+                return Status::Error(Str(where, ": children: expected a list of objects"));
             for (const Json& child : *it) {
                 GameObject* c = nullptr;
                 if (Status s = BuildObject(child, go, file, refs, depth, &c); !s) return s;
@@ -225,30 +251,37 @@ private:
         return {};
     }
 
-    Status BuildPrefab(const Json& spec, GameObject* parent, const std::string& file, int depth, GameObject** out) {
+    Status BuildPrefab(const Json& spec, GameObject* parent, const std::string& file, int depth,
+                       GameObject** out) {
         const std::string parentPath = parent ? parent->path() + "/" : "";
         if (!spec["prefab"].is_string())
             return Status::Error(Str(file, ": ", parentPath, "?: prefab: expected a prefab name"));
         const std::string prefabName = spec["prefab"].get<std::string>();
         if (depth >= kMaxPrefabDepth)
-            return Status::Error(Str(file, ": ", parentPath, prefabName, ": prefabs nest too deep (one includes itself?)"));
+            return Status::Error(Str(file, ": ", parentPath, prefabName,
+                                     ": prefabs nest too deep (one includes itself?)"));
         const std::string prefabFile = m_assets + "/prefabs/" + prefabName + ".json";
         auto cached = m_prefabs.find(prefabName);
         if (cached == m_prefabs.end()) {
             Result<Json> doc = ReadJsonFile(prefabFile);
-            if (!doc) return Status::Error(Str(file, ": ", parentPath, prefabName, ": prefab not found or bad: ", doc.error()));
+            if (!doc)
+                return Status::Error(Str(file, ": ", parentPath, prefabName,
+                                         ": prefab not found or bad: ", doc.error()));
             cached = m_prefabs.emplace(prefabName, std::move(doc.value())).first;
         }
         // The prefab's own references resolve within the prefab, by its own names.
         PathRefs& prefabRefs = m_prefabRefs.emplace_back();
         GameObject* root = nullptr;
-        Status built = BuildObject(cached->second, parent, prefabFile, prefabRefs, depth + 1, &root);
+        Status built =
+            BuildObject(cached->second, parent, prefabFile, prefabRefs, depth + 1, &root);
         *out = root;
         if (!built) return built;
         if (Status s = Register(prefabRefs, *root, root->name, prefabFile); !s) return s;
         if (auto it = spec.find("name"); it != spec.end()) {
-            if (!it->is_string() || it->get<std::string>().empty() || it->get<std::string>().find('/') != std::string::npos)
-                return Status::Error(Str(file, ": ", parentPath, prefabName, ": name: expected a name without '/'"));
+            if (!it->is_string() || it->get<std::string>().empty() ||
+                it->get<std::string>().find('/') != std::string::npos)
+                return Status::Error(
+                    Str(file, ": ", parentPath, prefabName, ": name: expected a name without '/'"));
             root->name = it->get<std::string>();
         }
         const std::string where = Str(file, ": ", root->path());
@@ -256,22 +289,30 @@ private:
         if (Status s = ApplyCommon(*root, spec, where); !s) return s;
         if (Status s = AddComponents(*root, spec, file, m_sceneRefs, true); !s) return s;
         if (auto it = spec.find("overrides"); it != spec.end()) {
-            if (!it->is_object()) return Status::Error(Str(where, ": overrides: expected {\"<child path>\": {...}}"));
+            if (!it->is_object())
+                return Status::Error(Str(where, ": overrides: expected {\"<child path>\": {...}}"));
             for (auto o = it->begin(); o != it->end(); ++o) {
                 Transform* t = root->transform().Find(o.key());
-                if (!t) return Status::Error(Str(where, ": overrides: no child '", o.key(), "' in prefab ", prefabName));
+                if (!t)
+                    return Status::Error(
+                        Str(where, ": overrides: no child '", o.key(), "' in prefab ", prefabName));
                 const std::string owhere = Str(file, ": ", t->gameObject().path());
-                if (!o.value().is_object()) return Status::Error(Str(owhere, ": expected an object of overrides"));
+                if (!o.value().is_object())
+                    return Status::Error(Str(owhere, ": expected an object of overrides"));
                 for (auto k = o.value().begin(); k != o.value().end(); ++k)
                     if (k.key() == "name" || k.key() == "children")
-                        return Status::Error(Str(owhere, ": overrides cannot change \"", k.key(), "\""));
+                        return Status::Error(
+                            Str(owhere, ": overrides cannot change \"", k.key(), "\""));
                 if (Status s = CheckKeys(o.value(), owhere, false); !s) return s;
                 if (Status s = ApplyCommon(t->gameObject(), o.value(), owhere); !s) return s;
-                if (Status s = AddComponents(t->gameObject(), o.value(), file, m_sceneRefs, true); !s) return s;
+                if (Status s = AddComponents(t->gameObject(), o.value(), file, m_sceneRefs, true);
+                    !s)
+                    return s;
             }
         }
         if (auto it = spec.find("children"); it != spec.end()) {
-            if (!it->is_array()) return Status::Error(Str(where, ": children: expected a list of objects"));
+            if (!it->is_array())
+                return Status::Error(Str(where, ": children: expected a list of objects"));
             for (const Json& child : *it) {
                 GameObject* c = nullptr;
                 if (Status s = BuildObject(child, root, file, m_sceneRefs, depth, &c); !s) return s;
@@ -296,7 +337,9 @@ private:
 
 JsonSceneSource* g_source = nullptr;
 
-std::string AssetsForPrefabs() { return g_source ? g_source->assetsDir() : DefaultAssetsDir(); }
+std::string AssetsForPrefabs() {
+    return g_source ? g_source->assetsDir() : DefaultAssetsDir();
+}
 
 } // namespace
 
@@ -307,32 +350,38 @@ std::string DefaultAssetsDir() {
 
 Result<StagedScene> SceneLoader::Stage(World& world, const Json& document, const std::string& file,
                                        const std::string& sceneName) {
-    if (!document.is_object()) return Result<StagedScene>::Error(Str(file, ": expected {\"objects\": [...]}"));
+    if (!document.is_object())
+        return Result<StagedScene>::Error(Str(file, ": expected {\"objects\": [...]}"));
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "objects" && it.key() != "settings" && !IsComment(it.key()))
-            return Result<StagedScene>::Error(Str(file, ": unknown key \"", it.key(), "\" (expected \"objects\", \"settings\")"));
+            return Result<StagedScene>::Error(
+                Str(file, ": unknown key \"", it.key(), "\" (expected \"objects\", \"settings\")"));
     StagedScene scene;
     scene.name = sceneName;
     if (auto it = document.find("settings"); it != document.end()) {
-        if (Status s = CheckSceneSettings(*it); !s) return Result<StagedScene>::Error(Str(file, ": ", s.error()));
+        if (Status s = CheckSceneSettings(*it); !s)
+            return Result<StagedScene>::Error(Str(file, ": ", s.error()));
         scene.settings = *it;
     }
     Builder builder(world, AssetsForPrefabs());
     const Json objects = document.contains("objects") ? document["objects"] : Json::array();
     if (Status s = builder.BuildRoots(objects, file); !s) return s;
     if (Status s = builder.Finish(file); !s) return s;
-    for (GameObject* go : builder.m_persistent) world.DontDestroyOnLoad(go);
+    for (GameObject* go : builder.m_persistent)
+        world.DontDestroyOnLoad(go);
     scene.roots = builder.TakeRoots();
     return scene;
 }
 
-Result<StagedScene> SceneLoader::StageFile(World& world, const std::string& path, const std::string& sceneName) {
+Result<StagedScene> SceneLoader::StageFile(World& world, const std::string& path,
+                                           const std::string& sceneName) {
     Result<Json> doc = ReadJsonFile(path);
     if (!doc) return doc.status();
     return Stage(world, doc.value(), path, sceneName);
 }
 
-Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName, Transform* parent) {
+Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName,
+                                                   Transform* parent) {
     Builder builder(world, AssetsForPrefabs());
     const Json spec = Json::array({Json{{"prefab", prefabName}}});
     const std::string where = Str("prefab ", prefabName);
@@ -343,8 +392,9 @@ Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::stri
     return roots.front();
 }
 
-Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName, const Vec3& position,
-                                                   const Quat& rotation, Transform* parent) {
+Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName,
+                                                   const Vec3& position, const Quat& rotation,
+                                                   Transform* parent) {
     Builder builder(world, AssetsForPrefabs());
     const Json spec = Json::array({Json{{"prefab", prefabName}}});
     const std::string where = Str("prefab ", prefabName);
@@ -366,7 +416,8 @@ Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::stri
 Result<StagedScene> JsonSceneSource::Stage(World& world, const std::string& name) {
     if (auto it = m_inline.find(name); it != m_inline.end()) {
         Json doc = Json::parse(it->second, nullptr, false, true);
-        if (doc.is_discarded()) return Result<StagedScene>::Error(Str("scene ", name, " (inline): not valid JSON"));
+        if (doc.is_discarded())
+            return Result<StagedScene>::Error(Str("scene ", name, " (inline): not valid JSON"));
         return SceneLoader::Stage(world, doc, Str("scene ", name), name);
     }
     return SceneLoader::StageFile(world, m_assets + "/scenes/" + name + ".json", name);
@@ -400,7 +451,8 @@ Json DumpObject(const GameObject& go) {
     }
     out["components"] = std::move(comps);
     Json children = Json::array();
-    for (const Transform* t : go.transform().children()) children.push_back(DumpObject(t->gameObject()));
+    for (const Transform* t : go.transform().children())
+        children.push_back(DumpObject(t->gameObject()));
     out["children"] = std::move(children);
     return out;
 }
@@ -411,7 +463,8 @@ Json DumpState(const World& world) {
     out["frame"] = world.clock().frameCount;
     out["time"] = world.clock().time;
     Json roots = Json::array();
-    for (const GameObject* root : world.roots()) roots.push_back(DumpObject(*root));
+    for (const GameObject* root : world.roots())
+        roots.push_back(DumpObject(*root));
     out["objects"] = std::move(roots);
     return out;
 }

@@ -35,12 +35,14 @@ public:
     static Result<StagedScene> Stage(World& world, const Json& document, const std::string& file,
                                      const std::string& sceneName);
     // Reads and stages a file; a missing or unparsable file is an error line too.
-    static Result<StagedScene> StageFile(World& world, const std::string& path, const std::string& sceneName);
+    static Result<StagedScene> StageFile(World& world, const std::string& path,
+                                         const std::string& sceneName);
     // Places a prefab live, under `parent` or in the active scene.
     static Result<GameObject*> InstantiatePrefab(World& world, const std::string& prefabName,
                                                  Transform* parent = nullptr);
-    static Result<GameObject*> InstantiatePrefab(World& world, const std::string& prefabName, const Vec3& position,
-                                                 const Quat& rotation, Transform* parent = nullptr);
+    static Result<GameObject*> InstantiatePrefab(World& world, const std::string& prefabName,
+                                                 const Vec3& position, const Quat& rotation,
+                                                 Transform* parent = nullptr);
 };
 
 // Scenes by name from assets/scenes/<Name>.json, prefabs from assets/prefabs/; scenes

@@ -17,8 +17,12 @@ State& S() {
 }
 } // namespace
 
-void Analytics::SetOutput(const std::string& path) { S().path = path; }
-const std::string& Analytics::output() { return S().path; }
+void Analytics::SetOutput(const std::string& path) {
+    S().path = path;
+}
+const std::string& Analytics::output() {
+    return S().path;
+}
 
 void Analytics::LogEvent(const std::string& name, const nlohmann::json& params) {
     S().sent.push_back(name);
@@ -33,7 +37,11 @@ void Analytics::LogEvent(const std::string& name, const nlohmann::json& params) 
     out << line.dump() << '\n';
 }
 
-const std::vector<std::string>& Analytics::Sent() { return S().sent; }
-void Analytics::ClearSent() { S().sent.clear(); }
+const std::vector<std::string>& Analytics::Sent() {
+    return S().sent;
+}
+void Analytics::ClearSent() {
+    S().sent.clear();
+}
 
 } // namespace engine

@@ -14,7 +14,8 @@ public:
     // Events are appended to this file from now on; an empty path keeps them in memory only.
     static void SetOutput(const std::string& path);
     static const std::string& output();
-    static void LogEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
+    static void LogEvent(const std::string& name,
+                         const nlohmann::json& params = nlohmann::json::object());
     // Names of the events sent in this run, in order.
     static const std::vector<std::string>& Sent();
     static void ClearSent();

@@ -24,7 +24,9 @@ public:
     bool GetFollowPlayer() const { return m_followPlayer; }
     void SetCheckDroneBroken(bool _stage) { m_checkDroneBroken = _stage; }
     bool GetCheckDroneBroken() const { return m_checkDroneBroken; }
-    void OnChangedCountDroneBroken(int _number) { m_countDroneBroken = _number == 0 ? 0 : m_countDroneBroken + _number; }
+    void OnChangedCountDroneBroken(int _number) {
+        m_countDroneBroken = _number == 0 ? 0 : m_countDroneBroken + _number;
+    }
     int GetCountDroneBroken() const { return m_countDroneBroken; }
     void SetPosDrone(engine::Vec3 _posSpawn) { transform().SetPosition(_posSpawn); }
 

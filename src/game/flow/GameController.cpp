@@ -22,9 +22,13 @@ namespace {
 // Out of sight below the world while the map is replaced.
 constexpr Vec3 kParking{0, -10000, 0};
 
-float WorldYaw(const Transform& t) { return t.eulerAngles().y; }
+float WorldYaw(const Transform& t) {
+    return t.eulerAngles().y;
+}
 
-GamePlayUI* Hud() { return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr; }
+GamePlayUI* Hud() {
+    return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
+}
 } // namespace
 
 void GameController::Awake() {
@@ -44,9 +48,12 @@ void GameController::Start() {
 void GameController::ShowLoading(Coroutine load) {
     UIManager* ui = UIManager::ins.Get();
     if (!ui || !ui->loadSceneUI) return;
-    ui->loadSceneUI->OnShow(load, [] {
-        if (GamePlayUI* hud = Hud()) hud->ShowUI();
-    }, nullptr);
+    ui->loadSceneUI->OnShow(
+        load,
+        [] {
+            if (GamePlayUI* hud = Hud()) hud->ShowUI();
+        },
+        nullptr);
 }
 
 void GameController::PlayGame() {
@@ -85,7 +92,8 @@ Routine GameController::IELoadSceneAgainGame() {
 void GameController::OnSpawnPlayer() {
     MapController* map = mapController.Get();
     if (!map || !map->spawnPlayer || !map->spawnDrone) {
-        Log::Errorf("map '", SceneManager::GetActiveScene().name, "' has no map controller with spawn points");
+        Log::Errorf("map '", SceneManager::GetActiveScene().name,
+                    "' has no map controller with spawn points");
         return;
     }
     const Vec3 playerPos = map->spawnPlayer->position();
@@ -105,7 +113,8 @@ void GameController::OnSpawnPlayer() {
         droneMovement->m_speedDrone = speedDrone;
         droneMovement->RepairDrone();
     }
-    if (setCamPlayer) setCamPlayer->SetRotCamFirstGame({0, playerYaw}, math::Euler(0, playerYaw, 0));
+    if (setCamPlayer)
+        setCamPlayer->SetRotCamFirstGame({0, playerYaw}, math::Euler(0, playerYaw, 0));
     if (setCamDrone) setCamDrone->SetRotCamFirstGame({0, droneYaw}, math::Euler(0, droneYaw, 0));
 }
 
@@ -139,7 +148,8 @@ void GameController::OnSpawnAgainPlayer() {
         droneMovement->m_speedDrone = speedDrone;
         droneMovement->RepairDrone();
     }
-    if (setCamPlayer) setCamPlayer->SetRotCamFirstGame({0, playerYaw}, math::Euler(0, playerYaw, 0));
+    if (setCamPlayer)
+        setCamPlayer->SetRotCamFirstGame({0, playerYaw}, math::Euler(0, playerYaw, 0));
     if (setCamDrone) setCamDrone->SetRotCamFirstGame({0, droneYaw}, math::Euler(0, droneYaw, 0));
 }
 
@@ -198,13 +208,15 @@ void GameController::ChangeDrone() {
     }
 }
 
-void GameController::ChangeCam(GameObject* m_cam, bool _stage, float _timeMoveCam, std::function<void()> _completedCam) {
+void GameController::ChangeCam(GameObject* m_cam, bool _stage, float _timeMoveCam,
+                               std::function<void()> _completedCam) {
     StartCoroutine(IEChangeCam(m_cam, _stage, _timeMoveCam, std::move(_completedCam)));
 }
 
 Routine GameController::IEChangeCam(Ref<GameObject> m_cam, bool _stage, float _timeMoveCam,
                                     std::function<void()> _completedCam) {
-    if (PrefsSave::LEVEL_CONTINUE_GAME == 1 && droneController) droneController->SetLocalScaleDrone(Vec3(10));
+    if (PrefsSave::LEVEL_CONTINUE_GAME == 1 && droneController)
+        droneController->SetLocalScaleDrone(Vec3(10));
     SetTvLedFilter(false);
     SetTimeCam(_timeMoveCam);
     if (m_cam) m_cam->SetActive(!_stage);
@@ -240,9 +252,15 @@ void GameController::SetSpeedDrone(float _speed) {
     if (droneMovement) droneMovement->m_speedDrone = speedDrone * _speed;
 }
 
-bool GameController::GetCamPlayerActive() const { return setCamPlayer && setCamPlayer->GetCamTarget(); }
-bool GameController::GetCamDroneActive() const { return setCamDrone && setCamDrone->GetCamTarget(); }
-bool GameController::GetCanAttackPlayer() const { return GetCamPlayerActive() ? true : GetCamDroneActive(); }
+bool GameController::GetCamPlayerActive() const {
+    return setCamPlayer && setCamPlayer->GetCamTarget();
+}
+bool GameController::GetCamDroneActive() const {
+    return setCamDrone && setCamDrone->GetCamTarget();
+}
+bool GameController::GetCanAttackPlayer() const {
+    return GetCamPlayerActive() ? true : GetCamDroneActive();
+}
 
 void GameController::Reflect(Reflector<GameController>& r) {
     r.Field("playerMovement", &GameController::playerMovement);
@@ -262,7 +280,8 @@ void GameController::Reflect(Reflector<GameController>& r) {
     r.Op("PlayGame", &GameController::PlayGame);
     r.Op("LoadGame", &GameController::LoadGame);
     r.Op("PlayAgain", &GameController::PlayAgain);
-    r.Op("NextNewMap", +[](GameController* self) { self->NextNewMap(nullptr); });
+    r.Op(
+        "NextNewMap", +[](GameController* self) { self->NextNewMap(nullptr); });
     r.Op("SetEnGame", &GameController::SetEnGame);
     r.Op("ActiveMapCurrent", &GameController::ActiveMapCurrent);
     r.Op("SetParentDefaultPlayer", &GameController::SetParentDefaultPlayer);

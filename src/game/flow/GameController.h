@@ -68,8 +68,8 @@ public:
     void ChangeDrone();
     void ChangeCam(engine::GameObject* m_cam, bool _stage, float _timeMoveCam,
                    std::function<void()> _completedCam = nullptr);
-    engine::Routine IEChangeCam(engine::Ref<engine::GameObject> m_cam, bool _stage, float _timeMoveCam,
-                                std::function<void()> _completedCam);
+    engine::Routine IEChangeCam(engine::Ref<engine::GameObject> m_cam, bool _stage,
+                                float _timeMoveCam, std::function<void()> _completedCam);
     void SetTimeCam(float timecam);
     void SetRotCamPlayer(engine::Vec2 _vectorCam, engine::Quat _quaterCam);
     void SetTvLedFilter(bool _stage);

@@ -16,7 +16,9 @@ void Send(const std::string& name) {
     if (AnalyticsLog::ins) AnalyticsLog::ins->LogEvent(name);
 }
 // "00" then the number in plain decimal: 1 gives "001", 12 gives "0012".
-std::string Level(const char* prefix, int n) { return std::string(prefix) + "00" + std::to_string(n); }
+std::string Level(const char* prefix, int n) {
+    return std::string(prefix) + "00" + std::to_string(n);
+}
 } // namespace
 
 void GameManager::Awake() {
@@ -38,7 +40,8 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
     Send(Level("WIN_LEVEL_", PrefsSave::SAVE_LEVEL_GAME + 1));
     if (PrefsSave::SAVE_LEVEL_GAME == mapMax - 1) {
         // The last map was won: the chapter is complete and nothing more is loaded.
-        if (UIManager::ins && UIManager::ins->winFullChapterUI) UIManager::ins->winFullChapterUI->ShowUI();
+        if (UIManager::ins && UIManager::ins->winFullChapterUI)
+            UIManager::ins->winFullChapterUI->ShowUI();
         return;
     }
     PrefsSave::SAVE_LEVEL_GAME = PrefsSave::SAVE_LEVEL_GAME + 1;
@@ -51,7 +54,8 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
         Send(start);
     }
     const std::vector<int> reached = LoadMap();
-    if (std::find(reached.begin(), reached.end(), PrefsSave::LEVEL_CONTINUE_GAME.get()) == reached.end())
+    if (std::find(reached.begin(), reached.end(), PrefsSave::LEVEL_CONTINUE_GAME.get()) ==
+        reached.end())
         SaveMap(PrefsSave::LEVEL_CONTINUE_GAME);
     Send(Level("PLAY_LEVEL_", next));
     Send(Level("PLAY_LEVEL_WHEN_WIN_", next));
@@ -68,7 +72,9 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
 }
 
 void GameManager::SaveMap(int idMap) {
-    if (engine::Status s = SaveSystem::SaveData(Save(SaveType::MAP, idMap), PreConstsSave::Path_SAVE_MAP()); !s)
+    if (engine::Status s =
+            SaveSystem::SaveData(Save(SaveType::MAP, idMap), PreConstsSave::Path_SAVE_MAP());
+        !s)
         engine::Log::Error(s.error());
 }
 

@@ -26,7 +26,7 @@ public:
 
     std::vector<ItemMap> m_lstItemMap; // editor list; nothing reads it
     int mapMax = 2;
-    int m_mapContinue = 0;          // map (from 0) chosen last on the home or chapter screen
+    int m_mapContinue = 0;           // map (from 0) chosen last on the home or chapter screen
     float rotationCamPlayerData = 0; // look-speed figure the screens write; nothing reads it
 
     void Awake() override;

@@ -11,8 +11,10 @@ using namespace engine;
 
 void MapController::Start() {
     if (!GameController::ins) return;
-    if (GameController::ins->setCamPlayer) GameController::ins->setCamPlayer->SetFarClipPlanePlayer(m_farPlayer);
-    if (GameController::ins->setCamDrone) GameController::ins->setCamDrone->SetFarClipPlaneDrone(m_farPlayer);
+    if (GameController::ins->setCamPlayer)
+        GameController::ins->setCamPlayer->SetFarClipPlanePlayer(m_farPlayer);
+    if (GameController::ins->setCamDrone)
+        GameController::ins->setCamDrone->SetFarClipPlaneDrone(m_farPlayer);
 }
 
 void MapController::OnDisable() {
@@ -58,7 +60,9 @@ int MapController::NumberCurrentItems(int _vtItem) const {
     ItemsInMap* i = const_cast<MapController*>(this)->Item(_vtItem);
     return i ? i->numberCurrent : 0;
 }
-bool MapController::CheckReleaseItemNumber(int _vtItem) const { return NumberCurrentItems(_vtItem) > 0; }
+bool MapController::CheckReleaseItemNumber(int _vtItem) const {
+    return NumberCurrentItems(_vtItem) > 0;
+}
 
 void MapController::ActiveObj(GameObject* _obj, bool _stage) {
     if (_obj) _obj->SetActive(_stage);
@@ -66,7 +70,8 @@ void MapController::ActiveObj(GameObject* _obj, bool _stage) {
 
 Status MapController::Validate() const {
     if (arrSpawnPlayerAgain.size() != arrSpawnDroneAgain.size())
-        return Status::Error("arrSpawnPlayerAgain and arrSpawnDroneAgain must have the same length");
+        return Status::Error(
+            "arrSpawnPlayerAgain and arrSpawnDroneAgain must have the same length");
     return {};
 }
 

@@ -40,7 +40,8 @@ public:
     std::vector<engine::Ref<engine::Transform>> m_lstPosTeleportDrone;
     std::vector<engine::Ref<engine::Transform>> arrSpawnPlayerAgain;
     engine::Ref<engine::Transform> spawnPlayer;
-    std::vector<engine::Ref<engine::Transform>> arrSpawnDroneAgain; // same length and order as the player's
+    std::vector<engine::Ref<engine::Transform>>
+        arrSpawnDroneAgain; // same length and order as the player's
     engine::Ref<engine::Transform> spawnDrone;
     float m_farPlayer = 200; // far clip of the player's and the drone's cameras on this map
     int m_vtSpawnPlayerAgainAndDrone = 0;

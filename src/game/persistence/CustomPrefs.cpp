@@ -15,7 +15,8 @@ class NoRefContext final : public engine::RefContext {
 public:
     engine::Json WriteObject(const engine::GameObject*) override { return nullptr; }
     engine::Result<engine::GameObject*> ReadObject(const engine::Json&) override {
-        return engine::Result<engine::GameObject*>::Error("stored records hold no object references");
+        return engine::Result<engine::GameObject*>::Error(
+            "stored records hold no object references");
     }
 };
 } // namespace
@@ -46,7 +47,9 @@ void CustomPrefs::SetBool(const std::string& key, bool value, bool now) {
     PlayerPrefs::SetInt(key, value ? 1 : 0);
     Flush(now);
 }
-bool CustomPrefs::GetBool(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
+bool CustomPrefs::GetBool(const std::string& key) {
+    return PlayerPrefs::GetInt(key) == 1;
+}
 bool CustomPrefs::GetBool(const std::string& key, bool defaultValue) {
     return PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1;
 }
@@ -55,7 +58,9 @@ void CustomPrefs::SetInt(const std::string& key, int value, bool now) {
     PlayerPrefs::SetInt(key, value);
     Flush(now);
 }
-int CustomPrefs::GetInt(const std::string& key, int defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); }
+int CustomPrefs::GetInt(const std::string& key, int defaultValue) {
+    return PlayerPrefs::GetInt(key, defaultValue);
+}
 
 void CustomPrefs::SetFloat(const std::string& key, float value, bool now) {
     PlayerPrefs::SetFloat(key, value);
@@ -105,7 +110,9 @@ std::string CustomPrefs::GetString(const std::string& key, const std::string& de
     return PlayerPrefs::GetString(key, defaultValue);
 }
 
-bool CustomPrefs::HasKey(const std::string& key) { return PlayerPrefs::HasKey(key); }
+bool CustomPrefs::HasKey(const std::string& key) {
+    return PlayerPrefs::HasKey(key);
+}
 void CustomPrefs::DeleteKey(const std::string& key) {
     PlayerPrefs::DeleteKey(key);
     PlayerPrefs::Save();
@@ -114,6 +121,8 @@ void CustomPrefs::DeleteAll() {
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Save();
 }
-void CustomPrefs::Save() { PlayerPrefs::Save(); }
+void CustomPrefs::Save() {
+    PlayerPrefs::Save();
+}
 
 } // namespace game

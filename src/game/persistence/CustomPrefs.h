@@ -48,17 +48,24 @@ public:
     // An absent, empty or non-numeric string gives the default.
     static double GetDouble(const std::string& key, double defaultValue = DEFAULT_DOUBLE_VALUE);
 
-    static void SetDateTime(const std::string& key, const DateTime& value, bool isSaveImmediately = false);
+    static void SetDateTime(const std::string& key, const DateTime& value,
+                            bool isSaveImmediately = false);
     // An absent, empty or non-integer string gives the default.
-    static DateTime GetDateTime(const std::string& key, const DateTime& defaultValue = DEFAULT_DATE_TIME);
+    static DateTime GetDateTime(const std::string& key,
+                                const DateTime& defaultValue = DEFAULT_DATE_TIME);
 
-    static void SetString(const std::string& key, const std::string& value, bool isSaveImmediately = false);
-    static std::string GetString(const std::string& key, const std::string& defaultValue = DEFAULT_STRING);
+    static void SetString(const std::string& key, const std::string& value,
+                          bool isSaveImmediately = false);
+    static std::string GetString(const std::string& key,
+                                 const std::string& defaultValue = DEFAULT_STRING);
 
     // A record with a Reflect, stored as JSON of its fields; none stores "".
-    template <class T> static void SetObjectValue(const std::string& key, const std::optional<T>& value,
-                                                  bool saveImmediately = false) {
-        SetString(key, value ? engine::WriteFields(engine::RecordFields<T>(), &*value, NoRefs()).dump() : "",
+    template <class T>
+    static void SetObjectValue(const std::string& key, const std::optional<T>& value,
+                               bool saveImmediately = false) {
+        SetString(key,
+                  value ? engine::WriteFields(engine::RecordFields<T>(), &*value, NoRefs()).dump()
+                        : "",
                   saveImmediately);
     }
     // None for an empty or unreadable value.

@@ -14,15 +14,21 @@ template <class T> class PrefProperty {
 public:
     explicit constexpr PrefProperty(const char* key) : m_key(key) {}
     operator T() const {
-        if constexpr (std::is_same_v<T, int>) return engine::PlayerPrefs::GetInt(m_key);
-        else if constexpr (std::is_same_v<T, float>) return engine::PlayerPrefs::GetFloat(m_key);
-        else return engine::PlayerPrefs::GetString(m_key);
+        if constexpr (std::is_same_v<T, int>)
+            return engine::PlayerPrefs::GetInt(m_key);
+        else if constexpr (std::is_same_v<T, float>)
+            return engine::PlayerPrefs::GetFloat(m_key);
+        else
+            return engine::PlayerPrefs::GetString(m_key);
     }
     T get() const { return *this; }
     const PrefProperty& operator=(const T& value) const {
-        if constexpr (std::is_same_v<T, int>) engine::PlayerPrefs::SetInt(m_key, value);
-        else if constexpr (std::is_same_v<T, float>) engine::PlayerPrefs::SetFloat(m_key, value);
-        else engine::PlayerPrefs::SetString(m_key, value);
+        if constexpr (std::is_same_v<T, int>)
+            engine::PlayerPrefs::SetInt(m_key, value);
+        else if constexpr (std::is_same_v<T, float>)
+            engine::PlayerPrefs::SetFloat(m_key, value);
+        else
+            engine::PlayerPrefs::SetString(m_key, value);
         return *this;
     }
     const char* key() const { return m_key; }
@@ -42,16 +48,19 @@ struct PrefsSave {
     static inline const PrefProperty<int> SAVE_MAP_4{PreConstsSave::SAVE_MAP_4};
     static inline const PrefProperty<int> SAVE_MAP_5{PreConstsSave::SAVE_MAP_5};
     static inline const PrefProperty<int> SAVE_MAP_6{PreConstsSave::SAVE_MAP_6};
-    static inline const PrefProperty<int> SAVE_DROP_HIDE_TUTORIALS{PreConstsSave::SAVE_DROP_HIDE_TUTORIALS};
+    static inline const PrefProperty<int> SAVE_DROP_HIDE_TUTORIALS{
+        PreConstsSave::SAVE_DROP_HIDE_TUTORIALS};
     static inline const PrefProperty<int> SAVE_Languages{PreConstsSave::SAVE_Languages};
-    static inline const PrefProperty<std::string> SAVE_Name_Languages{PreConstsSave::SAVE_Name_Languages};
+    static inline const PrefProperty<std::string> SAVE_Name_Languages{
+        PreConstsSave::SAVE_Name_Languages};
     static inline const PrefProperty<int> SAVE_RateUs{PreConstsSave::SAVE_RateUs};
     static inline const PrefProperty<int> SAVE_Time_Rate_Us{PreConstsSave::SAVE_Time_Rate_Us};
     static inline const PrefProperty<int> SAVE_INTRO{PreConstsSave::SAVE_INTRO};
     static inline const PrefProperty<float> SAVEVOLUMESOUND{PreConstsSave::SAVEVOLUMESOUND};
     static inline const PrefProperty<float> SAVEVOLUMEMUSIC{PreConstsSave::SAVEVOLUMEMUSIC};
     static inline const PrefProperty<float> SAVESENDITIVITY{PreConstsSave::SAVESENDITIVITY};
-    static inline const PrefProperty<int> SAVE_PICK_REMOTECONTROL{PreConstsSave::SAVE_PICK_REMOTECONTROL};
+    static inline const PrefProperty<int> SAVE_PICK_REMOTECONTROL{
+        PreConstsSave::SAVE_PICK_REMOTECONTROL};
     static inline const PrefProperty<int> SAVE_PICK_BATTERIES{PreConstsSave::SAVE_PICK_BATTERIES};
     static inline const PrefProperty<int> FB_SHOW_POPUP{PreConstsSave::FB_SHOW_POPUP};
 };

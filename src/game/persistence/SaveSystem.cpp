@@ -27,7 +27,8 @@ constexpr uint8_t kStringList = 2;
 
 uint32_t Checksum(const std::string& bytes, size_t length) {
     uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
+    for (size_t i = 0; i < length; ++i)
+        h = (h ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
     return h;
 }
 
@@ -35,10 +36,12 @@ class Writer {
 public:
     void U8(uint8_t v) { out.push_back(static_cast<char>(v)); }
     void U16(uint16_t v) {
-        for (int i = 0; i < 2; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 2; ++i)
+            U8(static_cast<uint8_t>(v >> (8 * i)));
     }
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            U8(static_cast<uint8_t>(v >> (8 * i)));
     }
     void Text(const std::string& s) {
         U32(static_cast<uint32_t>(s.size()));
@@ -72,7 +75,8 @@ public:
     }
     bool Text(std::string& s) {
         uint32_t n;
-        if (!U32(n) || n > m_end - m_pos) return false; // a damaged length cannot ask for more than is left
+        if (!U32(n) || n > m_end - m_pos)
+            return false; // a damaged length cannot ask for more than is left
         s.assign(m_bytes, m_pos, n);
         m_pos += n;
         return true;
@@ -102,14 +106,16 @@ std::string SaveSystem::Encode(const Save& data) {
     w.U8(data.mapActive ? 1 : 0);
     if (data.mapActive) {
         w.U32(static_cast<uint32_t>(data.mapActive->size()));
-        for (int v : *data.mapActive) w.U32(static_cast<uint32_t>(v));
+        for (int v : *data.mapActive)
+            w.U32(static_cast<uint32_t>(v));
     }
     w.Text("fbLevelStartMap");
     w.U8(kStringList);
     w.U8(data.fbLevelStartMap ? 1 : 0);
     if (data.fbLevelStartMap) {
         w.U32(static_cast<uint32_t>(data.fbLevelStartMap->size()));
-        for (const auto& s : *data.fbLevelStartMap) w.Text(s);
+        for (const auto& s : *data.fbLevelStartMap)
+            w.Text(s);
     }
     w.U32(Checksum(w.out, w.out.size()));
     return w.out;
@@ -117,14 +123,18 @@ std::string SaveSystem::Encode(const Save& data) {
 
 engine::Result<Save> SaveSystem::Decode(const std::string& bytes) {
     using R = engine::Result<Save>;
-    if (bytes.size() < 4 + 1 + 4 || bytes.compare(0, 4, kMagic, 4) != 0) return R::Error("not a save file");
+    if (bytes.size() < 4 + 1 + 4 || bytes.compare(0, 4, kMagic, 4) != 0)
+        return R::Error("not a save file");
     const size_t body = bytes.size() - 4;
     uint32_t stored = 0;
-    for (int i = 0; i < 4; ++i) stored |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[body + i])) << (8 * i);
-    if (stored != Checksum(bytes, body)) return R::Error("the file is truncated or damaged (checksum)");
+    for (int i = 0; i < 4; ++i)
+        stored |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[body + i])) << (8 * i);
+    if (stored != Checksum(bytes, body))
+        return R::Error("the file is truncated or damaged (checksum)");
     Reader r(bytes, body);
     uint8_t magic;
-    for (int i = 0; i < 4; ++i) r.U8(magic);
+    for (int i = 0; i < 4; ++i)
+        r.U8(magic);
     uint8_t version;
     if (!r.U8(version) || version != kVersion) return R::Error("unknown save file version");
     std::string typeName;
@@ -135,9 +145,12 @@ engine::Result<Save> SaveSystem::Decode(const std::string& bytes) {
     for (uint16_t m = 0; m < members; ++m) {
         std::string name;
         uint8_t type, present;
-        if (!r.Text(name) || !r.U8(type) || !r.U8(present)) return R::Error("the file is truncated");
-        if (type != kIntList && type != kStringList) return R::Error("unknown member type in " + name);
-        const bool known = (name == "mapActive" && type == kIntList) || (name == "fbLevelStartMap" && type == kStringList);
+        if (!r.Text(name) || !r.U8(type) || !r.U8(present))
+            return R::Error("the file is truncated");
+        if (type != kIntList && type != kStringList)
+            return R::Error("unknown member type in " + name);
+        const bool known = (name == "mapActive" && type == kIntList) ||
+                           (name == "fbLevelStartMap" && type == kStringList);
         if (!present) continue;
         uint32_t count;
         if (!r.U32(count) || count > r.remaining()) return R::Error("the file is truncated");
@@ -156,8 +169,10 @@ engine::Result<Save> SaveSystem::Decode(const std::string& bytes) {
         }
         // A member this reader does not know is skipped, as a self-describing format allows.
         if (!known) continue;
-        if (type == kIntList) out.mapActive = std::move(ints);
-        else out.fbLevelStartMap = std::move(strings);
+        if (type == kIntList)
+            out.mapActive = std::move(ints);
+        else
+            out.fbLevelStartMap = std::move(strings);
     }
     if (r.remaining() != 0) return R::Error("trailing bytes after the record");
     return out;
@@ -186,8 +201,9 @@ std::optional<Save> SaveSystem::LoadData(const std::string& path) {
 namespace {
 // The list in the file, or nothing when the file is absent or unreadable (the reader
 // has logged why); the callers fall back to their one-element default.
-template <class T> std::optional<std::vector<T>> ReadList(const std::string& path,
-                                                          std::optional<std::vector<T>> Save::*member) {
+template <class T>
+std::optional<std::vector<T>> ReadList(const std::string& path,
+                                       std::optional<std::vector<T>> Save::*member) {
     std::ifstream probe(path);
     if (!probe) return std::nullopt;
     std::optional<Save> s = SaveSystem::LoadData(path);
@@ -198,14 +214,16 @@ template <class T> std::optional<std::vector<T>> ReadList(const std::string& pat
 
 Save::Save(SaveType saveType, int idSave) {
     if (saveType != SaveType::MAP) return;
-    mapActive = ReadList<int>(PreConstsSave::Path_SAVE_MAP(), &Save::mapActive).value_or(std::vector<int>{0});
+    mapActive = ReadList<int>(PreConstsSave::Path_SAVE_MAP(), &Save::mapActive)
+                    .value_or(std::vector<int>{0});
     if (!Contains(*mapActive, idSave)) mapActive->push_back(idSave);
 }
 
 Save::Save(SaveType saveType, const std::string& nameSave) {
     if (saveType != SaveType::FBLEVELSTARTMAP) return;
-    fbLevelStartMap = ReadList<std::string>(PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP(), &Save::fbLevelStartMap)
-                          .value_or(std::vector<std::string>{""});
+    fbLevelStartMap =
+        ReadList<std::string>(PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP(), &Save::fbLevelStartMap)
+            .value_or(std::vector<std::string>{""});
     if (!Contains(*fbLevelStartMap, nameSave)) fbLevelStartMap->push_back(nameSave);
 }
 

@@ -3,5 +3,7 @@
 #include "engine/sdk/Analytics.h"
 
 namespace game {
-void AnalyticsLog::LogEvent(const std::string& content) { engine::Analytics::LogEvent(content); }
+void AnalyticsLog::LogEvent(const std::string& content) {
+    engine::Analytics::LogEvent(content);
+}
 } // namespace game

@@ -12,7 +12,9 @@ public:
     void Awake() override { ins = this; }
     // Sends the event `content`, without parameters.
     void LogEvent(const std::string& content);
-    static void Reflect(engine::Reflector<AnalyticsLog>& r) { r.Op("LogEvent", &AnalyticsLog::LogEvent); }
+    static void Reflect(engine::Reflector<AnalyticsLog>& r) {
+        r.Op("LogEvent", &AnalyticsLog::LogEvent);
+    }
 };
 
 } // namespace game

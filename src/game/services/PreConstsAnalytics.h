@@ -19,12 +19,15 @@ struct PreConstsAnalytics {
     static constexpr const char* FB_CLICK_POPUP_REWARDS_ = "CLICK_POPUP_REWARDS_";
     static constexpr const char* FB_CHECK_CONNECT_INTERNET_FALSE = "CHECK_CONNECT_INTERNET_FALSE";
     static constexpr const char* FB_CHECK_CONNECT_INTERNET_TRUE = "CHECK_CONNECT_INTERNET_TRUE";
-    static constexpr const char* FB_CLICK_BUTTON_RECONNECT_WHEN_INTERNET_TRUE = "CLICK_BUTTON_RECONNECT_WHEN_INTERNET_TRUE";
+    static constexpr const char* FB_CLICK_BUTTON_RECONNECT_WHEN_INTERNET_TRUE =
+        "CLICK_BUTTON_RECONNECT_WHEN_INTERNET_TRUE";
     static constexpr const char* FB_SHOW_POPUP_CONNECTION_LOST = "SHOW_POPUP_CONNECTION_LOST";
     static constexpr const char* FB_CHECK_SPEEDUP = "CHECK_SPEEDUP";
     static constexpr const char* FB_PICK_UP_CANDY = "PICK_UP_CANDY";
     static constexpr const char* FB_RELEASE_CANDY = "RELEASE_CANDY";
-    static constexpr const char* FB_ROTATE_CAM_LOOK_ROOM_SCRIMLETONE_MAP1 = "ROTATE_CAM_LOOK_ROOM_SCRIMLETONE_MAP1";
-    static constexpr const char* FB_ROTATE_CAM_LOOK_ROOM_BRUMSELINFANTS_MAP1 = "ROTATE_CAM_LOOK_ROOM_BRUMSELINFANTS_MAP1";
+    static constexpr const char* FB_ROTATE_CAM_LOOK_ROOM_SCRIMLETONE_MAP1 =
+        "ROTATE_CAM_LOOK_ROOM_SCRIMLETONE_MAP1";
+    static constexpr const char* FB_ROTATE_CAM_LOOK_ROOM_BRUMSELINFANTS_MAP1 =
+        "ROTATE_CAM_LOOK_ROOM_BRUMSELINFANTS_MAP1";
 };
 } // namespace game

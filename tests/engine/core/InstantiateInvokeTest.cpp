@@ -27,16 +27,19 @@ TEST_F(InstantiateInvoke, InstantiateCopiesFieldsAndRemapsReferencesIntoTheCopy)
     GameObject* tmpl = c.Find("Template");
     Journal::Clear();
     GameObject* copy = Instantiate(*tmpl);
-    EXPECT_EQ(Journal::Joined(), "t.Awake t.OnEnable p.Awake p.OnEnable") << "the copy goes live inside the call";
+    EXPECT_EQ(Journal::Joined(), "t.Awake t.OnEnable p.Awake p.OnEnable")
+        << "the copy goes live inside the call";
     ASSERT_NE(copy, tmpl);
     auto* r = copy->GetComponent<Recorder>();
     EXPECT_EQ(r->label, "t");
     EXPECT_EQ(r->other.Get(), c.Find("Outside")) << "a reference out of the template is kept";
-    EXPECT_EQ(r->otherTransform.Get(), copy->transform().Find("Part")) << "a reference into it follows the copy";
+    EXPECT_EQ(r->otherTransform.Get(), copy->transform().Find("Part"))
+        << "a reference into it follows the copy";
     EXPECT_EQ(copy->transform().Find("Part")->GetComponent<Recorder>()->other.Get(), copy);
     EXPECT_EQ(copy->transform().position(), Vec3(1, 2, 3));
 
-    GameObject* placed = c.world.Instantiate(*tmpl, Vec3(0, 0, 9), math::Identity(), &c.Find("Outside")->transform());
+    GameObject* placed = c.world.Instantiate(*tmpl, Vec3(0, 0, 9), math::Identity(),
+                                             &c.Find("Outside")->transform());
     EXPECT_EQ(placed->transform().parent(), &c.Find("Outside")->transform());
     EXPECT_EQ(placed->transform().position(), Vec3(0, 0, 9));
 }
@@ -66,7 +69,8 @@ TEST_F(InstantiateInvoke, InvokeSurvivesDisablingAndDeactivationButNotCancelOrDe
     Log::Clear();
     auto* other = c.Find("Outside")->AddComponent<Recorder>();
     other->Invoke("SetLabel", 0.1f);
-    EXPECT_TRUE(Log::ContainsError("SetLabel")) << "only operations without arguments can be invoked";
+    EXPECT_TRUE(Log::ContainsError("SetLabel"))
+        << "only operations without arguments can be invoked";
 }
 
 TEST_F(InstantiateInvoke, ReflectedOperationsAreCallableByName) {

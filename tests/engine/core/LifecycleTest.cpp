@@ -26,7 +26,8 @@ TEST_F(Lifecycle, LoadAwakensActiveObjectsAndStartsBeforeTheFirstUpdate) {
     EXPECT_EQ(Journal::Joined(), "a.Awake a.OnEnable");
     Journal::Clear();
     c.Step(2); // the second frame holds the first fixed step (1/60 s frames, 0.02 s steps)
-    EXPECT_EQ(Journal::Joined(), "a.Start a.Update a.LateUpdate a.FixedUpdate a.Update a.LateUpdate");
+    EXPECT_EQ(Journal::Joined(),
+              "a.Start a.Update a.LateUpdate a.FixedUpdate a.Update a.LateUpdate");
 }
 
 TEST_F(Lifecycle, SetActiveRunsAwakeAndOnEnableInsideTheCallAndStartLater) {
@@ -110,10 +111,12 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
     ASSERT_TRUE(c.Load(kTwoObjects));
     GameObject* a = c.Find("A");
     Destroy(a->GetComponent<Recorder>());
-    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr) << "a component marked for removal is no longer found";
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr)
+        << "a component marked for removal is no longer found";
     c.Step();
     EXPECT_EQ(Journal::Count("a.OnDestroy"), 1);
-    EXPECT_EQ(Journal::Count("a.Update"), 1) << "it still takes part in the frame that destroyed it";
+    EXPECT_EQ(Journal::Count("a.Update"), 1)
+        << "it still takes part in the frame that destroyed it";
     c.Step();
     EXPECT_EQ(Journal::Count("a.Update"), 1);
     EXPECT_EQ(c.Find("A"), a);
@@ -187,7 +190,8 @@ TEST(RefTest, ReadsEmptyOnceItsTargetIsFreedEvenWhenTheSlotIsReused) {
     EXPECT_FALSE(rt);
     EXPECT_TRUE(ra == nullptr);
     // New objects may take the freed slots; the old handles stay empty.
-    for (int i = 0; i < 4; ++i) w.CreateObject("B");
+    for (int i = 0; i < 4; ++i)
+        w.CreateObject("B");
     EXPECT_FALSE(ra);
     EXPECT_FALSE(rt);
     EXPECT_FALSE(Ref<GameObject>());

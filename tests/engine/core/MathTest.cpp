@@ -7,14 +7,16 @@ namespace engine {
 namespace {
 
 TEST(Math, EulerRoundTripsInTheZxyOrder) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 90, 0}, {45, 270, 15}, {80, 179, 359}, {300, 5, 200}};
+    const Vec3 cases[] = {{0, 0, 0},     {10, 20, 30},   {350, 90, 0},
+                          {45, 270, 15}, {80, 179, 359}, {300, 5, 200}};
     for (const Vec3& e : cases) {
         const Quat q = math::Euler(e);
         const Quat back = math::Euler(math::ToEuler(q));
         EXPECT_LT(math::Angle(q, back), 1e-2f) << e.x << " " << e.y << " " << e.z;
     }
     // The order: roll first, then pitch, then yaw.
-    const Quat composed = math::AngleAxis(90, {0, 1, 0}) * math::AngleAxis(30, {1, 0, 0}) * math::AngleAxis(20, {0, 0, 1});
+    const Quat composed = math::AngleAxis(90, {0, 1, 0}) * math::AngleAxis(30, {1, 0, 0}) *
+                          math::AngleAxis(20, {0, 0, 1});
     EXPECT_LT(math::Angle(math::Euler(30, 90, 20), composed), 1e-3f);
 }
 
@@ -38,13 +40,18 @@ TEST(Math, ScalarHelpers) {
     };
     float v = 0;
     const Case cases[] = {
-        {math::MoveTowards(0, 10, 3), 3},     {math::MoveTowards(9, 10, 3), 10},
-        {math::Lerp(0, 10, 1.5f), 10},        {math::InverseLerp(2, 4, 3), 0.5f},
-        {math::DeltaAngle(350, 10), 20},      {math::DeltaAngle(10, 350), -20},
-        {math::MoveTowardsAngle(350, 10, 5), 355}, {math::Repeat(-1, 360), 359},
+        {math::MoveTowards(0, 10, 3), 3},
+        {math::MoveTowards(9, 10, 3), 10},
+        {math::Lerp(0, 10, 1.5f), 10},
+        {math::InverseLerp(2, 4, 3), 0.5f},
+        {math::DeltaAngle(350, 10), 20},
+        {math::DeltaAngle(10, 350), -20},
+        {math::MoveTowardsAngle(350, 10, 5), 355},
+        {math::Repeat(-1, 360), 359},
         {math::Clamp(5, 0, 1), 1},
     };
-    for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, 1e-4);
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.got, c.want, 1e-4);
     // SmoothDamp approaches without overshoot and arrives.
     float x = 0;
     for (int i = 0; i < 300; ++i) {

@@ -23,7 +23,8 @@ public:
     void Mark(const std::string& e) { events.push_back(Str(e, "@", Time::frameCount())); }
     std::string Events() const {
         std::string out;
-        for (const auto& e : events) out += (out.empty() ? "" : " ") + e;
+        for (const auto& e : events)
+            out += (out.empty() ? "" : " ") + e;
         return out;
     }
 };
@@ -42,8 +43,10 @@ protected:
 
 Routine Seconds(Ref<Runner> r, double s, bool unscaled) {
     FrameLocal local;
-    if (unscaled) co_await WaitRealtime(s);
-    else co_await WaitSeconds(s);
+    if (unscaled)
+        co_await WaitRealtime(s);
+    else
+        co_await WaitSeconds(s);
     r->Mark("done");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "support/Recorder.h"
 #include "support/SceneTestContext.h"
@@ -15,28 +17,49 @@ protected:
         c.AddScene("First", R"({"objects": [
             {"name": "Keeper", "dontDestroyOnLoad": true, "components": [{"type": "Recorder", "label": "keep"}]},
             {"name": "Local", "components": [{"type": "Recorder", "label": "local"}]}]})");
-        c.AddScene("Second", R"({"objects": [{"name": "Next", "components": [{"type": "Recorder", "label": "next"}]}]})");
+        c.AddScene(
+            "Second",
+            R"({"objects": [{"name": "Next", "components": [{"type": "Recorder", "label": "next"}]}]})");
         c.AddScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
         ASSERT_TRUE(c.world.LoadSceneNow("First"));
     }
     SceneTestContext c;
 };
 
-TEST_F(Scenes, ASingleLoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
+// Asks for a load from inside a frame, as game code does.
+class LoadAsker : public Behaviour {
+public:
+    std::string scene;
+    void Update() override {
+        if (!scene.empty()) SceneManager::LoadScene(std::exchange(scene, ""));
+    }
+};
+
+TEST_F(Scenes, ALoadAskedInAFrameReplacesTheSceneAtItsEndAndKeepsSurvivors) {
     c.Step();
     Ref<GameObject> local = c.Find("Local");
+    c.Find("Keeper")->AddComponent<LoadAsker>()->scene = "Second";
     Journal::Clear();
-    SceneManager::LoadScene("Second");
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
     c.Step();
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
     EXPECT_FALSE(local);
     EXPECT_NE(c.Find("Keeper"), nullptr);
+    // The frame that asked ran to its end before the old scene went.
     EXPECT_EQ(Journal::Frames("local."), "local.Update local.LateUpdate local.OnDisable local.OnDestroy");
     EXPECT_EQ(Journal::Joined("next."), "next.Awake next.OnEnable");
     EXPECT_EQ(Journal::Count("keep.OnDisable"), 0);
     c.Step();
     EXPECT_EQ(Journal::Count("next.Update"), 1) << "the new scene is in place for the next frame";
+}
+
+TEST_F(Scenes, ALoadAskedBetweenFramesIsInPlaceBeforeTheNextFrame) {
+    c.Step();
+    Journal::Clear();
+    SceneManager::LoadScene("Second");
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
+    c.Step();
+    EXPECT_EQ(Journal::Frames("local."), "local.OnDisable local.OnDestroy");
+    EXPECT_EQ(Journal::Frames("next."), "next.Awake next.OnEnable next.Start next.Update next.LateUpdate");
 }
 
 TEST_F(Scenes, ABackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
@@ -49,10 +72,11 @@ TEST_F(Scenes, ABackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
     EXPECT_EQ(c.Find("Next"), nullptr) << "a held scene is not live";
 
     bool resumed = false;
-    c.Find("Keeper")->GetComponent<Recorder>()->StartCoroutine([](AsyncOperationPtr o, bool* flag) -> Routine {
-        co_await o;
-        *flag = true;
-    }(op, &resumed));
+    c.Find("Keeper")->GetComponent<Recorder>()->StartCoroutine(
+        [](AsyncOperationPtr o, bool* flag) -> Routine {
+            co_await o;
+            *flag = true;
+        }(op, &resumed));
     op->allowSceneActivation = true;
     c.Step();
     EXPECT_TRUE(op->isDone);

@@ -18,7 +18,8 @@ public:
     std::vector<Ref<Transform>> points;
     Ref<Recorder> owner;
     Status Validate() const override {
-        if (size.x <= 0 || size.y <= 0 || size.z <= 0) return Status::Error("size must be positive");
+        if (size.x <= 0 || size.y <= 0 || size.z <= 0)
+            return Status::Error("size must be positive");
         return {};
     }
     static void Reflect(Reflector<Sized>& r) {
@@ -82,7 +83,8 @@ struct BadFile {
 class BadFiles : public Loader, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFiles, FailWithOneLineAndLoadNothing) {
-    ASSERT_TRUE(c.Load(R"({"objects": [{"name": "Before", "components": [{"type": "Recorder", "label": "x"}]}]})"));
+    ASSERT_TRUE(c.Load(
+        R"({"objects": [{"name": "Before", "components": [{"type": "Recorder", "label": "x"}]}]})"));
     const size_t objects = c.world.objectCount();
     Journal::Clear();
     Status s = c.Load(GetParam().json);
@@ -99,29 +101,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                 "test scene: A: Nope: unknown component type"},
-        BadFile{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "mass": 1}]}]})",
+        BadFile{"UnknownField",
+                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "mass": 1}]}]})",
                 "test scene: A: Sized.mass: no such field"},
-        BadFile{"WrongKind", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "weight": "heavy"}]}]})",
-                "A: Sized.weight: expected a number"},
-        BadFile{"WrongVector", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "size": [1, 2]}]}]})",
-                "Sized.size: expected [x, y, z]"},
-        BadFile{"BadEnum", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "kind": "Huge"}]}]})",
-                "Sized.kind: expected one of \"Small\" \"Large\""},
-        BadFile{"Dangling", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": "Ghost"}]}]})",
-                "A: Recorder.other: no object at path 'Ghost'"},
+        BadFile{
+            "WrongKind",
+            R"({"objects": [{"name": "A", "components": [{"type": "Sized", "weight": "heavy"}]}]})",
+            "A: Sized.weight: expected a number"},
+        BadFile{
+            "WrongVector",
+            R"({"objects": [{"name": "A", "components": [{"type": "Sized", "size": [1, 2]}]}]})",
+            "Sized.size: expected [x, y, z]"},
+        BadFile{
+            "BadEnum",
+            R"({"objects": [{"name": "A", "components": [{"type": "Sized", "kind": "Huge"}]}]})",
+            "Sized.kind: expected one of \"Small\" \"Large\""},
+        BadFile{
+            "Dangling",
+            R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": "Ghost"}]}]})",
+            "A: Recorder.other: no object at path 'Ghost'"},
         BadFile{"RefToMissingComponent",
                 R"({"objects": [{"name": "A", "components": [{"type": "Sized", "owner": "B"}]},
                                 {"name": "B"}]})",
                 "A: Sized.owner: 'B' has no Recorder"},
-        BadFile{"DuplicatePath", R"({"objects": [{"name": "A", "children": [{"name": "K"}, {"name": "K"}]}]})",
+        BadFile{"DuplicatePath",
+                R"({"objects": [{"name": "A", "children": [{"name": "K"}, {"name": "K"}]}]})",
                 "A/K: duplicate path"},
-        BadFile{"MissingName", R"({"objects": [{"tag": "Player"}]})", "every object needs a \"name\""},
+        BadFile{"MissingName", R"({"objects": [{"tag": "Player"}]})",
+                "every object needs a \"name\""},
         BadFile{"SlashInName", R"({"objects": [{"name": "A/B"}]})", "may not contain '/'"},
-        BadFile{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Clouds"}]})", "A: layer: expected a layer name"},
-        BadFile{"UnknownKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "A: unknown key \"positon\""},
-        BadFile{"Invalid", R"({"objects": [{"name": "A", "components": [{"type": "Sized", "size": [0, 1, 1]}]}]})",
-                "A: Sized: size must be positive"},
-        BadFile{"MissingPrefab", R"({"objects": [{"prefab": "NoSuchPrefab"}]})", "NoSuchPrefab: prefab not found"},
+        BadFile{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Clouds"}]})",
+                "A: layer: expected a layer name"},
+        BadFile{"UnknownKey", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
+                "A: unknown key \"positon\""},
+        BadFile{
+            "Invalid",
+            R"({"objects": [{"name": "A", "components": [{"type": "Sized", "size": [0, 1, 1]}]}]})",
+            "A: Sized: size must be positive"},
+        BadFile{"MissingPrefab", R"({"objects": [{"prefab": "NoSuchPrefab"}]})",
+                "NoSuchPrefab: prefab not found"},
         BadFile{"NotAList", R"({"objects": {"name": "A"}})", "expected a list of objects"},
         BadFile{"TopLevelKey", R"({"object": []})", "unknown key \"object\""}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
@@ -130,7 +148,8 @@ class Prefabs : public Loader {
 protected:
     void SetUp() override {
         Loader::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("lowlight-prefabs-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("lowlight-prefabs-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "prefabs");
         std::ofstream(dir / "prefabs" / "Lamp.json") << R"({"name": "Lamp", "components": [
             {"type": "Recorder", "label": "lamp", "otherTransform": "Lamp/Bulb"}],
@@ -150,16 +169,21 @@ TEST_F(Prefabs, PlacedWithOverridesAndOwnReferences) {
       {"name": "User", "components": [{"type": "Recorder", "label": "u", "otherTransform": "Lamp2/Bulb"}]}]})"));
     GameObject* l1 = c.Find("Lamp1");
     ASSERT_NE(l1, nullptr);
-    EXPECT_EQ(l1->GetComponents<Recorder>().size(), 1u) << "the listed component merges into the prefab's";
+    EXPECT_EQ(l1->GetComponents<Recorder>().size(), 1u)
+        << "the listed component merges into the prefab's";
     EXPECT_EQ(l1->GetComponent<Recorder>()->label, "first");
-    EXPECT_EQ(l1->GetComponent<Recorder>()->otherTransform.Get(), c.Find("Lamp1/Bulb")->transform().parent()->Find("Bulb"));
+    EXPECT_EQ(l1->GetComponent<Recorder>()->otherTransform.Get(),
+              c.Find("Lamp1/Bulb")->transform().parent()->Find("Bulb"));
     EXPECT_FLOAT_EQ(c.Find("Lamp1/Bulb")->GetComponent<Sized>()->weight, 7);
     EXPECT_FLOAT_EQ(c.Find("Lamp2/Bulb")->GetComponent<Sized>()->weight, 2);
-    EXPECT_EQ(c.Find("Lamp2")->GetComponent<Recorder>()->otherTransform.Get(), &c.Find("Lamp2/Bulb")->transform())
+    EXPECT_EQ(c.Find("Lamp2")->GetComponent<Recorder>()->otherTransform.Get(),
+              &c.Find("Lamp2/Bulb")->transform())
         << "prefab-internal references resolve within each instance";
-    EXPECT_EQ(c.Find("User")->GetComponent<Recorder>()->otherTransform.Get(), &c.Find("Lamp2/Bulb")->transform());
+    EXPECT_EQ(c.Find("User")->GetComponent<Recorder>()->otherTransform.Get(),
+              &c.Find("Lamp2/Bulb")->transform());
 
-    Result<GameObject*> runtime = SceneLoader::InstantiatePrefab(c.world, "Lamp", Vec3(0, 3, 0), math::Identity());
+    Result<GameObject*> runtime =
+        SceneLoader::InstantiatePrefab(c.world, "Lamp", Vec3(0, 3, 0), math::Identity());
     ASSERT_TRUE(runtime);
     EXPECT_EQ(runtime.value()->transform().position(), Vec3(0, 3, 0));
     EXPECT_TRUE(runtime.value()->activeInHierarchy());

@@ -40,7 +40,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     std::string Events() const {
         std::string out;
-        for (const auto& e : engine::Analytics::Sent()) out += (out.empty() ? "" : " ") + e;
+        for (const auto& e : engine::Analytics::Sent())
+            out += (out.empty() ? "" : " ") + e;
         return out;
     }
     SceneTestContext c;

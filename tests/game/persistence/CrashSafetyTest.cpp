@@ -32,13 +32,15 @@ namespace fs = std::filesystem;
         maps.mapActive = std::vector<int>(static_cast<size_t>(1 + n % 300), n);
         (void)SaveSystem::SaveData(maps, PreConstsSave::Path_SAVE_MAP());
         Save names;
-        names.fbLevelStartMap = std::vector<std::string>(static_cast<size_t>(1 + n % 200), std::to_string(n));
+        names.fbLevelStartMap =
+            std::vector<std::string>(static_cast<size_t>(1 + n % 200), std::to_string(n));
         (void)SaveSystem::SaveData(names, PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP());
     }
 }
 
 TEST(CrashSafety, KilledWritesLeaveAWholeOldOrNewVersion) {
-    const fs::path dir = fs::temp_directory_path() / ("lowlight-crash-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lowlight-crash-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     PreConstsSave::SetPersistentDataPath(dir.string());
@@ -58,7 +60,8 @@ TEST(CrashSafety, KilledWritesLeaveAWholeOldOrNewVersion) {
         ASSERT_TRUE(store.Open((dir / "prefs.json").string())) << "round " << round;
         const int generation = store.GetInt("generation");
         EXPECT_GE(generation, 1) << "round " << round;
-        EXPECT_EQ(store.GetString("padding").size(), 4096u + generation % 512) << "a mixed store in round " << round;
+        EXPECT_EQ(store.GetString("padding").size(), 4096u + generation % 512)
+            << "a mixed store in round " << round;
         lastGeneration = generation;
         if (fs::exists(PreConstsSave::Path_SAVE_MAP())) {
             std::optional<Save> maps = SaveSystem::LoadData(PreConstsSave::Path_SAVE_MAP());
@@ -67,7 +70,8 @@ TEST(CrashSafety, KilledWritesLeaveAWholeOldOrNewVersion) {
             EXPECT_EQ(maps->mapActive->size(), static_cast<size_t>(1 + n % 300));
         }
         if (fs::exists(PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP())) {
-            std::optional<Save> names = SaveSystem::LoadData(PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP());
+            std::optional<Save> names =
+                SaveSystem::LoadData(PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP());
             ASSERT_TRUE(names && names->fbLevelStartMap) << "round " << round;
         }
         EXPECT_EQ(engine::Log::ErrorCount(), 0u) << "round " << round;

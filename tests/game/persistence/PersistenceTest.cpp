@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 class Persistence : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lowlight-persist-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("lowlight-persist-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         PreConstsSave::SetPersistentDataPath(dir.string());
@@ -30,7 +31,9 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    void WriteFile(const fs::path& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
     fs::path dir;
 };
 
@@ -59,7 +62,8 @@ TEST_F(Persistence, TheStoreSurvivesAReopenAndADamagedFileReadsAsDefaults) {
     EXPECT_TRUE(engine::Log::ContainsError("damaged"));
     PrefsSave::SAVE_Languages = 1;
     engine::PlayerPrefs::Save();
-    ASSERT_TRUE(engine::PlayerPrefs::Open((dir / "prefs.json").string())) << "the next write repairs the file";
+    ASSERT_TRUE(engine::PlayerPrefs::Open((dir / "prefs.json").string()))
+        << "the next write repairs the file";
     EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_Languages), 1);
 }
 
@@ -90,10 +94,12 @@ TEST_F(Persistence, CustomPrefsRoundTrips) {
         EXPECT_EQ(CustomPrefs::GetDateTime("t"), d);
     }
     CustomPrefs::SetDateTime("t", {5, DateTime::Kind::Utc});
-    EXPECT_EQ(engine::PlayerPrefs::GetString("t"), std::to_string((1ll << 62) | 5)) << "the kind lives in the top bits";
+    EXPECT_EQ(engine::PlayerPrefs::GetString("t"), std::to_string((1ll << 62) | 5))
+        << "the kind lives in the top bits";
     EXPECT_EQ(CustomPrefs::GetDateTime("absent"), CustomPrefs::DEFAULT_DATE_TIME);
     engine::PlayerPrefs::SetString("t2", "soon");
-    EXPECT_EQ(CustomPrefs::GetDateTime("t2", {9, DateTime::Kind::Utc}), (DateTime{9, DateTime::Kind::Utc}));
+    EXPECT_EQ(CustomPrefs::GetDateTime("t2", {9, DateTime::Kind::Utc}),
+              (DateTime{9, DateTime::Kind::Utc}));
 
     CustomPrefs::SetString("s", "x", true);
     EXPECT_TRUE(fs::exists(dir / "prefs.json")) << "an immediate flush reaches the disk";
@@ -126,10 +132,12 @@ TEST(CountryCodes, MapSystemLanguagesToNames) {
         int id;
         const char* name;
     };
-    const Case cases[] = {{0, "Afrikaans"}, {2, "English"},    {10, "English"}, {15, "German"},
-                          {31, "SerboCroatian"}, {34, "Spanish"}, {39, "Vietnamese"}, {40, "Chinese"},
-                          {41, "Chinese"}, {42, "English"},   {-1, "English"}, {99, "English"}};
-    for (const Case& c : cases) EXPECT_EQ(PreConstsSave::ToCountryCode(c.id), c.name) << c.id;
+    const Case cases[] = {{0, "Afrikaans"},   {2, "English"},        {10, "English"},
+                          {15, "German"},     {31, "SerboCroatian"}, {34, "Spanish"},
+                          {39, "Vietnamese"}, {40, "Chinese"},       {41, "Chinese"},
+                          {42, "English"},    {-1, "English"},       {99, "English"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PreConstsSave::ToCountryCode(c.id), c.name) << c.id;
     EXPECT_EQ(PreConstsSave::ToCountryCode(SystemLanguage::Russian), "Russian");
 }
 
@@ -144,13 +152,15 @@ TEST_F(Persistence, SaveFilesStartWithTheirDefaultElementAndNeverDuplicate) {
     const Save names(SaveType::FBLEVELSTARTMAP, std::string("START_LEVEL_002"));
     EXPECT_EQ(names.fbLevelStartMap, (std::vector<std::string>{"", "START_LEVEL_002"}));
     EXPECT_FALSE(names.mapActive);
-    EXPECT_FALSE(Save(SaveType::MAP, std::string("x")).fbLevelStartMap) << "a record of the wrong kind stays empty";
+    EXPECT_FALSE(Save(SaveType::MAP, std::string("x")).fbLevelStartMap)
+        << "a record of the wrong kind stays empty";
 
     std::optional<Save> back = SaveSystem::LoadData(PreConstsSave::Path_SAVE_MAP());
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, first);
     EXPECT_FALSE(SaveSystem::LoadData((dir / "nothing.kha").string()));
-    EXPECT_TRUE(engine::Log::ContainsError("Save file not found in" + (dir / "nothing.kha").string()));
+    EXPECT_TRUE(
+        engine::Log::ContainsError("Save file not found in" + (dir / "nothing.kha").string()));
 }
 
 TEST_F(Persistence, DamagedSaveFilesReadAsNoneAndTheNextSaveRepairsThem) {
@@ -165,8 +175,10 @@ TEST_F(Persistence, DamagedSaveFilesReadAsNoneAndTheNextSaveRepairsThem) {
     std::string foreign = good.substr(0, good.size() - 4);
     foreign.replace(foreign.find("Save"), 4, "Evil");
     uint32_t h = 2166136261u;
-    for (unsigned char ch : foreign) h = (h ^ ch) * 16777619u;
-    for (int i = 0; i < 4; ++i) foreign.push_back(static_cast<char>(h >> (8 * i)));
+    for (unsigned char ch : foreign)
+        h = (h ^ ch) * 16777619u;
+    for (int i = 0; i < 4; ++i)
+        foreign.push_back(static_cast<char>(h >> (8 * i)));
     EXPECT_NE(SaveSystem::Decode(foreign).error().find("not a Save"), std::string::npos);
     struct Case {
         const char* name;

@@ -1,0 +1,172 @@
+#include "engine/sdk/AppOpenAd.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct Settings {
+    AdFill fill = AdFill::Fill;
+    double loadSeconds = 0.5;
+    double showSeconds = 3;
+    bool initialized = false;
+    bool showing = false;
+    int closed = 0;
+};
+Settings& S() {
+    static Settings s;
+    return s;
+}
+
+SdkCallbackQueue& Queue() {
+    return World::Current().GetSystem<SdkCallbackQueue>();
+}
+
+constexpr int kErrorInternal = 0;
+constexpr int kErrorPresent = 1;
+constexpr int kErrorNoFill = 3;
+
+} // namespace
+
+void SdkCallbackQueue::Post(double seconds, std::function<void()> callback) {
+    const Clock& clock = World::Current().clock();
+    m_pending.push_back({clock.realtime + std::max(0.0, seconds), clock.frameCount, m_next++,
+                         std::move(callback)});
+}
+
+void SdkCallbackQueue::Run(Phase, World& world) {
+    const Clock& clock = world.clock();
+    std::vector<Pending> due;
+    std::vector<Pending> later;
+    for (auto& p : m_pending) {
+        // A small tolerance: 30 frames of 1/60 s add up to a little less than 0.5.
+        const bool ready = p.frame < clock.frameCount && p.due <= clock.realtime + 1e-6;
+        (ready ? due : later).push_back(std::move(p));
+    }
+    m_pending = std::move(later);
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    // Callbacks may post more; those wait for a later frame.
+    for (auto& p : due)
+        p.callback();
+}
+
+void AppOpenAdSdk::Initialize(std::function<void()> onInitialized) {
+    Queue().Post(0, [done = std::move(onInitialized)] {
+        S().initialized = true;
+        Log::Info("app-open ads: initialised");
+        if (done) done();
+    });
+}
+bool AppOpenAdSdk::initialized() {
+    return S().initialized;
+}
+
+AdFill AppOpenAdSdk::fill() {
+    return S().fill;
+}
+void AppOpenAdSdk::SetFill(AdFill fill) {
+    S().fill = fill;
+}
+std::optional<AdFill> AppOpenAdSdk::ParseFill(std::string_view text) {
+    if (text == "fill") return AdFill::Fill;
+    if (text == "nofill") return AdFill::NoFill;
+    if (text == "fail") return AdFill::Fail;
+    return std::nullopt;
+}
+std::string_view AppOpenAdSdk::FillName(AdFill fill) {
+    switch (fill) {
+    case AdFill::Fill: return "fill";
+    case AdFill::NoFill: return "nofill";
+    case AdFill::Fail: return "fail";
+    }
+    return "fill";
+}
+
+double AppOpenAdSdk::loadSeconds() {
+    return S().loadSeconds;
+}
+void AppOpenAdSdk::SetLoadSeconds(double seconds) {
+    S().loadSeconds = std::max(0.0, seconds);
+}
+double AppOpenAdSdk::showSeconds() {
+    return S().showSeconds;
+}
+void AppOpenAdSdk::SetShowSeconds(double seconds) {
+    S().showSeconds = std::max(0.0, seconds);
+}
+bool AppOpenAdSdk::showing() {
+    return S().showing;
+}
+int AppOpenAdSdk::closedCount() {
+    return S().closed;
+}
+void AppOpenAdSdk::Reset() {
+    S() = Settings{};
+}
+
+void AppOpenAd::Load(const std::string& adUnitId, int orientation, LoadCallback callback) {
+    if (!callback) return;
+    // Decided when the request is made, as a network answers the request it was sent.
+    const AdFill fill = S().fill;
+    Queue().Post(S().loadSeconds, [adUnitId, orientation, fill, cb = std::move(callback)] {
+        if (fill == AdFill::NoFill) {
+            const AdError error{kErrorNoFill, "No fill."};
+            cb(nullptr, &error);
+            return;
+        }
+        Log::Infof("app-open ads: loaded an ad for '", adUnitId, "' (orientation ", orientation, ")");
+        cb(std::make_shared<AppOpenAd>(adUnitId), nullptr);
+    });
+}
+
+void AppOpenAd::Fail(int code, std::string message) {
+    std::weak_ptr<AppOpenAd> weak = weak_from_this();
+    Queue().Post(0, [weak, error = AdError{code, std::move(message)}] {
+        std::shared_ptr<AppOpenAd> ad = weak.lock();
+        if (!ad || ad->m_destroyed) return;
+        // A copy: the handler may destroy the ad (and load the next) while it runs.
+        if (auto handler = ad->OnAdFullScreenContentFailed) handler(error);
+    });
+}
+
+void AppOpenAd::Show() {
+    if (!CanShowAd()) {
+        Fail(kErrorInternal, m_destroyed ? "The ad was destroyed." : "The ad has already been shown.");
+        return;
+    }
+    m_shown = true;
+    if (S().fill == AdFill::Fail || S().showing) {
+        Fail(kErrorPresent, S().showing ? "Another full-screen ad is being shown."
+                                        : "The ad failed to present full screen.");
+        return;
+    }
+    S().showing = true;
+    // The stand-in holds the ad while it is on screen, as a real SDK holds its view.
+    std::shared_ptr<AppOpenAd> self = shared_from_this();
+    Queue().Post(0, [self] {
+        Log::Info("app-open ads: ad opened");
+        if (self->m_destroyed) return;
+        if (auto opened = self->OnAdFullScreenContentOpened) opened();
+        if (self->m_destroyed) return;
+        if (auto impression = self->OnAdImpressionRecorded) impression();
+        if (self->m_destroyed) return;
+        if (auto paid = self->OnAdPaid) paid(1500, "USD");
+    });
+    Queue().Post(S().showSeconds, [self] {
+        S().showing = false;
+        ++S().closed;
+        Log::Info("app-open ads: ad closed");
+        if (self->m_destroyed) return;
+        if (auto closed = self->OnAdFullScreenContentClosed) closed();
+    });
+}
+
+void AppOpenAd::Destroy() {
+    m_destroyed = true;
+}
+
+} // namespace engine

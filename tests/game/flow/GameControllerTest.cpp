@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/CameraBrain.h"
+#include "game/drone/DroneController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/MapController.h"
+#include "game/persistence/PrefsSave.h"
+#include "game/player/SelectionRaycast.h"
+#include "game/support/GameTestSupport.h"
+#include "support/SceneTestContext.h"
+
+namespace game {
+namespace {
+
+using engine::testing::SceneTestContext;
+
+// The persistent rig of the in-game scene, cut down to what the flow controller drives.
+constexpr const char* kRig = R"({"objects": [
+  {"name": "GameController", "components": [
+     {"type": "GameController", "playerMovement": "Player", "playerController": "Player",
+      "droneMovement": "Drone", "droneController": "Drone", "setCamDrone": "Drone", "setCamPlayer": "Player",
+      "m_cameraBrain": "MainCamera", "speedPlayer": 5, "speedDrone": 6},
+     {"type": "GameManager", "mapMax": 2}]},
+  {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
+  {"name": "Player", "active": false, "components": [
+     {"type": "PlayerMovement"}, {"type": "SelectionRaycast"},
+     {"type": "PlayerController", "m_virtualCameraPlayer": "Player/CamPivot", "m_remoteControl": "Player/Remote"},
+     {"type": "SetCamPlayer", "m_camTarget": "Player/CamPivot"}],
+   "children": [{"name": "CamPivot", "components": [{"type": "VirtualCamera"}]},
+                {"name": "Remote", "active": false}]},
+  {"name": "Drone", "components": [
+     {"type": "DroneMovement"},
+     {"type": "DroneController", "m_camTarget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
+     {"type": "SetCamDrone", "m_camTarget": "Drone/CamTarget"}],
+   "children": [{"name": "CamTarget", "active": false, "components": [{"type": "VirtualCamera"}]},
+                {"name": "Body"}, {"name": "Fake", "active": false}]},
+  {"name": "Canvas", "components": [{"type": "UIManager", "gamePlay": "Canvas/GamePlay", "loadSceneUI": "Canvas/Load"}],
+   "children": [{"name": "GamePlay", "active": false,
+                 "components": [{"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "Player"}]},
+                {"name": "Load", "active": false, "components": [{"type": "LoadSceneUI", "menuUI": "LoadSceneUI"}]}]},
+  {"name": "Shot", "active": false, "components": [{"type": "VirtualCamera"}]}
+]})";
+
+std::string MapScene(int n) {
+    return R"({"objects": [{"name": "Map)" + std::to_string(n) + R"(", "components": [{"type": "MapController",
+        "spawnPlayer": "Map/SP", "spawnDrone": "Map/SD", "m_vtSpawnPlayerAgainAndDrone": 1,
+        "arrSpawnPlayerAgain": ["Map/P0", "Map/P1"], "arrSpawnDroneAgain": ["Map/D0", "Map/D1"]}],
+      "children": [{"name": "SP", "position": [1, 0, 2], "rotation": [0, 90, 0]}, {"name": "SD", "position": [0, 3, 0]},
+                   {"name": "P0", "position": [0, 0, 10]}, {"name": "P1", "position": [0, 0, 20], "rotation": [0, 180, 0]},
+                   {"name": "D0", "position": [0, 3, 10]}, {"name": "D1", "position": [0, 3, 20]}]}]})";
+}
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::RegisterTypesForGameTests();
+        for (int n : {1, 2, 3}) {
+            std::string scene = MapScene(n);
+            // Paths name the map's root by its own name.
+            for (size_t at; (at = scene.find("\"Map/")) != std::string::npos;)
+                scene.replace(at, 5, "\"Map" + std::to_string(n) + "/");
+            c.AddScene("Map" + std::to_string(n), scene);
+        }
+        ASSERT_TRUE(c.Load(kRig, "InGame"));
+        c.Step();
+        gc = GameController::ins.Get();
+        ASSERT_NE(gc, nullptr);
+    }
+    float Ray() const { return c.Get<SelectionRaycast>("Player")->m_distanceRaycast; }
+    testing::ScratchDataFolder data{"flow"};
+    SceneTestContext c;
+    GameController* gc = nullptr;
+};
+
+TEST_F(Flow, ANewGameSpawnsThePlayerAndTheDroneAtTheMapsStartFacingItsYaw) {
+    gc->PlayGame();
+    c.StepSeconds(1);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Map1");
+    ASSERT_TRUE(gc->mapController);
+    engine::GameObject* player = c.Find("Player");
+    EXPECT_TRUE(player->activeSelf());
+    EXPECT_EQ(player->transform().position(), engine::Vec3(1, 0, 2));
+    EXPECT_NEAR(c.Find("Player/CamPivot")->transform().eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(c.Find("Drone")->transform().position(), engine::Vec3(0, 3, 0));
+    EXPECT_FLOAT_EQ(Ray(), 7);
+    EXPECT_FALSE(gc->m_moveDrone);
+}
+
+TEST_F(Flow, ContinuingLoadsTheMapAfterTheStoredIndex) {
+    for (const auto& [stored, scene] : {std::pair{0, "Map1"}, std::pair{2, "Map3"}}) {
+        PrefsSave::LEVEL_CONTINUE_GAME = stored;
+        gc->LoadGame();
+        c.StepSeconds(1);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, scene);
+    }
+}
+
+TEST_F(Flow, AReviveWithNoCheckpointCrossedUsesTheMapsEditorIndex) {
+    gc->PlayGame();
+    c.StepSeconds(1);
+    gc->SetEnGame();
+    EXPECT_FALSE(c.Find("Player")->activeSelf());
+    EXPECT_FALSE(gc->mapController->gameObject().activeSelf());
+    gc->PlayAgain();
+    c.StepSeconds(1);
+    EXPECT_TRUE(gc->mapController->gameObject().activeSelf()) << "the map comes back without a reload";
+    EXPECT_EQ(c.Find("Player")->transform().position(), engine::Vec3(0, 0, 20));
+    EXPECT_NEAR(c.Find("Player/CamPivot")->transform().eulerAngles().y, 180, 1e-3);
+    EXPECT_EQ(c.Find("Drone")->transform().position(), engine::Vec3(0, 3, 20));
+}
+
+TEST_F(Flow, SwitchingToTheDroneAndBackWithinTheRayPauseLeavesThePlayersRay) {
+    gc->PlayGame();
+    c.StepSeconds(1);
+    gc->ChangeDrone();
+    EXPECT_TRUE(gc->m_moveDrone);
+    EXPECT_FLOAT_EQ(Ray(), 0);
+    c.Step(); // 1/60 s, less than the 0.05 s pause
+    gc->ChangeDrone();
+    c.StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(Ray(), 7) << "the drone's routine was stopped before it set 1.5";
+    gc->ChangeDrone();
+    c.StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(Ray(), 1.5f);
+    EXPECT_TRUE(gc->GetCamDroneActive());
+    EXPECT_FALSE(gc->GetCamPlayerActive());
+}
+
+TEST_F(Flow, ACameraHandOverOfZeroSecondsCutsAndCompletesNextFrame) {
+    gc->PlayGame();
+    c.StepSeconds(1);
+    int done = 0;
+    gc->ChangeCam(c.Find("Shot"), false, 0, [&] { ++done; });
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(c.Find("Shot")->activeSelf());
+    EXPECT_FLOAT_EQ(c.Get<engine::CameraBrain>("MainCamera")->defaultBlend.time, 0);
+    EXPECT_FALSE(gc->GetCanAttackPlayer()) << "both camera targets are off during a shot";
+    c.Step();
+    EXPECT_EQ(done, 1);
+    gc->ChangeCam(c.Find("Shot"), true, 0.5f, nullptr);
+    EXPECT_FALSE(c.Find("Shot")->activeSelf());
+    EXPECT_TRUE(gc->GetCanAttackPlayer());
+}
+
+TEST_F(Flow, OnTheSecondMapEveryHandOverRescalesTheDroneBody) {
+    PrefsSave::LEVEL_CONTINUE_GAME = 1;
+    c.Get<DroneController>("Drone")->SetLocalScaleDrone(engine::Vec3(4));
+    gc->ChangeCam(c.Find("Shot"), false, 0.1f, nullptr);
+    EXPECT_EQ(c.Find("Drone/Body")->transform().localScale(), engine::Vec3(10));
+}
+
+} // namespace
+} // namespace game
