@@ -41,7 +41,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Installs the OpenGL backend in the world's RenderSystem. The window puts the null
-    // backend back when it closes.
+    // backend back when it closes, so the world must outlive the window.
     Status AttachTo(World& world);
     // Handles pending events, feeding input; false once the window was asked to close.
     bool PumpEvents();

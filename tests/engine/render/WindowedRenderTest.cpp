@@ -185,6 +185,7 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
 // command writes the picture.
 TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
     namespace fs = std::filesystem;
+    if (!fs::exists(LOWLIGHT_GAME_BINARY)) GTEST_SKIP() << LOWLIGHT_GAME_BINARY << " is not built";
     const fs::path dir = fs::temp_directory_path() / Str("lowlight_game_shot_", ::getpid());
     fs::create_directories(dir / "assets" / "scenes");
     fs::create_directories(dir / "data");
