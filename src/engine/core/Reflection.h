@@ -78,6 +78,7 @@ struct FieldInfo {
     std::string expected; // the value kind, for error lines: "a number", "[x, y, z]"...
     std::function<Json(const void* self, RefContext&)> write;
     std::function<Status(void* self, const Json& value, RefContext&)> read;
+    bool readOnly = false; // run-time state: copies (Instantiate) leave it out
 };
 
 // The argument of an operation called from a scene event or the automation `call`.
@@ -314,6 +315,7 @@ public:
         f.read = [name = f.name](void*, const Json&, RefContext&) {
             return Status::Error(Str(name, " is read-only"));
         };
+        f.readOnly = true;
         m_fields.push_back(std::move(f));
         return *this;
     }

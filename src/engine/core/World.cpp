@@ -804,7 +804,8 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
             if (c.get() == src->m_transform || c->m_destroyRequested) continue;
             Component* d = dst->m_components[di++].get();
             for (const FieldInfo& f : c->m_type->fields) {
-                if (f.name == "enabled") continue; // copied below without callbacks
+                // "enabled" is copied below without callbacks; read-only state is not copied.
+                if (f.name == "enabled" || f.readOnly) continue;
                 if (Status s = f.read(d, f.write(c.get(), refs), refs); !s)
                     Log::Errorf("Instantiate '", src->path(), "': ", c->m_type->name, ".", f.name,
                                 ": ", s.error());
