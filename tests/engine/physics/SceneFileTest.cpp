@@ -98,3 +98,36 @@ TEST(PhysicsFieldCodec, ConstraintsReadAsNamesAndWriteBackTheShortestSpelling) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(PhysicsTest, InstantiatedCopiesCarryTheirPhysicsFieldsWithoutErrors) {
+    Floor();
+    GameObject* bullet = Ball("Bullet", Vec3(0, 5, 0), 0.2f, true);
+    auto* rb = bullet->AddComponent<Rigidbody>();
+    rb->SetMass(0.5f);
+    rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    GameObject* walker = Object("Walker", Vec3(5, 1.1f, 0));
+    walker->AddComponent<CharacterController>()->SetStepOffset(0.2f);
+    bullet->SetActive(false);
+    const size_t errors = engine::Log::ErrorCount();
+    GameObject* copy = world.Instantiate(*bullet, Vec3(0, 5, 3), math::Identity());
+    GameObject* walkerCopy = world.Instantiate(*walker);
+    EXPECT_EQ(engine::Log::ErrorCount(), errors)
+        << "run-time state is not copied, and not complained about";
+    copy->SetActive(true);
+    auto* copyBody = copy->GetComponent<Rigidbody>();
+    EXPECT_FLOAT_EQ(copyBody->mass(), 0.5f);
+    EXPECT_EQ(copyBody->collisionDetectionMode(), CollisionDetectionMode::Continuous);
+    EXPECT_TRUE(copy->GetComponent<Collider>()->isTrigger());
+    EXPECT_FLOAT_EQ(walkerCopy->GetComponent<CharacterController>()->stepOffset(), 0.2f);
+    // The copy is in the world: it falls, and rays see it.
+    copyBody->SetVelocity(Vec3(0, 0, 10));
+    Step(5);
+    EXPECT_GT(copy->transform().position().z, 3.5f);
+    EXPECT_TRUE(Physics::Raycast(copy->transform().position() + Vec3(0, 2, 0), Vec3(0, -1, 0), 3));
+}
+
+} // namespace
+} // namespace engine::testing
