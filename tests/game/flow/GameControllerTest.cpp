@@ -15,30 +15,31 @@ namespace {
 using engine::testing::SceneTestContext;
 
 // The persistent rig of the in-game scene, cut down to what the flow controller drives.
+// Everything in it survives the map loads, as in the real scene.
 constexpr const char* kRig = R"({"objects": [
   {"name": "GameController", "components": [
      {"type": "GameController", "playerMovement": "Player", "playerController": "Player",
       "droneMovement": "Drone", "droneController": "Drone", "setCamDrone": "Drone", "setCamPlayer": "Player",
       "m_cameraBrain": "MainCamera", "speedPlayer": 5, "speedDrone": 6},
      {"type": "GameManager", "mapMax": 2}]},
-  {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
-  {"name": "Player", "active": false, "components": [
+  {"name": "MainCamera", "dontDestroyOnLoad": true, "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
+  {"name": "Player", "active": false, "dontDestroyOnLoad": true, "components": [
      {"type": "PlayerMovement"}, {"type": "SelectionRaycast"},
      {"type": "PlayerController", "m_virtualCameraPlayer": "Player/CamPivot", "m_remoteControl": "Player/Remote"},
      {"type": "SetCamPlayer", "m_camTarget": "Player/CamPivot"}],
    "children": [{"name": "CamPivot", "components": [{"type": "VirtualCamera"}]},
                 {"name": "Remote", "active": false}]},
-  {"name": "Drone", "components": [
+  {"name": "Drone", "dontDestroyOnLoad": true, "components": [
      {"type": "DroneMovement"},
      {"type": "DroneController", "m_camTarget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
      {"type": "SetCamDrone", "m_camTarget": "Drone/CamTarget"}],
    "children": [{"name": "CamTarget", "active": false, "components": [{"type": "VirtualCamera"}]},
                 {"name": "Body"}, {"name": "Fake", "active": false}]},
-  {"name": "Canvas", "components": [{"type": "UIManager", "gamePlay": "Canvas/GamePlay", "loadSceneUI": "Canvas/Load"}],
+  {"name": "Canvas", "dontDestroyOnLoad": true, "components": [{"type": "UIManager", "gamePlay": "Canvas/GamePlay", "loadSceneUI": "Canvas/Load"}],
    "children": [{"name": "GamePlay", "active": false,
                  "components": [{"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "Player"}]},
                 {"name": "Load", "active": false, "components": [{"type": "LoadSceneUI", "menuUI": "LoadSceneUI"}]}]},
-  {"name": "Shot", "active": false, "components": [{"type": "VirtualCamera"}]}
+  {"name": "Shot", "active": false, "dontDestroyOnLoad": true, "components": [{"type": "VirtualCamera"}]}
 ]})";
 
 std::string MapScene(int n) {
@@ -78,6 +79,7 @@ TEST_F(Flow, ANewGameSpawnsThePlayerAndTheDroneAtTheMapsStartFacingItsYaw) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Map1");
     ASSERT_TRUE(gc->mapController);
     engine::GameObject* player = c.Find("Player");
+    ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->activeSelf());
     EXPECT_EQ(player->transform().position(), engine::Vec3(1, 0, 2));
     EXPECT_NEAR(c.Find("Player/CamPivot")->transform().eulerAngles().y, 90, 1e-3);
