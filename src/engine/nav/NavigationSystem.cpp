@@ -173,10 +173,12 @@ struct NavigationSystem::Impl {
 
 NavigationSystem::NavigationSystem() : m_impl(std::make_unique<Impl>()) {}
 
-NavigationSystem::~NavigationSystem() {
-    for (NavMeshAgent* a : m_agents)
-        a->m_registered = false;
-}
+// Agents leave (OnDisable) before the world frees its systems, so none is left here.
+NavigationSystem::~NavigationSystem() = default;
+
+static_assert(
+    sizeof(dtPolyRef) == sizeof(unsigned int),
+    "Debian's Detour uses 32-bit polygon references; NavMeshAgent keeps one as unsigned int");
 
 bool NavigationSystem::hasMesh() const {
     return m_impl->mesh != nullptr;

@@ -83,7 +83,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> standalone;
     bool inWorld = false;
     BodyRecord* body = nullptr;
-    uint64_t version = 0; // the transform's worldVersion at the last sync
+    uint64_t version = 0;              // the transform's worldVersion at the last sync
+    const Transform* parent = nullptr; // its parent then: a new one may bring a new rigid body
 
     // Controllers: the capsule grown by the skin width, swept by Move.
     std::unique_ptr<btCollisionShape> sweepShape;

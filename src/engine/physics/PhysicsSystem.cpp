@@ -164,6 +164,7 @@ struct Impl {
     std::unordered_map<PairKey, Pair, PairKeyHash> triggerPairs;
     std::unordered_map<PairKey, Pair, PairKeyHash> contactPairs;
     std::vector<Event> events;
+    bool reparented = false; // a collider was seen under a new parent
 
     Impl() {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
@@ -340,6 +341,7 @@ struct Impl {
         r.standalone->setWorldTransform(PoseOf(r));
         r.standalone->setActivationState(ISLAND_SLEEPING);
         r.version = r.object->transform().worldVersion();
+        r.parent = r.object->transform().parent();
         AddStandalone(r);
     }
 
@@ -379,6 +381,7 @@ struct Impl {
             plain += pos;
             totalVolume += c.shape.volume;
             c.version = ct.worldVersion();
+            c.parent = ct.parent();
         }
         b.centerOfMass = Vec3(0);
         if (!b.children.empty())
@@ -536,6 +539,10 @@ struct Impl {
         const Transform& t = r.object->transform();
         if (r.object->layer != r.proxy.layer) Readd(r);
         if (!r.shapeDirty && t.worldVersion() == r.version) return;
+        if (t.parent() != r.parent) {
+            r.parent = t.parent();
+            reparented = true;
+        }
         const bool wakes = r.proxy.kind == ProxyKind::Static && r.inWorld;
         if (wakes) {
             const btBroadphaseProxy* bp = r.standalone->getBroadphaseHandle();
@@ -573,6 +580,10 @@ struct Impl {
             const Transform& ct = c->object->transform();
             if (c->shapeDirty) b.rebuild = true;
             if (ct.worldVersion() == c->version) continue;
+            if (ct.parent() != c->parent) {
+                c->parent = ct.parent();
+                reparented = true;
+            }
             if (ct.lossyScale() != c->builtScale) b.rebuild = true;
             if (c->object != b.object) childMoved = true;
             c->version = ct.worldVersion();
@@ -928,6 +939,12 @@ void PhysicsSystem::Sync() {
         m.PoseStandalone(*r);
     for (auto& b : m.bodies)
         m.PoseBody(*b);
+    if (m.reparented) {
+        // A collider changed parents: it may belong to another rigid body now.
+        m.reparented = false;
+        m_structureDirty = true;
+        Refresh();
+    }
 }
 
 void PhysicsSystem::Refresh() {

@@ -214,3 +214,43 @@ TEST_F(RigidbodyTest, CentreOfMassIsTheMiddleOfItsColliders) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsIt) {
+    GameObject* cart = Object("Cart", Vec3(0, 5, 0));
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vec3(1, 0, 0));
+    GameObject* load = Box("Load", Vec3(0, 5, 2), Vec3(1));
+    Step();
+    EXPECT_EQ(load->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    load->transform().SetParent(&cart->transform());
+    const Vec3 offset = load->transform().position() - cart->transform().position();
+    const float cartX = cart->transform().position().x;
+    Step(10);
+    EXPECT_EQ(load->GetComponent<Collider>()->attachedRigidbody(), rb);
+    EXPECT_GT(cart->transform().position().x, cartX + 0.1f);
+    EXPECT_NEAR(glm::length(load->transform().position() - cart->transform().position() - offset),
+                0, 1e-4)
+        << "rides along";
+    EXPECT_NEAR(glm::length(rb->worldCenterOfMass() - load->transform().position()), 0, 1e-3)
+        << "the load is the body's only solid part now";
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(load->transform().position() + Vec3(0, 3, 0), Vec3(0, -1, 0), hit, 5));
+    EXPECT_EQ(hit.rigidbody, rb);
+    // Taken off again, it is static where it was left.
+    load->transform().SetParent(nullptr);
+    const float x = load->transform().position().x;
+    Step(10);
+    EXPECT_NEAR(load->transform().position().x, x, 1e-5);
+    EXPECT_NEAR(glm::length(rb->worldCenterOfMass() - cart->transform().position()), 0, 1e-3);
+    ASSERT_TRUE(
+        Physics::Raycast(load->transform().position() + Vec3(0, 3, 0), Vec3(0, -1, 0), hit, 5));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+} // namespace
+} // namespace engine::testing
