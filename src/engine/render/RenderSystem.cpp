@@ -218,15 +218,22 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
                  Vec4(m.mainTextureScale, m.mainTextureOffset)});
         }
     }
-    // Blended surfaces are drawn far to near.
+    // Blended surfaces are drawn far to near. Opaque ones near to far, so the depth test
+    // rejects hidden pixels before they are shaded (software GL pays for every one).
+    const Vec3 eye = f.cameraPosition;
+    auto depth = [eye](const MeshInstance& m) {
+        const Vec3 d = Vec3(m.model[3]) - eye;
+        return glm::dot(d, d);
+    };
     for (auto& b : f.batches) {
-        if (!b.transparent) continue;
-        const Vec3 eye = f.cameraPosition;
-        std::sort(b.instances.begin(), b.instances.end(),
-                  [eye](const MeshInstance& a, const MeshInstance& c) {
-                      return glm::distance(Vec3(a.model[3]), eye) >
-                             glm::distance(Vec3(c.model[3]), eye);
-                  });
+        if (b.transparent)
+            std::sort(
+                b.instances.begin(), b.instances.end(),
+                [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) > depth(c); });
+        else
+            std::sort(
+                b.instances.begin(), b.instances.end(),
+                [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) < depth(c); });
     }
     std::stable_sort(
         f.batches.begin(), f.batches.end(),
