@@ -19,8 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The child: writes generation n into the store and both save files, forever.
-[[noreturn]] void WriteForever(const fs::path& dir) {
+// The child: writes generation n into the store and both save files, forever. After the
+// first whole round it tells the parent through `ready`, so a kill always finds something
+// written before (however slow the machine is).
+[[noreturn]] void WriteForever(const fs::path& dir, int ready) {
     engine::Log::SetEcho(false);
     (void)engine::PlayerPrefs::Open((dir / "prefs.json").string());
     for (int n = 1;; ++n) {
@@ -35,6 +37,10 @@ namespace fs = std::filesystem;
         names.fbLevelStartMap =
             std::vector<std::string>(static_cast<size_t>(1 + n % 200), std::to_string(n));
         (void)SaveSystem::SaveData(names, PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP());
+        if (n == 1) {
+            const char byte = 1;
+            (void)!::write(ready, &byte, 1);
+        }
     }
 }
 
@@ -47,10 +53,20 @@ TEST(CrashSafety, KilledWritesLeaveAWholeOldOrNewVersion) {
     std::mt19937 random(1234);
     int lastGeneration = 0;
     for (int round = 0; round < 40; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) WriteForever(dir);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            WriteForever(dir, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1) << "the writer died before its first save";
+        ::close(pipeFds[0]);
+        // Somewhere in the middle of a later save.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
