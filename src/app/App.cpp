@@ -15,6 +15,10 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 
+#if defined(LOWLIGHT_HAS_SDK) && __has_include("engine/sdk/AppOpenAd.h")
+#include "engine/sdk/AppOpenAd.h"
+#define LOWLIGHT_APP_OPEN_ADS 1
+#endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
 #define LOWLIGHT_GAME_SETUP 1
@@ -72,6 +76,15 @@ int RunApp(const AppOptions& options) {
         Application::SetSystemLanguage(*language);
     }
     Log::Info(Str("device language ", SystemLanguageName(Application::systemLanguage())));
+#ifdef LOWLIGHT_APP_OPEN_ADS
+    if (!options.ads.empty()) {
+        std::optional<AdFill> fill = AppOpenAdSdk::ParseFill(options.ads);
+        if (!fill)
+            return StartFailure(
+                Str("--ads: expected fill, nofill or fail, not '", options.ads, "'"));
+        AppOpenAdSdk::SetFill(*fill);
+    }
+#endif
 
     const uint64_t seed = options.seed       ? *options.seed
                           : options.headless ? kHeadlessSeed

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string dataDir;
     std::string dumpState;
     std::string deviceLanguage;
+    std::string ads; // what the app-open ad stand-in answers: fill, nofill or fail
     std::string scene;
     std::optional<uint64_t> seed;
     int frames = 600; // a headless run with neither script nor console stops after these

@@ -1,17 +1,22 @@
 #include "game/GameTypes.h"
 
+#include "game/audio/AudioManager.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
 #include "game/level/BoxTriggerEvent.h"
+#include "game/localisation/Localization.h"
+#include "game/localisation/TranslateLanguage.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
 #include "game/player/SetCamPlayer.h"
 #include "game/services/AnalyticsLog.h"
+#include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/PopupManager.h"
@@ -39,6 +44,12 @@ void RegisterGameTypes() {
     TypeRegistry::Add<PopupManager>("PopupManager");
     TypeRegistry::Add<LoadSceneUI>("LoadSceneUI");
     TypeRegistry::Add<GamePlayUI>("GamePlayUI");
+    TypeRegistry::Add<LoadingManager>("LoadingManager");
+    TypeRegistry::Add<ManagerAds>("ManagerAds");
+    TypeRegistry::Add<AudioManager>("AudioManager");
+    TypeRegistry::Add<PauseSound>("PauseSound");
+    TypeRegistry::Add<TranslateLanguage>("TranslateLanguage");
+    TypeRegistry::Add<Localize>("Localize");
 }
 
 } // namespace game

@@ -32,8 +32,8 @@ constexpr int kErrorNoFill = 3;
 
 void SdkCallbackQueue::Post(double seconds, std::function<void()> callback) {
     const Clock& clock = World::Current().clock();
-    m_pending.push_back({clock.realtime + std::max(0.0, seconds), clock.frameCount, m_next++,
-                         std::move(callback)});
+    m_pending.push_back(
+        {clock.realtime + std::max(0.0, seconds), clock.frameCount, m_next++, std::move(callback)});
 }
 
 void SdkCallbackQueue::Run(Phase, World& world) {
@@ -79,9 +79,12 @@ std::optional<AdFill> AppOpenAdSdk::ParseFill(std::string_view text) {
 }
 std::string_view AppOpenAdSdk::FillName(AdFill fill) {
     switch (fill) {
-    case AdFill::Fill: return "fill";
-    case AdFill::NoFill: return "nofill";
-    case AdFill::Fail: return "fail";
+    case AdFill::Fill:
+        return "fill";
+    case AdFill::NoFill:
+        return "nofill";
+    case AdFill::Fail:
+        return "fail";
     }
     return "fill";
 }
@@ -118,7 +121,8 @@ void AppOpenAd::Load(const std::string& adUnitId, int orientation, LoadCallback 
             cb(nullptr, &error);
             return;
         }
-        Log::Infof("app-open ads: loaded an ad for '", adUnitId, "' (orientation ", orientation, ")");
+        Log::Infof("app-open ads: loaded an ad for '", adUnitId, "' (orientation ", orientation,
+                   ")");
         cb(std::make_shared<AppOpenAd>(adUnitId), nullptr);
     });
 }
@@ -135,7 +139,8 @@ void AppOpenAd::Fail(int code, std::string message) {
 
 void AppOpenAd::Show() {
     if (!CanShowAd()) {
-        Fail(kErrorInternal, m_destroyed ? "The ad was destroyed." : "The ad has already been shown.");
+        Fail(kErrorInternal,
+             m_destroyed ? "The ad was destroyed." : "The ad has already been shown.");
         return;
     }
     m_shown = true;

@@ -4,9 +4,8 @@
 // stand-in keeps the calls, the callbacks and their order, so the game's ad code runs as
 // it would against a real network:
 //
-//   AppOpenAd::Load(unitId, orientation, [](std::shared_ptr<AppOpenAd> ad, const AdError* e) {...});
-//   ad->OnAdFullScreenContentClosed = [] {...};
-//   if (ad->CanShowAd()) ad->Show();
+//   AppOpenAd::Load(unitId, orientation, [](std::shared_ptr<AppOpenAd> ad, const AdError* e)
+//   {...}); ad->OnAdFullScreenContentClosed = [] {...}; if (ad->CanShowAd()) ad->Show();
 //
 // What the stand-in answers is set by AppOpenAdSdk::SetFill (the command line's --ads and
 // the automation command `ads fill|nofill|fail`):

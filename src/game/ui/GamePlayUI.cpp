@@ -6,6 +6,7 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/audio/AudioManager.h"
 #include "game/flow/GameController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SelectionRaycast.h"
@@ -15,6 +16,7 @@ using namespace engine;
 using namespace engine::ui;
 
 void GamePlayUI::UpdateOnShowGame() {
+    if (AudioManager::ins) AudioManager::ins->StartGame();
     m_timeSpeed = 0;
     if (m_canvasGrJump) m_canvasGrJump->SetBlocksRaycasts(true);
     if (m_selection) m_selection->m_checkCanRay = true;

@@ -9,7 +9,8 @@ namespace game {
 using namespace engine;
 using namespace engine::ui;
 
-void LoadSceneUI::OnShow(Coroutine c, std::function<void()> onDark, std::function<void()> complete) {
+void LoadSceneUI::OnShow(Coroutine c, std::function<void()> onDark,
+                         std::function<void()> complete) {
     Show(true);
     StartCoroutine(IeWait(c, std::move(onDark), std::move(complete)));
 }
@@ -24,8 +25,11 @@ Tween LoadSceneUI::FadeTo(float alpha, float duration) {
         .SetTarget(imgDark.Get());
 }
 
-Routine LoadSceneUI::IeWait(Coroutine c, std::function<void()> onDark, std::function<void()> complete) {
-    if (m_imgColor) m_imgColor->SetColor(PrefsSave::SAVE_LEVEL_GAME == 3 ? Color(1, 1, 1, 1) : Color(0, 0, 0, 1));
+Routine LoadSceneUI::IeWait(Coroutine c, std::function<void()> onDark,
+                            std::function<void()> complete) {
+    if (m_imgColor)
+        m_imgColor->SetColor(PrefsSave::SAVE_LEVEL_GAME == 3 ? Color(1, 1, 1, 1)
+                                                             : Color(0, 0, 0, 1));
     // A fade left over from an earlier transition would fight this one.
     Tweens::Kill(imgDark.Get());
     if (imgDark) imgDark->SetAlpha(1);
@@ -34,6 +38,9 @@ Routine LoadSceneUI::IeWait(Coroutine c, std::function<void()> onDark, std::func
     co_await c;
     co_await WaitForCompletion(hold);
     if (onDark) onDark();
+    // An onDark that switched to another screen has deactivated the panel, which ends
+    // this routine at its next wait: no fade-out may start before that.
+    if (!gameObject().activeInHierarchy()) co_return;
     co_await WaitForCompletion(FadeTo(0, 0.5f));
     if (complete) complete();
     Show(false);

@@ -24,7 +24,8 @@ public:
     // 0.5 s; complete; hides the panel. The routine runs on the panel's own object, so
     // an onDark that switches to another screen deactivates the panel and ends it there,
     // without the fade-out.
-    engine::Routine IeWait(engine::Coroutine c, std::function<void()> onDark, std::function<void()> complete);
+    engine::Routine IeWait(engine::Coroutine c, std::function<void()> onDark,
+                           std::function<void()> complete);
 
     static void Reflect(engine::Reflector<LoadSceneUI>& r);
 

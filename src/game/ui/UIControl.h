@@ -29,9 +29,10 @@ public:
 } // namespace game
 
 template <> struct engine::EnumNames<game::MenuUI> {
-    static constexpr std::array kNames{"None",   "IntroUI", "HomeUI",  "GamePlay",
-                                       "LoadSceneUI", "LoseUI", "WinUI", "WinFullChapterUI"};
+    static constexpr std::array kNames{"None",        "IntroUI", "HomeUI", "GamePlay",
+                                       "LoadSceneUI", "LoseUI",  "WinUI",  "WinFullChapterUI"};
 };
 template <> struct engine::EnumNames<game::PopupUI> {
-    static constexpr std::array kNames{"None", "Pause", "ItemRewards", "Settings", "QuitGame", "Languages", "RateUs"};
+    static constexpr std::array kNames{"None",     "Pause",     "ItemRewards", "Settings",
+                                       "QuitGame", "Languages", "RateUs"};
 };

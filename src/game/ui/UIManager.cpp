@@ -14,11 +14,13 @@ void UIManager::Awake() {
     if (m_persistentRoot) engine::DontDestroyOnLoad(m_persistentRoot.Get());
 }
 
-void UIManager::Start() { ShowUI(MenuUI::HomeUI); }
+void UIManager::Start() {
+    ShowUI(MenuUI::HomeUI);
+}
 
 void UIManager::ShowUI(MenuUI menu) {
-    UIControl* screens[] = {introUI.Get(), homeUI.Get(),  gamePlay.Get(),        loadSceneUI.Get(),
-                            loseUI.Get(),  winUI.Get(), winFullChapterUI.Get()};
+    UIControl* screens[] = {introUI.Get(), homeUI.Get(), gamePlay.Get(),        loadSceneUI.Get(),
+                            loseUI.Get(),  winUI.Get(),  winFullChapterUI.Get()};
     // A screen that stays shown is not switched off and on, so its start-up work does
     // not run again.
     for (UIControl* s : screens)
@@ -26,8 +28,9 @@ void UIManager::ShowUI(MenuUI menu) {
 }
 
 MenuUI UIManager::shown() const {
-    const UIControl* screens[] = {introUI.Get(), homeUI.Get(),  gamePlay.Get(),        loadSceneUI.Get(),
-                                  loseUI.Get(),  winUI.Get(), winFullChapterUI.Get()};
+    const UIControl* screens[] = {introUI.Get(),         homeUI.Get(), gamePlay.Get(),
+                                  loadSceneUI.Get(),     loseUI.Get(), winUI.Get(),
+                                  winFullChapterUI.Get()};
     for (const UIControl* s : screens)
         if (s && s->gameObject().activeInHierarchy()) return s->menuUI;
     return MenuUI::None;

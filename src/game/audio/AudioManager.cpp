@@ -1,0 +1,211 @@
+#include "game/audio/AudioManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/audio/PreConstsAudio.h"
+#include "game/persistence/PrefsSave.h"
+
+namespace game {
+using engine::AudioSource;
+using engine::Ref;
+
+void Sound::Reflect(engine::Reflector<Sound>& r) {
+    r.Field("name", &Sound::name);
+    r.Field("number", &Sound::number);
+    r.Field("clip", &Sound::clip);
+    r.Field("volume", &Sound::volume);
+    r.Field("pitch", &Sound::pitch);
+    r.Field("playAwake", &Sound::playAwake);
+    r.Field("loop", &Sound::loop);
+}
+
+void AudioManager::Awake() {
+    if (ins && ins.Get() != this) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    ins = this;
+    engine::DontDestroyOnLoad(&gameObject());
+}
+
+void AudioManager::Start() {
+    for (size_t i = 0; i < sounds.size(); ++i)
+        sounds[i].number = static_cast<int>(i);
+    for (size_t i = 0; i < soundsSpeech.size(); ++i)
+        soundsSpeech[i].number = static_cast<int>(i);
+    if (PrefsSave::SAVEVOLUMEMUSIC == 1.0f) SettingsMusic(true);
+    if (PrefsSave::SAVEVOLUMESOUND == 1.0f) SettingsSound(true);
+    PlayBackGround();
+}
+
+const Sound* AudioManager::Find(const std::vector<Sound>& list, const std::string& name) {
+    for (const Sound& s : list)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+AudioSource* AudioManager::SourceOf(const std::vector<Ref<AudioSource>>& sources,
+                                    const Sound& sound) {
+    // Validate keeps the lists paired, so an index outside them is a source destroyed
+    // or a list changed at run time: skipped like a missing optional reference.
+    if (sound.number < 0 || sound.number >= static_cast<int>(sources.size())) return nullptr;
+    return sources[static_cast<size_t>(sound.number)].Get();
+}
+
+void AudioManager::PlayOn(AudioSource* source, const Sound& sound) {
+    if (!source) return;
+    source->SetVolume(sound.volume);
+    source->SetLoop(sound.loop);
+    source->SetClip(sound.clip);
+    source->Play();
+}
+
+void AudioManager::PlayOther(const std::string& nameSound) {
+    if (const Sound* s = Find(sounds, nameSound)) PlayOn(SourceOf(audioSourceOncePlay, *s), *s);
+}
+
+void AudioManager::StopOther(const std::string& nameSound) {
+    if (const Sound* s = Find(sounds, nameSound))
+        if (AudioSource* source = SourceOf(audioSourceOncePlay, *s)) source->Stop();
+}
+
+bool AudioManager::CheckIfTheSoundIsOn(const std::string& nameSound) const {
+    const Sound* s = Find(sounds, nameSound);
+    if (!s) return false;
+    const AudioSource* source = SourceOf(audioSourceOncePlay, *s);
+    return source && source->isPlaying();
+}
+
+void AudioManager::PlayOtherSoundSpeech(const std::string& nameSound) {
+    StopAllSoundSpeech();
+    if (const Sound* s = Find(soundsSpeech, nameSound)) PlayOn(SourceOf(audioSourceSpeech, *s), *s);
+}
+
+void AudioManager::StopAllSoundSpeech() {
+    for (const auto& s : audioSourceSpeech)
+        if (s) s->Stop();
+}
+
+void AudioManager::StopAllSound() {
+    for (const auto& s : audioSourceOncePlay)
+        if (s) s->Stop();
+}
+
+void AudioManager::PauseSound() {
+    for (const auto& s : audioSourceOncePlay)
+        if (s) s->Pause();
+    for (const auto& s : audioSourceSpeech)
+        if (s) s->Pause();
+    if (sourceBackGround) sourceBackGround->Pause();
+    if (sourceBackGroundIngame) sourceBackGroundIngame->Pause();
+}
+
+void AudioManager::ContinueSound() {
+    for (const auto& s : audioSourceOncePlay)
+        if (s) s->UnPause();
+    for (const auto& s : audioSourceSpeech)
+        if (s) s->UnPause();
+    if (sourceBackGround) sourceBackGround->UnPause();
+    if (sourceBackGroundIngame) sourceBackGroundIngame->UnPause();
+}
+
+void AudioManager::Click() {
+    if (sourceClick) sourceClick->Play();
+}
+
+void AudioManager::PlayBackGround() {
+    if (sourceBackGround && !sourceBackGround->isPlaying()) sourceBackGround->Play();
+}
+
+void AudioManager::StopBackGround() {
+    if (sourceBackGround) sourceBackGround->Stop();
+}
+
+void AudioManager::PlayBackGroundIngame() {
+    if (sourceBackGroundIngame) sourceBackGroundIngame->Play();
+}
+
+void AudioManager::StopBackGroundIngame() {
+    if (sourceBackGroundIngame) sourceBackGroundIngame->Stop();
+}
+
+void AudioManager::StartGame() {
+    StopBackGround();
+    PlayBackGroundIngame();
+    StopOther(PreConstsAudio::AUDIO_STEP);
+}
+
+void AudioManager::SettingsMusic(bool stage) {
+    for (const auto& s : settingsMusic)
+        if (s) s->SetMute(stage);
+}
+
+void AudioManager::SettingsSound(bool stage) {
+    for (const auto& s : settingsSound)
+        if (s) s->SetMute(stage);
+}
+
+engine::Status AudioManager::Validate() const {
+    if (sounds.size() != audioSourceOncePlay.size())
+        return engine::Status::Error(
+            engine::Str("sounds has ", sounds.size(), " entries but audioSourceOncePlay has ",
+                        audioSourceOncePlay.size(), " sources; give one source per sound"));
+    if (soundsSpeech.size() != audioSourceSpeech.size())
+        return engine::Status::Error(engine::Str(
+            "soundsSpeech has ", soundsSpeech.size(), " entries but audioSourceSpeech has ",
+            audioSourceSpeech.size(), " sources; give one source per speech line"));
+    return {};
+}
+
+void AudioManager::Reflect(engine::Reflector<AudioManager>& r) {
+    r.Field("settingsMusic", &AudioManager::settingsMusic);
+    r.Field("settingsSound", &AudioManager::settingsSound);
+    r.Field("sourceBackGround", &AudioManager::sourceBackGround);
+    r.Field("sourceBackGroundIngame", &AudioManager::sourceBackGroundIngame);
+    r.Field("sourceClick", &AudioManager::sourceClick);
+    r.Field("audioSourceOncePlay", &AudioManager::audioSourceOncePlay);
+    r.Field("audioSourceSpeech", &AudioManager::audioSourceSpeech);
+    r.Field("sounds", &AudioManager::sounds);
+    r.Field("soundsSpeech", &AudioManager::soundsSpeech);
+    r.Op("PlayOther", &AudioManager::PlayOther);
+    r.Op("StopOther", &AudioManager::StopOther);
+    r.Op("PlayOtherSoundSpeech", &AudioManager::PlayOtherSoundSpeech);
+    r.Op("StopAllSoundSpeech", &AudioManager::StopAllSoundSpeech);
+    r.Op("StopAllSound", &AudioManager::StopAllSound);
+    r.Op("PauseSound", &AudioManager::PauseSound);
+    r.Op("ContinueSound", &AudioManager::ContinueSound);
+    r.Op("Click", &AudioManager::Click);
+    r.Op("PlayBackGround", &AudioManager::PlayBackGround);
+    r.Op("StopBackGround", &AudioManager::StopBackGround);
+    r.Op("PlayBackGroundIngame", &AudioManager::PlayBackGroundIngame);
+    r.Op("StopBackGroundIngame", &AudioManager::StopBackGroundIngame);
+    r.Op("StartGame", &AudioManager::StartGame);
+    r.Op("SettingsMusic", &AudioManager::SettingsMusic);
+    r.Op("SettingsSound", &AudioManager::SettingsSound);
+}
+
+void PauseSound::Start() {
+    audioPause = GetComponent<AudioSource>();
+}
+
+void PauseSound::Update() {
+    AudioSource* source = audioPause.Get();
+    if (!source) return;
+    const bool frozen = engine::Time::timeScale() == 0;
+    if (frozen && checkSound != CheckSound::Pause) {
+        checkSound = CheckSound::Pause;
+        source->SetMute(true);
+    } else if (!frozen && checkSound != CheckSound::NotPause) {
+        checkSound = CheckSound::NotPause;
+        source->SetMute(false);
+    }
+}
+
+void PauseSound::Reflect(engine::Reflector<PauseSound>& r) {
+    r.Field("checkSound", &PauseSound::checkSound);
+}
+
+} // namespace game

@@ -1,0 +1,113 @@
+#pragma once
+// The one player of every named sound, the two music tracks, the button click and the
+// recorded speech lines. Callers name a sound (a PreConstsAudio key, or a name set in a
+// scene); nothing else touches these sources. Entry i of `sounds` always plays on source
+// i of `audioSourceOncePlay` (and likewise for speech), whatever `number` the scene wrote.
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace game {
+
+// One named sound of the catalogue, as the level designer fills it in.
+struct Sound {
+    std::string name;
+    int number = 0; // the source index; rewritten to the entry's own index at start
+    engine::AudioClipPtr clip;
+    float volume = 1;       // applied to the source on every play
+    float pitch = 1;        // carried; no operation applies it
+    bool playAwake = false; // carried; no operation applies it
+    bool loop = false;      // applied to the source on every play
+
+    Sound() = default;
+    Sound(std::string names, engine::AudioClipPtr c, bool l)
+        : name(std::move(names)), clip(std::move(c)), loop(l) {}
+
+    static void Reflect(engine::Reflector<Sound>& r);
+};
+
+class AudioManager : public engine::Behaviour {
+public:
+    static inline engine::Ref<AudioManager> ins;
+
+    std::vector<engine::Ref<engine::AudioSource>> settingsMusic; // muted by the music switch
+    std::vector<engine::Ref<engine::AudioSource>> settingsSound; // muted by the sound switch
+    engine::Ref<engine::AudioSource> sourceBackGround;           // home screen music
+    engine::Ref<engine::AudioSource> sourceBackGroundIngame;     // music during play
+    engine::Ref<engine::AudioSource> sourceClick;
+    std::vector<engine::Ref<engine::AudioSource>> audioSourceOncePlay; // one per entry of sounds
+    std::vector<engine::Ref<engine::AudioSource>>
+        audioSourceSpeech; // one per entry of soundsSpeech
+    std::vector<Sound> sounds;
+    std::vector<Sound> soundsSpeech;
+
+    // A second manager (the in-game scene loaded again) destroys itself; the first
+    // survives scene loads.
+    void Awake() override;
+    // Numbers the entries, applies the stored mute values (exactly 1 mutes) and starts
+    // the home music.
+    void Start() override;
+
+    // The first entry named `nameSound` (exact, case-sensitive) plays from the start with
+    // its volume, loop and clip; a name with no entry plays nothing.
+    void PlayOther(const std::string& nameSound);
+    void StopOther(const std::string& nameSound);
+    // Whether the first entry's source is playing; false for an unknown name.
+    bool CheckIfTheSoundIsOn(const std::string& nameSound) const;
+    // Stops every speech line, then plays the first speech entry of that name.
+    void PlayOtherSoundSpeech(const std::string& nameSound);
+    void StopAllSoundSpeech();
+    // Stops every effect source; music and speech are untouched.
+    void StopAllSound();
+    // Pauses (then un-pauses) the effects, the speech, the home and the in-game music.
+    void PauseSound();
+    void ContinueSound();
+    void Click();
+    // Plays the home music unless it is already playing.
+    void PlayBackGround();
+    void StopBackGround();
+    void PlayBackGroundIngame();
+    void StopBackGroundIngame();
+    // Play starts: home music off, in-game music on, footsteps off.
+    void StartGame();
+    void SettingsMusic(bool stage);
+    void SettingsSound(bool stage);
+
+    // The catalogues and their source lists must be of equal length pairwise.
+    engine::Status Validate() const override;
+    static void Reflect(engine::Reflector<AudioManager>& r);
+
+private:
+    static const Sound* Find(const std::vector<Sound>& list, const std::string& name);
+    static engine::AudioSource*
+    SourceOf(const std::vector<engine::Ref<engine::AudioSource>>& sources, const Sound& sound);
+    static void PlayOn(engine::AudioSource* source, const Sound& sound);
+};
+
+enum class CheckSound { NotPause, Pause };
+
+// Mutes the audio source on its object while the game's time scale is 0, and unmutes it
+// when time runs again. The mute flag is written only on a change, so the settings
+// switches may have changed it meanwhile and are then overridden at the next change.
+class PauseSound : public engine::Behaviour {
+public:
+    engine::Ref<engine::AudioSource> audioPause; // fetched from its own object at start
+    CheckSound checkSound = CheckSound::NotPause;
+
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(engine::Reflector<PauseSound>& r);
+};
+
+} // namespace game
+
+template <> struct engine::EnumNames<game::CheckSound> {
+    static constexpr std::array kNames{"NotPause", "Pause"};
+};

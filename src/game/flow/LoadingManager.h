@@ -1,0 +1,83 @@
+#pragma once
+// The boot loader of the first scene, "Loading". It loads "InGame" in the background
+// with activation held back, fills the loading bar, chooses the interface language on
+// the very first start, then lets "InGame" in: at once when there is no app-open
+// advertisement to show, else when that advertisement closes.
+//
+// The boot never waits for an event that cannot come. Besides the ad manager's closing
+// event, "InGame" is let in when the advertisement fails to open (the ad manager's
+// failOpenAds), and in any case m_timeOutOpenAds seconds of real time after the
+// advertisement was asked to show, whether it opened or not.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneManager.h"
+#include "game/util/MulticastAction.h"
+
+namespace engine::ui {
+class Image;
+}
+
+namespace game {
+
+class TranslateLanguage;
+
+class LoadingManager : public engine::Behaviour {
+public:
+    static inline engine::Ref<LoadingManager> ins;
+
+    engine::Ref<TranslateLanguage> m_translatetxtLoading; // the loading caption
+    engine::Ref<engine::ui::Image> m_slider;              // the bar; its fill runs 0 to 1
+    float m_timeLoading = 3;                              // seconds the bar takes to fill
+    // The supported languages; the index of a name is its SAVE_Languages value.
+    std::vector<std::string> m_language = {"English", "Vietnamese", "Russian",
+                                           "Spanish", "Portuguese", "Indonesian"};
+    engine::AsyncOperationPtr m_asyncOperation; // the background load of "InGame"
+    bool m_checkShowOpenAds = false;            // the app-open decision has been taken
+    float timeLoad = 0;                         // seconds counted by IEWaitLoadOpenAds
+    // Real seconds an app-open advertisement may take, from the request to show it, before
+    // "InGame" is let in without its closing event.
+    float m_timeOutOpenAds = 10;
+
+    void Awake() override { ins = this; }
+    // The boot, in order: the background load, the subscriptions to the ad manager, the
+    // first start's language, the caption, the bar, the waiting routine.
+    void Start() override;
+    // The boot scene is going: the subscriptions end with it.
+    void OnDisable() override;
+
+    // Allows the background load to activate "InGame" (at the end of this frame).
+    void CloseOpenAds();
+    void SetSlider(float _value);
+    // Fills the bar from its current amount to 1 over m_timeLoading ("InOutSine"), then
+    // decides about the app-open advertisement.
+    void MoveImageAnim();
+    // Waits a frame, then counts time each frame and asks CheckShowOpenAds until the
+    // decision about the advertisement has been taken.
+    engine::Routine IEWaitLoadOpenAds();
+    // The late check, for a bar slower than 4 s: shows the advertisement once one can be
+    // shown, the load has reached 0.9 and 4 s have been counted.
+    void CheckShowOpenAds();
+
+    bool sceneActivationAllowed() const;
+    float loadProgress() const;
+
+    static void Reflect(engine::Reflector<LoadingManager>& r);
+
+private:
+    // Stores the language name of a first start and its index.
+    void ChooseLanguage();
+    void OnBarFull();
+    // Asks the ad manager to show the advertisement and starts the bound on the wait.
+    void ShowOpenAd();
+    engine::Routine IEWaitOpenAdsClosed(float seconds);
+    void Unsubscribe();
+
+    MulticastAction::Id m_closeHandler = 0;
+    MulticastAction::Id m_failHandler = 0;
+    engine::Coroutine m_waitClosed;
+};
+
+} // namespace game
