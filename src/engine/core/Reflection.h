@@ -262,6 +262,29 @@ template <class T> struct FieldCodec<std::vector<T>> {
 
 // --- the reflector --------------------------------------------------------------------
 
+// How the `self` pointer of a field or operation is read. For a component it is the
+// address of its Component part (what the scene loader, the automation and the state
+// dump hold), so a component with more bases than Behaviour still converts correctly;
+// for a record it is the record itself.
+template <class T> T* ReflectedSelf(void* self) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(self));
+    else return static_cast<T*>(self);
+}
+template <class T> const T* ReflectedSelf(const void* self) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<const T*>(static_cast<const Component*>(self));
+    else return static_cast<const T*>(self);
+}
+// The `self` a base's accessors expect, given this type's.
+template <class B, class T> const void* ReflectedBaseSelf(const void* self) {
+    if constexpr (std::is_base_of_v<Component, B>) return self;
+    else return static_cast<const B*>(ReflectedSelf<T>(self));
+}
+template <class B, class T> void* ReflectedBaseSelf(void* self) {
+    if constexpr (std::is_base_of_v<Component, B>) return self;
+    else return static_cast<B*>(ReflectedSelf<T>(self));
+}
+
 template <class T> class Reflector {
 public:
     explicit Reflector(std::vector<FieldInfo>& fields, std::vector<OpInfo>& ops)
@@ -273,10 +296,10 @@ public:
         f.name = std::move(key);
         f.expected = Str(FieldCodec<V>::Expected());
         f.write = [member](const void* self, RefContext& c) {
-            return FieldCodec<V>::Write(static_cast<const T*>(self)->*member, c);
+            return FieldCodec<V>::Write(ReflectedSelf<T>(self)->*member, c);
         };
         f.read = [member](void* self, const Json& j, RefContext& c) {
-            return FieldCodec<V>::Read(static_cast<T*>(self)->*member, j, c);
+            return FieldCodec<V>::Read(ReflectedSelf<T>(self)->*member, j, c);
         };
         m_fields.push_back(std::move(f));
         return *this;
@@ -290,10 +313,10 @@ public:
         f.name = std::move(key);
         f.expected = Str(FieldCodec<V>::Expected());
         f.write = [getter](const void* self, RefContext& c) {
-            return FieldCodec<V>::Write((static_cast<const T*>(self)->*getter)(), c);
+            return FieldCodec<V>::Write((ReflectedSelf<T>(self)->*getter)(), c);
         };
         f.read = [getter, setter](void* self, const Json& j, RefContext& c) -> Status {
-            T* t = static_cast<T*>(self);
+            T* t = ReflectedSelf<T>(self);
             V value = (t->*getter)();
             if (Status s = FieldCodec<V>::Read(value, j, c); !s) return s;
             (t->*setter)(value);
@@ -310,7 +333,7 @@ public:
         f.name = std::move(key);
         f.expected = Str(FieldCodec<V>::Expected());
         f.write = [getter](const void* self, RefContext& c) {
-            return FieldCodec<V>::Write((static_cast<const T*>(self)->*getter)(), c);
+            return FieldCodec<V>::Write((ReflectedSelf<T>(self)->*getter)(), c);
         };
         f.read = [name = f.name](void*, const Json&, RefContext&) {
             return Status::Error(Str(name, " is read-only"));
@@ -325,7 +348,7 @@ public:
     template <class R> Reflector& Op(std::string key, R (T::*fn)()) {
         OpInfo op;
         op.name = std::move(key);
-        op.invoke = [fn](void* self, const OpArg&) { (static_cast<T*>(self)->*fn)(); };
+        op.invoke = [fn](void* self, const OpArg&) { (ReflectedSelf<T>(self)->*fn)(); };
         m_ops.push_back(std::move(op));
         return *this;
     }
@@ -336,28 +359,28 @@ public:
         if constexpr (std::is_same_v<D, bool>) {
             op.arg = OpInfo::Arg::Bool;
             op.invoke = [fn](void* s, const OpArg& a) {
-                (static_cast<T*>(s)->*fn)(std::get<bool>(a));
+                (ReflectedSelf<T>(s)->*fn)(std::get<bool>(a));
             };
         } else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) {
             op.arg = OpInfo::Arg::Int;
             op.invoke = [fn](void* s, const OpArg& a) {
-                (static_cast<T*>(s)->*fn)(static_cast<D>(std::get<int>(a)));
+                (ReflectedSelf<T>(s)->*fn)(static_cast<D>(std::get<int>(a)));
             };
         } else if constexpr (std::is_floating_point_v<D>) {
             op.arg = OpInfo::Arg::Float;
             op.invoke = [fn](void* s, const OpArg& a) {
-                (static_cast<T*>(s)->*fn)(static_cast<D>(std::get<float>(a)));
+                (ReflectedSelf<T>(s)->*fn)(static_cast<D>(std::get<float>(a)));
             };
         } else if constexpr (std::is_same_v<D, std::string> ||
                              std::is_same_v<D, std::string_view>) {
             op.arg = OpInfo::Arg::String;
             op.invoke = [fn](void* s, const OpArg& a) {
-                (static_cast<T*>(s)->*fn)(std::get<std::string>(a));
+                (ReflectedSelf<T>(s)->*fn)(std::get<std::string>(a));
             };
         } else if constexpr (std::is_same_v<D, GameObject*>) {
             op.arg = OpInfo::Arg::Object;
             op.invoke = [fn](void* s, const OpArg& a) {
-                (static_cast<T*>(s)->*fn)(std::get<Ref<GameObject>>(a).Get());
+                (ReflectedSelf<T>(s)->*fn)(std::get<Ref<GameObject>>(a).Get());
             };
         } else {
             static_assert(sizeof(D) == 0,
@@ -372,7 +395,7 @@ public:
     Reflector& Op(std::string key, void (*fn)(T*)) {
         OpInfo op;
         op.name = std::move(key);
-        op.invoke = [fn](void* self, const OpArg&) { fn(static_cast<T*>(self)); };
+        op.invoke = [fn](void* self, const OpArg&) { fn(ReflectedSelf<T>(self)); };
         m_ops.push_back(std::move(op));
         return *this;
     }
@@ -387,17 +410,17 @@ public:
         for (auto& f : fields) {
             FieldInfo g = f;
             g.write = [w = f.write](const void* self, RefContext& c) {
-                return w(static_cast<const B*>(static_cast<const T*>(self)), c);
+                return w(ReflectedBaseSelf<B, T>(self), c);
             };
             g.read = [r = f.read](void* self, const Json& j, RefContext& c) {
-                return r(static_cast<B*>(static_cast<T*>(self)), j, c);
+                return r(ReflectedBaseSelf<B, T>(self), j, c);
             };
             m_fields.push_back(std::move(g));
         }
         for (auto& o : ops) {
             OpInfo p = o;
             p.invoke = [inv = o.invoke](void* self, const OpArg& a) {
-                inv(static_cast<B*>(static_cast<T*>(self)), a);
+                inv(ReflectedBaseSelf<B, T>(self), a);
             };
             m_ops.push_back(std::move(p));
         }
