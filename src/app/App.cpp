@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -18,6 +19,10 @@
 #if defined(LOWLIGHT_HAS_SDK) && __has_include("engine/sdk/AppOpenAd.h")
 #include "engine/sdk/AppOpenAd.h"
 #define LOWLIGHT_APP_OPEN_ADS 1
+#endif
+#if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
+#include "engine/physics/ProjectSettings.h"
+#define LOWLIGHT_PROJECT_SETTINGS 1
 #endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
@@ -98,6 +103,12 @@ int RunApp(const AppOptions& options) {
     }
 
     RegisterModuleTypes();
+#ifdef LOWLIGHT_PROJECT_SETTINGS
+    // Layer names and the collision matrix, before any scene names a layer. Without the
+    // file the built-in layers stand; a bad file stops the start.
+    if (std::ifstream(DefaultProjectSettingsPath()))
+        if (Status s = LoadProjectSettings(); !s) return StartFailure(s.error());
+#endif
     World world;
     InstallSceneSource(DefaultAssetsDir());
 #ifdef LOWLIGHT_GAME_SETUP

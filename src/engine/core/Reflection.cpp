@@ -67,32 +67,37 @@ const char* OpArgKindName(OpInfo::Arg kind) {
 }
 
 Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs) {
-    auto wrong = [&] {
-        return Result<OpArg>::Error(Str("expected ", OpArgKindName(kind), " as the argument"));
-    };
+    auto wrong = [&] { return Result<OpArg>::Error(Str("expected ", OpArgKindName(kind), " as the argument")); };
+    // The value is built in place, one alternative at a time.
+    OpArg out;
     switch (kind) {
     case OpInfo::Arg::None:
         if (!value.is_null()) return Result<OpArg>::Error("the operation takes no argument");
-        return OpArg{};
+        break;
     case OpInfo::Arg::Bool:
         if (!value.is_boolean()) return wrong();
-        return OpArg{value.get<bool>()};
+        out.emplace<bool>(value.get<bool>());
+        break;
     case OpInfo::Arg::Int:
         if (!value.is_number_integer()) return wrong();
-        return OpArg{value.get<int>()};
+        out.emplace<int>(value.get<int>());
+        break;
     case OpInfo::Arg::Float:
         if (!value.is_number()) return wrong();
-        return OpArg{value.get<float>()};
+        out.emplace<float>(value.get<float>());
+        break;
     case OpInfo::Arg::String:
         if (!value.is_string()) return wrong();
-        return OpArg{value.get<std::string>()};
+        out.emplace<std::string>(value.get<std::string>());
+        break;
     case OpInfo::Arg::Object: {
         Result<GameObject*> go = refs.ReadObject(value);
         if (!go) return go.status();
-        return OpArg{Ref<GameObject>(go.value())};
+        out.emplace<Ref<GameObject>>(go.value());
+        break;
     }
     }
-    return wrong();
+    return Result<OpArg>(std::move(out));
 }
 
 } // namespace engine
