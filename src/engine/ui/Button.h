@@ -3,7 +3,7 @@
 // away into something else, see PointerEvents.h) of an interactable, enabled button runs
 // onClick: the scene's calls, then the listeners added in code. A button that is not
 // interactable swallows the click.
-#include "engine/ui/SceneEvent.h"
+#include "engine/core/SceneEvent.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {

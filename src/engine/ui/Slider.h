@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SceneEvent.h"
+#include "engine/core/SceneEvent.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/ui/SceneEvent.h"
+#include "engine/core/SceneEvent.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/SceneEvent.h"
+#include "engine/core/SceneEvent.h"
 
 #include <algorithm>
 

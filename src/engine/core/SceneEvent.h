@@ -18,8 +18,6 @@
 //
 // Code adds plain listeners beside the scene's calls. Invoke runs the scene's calls in
 // list order, then the listeners in the order they were added.
-//
-// This type belongs with the core reflection; it lives with the widgets until it moves.
 #include <cstdint>
 #include <functional>
 #include <string>
