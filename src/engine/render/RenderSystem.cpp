@@ -235,9 +235,15 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
                 b.instances.begin(), b.instances.end(),
                 [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) < depth(c); });
     }
+    std::erase_if(f.batches, [](const MeshBatch& b) { return b.instances.empty(); });
+    // Opaque batches first, nearest first (a far floor then loses its hidden pixels to the
+    // depth test); blended ones after them, farthest first.
     std::stable_sort(
-        f.batches.begin(), f.batches.end(),
-        [](const MeshBatch& a, const MeshBatch& b) { return !a.transparent && b.transparent; });
+        f.batches.begin(), f.batches.end(), [&](const MeshBatch& a, const MeshBatch& b) {
+            if (a.transparent != b.transparent) return !a.transparent;
+            const float da = depth(a.instances.front()), db = depth(b.instances.front());
+            return a.transparent ? da > db : da < db;
+        });
 }
 
 void AppendQuad(QuadBatch& batch, const Mat4& model, Vec2 size, Vec2 pivot, const Color& color,
