@@ -37,10 +37,12 @@ std::string Canvas() {
     std::string screens, popups;
     for (const char* s : kScreens)
         screens += std::string(R"(, {"name": ")") + s + R"(", "active": false,
-            "components": [{"type": ")" + ScreenType(s) + R"(", "menuUI": ")" + s + R"("}]})";
+            "components": [{"type": ")" +
+                   ScreenType(s) + R"(", "menuUI": ")" + s + R"("}]})";
     for (const char* p : kPopups)
         popups += std::string(R"(, {"name": ")") + p + R"(", "active": false,
-            "components": [{"type": "CountingScreen", "menuPopup": ")" + p + R"("}]})";
+            "components": [{"type": "CountingScreen", "menuPopup": ")" +
+                  p + R"("}]})";
     return R"({"objects": [{"name": "Canvas", "components": [
         {"type": "UIManager", "m_persistentRoot": "Canvas",
          "introUI": "Canvas/IntroUI", "homeUI": "Canvas/HomeUI", "gamePlay": "Canvas/GamePlay",
