@@ -15,7 +15,7 @@ void PathMover::Follow(Path* path, float speed, std::function<void()> onEnd) {
     }
     m_path = path;
     m_speed = speed;
-    m_onEnd = std::move(onEnd);
+    m_onEndCallback = std::move(onEnd);
     m_distance = 0;
     m_moving = true;
     Place(*path);
@@ -31,7 +31,7 @@ void PathMover::Play() {
 
 void PathMover::Stop() {
     m_moving = false;
-    m_onEnd = nullptr;
+    m_onEndCallback = nullptr;
 }
 
 void PathMover::Start() {
@@ -60,9 +60,14 @@ void PathMover::Update() {
     m_moving = false;
     ++m_endCount;
     // Taken out first: the callback may start the next ride.
-    std::function<void()> onEnd = std::move(m_onEnd);
-    m_onEnd = nullptr;
+    std::function<void()> onEnd = std::move(m_onEndCallback);
+    m_onEndCallback = nullptr;
     if (onEnd) onEnd();
+    m_onEnd.Invoke();
+}
+
+Status PathMover::Validate() const {
+    return m_onEnd.CheckStaticArguments();
 }
 
 void PathMover::Reflect(Reflector<PathMover>& r) {
@@ -70,6 +75,7 @@ void PathMover::Reflect(Reflector<PathMover>& r) {
     r.Field("speed", &PathMover::m_speed);
     r.Field("faceAlong", &PathMover::m_faceAlong);
     r.Field("playOnStart", &PathMover::m_playOnStart);
+    r.Field("onEnd", &PathMover::m_onEnd);
     r.ReadOnly("moving", &PathMover::isMoving);
     r.ReadOnly("distance", &PathMover::distance);
     r.ReadOnly("endCount", &PathMover::endCount);

@@ -158,14 +158,18 @@ TEST_F(PathRide, TheEndCallbackMayStartTheNextRide) {
     EXPECT_EQ(mover->endCount(), 2);
 }
 
-TEST_F(AnimTest, AMoverPlacedInTheSceneRidesItsPathFromStart) {
+TEST_F(AnimTest, AMoverPlacedInTheSceneRidesItsPathFromStartAndCallsItsEndEventOnce) {
     Load(R"({"objects": [
+      {"name": "Gate", "components": [{"type": "EventProbe"}]},
       {"name": "Slide", "components": [{"type": "Path", "points": [[0, 0, 0], [0, 0, 2]]}]},
-      {"name": "Rider", "components": [{"type": "PathMover", "path": "Slide", "speed": 2, "playOnStart": true}]}]})");
+      {"name": "Rider", "components": [{"type": "PathMover", "path": "Slide", "speed": 2, "playOnStart": true,
+         "onEnd": [{"object": "Gate", "component": "EventProbe", "operation": "Hit"}]}]}]})");
     c.Step(30);
     ExpectNear(c.Find("Rider")->transform().position(), {0, 0, 1}, 0.05f);
+    EXPECT_EQ(c.Get<EventProbe>("Gate")->hits, 0);
     c.Step(60);
     EXPECT_EQ(c.Get<PathMover>("Rider")->endCount(), 1);
+    EXPECT_EQ(c.Get<EventProbe>("Gate")->hits, 1);
     EXPECT_EQ(c.Find("Rider")->transform().rotation(), math::Identity()); // faceAlong is off
 }
 
