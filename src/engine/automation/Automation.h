@@ -17,6 +17,10 @@
 //   active <object> [true|false]   scene [<Name>]   timescale [<value>]
 //   pref <key> [<value>]    device network on|off   device language <Name>
 //   log <text>              quit
+//   click / down / up <object>, stick <x> <y>, drag <dx> <dy>: simulated fingers, when
+//   the interface module is built (each returns once its last step has been seen by a
+//   frame); screenshot <file.png>: windowed runs; ads fill|nofill|fail: the game.
+// `scene <Name>` loads in single mode and returns once the scene is in.
 // Queries: scene, timescale, active <object>, log <text>, pref <key>,
 //   <object>:<Component>.<field>[.<part>...]; screen and popup come from the game.
 #include <functional>
