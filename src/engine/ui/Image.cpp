@@ -195,7 +195,7 @@ Status Image::Validate() const {
 void Image::Reflect(Reflector<Image>& r) {
     r.Base<Graphic>();
     r.Property("sprite", &Image::sprite, &Image::SetSprite);
-    r.Property("type", &Image::type, &Image::SetType);
+    r.Property("imageType", &Image::type, &Image::SetType); // "type" names the component in scene files
     r.Property("fillMethod", &Image::fillMethod, &Image::SetFillMethod);
     r.Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin);
     r.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/ProjectSettings.h"
@@ -11,8 +14,10 @@ namespace {
 
 class ProjectSettingsTest : public PhysicsTest {
 protected:
+    // One file per process: CTest runs the cases of this table side by side.
     std::string Write(const std::string& text) {
-        const std::string path = ::testing::TempDir() + "project_settings_test.json";
+        const std::string path =
+            ::testing::TempDir() + "project_settings_test_" + std::to_string(::getpid()) + ".json";
         std::ofstream(path) << text;
         return path;
     }
