@@ -8,9 +8,15 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
+#include "game/items/Items.h"
 #include "game/level/BoxTriggerEvent.h"
 #include "game/localisation/Localization.h"
 #include "game/localisation/TranslateLanguage.h"
+#include "game/player/AddParentForPlayer.h"
+#include "game/player/CameraShake.h"
+#include "game/player/DeadZone.h"
+#include "game/player/FixedTouchField.h"
+#include "game/player/ItemUseButton.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
@@ -35,6 +41,12 @@ void RegisterGameTypes() {
     TypeRegistry::Add<PlayerController>("PlayerController");
     TypeRegistry::Add<SetCamPlayer>("SetCamPlayer");
     TypeRegistry::Add<SelectionRaycast>("SelectionRaycast");
+    TypeRegistry::Add<FixedTouchField>("FixedTouchField");
+    TypeRegistry::Add<AddParentForPlayer>("AddParentForPlayer");
+    TypeRegistry::Add<DeadZone>("DeadZone");
+    TypeRegistry::Add<CameraShake>("CameraShake");
+    TypeRegistry::Add<ItemUseButton>("ItemUseButton");
+    TypeRegistry::Add<Items>("Items");
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");

@@ -1,21 +1,63 @@
 #pragma once
-// The aim ray from the screen centre: how far it reaches and whether it may cast.
+// What the user is looking at, and what the pick, use and drone actions do. Every fixed
+// step one ray leaves the centre of the main camera's view; an interactable it meets is
+// remembered for that step and shows the HUD's pick button. Pressing it (or, while the
+// drone is piloted, meeting the item at all) applies the item's action by its fields.
+// It also shows the HUD's use button while the player holds a usable item and forwards
+// that button's press and release to the item.
+#include <string>
+
 #include "engine/core/World.h"
 
 namespace game {
 
+class Items;
+
 class SelectionRaycast : public engine::Behaviour {
 public:
-    float m_distanceRaycast = 7; // units; 0 selects nothing
-    bool m_checkCanRay = false;
+    engine::Ref<engine::GameObject> m_pickAndReleaseBn; // the HUD's pick button
+    engine::Ref<engine::GameObject> m_usePlayerBtn;     // the HUD's use button
+    std::string m_itemsTag = "Items";
+    std::string m_itemsTagTutorial = "ItemsTutorial"; // the drone's remote control
+    std::string m_itemsDrone = "ItemsDrone";          // only the piloted drone acts on these
+    std::string m_itemsTagDroneAndPlayer = "ItemsDroneAndPlayer";
+    // Ray length, units: 10 at start, 7 once a map spawns the player, 1.5 for the drone;
+    // 0 selects nothing.
+    float m_distanceRaycast = 10;
+    engine::Ref<engine::Transform> _selection; // what the ray met in the last step
+    bool m_checkCanRay = false;                // the HUD turns the ray on while it is shown
+    bool canDrop = false; // true for 0.5 s after an action: further ones are ignored
 
+    void FixedUpdate() override { ShootRaycast(); }
+    // A deactivation ends the routine that clears canDrop; without this the actions
+    // would stay blocked for good.
+    void OnDisable() override;
+
+    // The pick button and the drone's automatic action: at most one per 0.5 s.
+    void Shooting();
+    // The item action of the current selection, by the item's fields (see the table in
+    // the .cpp); nothing without a selection or an item on it.
+    void Shoot();
+    engine::Routine IEShooting();
+    // The cast of one fixed step; the selection never outlives the step.
+    void ShootRaycast();
+    // Shows the use button exactly while a usable item is held, touching it only when
+    // that changes.
+    void ActiveBtnUse();
+    void SetActiveBtnUse(bool _stage) { ActiveObj(m_usePlayerBtn.Get(), _stage); }
+    void PointDownItemUse();
+    void PointUpItemUse();
+    void SetCheckRayCast(bool _stage) { m_checkCanRay = _stage; }
     void SetDistanceRaycast(float _distance) { m_distanceRaycast = _distance; }
-
-    static void Reflect(engine::Reflector<SelectionRaycast>& r) {
-        r.Field("m_distanceRaycast", &SelectionRaycast::m_distanceRaycast);
-        r.Field("m_checkCanRay", &SelectionRaycast::m_checkCanRay);
-        r.Op("SetDistanceRaycast", &SelectionRaycast::SetDistanceRaycast);
+    void ActiveObj(engine::GameObject* _obj, bool _stage) {
+        if (_obj) _obj->SetActive(_stage);
     }
+
+    static void Reflect(engine::Reflector<SelectionRaycast>& r);
+
+private:
+    Items* HeldUsable() const;
+    bool DroneMode() const;
 };
 
 } // namespace game

@@ -1,31 +1,63 @@
 #include "game/player/SetCamPlayer.h"
 
 #include "engine/render/VirtualCamera.h"
+#include "game/flow/GameController.h"
+#include "game/persistence/PrefsSave.h"
+#include "game/player/CameraShake.h"
+#include "game/player/FixedTouchField.h"
 
 namespace game {
+using namespace engine;
 
-void SetCamPlayer::SetRotCamFirstGame(engine::Vec2 _vectorCam, engine::Quat _quaterCam) {
+void SetCamPlayer::LateUpdate() {
+    if (GameController::ins && GameController::ins->m_moveDrone) return;
+    if (m_stopRotCam) return;
+    // An unset preference reads 0: the look still turns, at a tenth of the 1.0 rate.
+    const float s = PrefsSave::SAVESENDITIVITY + 0.1f;
+    const Vec2 d = m_touchField ? m_touchField->TouchDist : Vec2(0);
+    const float t = Time::fixedDeltaTime();
+    const float pitch = math::Clamp(tempCamTarget.x - m_sensitivityCam * (d.y * t * s),
+                                    m_minCamAngle, m_maxCamAngle);
+    const float yaw = tempCamTarget.y + m_sensitivityCam * (d.x * t * s);
+    tempCamTarget = Vec2(pitch, yaw);
+    if (m_camTarget) m_camTarget->SetRotation(math::Euler(pitch, yaw, 0));
+}
+
+void SetCamPlayer::SetRotCamFirstGame(Vec2 _vectorCam, Quat _quaterCam) {
     SetRotCamPlayer(_vectorCam, _quaterCam);
     m_stopRotCam = false;
 }
 
-void SetCamPlayer::SetRotCamPlayer(engine::Vec2 _vectorCam, engine::Quat _quaterCam) {
+void SetCamPlayer::SetRotCamPlayer(Vec2 _vectorCam, Quat _quaterCam) {
     tempCamTarget = _vectorCam;
     if (m_camTarget) m_camTarget->SetRotation(_quaterCam);
 }
 
-bool SetCamPlayer::GetCamTarget() const { return m_camTarget && m_camTarget->gameObject().activeSelf(); }
+void SetCamPlayer::MoveSlideChangeCam(float _rotCamx, bool _stageCam) {
+    if (m_camTarget) m_camTarget->SetLocalRotation(math::Euler(_rotCamx, 0, 0));
+    m_stopRotCam = _stageCam;
+}
+
+bool SetCamPlayer::GetCamTarget() const {
+    return m_camTarget && m_camTarget->gameObject().activeSelf();
+}
 
 void SetCamPlayer::SetFarClipPlanePlayer(float _distance) {
     if (virCam) virCam->lens.farClipPlane = _distance;
 }
 
-void SetCamPlayer::Reflect(engine::Reflector<SetCamPlayer>& r) {
+void SetCamPlayer::ShakeCam(bool _shakePos, float _timeShake, float _vibration) {
+    if (m_camShake) m_camShake->ShakeCamera(_shakePos, _timeShake, _vibration, nullptr);
+}
+
+void SetCamPlayer::Reflect(Reflector<SetCamPlayer>& r) {
     r.Field("m_camTarget", &SetCamPlayer::m_camTarget);
+    r.Field("m_camShake", &SetCamPlayer::m_camShake);
     r.Field("virCam", &SetCamPlayer::virCam);
     r.Field("m_minCamAngle", &SetCamPlayer::m_minCamAngle);
     r.Field("m_maxCamAngle", &SetCamPlayer::m_maxCamAngle);
     r.Field("m_sensitivityCam", &SetCamPlayer::m_sensitivityCam);
+    r.Field("m_touchField", &SetCamPlayer::m_touchField);
     r.Field("tempCamTarget", &SetCamPlayer::tempCamTarget);
     r.Field("m_stopRotCam", &SetCamPlayer::m_stopRotCam);
     r.Op("SetStopRotateCam", &SetCamPlayer::SetStopRotateCam);

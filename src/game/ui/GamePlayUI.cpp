@@ -7,8 +7,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/PreConstsAudio.h"
 #include "game/flow/GameController.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/player/FixedTouchField.h"
+#include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
 
 namespace game {
@@ -80,6 +83,16 @@ void GamePlayUI::EnableJoyStick() {
 
 void GamePlayUI::StopJoyStick() {
     if (m_floatingJoystick) m_floatingJoystick->ResetInput();
+    if (AudioManager::ins) AudioManager::ins->StopOther(PreConstsAudio::AUDIO_STEP);
+}
+
+void GamePlayUI::Jump() {
+    if (GameController::ins && GameController::ins->playerMovement)
+        GameController::ins->playerMovement->Jump();
+}
+
+void GamePlayUI::BtnUsePlayer() {
+    if (m_selection) m_selection->Shooting();
 }
 
 void GamePlayUI::SetDistanceRaycastPlayer(float _distance) {
@@ -136,6 +149,7 @@ void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Field("m_lstUiChangeDrone", &GamePlayUI::m_lstUiChangeDrone);
     r.Field("m_selection", &GamePlayUI::m_selection);
     r.Field("m_floatingJoystick", &GamePlayUI::m_floatingJoystick);
+    r.Field("m_fixedTouchField", &GamePlayUI::m_fixedTouchField);
     r.Field("m_canvasGrJump", &GamePlayUI::m_canvasGrJump);
     r.Field("m_btnChangeCamDrone", &GamePlayUI::m_btnChangeCamDrone);
     r.Field("m_btnTeleportDrone", &GamePlayUI::m_btnTeleportDrone);
@@ -152,6 +166,8 @@ void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Op("Active2BtnDrone", &GamePlayUI::Active2BtnDrone);
     r.Op("EnableJoyStick", &GamePlayUI::EnableJoyStick);
     r.Op("StopJoyStick", &GamePlayUI::StopJoyStick);
+    r.Op("Jump", &GamePlayUI::Jump);
+    r.Op("BtnUsePlayer", &GamePlayUI::BtnUsePlayer);
     r.Op("ActivePanelBlack", &GamePlayUI::ActivePanelBlack);
     r.Op("ActivePanelWhite", &GamePlayUI::ActivePanelWhite);
     r.Op("SetActivePanelStartGame", &GamePlayUI::SetActivePanelStartGame);

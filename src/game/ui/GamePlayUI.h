@@ -16,6 +16,7 @@ class FloatingJoystick;
 namespace game {
 
 class SelectionRaycast;
+class FixedTouchField;
 
 // The item slots one level starts with.
 struct ItemStartInMap {
@@ -51,6 +52,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> m_lstUiChangeDrone;
     engine::Ref<SelectionRaycast> m_selection;
     engine::Ref<engine::ui::FloatingJoystick> m_floatingJoystick;
+    engine::Ref<FixedTouchField> m_fixedTouchField; // the look area; no operation here uses it
     engine::Ref<engine::ui::CanvasGroup> m_canvasGrJump;
     engine::Ref<engine::GameObject> m_btnChangeCamDrone;
     engine::Ref<engine::GameObject> m_btnTeleportDrone;
@@ -72,7 +74,12 @@ public:
     void ChangeDroneOrPlayer(bool _stage);
     void Active2BtnDrone(bool _stage);
     void EnableJoyStick();
+    // Stick input to zero (its ring hides) and the footsteps stop.
     void StopJoyStick();
+    // The jump button.
+    void Jump();
+    // The pick button: the aim ray's action on what it selects.
+    void BtnUsePlayer();
     void SetDistanceRaycastPlayer(float _distance);
     void ActivePanelBlack(bool _stage) { ActiveObj(m_panelBlack.Get(), _stage); }
     void ActivePanelWhite(bool _stage) { ActiveObj(m_panelWhite.Get(), _stage); }
