@@ -16,7 +16,6 @@
 #include "engine/render/TvLedFilter.h"
 #include "engine/render/Window.h"
 #ifdef LOWLIGHT_RENDER_UI
-#include "engine/ui/Image.h"
 #include "engine/ui/UiTypes.h"
 #endif
 #include "support/SceneTestContext.h"
@@ -46,7 +45,7 @@ constexpr const char* kInterface = R"(,
       {"name": "Bar", "components": [
          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
           "anchoredPosition": [60, 60], "sizeDelta": [600, 120]},
-         {"type": "Image", "color": [1, 1, 0], "fillMethod": "Horizontal", "fillAmount": 0.5}]},
+         {"type": "Image", "color": [1, 1, 0], "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.5}]},
       {"name": "Label", "components": [
          {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
           "anchoredPosition": [-60, 60], "sizeDelta": [600, 120]},
@@ -116,8 +115,17 @@ void ExpectLitCubeAndText(const Picture& pic) {
     EXPECT_EQ(pic.Count(0.0f, 0.6f, 1.0f, 1.0f, green), 0); // nowhere else
 }
 
-// The interface text of kInterface, Vietnamese included, in cyan at the lower right.
-void ExpectInterfaceText(const Picture& pic) {
+#ifdef LOWLIGHT_RENDER_UI
+// The interface of kInterface: the half-filled bar, and the text (Vietnamese included)
+// in cyan at the lower right.
+void ExpectInterface(const Picture& pic) {
+    // The half-filled bar: its rectangle spans x 40..440, y 600..680 on this 2/3-scale
+    // screen (top-down); its left half is yellow, its right half shows the background.
+    auto yellow = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 60; };
+    EXPECT_TRUE(yellow(pic.At(100 / 1280.0f, 640 / 720.0f)));
+    EXPECT_TRUE(yellow(pic.At(230 / 1280.0f, 640 / 720.0f)));
+    EXPECT_FALSE(yellow(pic.At(250 / 1280.0f, 640 / 720.0f)));
+    EXPECT_FALSE(yellow(pic.At(400 / 1280.0f, 640 / 720.0f)));
     // The interface text, Vietnamese included, in cyan in its box at the lower right.
     auto cyan = [](Rgb p) { return p.g > 180 && p.b > 180 && p.r < 90; };
     const int text = pic.Count(840 / 1280.0f, 600 / 720.0f, 1240 / 1280.0f, 680 / 720.0f, cyan);
@@ -125,6 +133,7 @@ void ExpectInterfaceText(const Picture& pic) {
     EXPECT_LT(text, 400 * 80 / 2);
     EXPECT_EQ(pic.Count(0.0f, 0.0f, 0.6f, 1.0f, cyan), 0);
 }
+#endif
 
 TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     SceneTestContext c;
@@ -138,9 +147,6 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
 #endif
     Status loaded = c.Load(scene + "]}");
     ASSERT_TRUE(loaded.ok()) << loaded.error();
-#ifdef LOWLIGHT_RENDER_UI
-    c.Get<ui::Image>("Canvas/Bar")->SetType(ui::ImageType::Filled);
-#endif
 
     const std::string shot =
         (std::filesystem::temp_directory_path() / Str("lowlight_shot_", ::getpid(), ".png"))
@@ -169,14 +175,7 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     ExpectLitCubeAndText(pic);
 
 #ifdef LOWLIGHT_RENDER_UI
-    // The half-filled bar: its rectangle spans x 40..440, y 600..680 on this 2/3-scale
-    // screen (top-down); its left half is yellow, its right half shows the background.
-    auto yellow = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 60; };
-    EXPECT_TRUE(yellow(pic.At(100 / 1280.0f, 640 / 720.0f)));
-    EXPECT_TRUE(yellow(pic.At(230 / 1280.0f, 640 / 720.0f)));
-    EXPECT_FALSE(yellow(pic.At(250 / 1280.0f, 640 / 720.0f)));
-    EXPECT_FALSE(yellow(pic.At(400 / 1280.0f, 640 / 720.0f)));
-    ExpectInterfaceText(pic);
+    ExpectInterface(pic);
 #endif
 }
 
@@ -215,7 +214,7 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
     ASSERT_TRUE(pic.ok()) << out;
     ExpectLitCubeAndText(pic);
 #ifdef LOWLIGHT_RENDER_UI
-    ExpectInterfaceText(pic);
+    ExpectInterface(pic);
 #endif
     fs::remove_all(dir);
 }
