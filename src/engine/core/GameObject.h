@@ -125,7 +125,9 @@ template <class T> struct FieldCodec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject>)
             return "an object path";
         else
-            return Str("an object path to an object with a ", TypeOf<T>().name);
+            // The C++ name: T's own registry entry may be the one being built right now (a
+            // component with a reference to its own type).
+            return Str("an object path to an object with a ", detail::DemangledName(typeid(T)));
     }
     static Json Write(const Ref<T>& ref, RefContext& c) {
         T* t = ref.Get();

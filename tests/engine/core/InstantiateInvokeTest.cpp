@@ -88,3 +88,24 @@ TEST_F(InstantiateInvoke, ReflectedOperationsAreCallableByName) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A component with a reference to its own type registers without looping on itself.
+class Chain : public Behaviour {
+public:
+    Ref<Chain> next;
+    static void Reflect(Reflector<Chain>& r) { r.Field("next", &Chain::next); }
+};
+
+TEST(Reflection, AComponentMayReferToItsOwnType) {
+    SceneTestContext c;
+    TypeRegistry::Add<Chain>("Chain");
+    ASSERT_TRUE(c.Load(R"({"objects": [{"name": "A", "components": [{"type": "Chain", "next": "B"}]},
+                                       {"name": "B", "components": [{"type": "Chain"}]}]})"));
+    EXPECT_EQ(c.Get<Chain>("A")->next.Get(), c.Get<Chain>("B"));
+}
+
+} // namespace
+} // namespace engine::testing
