@@ -1,3 +1,13 @@
+# The heavy headers nearly every file of ours includes, compiled once per target.
+option(LOWLIGHT_PCH "Precompile the common headers" ON)
+set(LOWLIGHT_PCH_HEADERS <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <functional> <memory>
+                         <string> <vector>)
+function(lowlight_precompile target)
+  if(LOWLIGHT_PCH)
+    target_precompile_headers(${target} PRIVATE ${LOWLIGHT_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # lowlight_module(<name> SOURCES ... DEPS ...)
 # Builds src/engine/<name> as the static library engine_<name>. Sources are relative
 # to the calling folder; the include root is src/ so headers read "engine/core/X.h".
@@ -6,6 +16,7 @@ function(lowlight_module name)
   add_library(engine_${name} STATIC ${ARG_SOURCES})
   target_include_directories(engine_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(engine_${name} PUBLIC ${ARG_DEPS} PRIVATE lowlight_warnings)
+  lowlight_precompile(engine_${name})
 endfunction()
 
 # lowlight_test(<name> SOURCES ... DEPS ...)
@@ -15,6 +26,7 @@ function(lowlight_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main
                                         lowlight_warnings)
+  lowlight_precompile(${name} <gtest/gtest.h>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "LOWLIGHT_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
@@ -24,4 +36,5 @@ function(lowlight_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark lowlight_warnings)
+  lowlight_precompile(${name})
 endfunction()
