@@ -380,37 +380,39 @@ Result<StagedScene> SceneLoader::StageFile(World& world, const std::string& path
     return Stage(world, doc.value(), path, sceneName);
 }
 
-Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName,
-                                                   Transform* parent) {
+namespace {
+// Builds a prefab staged, lets `pose` place its root, then makes it live.
+Result<GameObject*> PlacePrefab(World& world, const std::string& prefabName, Transform* parent,
+                                const std::function<void(Transform&)>& pose) {
     Builder builder(world, AssetsForPrefabs());
     const Json spec = Json::array({Json{{"prefab", prefabName}}});
     const std::string where = Str("prefab ", prefabName);
     if (Status s = builder.BuildRoots(spec, where); !s) return s;
     if (Status s = builder.Finish(where); !s) return s;
     std::vector<GameObject*> roots = builder.TakeRoots();
+    if (pose) pose(roots.front()->transform());
     world.Commit(roots, world.activeScene().handle, parent);
     return roots.front();
+}
+} // namespace
+
+Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName,
+                                                   Transform* parent) {
+    return PlacePrefab(world, prefabName, parent, nullptr);
 }
 
 Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::string& prefabName,
                                                    const Vec3& position, const Quat& rotation,
                                                    Transform* parent) {
-    Builder builder(world, AssetsForPrefabs());
-    const Json spec = Json::array({Json{{"prefab", prefabName}}});
-    const std::string where = Str("prefab ", prefabName);
-    if (Status s = builder.BuildRoots(spec, where); !s) return s;
-    if (Status s = builder.Finish(where); !s) return s;
-    std::vector<GameObject*> roots = builder.TakeRoots();
-    Transform& t = roots.front()->transform();
     // The pose is in place before Awake runs: set relative to the parent to come.
-    if (parent) {
-        t.SetLocalPosition(parent->InverseTransformPoint(position));
-        t.SetLocalRotation(glm::inverse(parent->rotation()) * rotation);
-    } else {
-        t.SetPositionAndRotation(position, rotation);
-    }
-    world.Commit(roots, world.activeScene().handle, parent);
-    return roots.front();
+    return PlacePrefab(world, prefabName, parent, [&](Transform& t) {
+        if (parent) {
+            t.SetLocalPosition(parent->InverseTransformPoint(position));
+            t.SetLocalRotation(glm::inverse(parent->rotation()) * rotation);
+        } else {
+            t.SetPositionAndRotation(position, rotation);
+        }
+    });
 }
 
 Result<StagedScene> JsonSceneSource::Stage(World& world, const std::string& name) {

@@ -96,26 +96,7 @@ void GameController::OnSpawnPlayer() {
                     "' has no map controller with spawn points");
         return;
     }
-    const Vec3 playerPos = map->spawnPlayer->position();
-    const float playerYaw = WorldYaw(*map->spawnPlayer);
-    const Vec3 dronePos = map->spawnDrone->position();
-    const float droneYaw = WorldYaw(*map->spawnDrone);
-    m_moveDrone = false;
-    if (droneMovement) droneMovement->canMove = false;
-    if (GamePlayUI* hud = Hud()) hud->SetDistanceRaycastPlayer(7);
-    if (playerController) {
-        playerController->gameObject().SetActive(true);
-        playerController->OnStartPlayer(playerPos);
-    }
-    if (playerMovement) playerMovement->SetStartPlayer(speedPlayer, true);
-    if (droneController) droneController->OnStartDrone(false, dronePos);
-    if (droneMovement) {
-        droneMovement->m_speedDrone = speedDrone;
-        droneMovement->RepairDrone();
-    }
-    if (setCamPlayer)
-        setCamPlayer->SetRotCamFirstGame({0, playerYaw}, math::Euler(0, playerYaw, 0));
-    if (setCamDrone) setCamDrone->SetRotCamFirstGame({0, droneYaw}, math::Euler(0, droneYaw, 0));
+    Spawn(*map->spawnPlayer, *map->spawnDrone, true);
 }
 
 void GameController::OnSpawnAgainPlayer() {
@@ -131,19 +112,29 @@ void GameController::OnSpawnAgainPlayer() {
         Log::Errorf("revive: checkpoint ", i, " is missing from the map's checkpoint lists");
         return;
     }
-    Transform& playerPoint = *map->arrSpawnPlayerAgain[i];
-    Transform& dronePoint = *map->arrSpawnDroneAgain[i];
+    Spawn(*map->arrSpawnPlayerAgain[i], *map->arrSpawnDroneAgain[i], false);
+}
+
+void GameController::Spawn(Transform& playerPoint, Transform& dronePoint, bool mapStart) {
+    // Both yaws are read before anything moves.
+    const Vec3 playerPos = playerPoint.position();
     const float playerYaw = WorldYaw(playerPoint);
+    const Vec3 dronePos = dronePoint.position();
     const float droneYaw = WorldYaw(dronePoint);
     m_moveDrone = false;
     if (droneMovement) droneMovement->canMove = false;
     if (GamePlayUI* hud = Hud()) hud->SetDistanceRaycastPlayer(7);
     if (playerController) {
         playerController->gameObject().SetActive(true);
-        playerController->OnPlayAgainPlayer(true, playerPoint.position());
+        // A map start also puts the lamp out; a revive keeps the lamp as it was.
+        if (mapStart)
+            playerController->OnStartPlayer(playerPos);
+        else
+            playerController->OnPlayAgainPlayer(true, playerPos);
     }
-    if (playerMovement) playerMovement->SetStartPlayer(speedPlayer, false);
-    if (droneController) droneController->OnStartDrone(false, dronePoint.position());
+    // A map start sets the strong gravity; a revive keeps the current one.
+    if (playerMovement) playerMovement->SetStartPlayer(speedPlayer, mapStart);
+    if (droneController) droneController->OnStartDrone(false, dronePos);
     if (droneMovement) {
         droneMovement->m_speedDrone = speedDrone;
         droneMovement->RepairDrone();

@@ -99,6 +99,8 @@ private:
     engine::Routine IELazer2() { return IELazer(7); }
     void OnSpawnPlayer();
     void OnSpawnAgainPlayer();
+    // The steps both share: the player at one point, the drone at the other.
+    void Spawn(engine::Transform& playerPoint, engine::Transform& dronePoint, bool mapStart);
 };
 
 } // namespace game
