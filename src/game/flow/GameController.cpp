@@ -235,6 +235,18 @@ void GameController::SetDroneFollowPlayer(bool _canFollow, Vec3 _scaleDrone) {
     if (droneController) droneController->SetLocalScaleDrone(_scaleDrone);
 }
 
+void GameController::MoveSlide(Path* m_pathPlayer, float m_speedLine, float _rotCamx,
+                               bool _stageCam, std::function<void()> _completed) {
+    if (playerMovement) playerMovement->MoveSlide(m_pathPlayer, m_speedLine, std::move(_completed));
+    if (setCamPlayer) setCamPlayer->MoveSlideChangeCam(_rotCamx, _stageCam);
+}
+
+void GameController::ShakeCamMain(float _timeShake, float _vibration,
+                                  std::function<void()> _conpleted) {
+    if (playerController)
+        playerController->ShakeCamPlayer(_timeShake, _vibration, std::move(_conpleted));
+}
+
 void GameController::SetSpeedPlayer(float _speed) {
     if (playerMovement) playerMovement->m_speed = speedPlayer * _speed;
 }
@@ -243,6 +255,12 @@ void GameController::SetSpeedDrone(float _speed) {
     if (droneMovement) droneMovement->m_speedDrone = speedDrone * _speed;
 }
 
+bool GameController::GetStageCheckPlayerHoldItem() const {
+    return playerController && playerController->CheckHoldItem();
+}
+bool GameController::GetStageCheckPlayerHoldItemCanUse() const {
+    return playerController && playerController->CheckHoldItemCanUse();
+}
 bool GameController::GetCamPlayerActive() const {
     return setCamPlayer && setCamPlayer->GetCamTarget();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 
 namespace engine {
+class Path;
 class CameraBrain;
 class TvLedFilter;
 } // namespace engine
@@ -75,10 +76,19 @@ public:
     void SetTvLedFilter(bool _stage);
     void SetDroneFollowPlayer(bool _canFollow, engine::Vec3 _scaleDrone);
 
+    // The slide ride: the player's body along the path, the view tilted by _rotCamx
+    // degrees and frozen when _stageCam.
+    void MoveSlide(engine::Path* m_pathPlayer, float m_speedLine, float _rotCamx, bool _stageCam,
+                   std::function<void()> _completed = nullptr);
+    void ShakeCamMain(float _timeShake, float _vibration,
+                      std::function<void()> _conpleted = nullptr);
+
     void SetSpeedPlayer(float _speed);
     void SetSpeedDrone(float _speed);
     float GetSpeedPlayer() const { return speedPlayer; }
     bool GetMoveDrone() const { return m_moveDrone; }
+    bool GetStageCheckPlayerHoldItem() const;
+    bool GetStageCheckPlayerHoldItemCanUse() const;
     bool GetCamPlayerActive() const;
     bool GetCamDroneActive() const;
     bool GetCanAttackPlayer() const;
