@@ -76,9 +76,9 @@ public:
     Status BuildRoots(const Json& objects, const std::string& file) {
         if (!objects.is_array())
             return Status::Error(Str(file, ": \"objects\": expected a list of objects"));
-        for (const Json& spec : objects) {
+        for (const Json& entry : objects) {
             GameObject* go = nullptr;
-            Status s = BuildObject(spec, nullptr, file, m_sceneRefs, 0, &go);
+            Status s = BuildObject(entry, nullptr, file, m_sceneRefs, 0, &go);
             if (go) m_roots.push_back(go); // freed with the rest when the build fails
             if (!s) return s;
         }
@@ -134,12 +134,12 @@ private:
     }
 
     // The keys an object may carry besides its components and children.
-    Status ApplyCommon(GameObject& go, const Json& spec, const std::string& where) {
-        if (auto it = spec.find("tag"); it != spec.end()) {
+    Status ApplyCommon(GameObject& go, const Json& entry, const std::string& where) {
+        if (auto it = entry.find("tag"); it != entry.end()) {
             if (!it->is_string()) return Status::Error(Str(where, ": tag: expected a string"));
             go.tag = it->get<std::string>();
         }
-        if (auto it = spec.find("layer"); it != spec.end()) {
+        if (auto it = entry.find("layer"); it != entry.end()) {
             int layer = -1;
             if (it->is_string())
                 layer = Layers::NameToLayer(it->get<std::string>());
@@ -150,15 +150,15 @@ private:
                     Str(where, ": layer: expected a layer name or 0..31, found ", it->dump()));
             go.layer = layer;
         }
-        if (auto it = spec.find("active"); it != spec.end()) {
+        if (auto it = entry.find("active"); it != entry.end()) {
             if (!it->is_boolean())
                 return Status::Error(Str(where, ": active: expected true or false"));
             go.SetActive(it->get<bool>());
         }
         Transform& t = go.transform();
         auto vec3 = [&](const char* key, auto apply) -> Status {
-            auto it = spec.find(key);
-            if (it == spec.end()) return {};
+            auto it = entry.find(key);
+            if (it == entry.end()) return {};
             Vec3 v;
             if (Status s = FieldCodec<Vec3>::Read(v, *it, m_sceneRefs); !s)
                 return Status::Error(
@@ -169,7 +169,7 @@ private:
         if (Status s = vec3("position", [&](Vec3 v) { t.SetLocalPosition(v); }); !s) return s;
         if (Status s = vec3("rotation", [&](Vec3 v) { t.SetLocalEulerAngles(v); }); !s) return s;
         if (Status s = vec3("scale", [&](Vec3 v) { t.SetLocalScale(v); }); !s) return s;
-        if (auto it = spec.find("dontDestroyOnLoad"); it != spec.end()) {
+        if (auto it = entry.find("dontDestroyOnLoad"); it != entry.end()) {
             if (!it->is_boolean())
                 return Status::Error(Str(where, ": dontDestroyOnLoad: expected true or false"));
             if (it->get<bool>()) m_persistent.push_back(&go);
@@ -177,12 +177,12 @@ private:
         return {};
     }
 
-    Status CheckKeys(const Json& spec, const std::string& where, bool prefab) {
+    Status CheckKeys(const Json& entry, const std::string& where, bool prefab) {
         static const std::set<std::string> plain = {
             "name",       "tag",      "layer", "active",
             "position",   "rotation", "scale", "dontDestroyOnLoad",
             "components", "children"};
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& k = it.key();
             if (plain.count(k) || IsComment(k) || (prefab && (k == "prefab" || k == "overrides")))
                 continue;
@@ -194,10 +194,10 @@ private:
 
     // Components listed on an object. With merge, a type the object already has takes
     // the listed fields instead of a second copy (prefab instances and overrides).
-    Status AddComponents(GameObject& go, const Json& spec, const std::string& file,
+    Status AddComponents(GameObject& go, const Json& entry, const std::string& file,
                          RefContext& refs, bool merge) {
-        auto it = spec.find("components");
-        if (it == spec.end()) return {};
+        auto it = entry.find("components");
+        if (it == entry.end()) return {};
         const std::string where = Str(file, ": ", go.path());
         if (!it->is_array()) return Status::Error(Str(where, ": components: expected a list"));
         for (const Json& c : *it) {
@@ -222,25 +222,25 @@ private:
         return {};
     }
 
-    Status BuildObject(const Json& spec, GameObject* parent, const std::string& file,
+    Status BuildObject(const Json& entry, GameObject* parent, const std::string& file,
                        RefContext& refs, int depth, GameObject** out) {
         const std::string parentPath = parent ? parent->path() + "/" : "";
-        if (!spec.is_object())
+        if (!entry.is_object())
             return Status::Error(Str(file, ": ", parentPath, "?: expected an object"));
-        if (spec.contains("prefab")) return BuildPrefab(spec, parent, file, depth, out);
-        if (!spec.contains("name") || !spec["name"].is_string() ||
-            spec["name"].get<std::string>().empty())
+        if (entry.contains("prefab")) return BuildPrefab(entry, parent, file, depth, out);
+        if (!entry.contains("name") || !entry["name"].is_string() ||
+            entry["name"].get<std::string>().empty())
             return Status::Error(Str(file, ": ", parentPath, "?: every object needs a \"name\""));
-        const std::string name = spec["name"].get<std::string>();
+        const std::string name = entry["name"].get<std::string>();
         if (name.find('/') != std::string::npos)
             return Status::Error(Str(file, ": ", parentPath, name, ": a name may not contain '/'"));
         GameObject* go = m_world.CreateStaged(name, parent);
         *out = go;
         const std::string where = Str(file, ": ", go->path());
-        if (Status s = CheckKeys(spec, where, false); !s) return s;
-        if (Status s = ApplyCommon(*go, spec, where); !s) return s;
-        if (Status s = AddComponents(*go, spec, file, refs, false); !s) return s;
-        if (auto it = spec.find("children"); it != spec.end()) {
+        if (Status s = CheckKeys(entry, where, false); !s) return s;
+        if (Status s = ApplyCommon(*go, entry, where); !s) return s;
+        if (Status s = AddComponents(*go, entry, file, refs, false); !s) return s;
+        if (auto it = entry.find("children"); it != entry.end()) {
             if (!it->is_array())
                 return Status::Error(Str(where, ": children: expected a list of objects"));
             for (const Json& child : *it) {
@@ -251,12 +251,12 @@ private:
         return {};
     }
 
-    Status BuildPrefab(const Json& spec, GameObject* parent, const std::string& file, int depth,
+    Status BuildPrefab(const Json& entry, GameObject* parent, const std::string& file, int depth,
                        GameObject** out) {
         const std::string parentPath = parent ? parent->path() + "/" : "";
-        if (!spec["prefab"].is_string())
+        if (!entry["prefab"].is_string())
             return Status::Error(Str(file, ": ", parentPath, "?: prefab: expected a prefab name"));
-        const std::string prefabName = spec["prefab"].get<std::string>();
+        const std::string prefabName = entry["prefab"].get<std::string>();
         if (depth >= kMaxPrefabDepth)
             return Status::Error(Str(file, ": ", parentPath, prefabName,
                                      ": prefabs nest too deep (one includes itself?)"));
@@ -277,7 +277,7 @@ private:
         *out = root;
         if (!built) return built;
         if (Status s = Register(prefabRefs, *root, root->name, prefabFile); !s) return s;
-        if (auto it = spec.find("name"); it != spec.end()) {
+        if (auto it = entry.find("name"); it != entry.end()) {
             if (!it->is_string() || it->get<std::string>().empty() ||
                 it->get<std::string>().find('/') != std::string::npos)
                 return Status::Error(
@@ -285,10 +285,10 @@ private:
             root->name = it->get<std::string>();
         }
         const std::string where = Str(file, ": ", root->path());
-        if (Status s = CheckKeys(spec, where, true); !s) return s;
-        if (Status s = ApplyCommon(*root, spec, where); !s) return s;
-        if (Status s = AddComponents(*root, spec, file, m_sceneRefs, true); !s) return s;
-        if (auto it = spec.find("overrides"); it != spec.end()) {
+        if (Status s = CheckKeys(entry, where, true); !s) return s;
+        if (Status s = ApplyCommon(*root, entry, where); !s) return s;
+        if (Status s = AddComponents(*root, entry, file, m_sceneRefs, true); !s) return s;
+        if (auto it = entry.find("overrides"); it != entry.end()) {
             if (!it->is_object())
                 return Status::Error(Str(where, ": overrides: expected {\"<child path>\": {...}}"));
             for (auto o = it->begin(); o != it->end(); ++o) {
@@ -310,7 +310,7 @@ private:
                     return s;
             }
         }
-        if (auto it = spec.find("children"); it != spec.end()) {
+        if (auto it = entry.find("children"); it != entry.end()) {
             if (!it->is_array())
                 return Status::Error(Str(where, ": children: expected a list of objects"));
             for (const Json& child : *it) {
@@ -385,9 +385,9 @@ namespace {
 Result<GameObject*> PlacePrefab(World& world, const std::string& prefabName, Transform* parent,
                                 const std::function<void(Transform&)>& pose) {
     Builder builder(world, AssetsForPrefabs());
-    const Json spec = Json::array({Json{{"prefab", prefabName}}});
+    const Json entry = Json::array({Json{{"prefab", prefabName}}});
     const std::string where = Str("prefab ", prefabName);
-    if (Status s = builder.BuildRoots(spec, where); !s) return s;
+    if (Status s = builder.BuildRoots(entry, where); !s) return s;
     if (Status s = builder.Finish(where); !s) return s;
     std::vector<GameObject*> roots = builder.TakeRoots();
     if (pose) pose(roots.front()->transform());
