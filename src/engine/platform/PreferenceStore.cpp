@@ -41,6 +41,16 @@ Status WriteFileAtomically(const std::string& path, const std::string& bytes) {
         ::unlink(temp.c_str());
         return Status::Error(Str("cannot replace ", path, ": ", why));
     }
+    // The rename lives in the folder's entries: flushing the folder makes it survive a
+    // power cut too. The file is whole either way, so a failure here is not one.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return {};
 }
 
