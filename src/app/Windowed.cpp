@@ -34,7 +34,7 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
     // Headless runs keep the null backend; a machine without a sound device plays on
     // silently.
     if (Status s = world.GetSystem<AudioSystem>().OpenDevice(); !s)
-        Log::Error(Str("no sound: ", s.error()));
+        Log::Info(Str("no sound device, playing silently: ", s.error()));
 #endif
     WindowOptions window;
     window.fullscreen = options.fullscreen;
