@@ -1,11 +1,11 @@
 // The animation phase of a frame with many figures on screen: animators sampling a
 // six-part walk (with and without a head-look rig on top), and path queries for rides.
 // The frame benchmarks also report heap allocations per frame (operator new is counted
-// below), which stay at zero once every animator has bound.
+// in bench/support), which stay at zero once every animator has bound.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
+#include "AllocationCounter.h"
+
 #include <string>
 
 #include "engine/anim/AnimTypes.h"
@@ -15,33 +15,6 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 
-namespace {
-size_t g_allocations = 0;
-void* Allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -95,10 +68,10 @@ void BM_FiguresFrame(benchmark::State& state) {
     LoadFigures(world, count, state.range(1) != 0);
     for (int i = 0; i < 3; ++i)
         world.Frame(1.0 / 60);
-    const size_t allocationsBefore = g_allocations;
+    const size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state)
         world.Frame(1.0 / 60);
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations - allocationsBefore) /
+    state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - allocationsBefore) /
                                      static_cast<double>(state.iterations());
     state.counters["figures"] = count;
     state.SetItemsProcessed(state.iterations() * count);

@@ -4,41 +4,14 @@
 // be zero once the pool has grown.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
+#include "AllocationCounter.h"
+
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-size_t g_allocations = 0;
-void* Allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -93,10 +66,10 @@ void BM_TweenUpdate(benchmark::State& state, Kind kind) {
     // Counted over a fixed run of updates, outside the timing loop, whose own bookkeeping
     // may allocate between batches.
     constexpr int kCounted = 1000;
-    const size_t before = g_allocations;
+    const size_t before = bench::AllocationCount();
     for (int i = 0; i < kCounted; ++i)
         tweens.Run(Phase::Tweens, w);
-    const size_t allocations = g_allocations - before;
+    const size_t allocations = bench::AllocationCount() - before;
     for (auto _ : state)
         tweens.Run(Phase::Tweens, w); // one tween phase by the frame's delta
     state.counters["tweens"] = static_cast<double>(tweens.activeCount());
@@ -139,10 +112,10 @@ void BM_TweenChurn(benchmark::State& state) {
         frame();
     constexpr int kCounted = 200;
     const int completedBefore = completed;
-    const size_t before = g_allocations;
+    const size_t before = bench::AllocationCount();
     for (int i = 0; i < kCounted; ++i)
         frame();
-    const size_t allocations = g_allocations - before;
+    const size_t allocations = bench::AllocationCount() - before;
     state.counters["completed_per_frame"] =
         static_cast<double>(completed - completedBefore) / kCounted;
     for (auto _ : state)
