@@ -79,11 +79,7 @@ void GameManager::SaveMap(int idMap) {
 }
 
 std::vector<int> GameManager::LoadMap() const {
-    const std::string path = PreConstsSave::Path_SAVE_MAP();
-    if (!std::filesystem::exists(path)) return {0};
-    std::optional<Save> save = SaveSystem::LoadData(path);
-    // A damaged file reads as the fresh list; the next SaveMap writes a good one.
-    return save && save->mapActive ? *save->mapActive : std::vector<int>{0};
+    return SaveSystem::LoadMapList();
 }
 
 void GameManager::SaveFbLevelStartMap(const std::string& nameMap) {
@@ -94,10 +90,7 @@ void GameManager::SaveFbLevelStartMap(const std::string& nameMap) {
 }
 
 std::vector<std::string> GameManager::LoadFbLevelStartMap() const {
-    const std::string path = PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP();
-    if (!std::filesystem::exists(path)) return {""};
-    std::optional<Save> save = SaveSystem::LoadData(path);
-    return save && save->fbLevelStartMap ? *save->fbLevelStartMap : std::vector<std::string>{""};
+    return SaveSystem::LoadLevelStartList();
 }
 
 void GameManager::Reflect(engine::Reflector<GameManager>& r) {

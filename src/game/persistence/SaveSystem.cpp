@@ -212,18 +212,26 @@ std::optional<std::vector<T>> ReadList(const std::string& path,
 }
 } // namespace
 
+std::vector<int> SaveSystem::LoadMapList() {
+    return ReadList<int>(PreConstsSave::Path_SAVE_MAP(), &Save::mapActive)
+        .value_or(std::vector<int>{0});
+}
+
+std::vector<std::string> SaveSystem::LoadLevelStartList() {
+    return ReadList<std::string>(PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP(),
+                                 &Save::fbLevelStartMap)
+        .value_or(std::vector<std::string>{""});
+}
+
 Save::Save(SaveType saveType, int idSave) {
     if (saveType != SaveType::MAP) return;
-    mapActive = ReadList<int>(PreConstsSave::Path_SAVE_MAP(), &Save::mapActive)
-                    .value_or(std::vector<int>{0});
+    mapActive = SaveSystem::LoadMapList();
     if (!Contains(*mapActive, idSave)) mapActive->push_back(idSave);
 }
 
 Save::Save(SaveType saveType, const std::string& nameSave) {
     if (saveType != SaveType::FBLEVELSTARTMAP) return;
-    fbLevelStartMap =
-        ReadList<std::string>(PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP(), &Save::fbLevelStartMap)
-            .value_or(std::vector<std::string>{""});
+    fbLevelStartMap = SaveSystem::LoadLevelStartList();
     if (!Contains(*fbLevelStartMap, nameSave)) fbLevelStartMap->push_back(nameSave);
 }
 

@@ -38,6 +38,11 @@ public:
     // followed by the path; a damaged or foreign file logs what is wrong with it.
     static std::optional<Save> LoadData(const std::string& path);
 
+    // The lists of the two files: [0] and [""] when a file is absent or unreadable (the
+    // reader has logged why; the next save replaces a damaged file).
+    static std::vector<int> LoadMapList();
+    static std::vector<std::string> LoadLevelStartList();
+
     // The byte form, for tests and tools.
     static std::string Encode(const Save& data);
     static engine::Result<Save> Decode(const std::string& bytes);

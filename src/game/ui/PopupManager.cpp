@@ -2,17 +2,18 @@
 
 namespace game {
 
+std::array<UIControl*, 5> PopupManager::Popups() const {
+    return {pausePopup.Get(), itemRewardsPopup.Get(), settingsPopup.Get(), languagesPopup.Get(),
+            rateUsPopup.Get()};
+}
+
 void PopupManager::ShowPopup(PopupUI menu) {
-    UIControl* popups[] = {pausePopup.Get(), itemRewardsPopup.Get(), settingsPopup.Get(), languagesPopup.Get(),
-                           rateUsPopup.Get()};
-    for (UIControl* p : popups)
+    for (UIControl* p : Popups())
         if (p) p->Show(menu == p->menuPopup);
 }
 
 PopupUI PopupManager::shown() const {
-    const UIControl* popups[] = {pausePopup.Get(), itemRewardsPopup.Get(), settingsPopup.Get(),
-                                 languagesPopup.Get(), rateUsPopup.Get()};
-    for (const UIControl* p : popups)
+    for (const UIControl* p : Popups())
         if (p && p->gameObject().activeInHierarchy()) return p->menuPopup;
     return PopupUI::None;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The popup switcher: at most one of its five popups is shown at a time.
+#include <array>
+
 #include "game/ui/UIControl.h"
 
 namespace game {
@@ -22,6 +24,10 @@ public:
     PopupUI shown() const;
 
     static void Reflect(engine::Reflector<PopupManager>& r);
+
+private:
+    // The five managed popups in switching order.
+    std::array<UIControl*, 5> Popups() const;
 };
 
 } // namespace game

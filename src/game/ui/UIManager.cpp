@@ -18,20 +18,20 @@ void UIManager::Start() {
     ShowUI(MenuUI::HomeUI);
 }
 
+std::array<UIControl*, 7> UIManager::Screens() const {
+    return {introUI.Get(), homeUI.Get(), gamePlay.Get(),        loadSceneUI.Get(),
+            loseUI.Get(),  winUI.Get(),  winFullChapterUI.Get()};
+}
+
 void UIManager::ShowUI(MenuUI menu) {
-    UIControl* screens[] = {introUI.Get(), homeUI.Get(), gamePlay.Get(),        loadSceneUI.Get(),
-                            loseUI.Get(),  winUI.Get(),  winFullChapterUI.Get()};
     // A screen that stays shown is not switched off and on, so its start-up work does
     // not run again.
-    for (UIControl* s : screens)
+    for (UIControl* s : Screens())
         if (s) s->Show(menu == s->menuUI);
 }
 
 MenuUI UIManager::shown() const {
-    const UIControl* screens[] = {introUI.Get(),         homeUI.Get(), gamePlay.Get(),
-                                  loadSceneUI.Get(),     loseUI.Get(), winUI.Get(),
-                                  winFullChapterUI.Get()};
-    for (const UIControl* s : screens)
+    for (const UIControl* s : Screens())
         if (s && s->gameObject().activeInHierarchy()) return s->menuUI;
     return MenuUI::None;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The screen switcher: exactly one full screen is shown at a time.
+#include <array>
+
 #include "game/ui/UIControl.h"
 
 namespace game {
@@ -29,6 +31,10 @@ public:
     MenuUI shown() const;
 
     static void Reflect(engine::Reflector<UIManager>& r);
+
+private:
+    // The seven screens in switching order.
+    std::array<UIControl*, 7> Screens() const;
 };
 
 } // namespace game
