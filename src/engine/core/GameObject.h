@@ -103,7 +103,6 @@ private:
     bool m_activeInHierarchy = false;
     bool m_live = false;
     bool m_destroyRequested = false;
-    bool m_beingActivated = false;
     int m_scene = 0;
     size_t m_slot = 0; // index in the world's object list
 };

@@ -163,30 +163,27 @@ bool RoutineScheduler::Ready(const RoutinePromise& p) const {
 }
 
 void RoutineScheduler::ResumeFrame() {
-    ++m_depth;
-    const size_t n = m_entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        Entry* e = m_entries[i].get();
-        if (e->finished || e->running || e->stopRequested) continue;
-        RoutinePromise& p = e->handle.promise();
-        if (!Ready(p)) continue;
-        p.wait = WaitKind::None;
-        p.predicate = nullptr;
-        Resume(*e);
-    }
-    --m_depth;
-    if (m_depth == 0 && m_needsCompact) Compact();
+    ResumeReady(false);
 }
 
 void RoutineScheduler::ResumeFixed() {
+    ResumeReady(true);
+}
+
+void RoutineScheduler::ResumeReady(bool fixedStep) {
     ++m_depth;
+    // Routines started during the pass wait for the next one.
     const size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
         Entry* e = m_entries[i].get();
         if (e->finished || e->running || e->stopRequested) continue;
         RoutinePromise& p = e->handle.promise();
-        if (p.wait != WaitKind::FixedStep || m_clock.fixedStepCount <= p.waitFrame) continue;
+        const bool ready =
+            fixedStep ? p.wait == WaitKind::FixedStep && m_clock.fixedStepCount > p.waitFrame
+                      : Ready(p);
+        if (!ready) continue;
         p.wait = WaitKind::None;
+        p.predicate = nullptr;
         Resume(*e);
     }
     --m_depth;

@@ -56,6 +56,7 @@ private:
     void Compact();
     Entry* Find(uint64_t id) const;
     bool Ready(const RoutinePromise& p) const;
+    void ResumeReady(bool fixedStep);
 
     const Clock& m_clock;
     std::vector<std::unique_ptr<Entry>> m_entries;

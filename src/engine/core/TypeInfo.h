@@ -26,7 +26,6 @@ enum PhaseBits : uint32_t {
 
 struct TypeInfo {
     std::string name;
-    bool registered = false;
     bool isBehaviour = false;
     uint32_t phases = 0;
     Component* (*create)() = nullptr; // null for abstract types
@@ -50,7 +49,6 @@ public:
     template <class T> static TypeInfo& Add(std::string name) {
         TypeInfo& info = TypeOf<T>();
         info.name = std::move(name);
-        info.registered = true;
         Insert(info);
         return info;
     }

@@ -235,7 +235,7 @@ void World::RefreshActivity(GameObject& go, bool parentActive) {
     if (now)
         Activate(go);
     else
-        Deactivate(go, true);
+        Deactivate(go);
 }
 
 void World::Activate(GameObject& go) {
@@ -260,7 +260,7 @@ void World::Activate(GameObject& go) {
     }
 }
 
-void World::Deactivate(GameObject& go, bool) {
+void World::Deactivate(GameObject& go) {
     go.m_activeInHierarchy = false;
     for (size_t i = 0; i < go.m_components.size(); ++i) {
         Component* c = go.m_components[i].get();
@@ -272,7 +272,7 @@ void World::Deactivate(GameObject& go, bool) {
     }
     const std::vector<Transform*> children = go.m_transform->m_children;
     for (Transform* child : children)
-        if (child->gameObject().m_activeInHierarchy) Deactivate(child->gameObject(), true);
+        if (child->gameObject().m_activeInHierarchy) Deactivate(child->gameObject());
 }
 
 void World::SetEnabled(Behaviour& b, bool value) {
@@ -565,7 +565,7 @@ void World::RemoveDestroyed() {
             if (!go) continue;
             // Children go with their parent; the whole tree leaves the hierarchy as one.
             ForEachInTree(*go, [](GameObject& g) { g.m_destroyRequested = true; });
-            if (go->m_activeInHierarchy) Deactivate(*go, true);
+            if (go->m_activeInHierarchy) Deactivate(*go);
             ForEachInTree(*go, [&](GameObject& g) {
                 for (auto& c : g.m_components) {
                     if (!c->m_type->isBehaviour) continue;

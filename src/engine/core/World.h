@@ -207,7 +207,7 @@ private:
     void LeaveLists(Behaviour& b);
     void Compact(PhaseList& list, int index);
     void Activate(GameObject& go);
-    void Deactivate(GameObject& go, bool parentWasActive);
+    void Deactivate(GameObject& go);
     void RefreshActivity(GameObject& go, bool parentActive);
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
