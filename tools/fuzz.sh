@@ -4,6 +4,8 @@
 #
 #   tools/fuzz.sh [SECONDS] [TARGET...]     default: 600 s, every target
 #   targets: scene script preferences save localisation
+#   LOWLIGHT_FUZZ_ARGS adds libFuzzer options ("-fork=1 -ignore_crashes=1" runs on past a
+#   crash, collecting every finding; that is two processes a target).
 #
 # Each target starts from its seeds (tests/fuzz/corpus/<target>) plus the current assets
 # and script tests, and grows a working corpus in build-fuzz/corpus/<target>. A crashing
@@ -56,7 +58,7 @@ for t in "${targets[@]}"; do
     for f in $(seed "$t"); do cp -n "$f" "$corpus/$(echo "$f" | tr / -)"; done
     echo "fuzz: $t for ${seconds} s (log: $build/logs/$t.log)"
     "$build/tests/fuzz/fuzz_$t" "$corpus" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
-        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 ${LOWLIGHT_FUZZ_ARGS:-} \
         -artifact_prefix="$artifacts/" >"$build/logs/$t.log" 2>&1 &
     pids+=($!)
 done
