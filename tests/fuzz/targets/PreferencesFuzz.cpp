@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,11 +14,20 @@
 namespace fuzz {
 
 int Preferences(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        char name[] = "/tmp/lowlight-fuzz-prefs-XXXXXX";
-        const char* made = ::mkdtemp(name);
-        return std::string(made ? made : "/tmp");
-    }();
+    // One folder a process, removed when it ends.
+    static const struct Folder {
+        std::string path;
+        Folder() {
+            char name[] = "/tmp/lowlight-fuzz-prefs-XXXXXX";
+            if (const char* made = ::mkdtemp(name)) path = made;
+        }
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } scratch;
+    if (scratch.path.empty()) return 0;
+    const std::string& folder = scratch.path;
     QuietLog();
     const std::string path = folder + "/preferences.json";
     {
