@@ -9,9 +9,8 @@
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
 #include "game/items/Items.h"
-#include "game/level/BoxTriggerEvent.h"
-#include "game/localisation/Localization.h"
-#include "game/localisation/TranslateLanguage.h"
+#include "game/level/LevelTypes.h"
+#include "game/localisation/LocalisationTypes.h"
 #include "game/player/AddParentForPlayer.h"
 #include "game/player/CameraShake.h"
 #include "game/player/DeadZone.h"
@@ -36,7 +35,6 @@ void RegisterGameTypes() {
     TypeRegistry::Add<GameManager>("GameManager");
     TypeRegistry::Add<MapController>("MapController");
     TypeRegistry::Add<SpawnAgainPlayer>("SpawnAgainPlayer");
-    TypeRegistry::Add<BoxTriggerEvent>("BoxTriggerEvent");
     TypeRegistry::Add<PlayerMovement>("PlayerMovement");
     TypeRegistry::Add<PlayerController>("PlayerController");
     TypeRegistry::Add<SetCamPlayer>("SetCamPlayer");
@@ -60,8 +58,8 @@ void RegisterGameTypes() {
     TypeRegistry::Add<ManagerAds>("ManagerAds");
     TypeRegistry::Add<AudioManager>("AudioManager");
     TypeRegistry::Add<PauseSound>("PauseSound");
-    TypeRegistry::Add<TranslateLanguage>("TranslateLanguage");
-    TypeRegistry::Add<Localize>("Localize");
+    RegisterLevelTypes();
+    RegisterLocalisationTypes();
 }
 
 } // namespace game
