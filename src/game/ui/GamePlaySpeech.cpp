@@ -1,6 +1,8 @@
 #include "game/ui/GamePlaySpeech.h"
 
 #include <algorithm>
+#include <memory>
+#include <sstream>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -55,6 +57,24 @@ void GamePlaySpeech::UpdateTextSpeech(const std::string& _nameTextSpeech,
     // The cut line's routine ends here and takes its callback with it.
     if (m_routineSpeech) StopCoroutine(m_routineSpeech);
     m_routineSpeech = StartCoroutine(IEUpdateTextSpeech(_nameTextSpeech, std::move(_completed)));
+}
+
+void GamePlaySpeech::PlayLines(const std::string& keys) {
+    std::vector<std::string> lines;
+    std::istringstream words(keys);
+    for (std::string key; words >> key;)
+        lines.push_back(key);
+    // Each step plays line i and hands the next step to its callback.
+    auto step = std::make_shared<std::function<void(size_t)>>();
+    Ref<GamePlaySpeech> self = this;
+    *step = [self, lines, weak = std::weak_ptr(step)](size_t i) {
+        if (i >= lines.size() || !self) return;
+        self->UpdateTextSpeech(lines[i], [weak, i] {
+            if (auto next = weak.lock()) (*next)(i + 1);
+        });
+    };
+    m_chain = step;
+    (*step)(0);
 }
 
 float GamePlaySpeech::LineSeconds(const std::string& key) const {
@@ -148,6 +168,7 @@ void GamePlaySpeech::Reflect(Reflector<GamePlaySpeech>& r) {
     r.Field("m_clickTutorial", &GamePlaySpeech::m_clickTutorial);
     r.Field("m_hideSuggestOnTouch", &GamePlaySpeech::m_hideSuggestOnTouch);
     r.Op("PlayTextSpeech", &GamePlaySpeech::PlayTextSpeech);
+    r.Op("PlayLines", &GamePlaySpeech::PlayLines);
     r.Op("ShowTutorial", &GamePlaySpeech::ShowTutorial);
     r.Op("HideTutorial", &GamePlaySpeech::HideTutorial);
     r.Op("ShowSuggest", &GamePlaySpeech::ShowSuggest);

@@ -13,6 +13,7 @@
 // the touch hint shows on the first map until it is dismissed once (stored), the use
 // and drone hints are switched by the items and the HUD's drone buttons.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
     void UpdateTextSpeech(const std::string& _nameTextSpeech,
                           std::function<void()> _completed = nullptr);
     void PlayTextSpeech(const std::string& _nameTextSpeech) { UpdateTextSpeech(_nameTextSpeech); }
+    // Plays the lines of `keys` (separated by spaces) one after another, each started by
+    // the previous one's callback: the chain a scene event or a designer's volume wires.
+    void PlayLines(const std::string& keys);
     void ActiveTutorials(const std::string& _nameTutorial, bool _stageActiveObj);
     // ActiveTutorials for scene events, which pass one argument.
     void ShowTutorial(const std::string& _nameTutorial) { ActiveTutorials(_nameTutorial, true); }
@@ -90,6 +94,7 @@ public:
 private:
     engine::Routine IEUpdateTextSpeech(std::string _nameTextSpeech, std::function<void()> _completed);
     engine::Routine IEShowSuggest();
+    std::shared_ptr<std::function<void(size_t)>> m_chain; // the running PlayLines chain
     void HideAllTutorials();
     static void ActiveObj(engine::GameObject* obj, bool stage) {
         if (obj) obj->SetActive(stage);
