@@ -74,7 +74,7 @@ constexpr const char* kVolumes = R"(,
      {"type": "SwitchMoveCorridor2", "corridor": "Corridor", "switch1": "Switch1", "m_namePlayer": "Player",
       "m_corridorPosition": [1, 0, 6], "m_corridorEuler": [0, -90, 0]}]})";
 
-class Volumes : public PlayerRig {
+class LevelVolumes : public PlayerRig {
 protected:
     void SetUp() override {
         PlayerRig::SetUp();
@@ -95,7 +95,7 @@ protected:
     MapController* map = nullptr;
 };
 
-TEST_F(Volumes, PopupVolumesAllowAndForbidOnceAndSwitchThemselvesOff) {
+TEST_F(LevelVolumes, PopupVolumesAllowAndForbidOnceAndSwitchThemselvesOff) {
     map->SetShowPop("A", true);
     StandAt(5, 0);
     EXPECT_TRUE(Allowed("A"));
@@ -116,7 +116,7 @@ TEST_F(Volumes, PopupVolumesAllowAndForbidOnceAndSwitchThemselvesOff) {
     EXPECT_TRUE(Allowed("A"));
 }
 
-TEST_F(Volumes, AVolumeWithoutItsBoxColliderDoesNothingAndSaysSo) {
+TEST_F(LevelVolumes, AVolumeWithoutItsBoxColliderDoesNothingAndSaysSo) {
     StandAt(-8, 8);
     EXPECT_FALSE(Allowed("C"));
     EXPECT_TRUE(engine::Log::ContainsError("BoxColliderShowPop NoBox: no box collider; the volume does nothing"));
@@ -128,7 +128,7 @@ TEST_F(Volumes, AVolumeWithoutItsBoxColliderDoesNothingAndSaysSo) {
         << "one line, however often it is entered";
 }
 
-TEST_F(Volumes, TheOfferWaitsInsideUntilTheAdCountdownRunsOut) {
+TEST_F(LevelVolumes, TheOfferWaitsInsideUntilTheAdCountdownRunsOut) {
     SetCountdown(3);
     StandAt(0, 8, 30);
     EXPECT_TRUE(c->Find("Offer")->activeSelf()) << "the countdown is above 0";
@@ -143,7 +143,7 @@ TEST_F(Volumes, TheOfferWaitsInsideUntilTheAdCountdownRunsOut) {
     EXPECT_FALSE(c->Find("Sign")->activeSelf());
 }
 
-TEST_F(Volumes, LeavingARideVolumeLeavesThePlayerUprightUnderItsOwnParent) {
+TEST_F(LevelVolumes, LeavingARideVolumeLeavesThePlayerUprightUnderItsOwnParent) {
     engine::Transform* lift = &c->Find("Lift")->transform();
     StandAt(0, -8);
     ASSERT_EQ(Body().parent(), lift);
@@ -155,7 +155,7 @@ TEST_F(Volumes, LeavingARideVolumeLeavesThePlayerUprightUnderItsOwnParent) {
     EXPECT_LT(math::Angle(Body().rotation(), math::Identity()), 1e-3f);
 }
 
-TEST_F(Volumes, TheCushionThrowsThePlayerAtMostOnceASecond) {
+TEST_F(LevelVolumes, TheCushionThrowsThePlayerAtMostOnceASecond) {
     auto bounceAndLand = [&] {
         movement->SetVelocityPlayer({0, 0, 0});
         StandAt(8, 8, 2);
@@ -169,7 +169,7 @@ TEST_F(Volumes, TheCushionThrowsThePlayerAtMostOnceASecond) {
     EXPECT_TRUE(bounceAndLand()) << "a second later";
 }
 
-TEST_F(Volumes, TheCushionSwitchedOffMidBounceIsNotLockedForGood) {
+TEST_F(LevelVolumes, TheCushionSwitchedOffMidBounceIsNotLockedForGood) {
     StandAt(8, 8, 2);
     auto* cushion = c->Get<BoxFlyPlayer>("Cushion");
     ASSERT_TRUE(cushion->m_checkActive);
@@ -178,7 +178,7 @@ TEST_F(Volumes, TheCushionSwitchedOffMidBounceIsNotLockedForGood) {
     EXPECT_FALSE(cushion->m_checkActive);
 }
 
-TEST_F(Volumes, APropMovesToItsMarkerAndThenSwitchesItsLists) {
+TEST_F(LevelVolumes, APropMovesToItsMarkerAndThenSwitchesItsLists) {
     StandAt(-8, -8);
     EXPECT_FALSE(ColliderOn("Mover"));
     c->StepSeconds(0.5);
@@ -190,7 +190,7 @@ TEST_F(Volumes, APropMovesToItsMarkerAndThenSwitchesItsLists) {
     EXPECT_FALSE(c->Find("Open")->activeSelf());
 }
 
-TEST_F(Volumes, TheCorridorSwitchesHandOverAndFireOnceEach) {
+TEST_F(LevelVolumes, TheCorridorSwitchesHandOverAndFireOnceEach) {
     engine::Transform& corridor = c->Find("Corridor")->transform();
     StandAt(12, -12);
     EXPECT_EQ(corridor.localPosition(), Vec3(1, 0, 2));
