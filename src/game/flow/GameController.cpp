@@ -162,7 +162,11 @@ void GameController::ActiveMapCurrent(bool _stage) {
 }
 
 void GameController::SetParentDefaultPlayer() {
-    if (playerMovement) playerMovement->transform().SetParent(m_parentPlayer.Get());
+    if (!playerMovement) return;
+    playerMovement->transform().SetParent(m_parentPlayer.Get());
+    // With no default parent the player is a root again, and roots belong to a scene:
+    // taken off a map's ride it would otherwise go with the map.
+    if (!m_parentPlayer) DontDestroyOnLoad(&playerMovement->gameObject());
 }
 
 void GameController::ActiveObj(GameObject* _obj, bool _stage) {

@@ -120,7 +120,10 @@ void BoxMoveElevatorEndMap::MoveEndMap() {
 void BoxMoveElevatorEndMap::Ride() {
     Play("MoveElevator");
     auto won = [] {
-        if (GameController::ins) GameController::ins->NextNewMap();
+        if (!GameController::ins) return;
+        // Off the cabin first: the player must not be in the map when the map goes.
+        GameController::ins->SetParentDefaultPlayer();
+        GameController::ins->NextNewMap();
     };
     if (!m_elevator || !m_targetMoveElevator) {
         Log::Errorf("BoxMoveElevatorEndMap ", gameObject().path(), ": no cabin or no target; the map ends at once");
