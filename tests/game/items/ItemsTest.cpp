@@ -50,7 +50,8 @@ std::string ItemScene(const std::string& thing) {
       {"name": "Land0", "components": [{"type": "RectTransform", "anchoredPosition": [-800, 400]}]},
       {"name": "Land1", "components": [{"type": "RectTransform", "anchoredPosition": [-650, 400]}]},
       {"name": "Fly", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]},
-  )" + thing + "]}";
+  )" + thing +
+           "]}";
 }
 
 class ItemTest : public ::testing::Test {
@@ -76,7 +77,8 @@ protected:
         return y > 180 ? y - 360 : (y <= -180 ? y + 360 : y);
     }
     std::string Count(int slot) const {
-        return c->Get<engine::ui::Text>("Canvas/Hud/Slot" + std::to_string(slot) + "/Count")->text();
+        return c->Get<engine::ui::Text>("Canvas/Hud/Slot" + std::to_string(slot) + "/Count")
+            ->text();
     }
 
     ScratchDataFolder data{"items"};
@@ -88,7 +90,8 @@ protected:
 // A door whose moving parts are children of the used object; `parts` lists their names.
 std::string Door(const std::string& fields, const std::string& parts) {
     return R"({"name": "Door", "tag": "Items", "components": [{"type": "BoxCollider"},
-        {"type": "Items", "statusItem": "ANIM", )" + fields + R"(,
+        {"type": "Items", "statusItem": "ANIM", )" +
+           fields + R"(,
          "m_lstSetActiveConditionFalse": ["Door/Closed"], "m_lstSetActiveConditionTrue": ["Door/Opened"]}],
       "children": [{"name": "Closed"}, {"name": "Opened", "active": false},
                    {"name": "A", "position": [-1, 0, 0]}, {"name": "B", "position": [1, 0, 0]}]})" +
@@ -104,16 +107,36 @@ TEST_F(ItemTest, ASlidingDoorMovesItsOneOrTwoPartsAfterItsDelayAndIsSpentOnlyWit
         Vec3 a, b;         // local positions of A and B once the tweens are over
     };
     const Case cases[] = {
-        {"no parts", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 2)", "[]",
-         "Items", {-1, 0, 0}, {1, 0, 0}},
-        {"one part up", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEY", "distanceMove": 2)",
-         R"(["Door/A"])", "Untagged", {-1, -2, 0}, {1, 0, 0}},
-        {"one part back", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEZ", "distanceMove": 2)",
-         R"(["Door/A"])", "Untagged", {-1, 0, -2}, {1, 0, 0}},
-        {"two wings apart", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 1.5)",
-         R"(["Door/A", "Door/B"])", "Untagged", {-2.5f, 0, 0}, {2.5f, 0, 0}},
-        {"no axis", R"("typeDoor": "CANOPENPOS", "movePosition": "ROTATIONY", "distanceMove": 2)",
-         R"(["Door/A", "Door/B"])", "Untagged", {-1, 0, 0}, {1, 0, 0}},
+        {"no parts",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 2)",
+         "[]",
+         "Items",
+         {-1, 0, 0},
+         {1, 0, 0}},
+        {"one part up",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEY", "distanceMove": 2)",
+         R"(["Door/A"])",
+         "Untagged",
+         {-1, -2, 0},
+         {1, 0, 0}},
+        {"one part back",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEZ", "distanceMove": 2)",
+         R"(["Door/A"])",
+         "Untagged",
+         {-1, 0, -2},
+         {1, 0, 0}},
+        {"two wings apart",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 1.5)",
+         R"(["Door/A", "Door/B"])",
+         "Untagged",
+         {-2.5f, 0, 0},
+         {2.5f, 0, 0}},
+        {"no axis",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "ROTATIONY", "distanceMove": 2)",
+         R"(["Door/A", "Door/B"])",
+         "Untagged",
+         {-1, 0, 0},
+         {1, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -138,10 +161,13 @@ TEST_F(ItemTest, ARotatingDoorTurnsToAbsoluteAnglesOnlyAboutY) {
         float a, b; // yaw of A and B at the end
     };
     const Case cases[] = {
-        {"one leaf", R"("movePosition": "ROTATIONY", "distanceMove": 90, "lstAnimMove": ["Door/A"])", 90, 0},
-        {"two leaves", R"("movePosition": "ROTATIONY", "distanceMove": 80, "lstAnimMove": ["Door/A", "Door/B"])",
+        {"one leaf",
+         R"("movePosition": "ROTATIONY", "distanceMove": 90, "lstAnimMove": ["Door/A"])", 90, 0},
+        {"two leaves",
+         R"("movePosition": "ROTATIONY", "distanceMove": 80, "lstAnimMove": ["Door/A", "Door/B"])",
          80, -80},
-        {"not about y", R"("movePosition": "MOVEX", "distanceMove": 90, "lstAnimMove": ["Door/A"])", 0, 0},
+        {"not about y", R"("movePosition": "MOVEX", "distanceMove": 90, "lstAnimMove": ["Door/A"])",
+         0, 0},
         {"no leaf", R"("movePosition": "ROTATIONY", "distanceMove": 90, "lstAnimMove": [])", 0, 0},
     };
     for (const Case& k : cases) {
@@ -199,7 +225,8 @@ TEST_F(ItemTest, NumberedPicksAndReleasesMoveTheMapCountersAndTheHudSlots) {
 }
 
 TEST_F(ItemTest, ASlotNumberOutsideTheMapIsOneErrorLineAndNoCount) {
-    Load(R"({"name": "Stray", "components": [{"type": "Items", "typeItem": "ITEMNUMBER", "statusItem": "PICK",
+    Load(
+        R"({"name": "Stray", "components": [{"type": "Items", "typeItem": "ITEMNUMBER", "statusItem": "PICK",
              "idNumber": 5, "spriteItem": "icon_key"}]})");
     Get("Stray")->PickItemsNumber();
     c->StepSeconds(1);
@@ -225,7 +252,9 @@ TEST_F(ItemTest, DroppingPutsTheThingBackAndOnlyUntaggedStopsItsGlow) {
         const char* tag;
         bool glows;
     };
-    const Case cases[] = {{"", "Items", true}, {"ItemsTutorial", "ItemsTutorial", true}, {"Untagged", "Untagged", false}};
+    const Case cases[] = {{"", "Items", true},
+                          {"ItemsTutorial", "ItemsTutorial", true},
+                          {"Untagged", "Untagged", false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(*k.how ? k.how : "plain drop");
         Load(kHeld);
@@ -249,7 +278,8 @@ TEST_F(ItemTest, DroppingPutsTheThingBackAndOnlyUntaggedStopsItsGlow) {
 }
 
 TEST_F(ItemTest, TheGlowPulsesBetweenNoneAndFullAndWithoutAnOutlineStopsAtItsFirstPause) {
-    Load(R"({"name": "Lit", "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "Outline"},
+    Load(
+        R"({"name": "Lit", "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "Outline"},
                {"type": "Items", "m_highlightEffect": "Lit", "m_glowOnEnable": true}]},
             {"name": "Dull", "components": [{"type": "Items", "m_glowOnEnable": true}]})");
     auto* glow = c->Get<engine::Outline>("Lit");
