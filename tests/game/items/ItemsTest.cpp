@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
+#include "game/player/PlayerController.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
@@ -324,6 +325,53 @@ TEST_F(ItemTest, MissingOptionalPartsMakeTheirStepsDoNothing) {
     arrowed->HideArrowTutorials();
     arrowed->ActiveArrowTutorials();
     EXPECT_FALSE(c->Find("Arrow")->activeSelf()) << "a hidden arrow never shows again";
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A player's hand and two cans to carry on a shelf; the HUD's drop button.
+constexpr const char* kCarry = R"(
+  {"name": "Player", "components": [{"type": "PlayerController", "m_transParentItemHold": "Player/Hand"}],
+   "children": [{"name": "Hand", "position": [0, 1.5, 0.6]}]},
+  {"name": "Drop", "active": false},
+  {"name": "Shelf", "position": [2, 0, 2], "children": [
+    {"name": "Can1", "tag": "Items", "position": [0, 0.2, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"},
+       {"type": "Items", "typeItem": "ITEMNOTNUMBER", "statusItem": "PICK", "m_carryOnPick": true,
+        "m_boxCollider": "Shelf/Can1", "m_scaleItem": [1, 1, 1]}]},
+    {"name": "Can2", "tag": "Items", "position": [1, 0.2, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"},
+       {"type": "Items", "typeItem": "ITEMNOTNUMBER", "statusItem": "PICK", "m_carryOnPick": true,
+        "m_boxCollider": "Shelf/Can2"}]}]})";
+
+TEST_F(ItemTest, ACarriedThingIsHeldOutOfReachAndASecondOneStaysWhereItIs) {
+    Load(kCarry);
+    c->Get<GameController>("Flow")->playerController = c->Get<PlayerController>("Player");
+    hud->m_btnDropItem = c->Find("Drop");
+    Items* can1 = Get("Shelf/Can1");
+    Items* can2 = Get("Shelf/Can2");
+    can1->PickItemNotNumber();
+    EXPECT_EQ(can1->transform().parent(), &c->Find("Player/Hand")->transform());
+    EXPECT_EQ(can1->transform().localPosition(), Vec3(0));
+    EXPECT_EQ(can1->gameObject().tag, "Untagged") << "not selectable while carried";
+    EXPECT_FALSE(can1->GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_TRUE(can1->rb->isKinematic());
+    EXPECT_TRUE(c->Find("Drop")->activeSelf());
+
+    can2->PickItemNotNumber();
+    EXPECT_EQ(can2->transform().parent(), &c->Find("Shelf")->transform())
+        << "one plain thing in hand";
+    EXPECT_EQ(can2->gameObject().tag, "Items");
+
+    hud->BtnDropItem();
+    EXPECT_EQ(can1->transform().parent(), &c->Find("Shelf")->transform())
+        << "back where it came from";
+    EXPECT_EQ(can1->gameObject().tag, "Items");
+    EXPECT_FALSE(c->Find("Drop")->activeSelf());
+    c->StepSeconds(1);
+    EXPECT_LT(can1->transform().position().y, 1.4f) << "it falls";
 }
 
 } // namespace
