@@ -24,7 +24,8 @@ void SwitchMoveCorridorBase::OnTriggerEnter(Collider& other) {
     if (other.gameObject().name != m_namePlayer || isTriggered) return;
     if (!playerTr || !corridorTr) Cache();
     if (!playerTr || !corridorTr) {
-        Log::Errorf(type().name, " ", gameObject().path(), ": no corridor or no player; the switch does nothing");
+        Log::Errorf(type().name, " ", gameObject().path(),
+                    ": no corridor or no player; the switch does nothing");
         return;
     }
     isTriggered = true;

@@ -14,7 +14,9 @@ namespace game {
 using namespace engine;
 
 namespace {
-PlayerMovement* Player() { return GameController::ins ? GameController::ins->playerMovement.Get() : nullptr; }
+PlayerMovement* Player() {
+    return GameController::ins ? GameController::ins->playerMovement.Get() : nullptr;
+}
 void Play(const std::string& sound) {
     if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
 }
@@ -30,11 +32,13 @@ void BoxAddParentPlayer::OnTriggerStay(Collider& other) {
         // Parenting to nothing would pull the player out of its own rig.
         if (!m_reported) {
             m_reported = true;
-            Log::Errorf("BoxAddParentPlayer ", gameObject().path(), ": no parentChair; the volume does nothing");
+            Log::Errorf("BoxAddParentPlayer ", gameObject().path(),
+                        ": no parentChair; the volume does nothing");
         }
         return;
     }
-    if (player->transform().parent() != parentChair.Get()) player->transform().SetParent(parentChair.Get());
+    if (player->transform().parent() != parentChair.Get())
+        player->transform().SetParent(parentChair.Get());
 }
 
 void BoxAddParentPlayer::OnTriggerExit(Collider& other) {
@@ -50,7 +54,9 @@ void BoxAddParentPlayer::Reflect(Reflector<BoxAddParentPlayer>& r) {
 
 // --- BoxMoveObjPosition ----------------------------------------------------------------
 
-void BoxMoveObjPosition::Start() { OwnBoxCollider(*this, m_boxCollider, m_reported); }
+void BoxMoveObjPosition::Start() {
+    OwnBoxCollider(*this, m_boxCollider, m_reported);
+}
 
 void BoxMoveObjPosition::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other)) return;
@@ -66,7 +72,8 @@ void BoxMoveObjPosition::OnTriggerEnter(Collider& other) {
 void BoxMoveObjPosition::MoveObj(float _timeMove, std::function<void()> _conpleted) {
     Play(m_nameSound);
     if (!m_objMove || !m_targetMove) {
-        Log::Errorf("BoxMoveObjPosition ", gameObject().path(), ": no prop or no target; nothing moves");
+        Log::Errorf("BoxMoveObjPosition ", gameObject().path(),
+                    ": no prop or no target; nothing moves");
         if (_conpleted) _conpleted();
         return;
     }
@@ -94,7 +101,9 @@ void BoxMoveObjPosition::Reflect(Reflector<BoxMoveObjPosition>& r) {
 
 // --- BoxMoveElevatorEndMap -------------------------------------------------------------
 
-void BoxMoveElevatorEndMap::Start() { OwnBoxCollider(*this, m_boxCollider, m_reported); }
+void BoxMoveElevatorEndMap::Start() {
+    OwnBoxCollider(*this, m_boxCollider, m_reported);
+}
 
 void BoxMoveElevatorEndMap::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other) || !OwnBoxCollider(*this, m_boxCollider, m_reported)) return;
@@ -103,17 +112,21 @@ void BoxMoveElevatorEndMap::OnTriggerEnter(Collider& other) {
 
 void BoxMoveElevatorEndMap::MoveEndMap() {
     if (ManagerAds::ins) peers::CallOp(ManagerAds::ins.Get(), "StopCheckShowAdsAuto");
-    if (UIManager::ins && UIManager::ins->gamePlay) UIManager::ins->gamePlay->ActivePanelBlack(true);
+    if (UIManager::ins && UIManager::ins->gamePlay)
+        UIManager::ins->gamePlay->ActivePanelBlack(true);
     if (m_boxCollider) m_boxCollider->SetEnabled(false);
     if (!GameController::ins) {
-        Log::Errorf("BoxMoveElevatorEndMap ", gameObject().path(), ": no game flow controller; the map cannot end");
+        Log::Errorf("BoxMoveElevatorEndMap ", gameObject().path(),
+                    ": no game flow controller; the map cannot end");
         return;
     }
     Log::Infof("elevator: ", gameObject().path(), " closes the map");
     Ref<BoxMoveElevatorEndMap> self = this;
     GameController::ins->ChangeCam(m_camEnd.Get(), false, kBlendSeconds, [self] {
-        if (self) self->Ride();
-        else if (GameController::ins) GameController::ins->NextNewMap();
+        if (self)
+            self->Ride();
+        else if (GameController::ins)
+            GameController::ins->NextNewMap();
     });
 }
 
@@ -126,7 +139,8 @@ void BoxMoveElevatorEndMap::Ride() {
         GameController::ins->NextNewMap();
     };
     if (!m_elevator || !m_targetMoveElevator) {
-        Log::Errorf("BoxMoveElevatorEndMap ", gameObject().path(), ": no cabin or no target; the map ends at once");
+        Log::Errorf("BoxMoveElevatorEndMap ", gameObject().path(),
+                    ": no cabin or no target; the map ends at once");
         won();
         return;
     }

@@ -39,7 +39,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> m_lstActiveObjFalse;
     engine::Ref<engine::Transform> m_objMove;
     engine::Ref<engine::Transform> m_targetMove; // its local position is the prop's target
-    float m_timeMove = 1;                         // seconds
+    float m_timeMove = 1;                        // seconds
     std::string m_nameSound;
     engine::Ref<engine::BoxCollider> m_boxCollider;
 

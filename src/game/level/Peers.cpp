@@ -11,7 +11,8 @@ using namespace engine;
 namespace {
 void ReportOnce(const Component* target, const std::string& what) {
     static std::set<std::string> reported;
-    const std::string line = Str(target ? target->type().name : std::string("(none)"), " has no ", what);
+    const std::string line =
+        Str(target ? target->type().name : std::string("(none)"), " has no ", what);
     if (reported.insert(line).second) Log::Infof("volumes: ", line, " yet; that step is skipped");
 }
 } // namespace

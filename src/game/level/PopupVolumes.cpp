@@ -13,16 +13,21 @@ namespace game {
 using namespace engine;
 
 namespace {
-MapController* Map() { return GameController::ins ? GameController::ins->mapController.Get() : nullptr; }
+MapController* Map() {
+    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+}
 } // namespace
 
 // --- BoxColliderSetNameShowPop ---------------------------------------------------------
 
-void BoxColliderSetNameShowPop::Start() { OwnBoxCollider(*this, m_boxCollider, m_reported); }
+void BoxColliderSetNameShowPop::Start() {
+    OwnBoxCollider(*this, m_boxCollider, m_reported);
+}
 
 void BoxColliderSetNameShowPop::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other) || !OwnBoxCollider(*this, m_boxCollider, m_reported)) return;
-    if (MapController* map = Map(); map && !map->GetCanShowPop(m_namePop)) map->SetShowPop(m_namePop, true);
+    if (MapController* map = Map(); map && !map->GetCanShowPop(m_namePop))
+        map->SetShowPop(m_namePop, true);
     ActiveListBoxAlike(false);
     SetBoxCollider(false);
 }
@@ -31,7 +36,9 @@ void BoxColliderSetNameShowPop::SetBoxCollider(bool _stage) {
     if (m_boxCollider) m_boxCollider->SetEnabled(_stage);
 }
 
-void BoxColliderSetNameShowPop::ActiveListBoxAlike(bool _stage) { SetActiveAll(m_lstObjBoxAlike, _stage); }
+void BoxColliderSetNameShowPop::ActiveListBoxAlike(bool _stage) {
+    SetActiveAll(m_lstObjBoxAlike, _stage);
+}
 
 void BoxColliderSetNameShowPop::Reflect(Reflector<BoxColliderSetNameShowPop>& r) {
     r.Field("m_lstObjBoxAlike", &BoxColliderSetNameShowPop::m_lstObjBoxAlike);
@@ -43,7 +50,9 @@ void BoxColliderSetNameShowPop::Reflect(Reflector<BoxColliderSetNameShowPop>& r)
 
 // --- BoxColliderShowPop ----------------------------------------------------------------
 
-void BoxColliderShowPop::Start() { OwnBoxCollider(*this, m_boxCollider, m_reported); }
+void BoxColliderShowPop::Start() {
+    OwnBoxCollider(*this, m_boxCollider, m_reported);
+}
 
 void BoxColliderShowPop::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other) || !OwnBoxCollider(*this, m_boxCollider, m_reported)) return;
@@ -52,7 +61,8 @@ void BoxColliderShowPop::OnTriggerEnter(Collider& other) {
         map->SetShowPop(m_namePopShow, true);
         map->SetShowPop(m_namePopStop, false);
     }
-    if (m_stopShowAds && ManagerAds::ins) peers::CallOp(ManagerAds::ins.Get(), "StopCheckShowAdsAuto");
+    if (m_stopShowAds && ManagerAds::ins)
+        peers::CallOp(ManagerAds::ins.Get(), "StopCheckShowAdsAuto");
 }
 
 void BoxColliderShowPop::SetBoxCollider(bool _stage) {
@@ -94,7 +104,9 @@ void ShowPopColliderTrigger::Reflect(Reflector<ShowPopColliderTrigger>& r) {
 
 // --- BoxPlayAudioSpeech ----------------------------------------------------------------
 
-void BoxPlayAudioSpeech::Start() { OwnBoxCollider(*this, m_BoxCollider, m_reported); }
+void BoxPlayAudioSpeech::Start() {
+    OwnBoxCollider(*this, m_BoxCollider, m_reported);
+}
 
 void BoxPlayAudioSpeech::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other) || !OwnBoxCollider(*this, m_BoxCollider, m_reported)) return;

@@ -10,12 +10,14 @@
 
 namespace game {
 
-inline bool IsPlayer(engine::Collider& other) { return other.CompareTag("Player"); }
+inline bool IsPlayer(engine::Collider& other) {
+    return other.CompareTag("Player");
+}
 
 // The box collider of `volume`'s object, cached in `cache`; null (with one line, the
 // first time) when there is none.
-inline engine::BoxCollider* OwnBoxCollider(engine::Component& volume,
-                                           engine::Ref<engine::BoxCollider>& cache, bool& reported) {
+inline engine::BoxCollider*
+OwnBoxCollider(engine::Component& volume, engine::Ref<engine::BoxCollider>& cache, bool& reported) {
     if (!cache) cache = volume.GetComponent<engine::BoxCollider>();
     if (!cache && !reported) {
         reported = true;

@@ -51,7 +51,9 @@ void LanguagesPopup::OnEnable() {
     }
 }
 
-void LanguagesPopup::CheckLanguage() { ShowMark(m_imageLanguage, PrefsSave::SAVE_Languages, true); }
+void LanguagesPopup::CheckLanguage() {
+    ShowMark(m_imageLanguage, PrefsSave::SAVE_Languages, true);
+}
 
 void LanguagesPopup::Hide() {
     if (AudioManager::ins) AudioManager::ins->Click();
@@ -61,9 +63,12 @@ void LanguagesPopup::Hide() {
         self->SetActive(false);
         return;
     }
-    Tweens::Scale(*panel, 0.0f, kPanelSeconds).SetEase(Ease::InBack).SetUpdate(true).OnComplete([self] {
-        if (self) self->SetActive(false);
-    });
+    Tweens::Scale(*panel, 0.0f, kPanelSeconds)
+        .SetEase(Ease::InBack)
+        .SetUpdate(true)
+        .OnComplete([self] {
+            if (self) self->SetActive(false);
+        });
 }
 
 void LanguagesPopup::Reflect(Reflector<LanguagesPopup>& r) {
@@ -73,6 +78,8 @@ void LanguagesPopup::Reflect(Reflector<LanguagesPopup>& r) {
     r.Op("Hide", &LanguagesPopup::Hide);
 }
 
-void LanguageKeepAlive::Awake() { DontDestroyOnLoad(&gameObject()); }
+void LanguageKeepAlive::Awake() {
+    DontDestroyOnLoad(&gameObject());
+}
 
 } // namespace game

@@ -17,15 +17,15 @@ namespace game {
 class TranslateLanguage;
 
 // The six languages of the game, by stored index.
-inline constexpr std::array<const char*, 6> kGameLanguages{"English",  "Vietnamese", "Russian",
-                                                           "Spanish",  "Portuguese", "Indonesian"};
+inline constexpr std::array<const char*, 6> kGameLanguages{"English", "Vietnamese", "Russian",
+                                                           "Spanish", "Portuguese", "Indonesian"};
 
 // A language button of the popup.
 class SetLanguage : public engine::Behaviour {
 public:
-    std::vector<engine::Ref<engine::ui::Image>> imageLanguage; // every button's check mark
+    std::vector<engine::Ref<engine::ui::Image>> imageLanguage;     // every button's check mark
     std::vector<engine::Ref<TranslateLanguage>> translateLanguage; // refreshed after a change
-    int id = 0;                                                     // this button's language index
+    int id = 0;                                                    // this button's language index
 
     // Click; only this button's mark shows; SAVE_Languages := id and, for an index of
     // the table, SAVE_Name_Languages := its name; every switcher re-applies the choice.

@@ -32,8 +32,12 @@ Cache& C() {
     return c;
 }
 
-uint32_t U32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // The clip of `key` in the current language, else in English; null when neither exists.
 AudioClipPtr CurrentRecording(const std::string& key) {
@@ -99,8 +103,8 @@ Result<AudioClipPtr> SpeechVoices::ReadWav(const std::string& path, const std::s
         at = body + take + (take & 1);
     }
     if (format != 1 || bits != 16 || channels == 0 || rate == 0)
-        return Status::Error(Str(path, ": expected 16-bit PCM (format ", format, ", ", bits, " bits, ",
-                                 channels, " channels)"));
+        return Status::Error(Str(path, ": expected 16-bit PCM (format ", format, ", ", bits,
+                                 " bits, ", channels, " channels)"));
     if (!data) return Status::Error(Str(path, ": no sound data"));
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
@@ -129,6 +133,8 @@ double SpeechVoices::RecordingSeconds(const std::string& key) {
     return clip ? clip->length() : 0;
 }
 
-void SpeechVoices::ClearCache() { C() = Cache{}; }
+void SpeechVoices::ClearCache() {
+    C() = Cache{};
+}
 
 } // namespace game

@@ -40,10 +40,9 @@ void GamePlaySpeech::OnEnable() {
 void GamePlaySpeech::Update() {
     if (!m_clickTutorial || !m_hideSuggestOnTouch) return;
     const auto& touches = Input::touches();
-    const bool touched =
-        std::any_of(touches.begin(), touches.end(),
-                    [](const Touch& t) { return t.phase == TouchPhase::Began; }) ||
-        Input::GetMouseButtonDown(0);
+    const bool touched = std::any_of(touches.begin(), touches.end(),
+                                     [](const Touch& t) { return t.phase == TouchPhase::Began; }) ||
+                         Input::GetMouseButtonDown(0);
     if (touched) HideShowSuggest();
 }
 
@@ -98,7 +97,7 @@ float GamePlaySpeech::LineSeconds(const std::string& key) const {
 }
 
 Routine GamePlaySpeech::IEUpdateTextSpeech(std::string _nameTextSpeech,
-                                          std::function<void()> _completed) {
+                                           std::function<void()> _completed) {
     // Off and on again, so whatever the panel does when shown starts over.
     ActiveObj(m_panelTextSpeech.Get(), false);
     ActiveObj(m_panelTextSpeech.Get(), true);

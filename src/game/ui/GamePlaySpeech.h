@@ -92,7 +92,8 @@ public:
     static void Reflect(engine::Reflector<GamePlaySpeech>& r);
 
 private:
-    engine::Routine IEUpdateTextSpeech(std::string _nameTextSpeech, std::function<void()> _completed);
+    engine::Routine IEUpdateTextSpeech(std::string _nameTextSpeech,
+                                       std::function<void()> _completed);
     engine::Routine IEShowSuggest();
     std::shared_ptr<std::function<void(size_t)>> m_chain; // the running PlayLines chain
     void HideAllTutorials();

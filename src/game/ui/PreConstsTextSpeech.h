@@ -21,11 +21,10 @@ struct PreConstsTextSpeech {
     // The steering-wheel puzzle.
     static constexpr const char* MapEnd_Text1_DIDNTANYONETELL = "MapEnd_Text1_DIDNTANYONETELL";
 
-    static constexpr std::array kAll{Map1_Text1_1_HEYIHAVETO,   Map1_Text1_2_YOUCANFIND,
-                                     Map1_Text1_3_JUSTGOSTRAIGHT, Map1_Text1_4_THESCRIMLET,
-                                     Map1_Text1_5_ITSBESTTO,    Map1_Text2_1_MOMPAPA,
-                                     Map1_Text2_2_IWANTTOGO,    Map1_Text2_3_CANDYWANT,
-                                     MapEnd_Text1_DIDNTANYONETELL};
+    static constexpr std::array kAll{
+        Map1_Text1_1_HEYIHAVETO,  Map1_Text1_2_YOUCANFIND, Map1_Text1_3_JUSTGOSTRAIGHT,
+        Map1_Text1_4_THESCRIMLET, Map1_Text1_5_ITSBESTTO,  Map1_Text2_1_MOMPAPA,
+        Map1_Text2_2_IWANTTOGO,   Map1_Text2_3_CANDYWANT,  MapEnd_Text1_DIDNTANYONETELL};
 };
 
 struct PreConstsTutorials {

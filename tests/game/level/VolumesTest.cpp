@@ -119,11 +119,14 @@ TEST_F(LevelVolumes, PopupVolumesAllowAndForbidOnceAndSwitchThemselvesOff) {
 TEST_F(LevelVolumes, AVolumeWithoutItsBoxColliderDoesNothingAndSaysSo) {
     StandAt(-8, 8);
     EXPECT_FALSE(Allowed("C"));
-    EXPECT_TRUE(engine::Log::ContainsError("BoxColliderShowPop NoBox: no box collider; the volume does nothing"));
+    EXPECT_TRUE(engine::Log::ContainsError(
+        "BoxColliderShowPop NoBox: no box collider; the volume does nothing"));
     StandAt(0, 0);
     StandAt(-8, 8);
     EXPECT_EQ(std::count_if(engine::Log::Lines().begin(), engine::Log::Lines().end(),
-                            [](const std::string& l) { return l.find("NoBox: no box collider") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("NoBox: no box collider") != std::string::npos;
+                            }),
               1)
         << "one line, however often it is entered";
 }
@@ -182,7 +185,8 @@ TEST_F(LevelVolumes, APropMovesToItsMarkerAndThenSwitchesItsLists) {
     StandAt(-8, -8);
     EXPECT_FALSE(ColliderOn("Mover"));
     c->StepSeconds(0.5);
-    EXPECT_NEAR(c->Find("Door")->transform().position().z, -6, 0.25f) << "linear: half way after half the time";
+    EXPECT_NEAR(c->Find("Door")->transform().position().z, -6, 0.25f)
+        << "linear: half way after half the time";
     EXPECT_FALSE(c->Find("Shut")->activeSelf());
     c->StepSeconds(0.6);
     EXPECT_NEAR(c->Find("Door")->transform().position().z, -4, 1e-3f);

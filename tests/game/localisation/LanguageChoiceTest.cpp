@@ -91,7 +91,8 @@ TEST_F(LanguageChoice, OpeningThePopupMarksTheStoredLanguageAndLeavesOtherMarks)
     PrefsSave::SAVE_Languages = 4; // chosen elsewhere
     c.Find("Popup")->SetActive(true);
     EXPECT_EQ(Marks(), "001010") << "it only turns one mark on";
-    EXPECT_LT(c.Find("Popup/Panel")->transform().localScale().x, 0.5f) << "the panel grows from nothing";
+    EXPECT_LT(c.Find("Popup/Panel")->transform().localScale().x, 0.5f)
+        << "the panel grows from nothing";
     c.StepSeconds(0.4);
     EXPECT_NEAR(c.Find("Popup/Panel")->transform().localScale().x, 1, 1e-3f);
 

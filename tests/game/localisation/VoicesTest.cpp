@@ -33,13 +33,16 @@ TEST(Voices, EachLanguageHasAnAudibleRecordingOfALine) {
 }
 
 TEST(Voices, AFileThatIsNotSixteenBitPcmIsRefusedWithItsReason) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lowlight-wav-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lowlight-wav-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream((dir / name).string(), std::ios::binary) << bytes;
         return (dir / name).string();
     };
-    std::string eightBit("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\0\0\0\0", 44);
+    std::string eightBit("RIFF\x24\0\0\0WAVEfmt "
+                         "\x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\0\0\0\0",
+                         44);
     struct Case {
         std::string path;
         const char* reason;

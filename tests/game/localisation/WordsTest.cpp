@@ -29,12 +29,13 @@ struct Use {
 
 // Fields of scene records and volumes that name a key, and the term a key stands for.
 const std::map<std::string, std::string> kKeyFields = {
-    {"nameText", "Speech/"},    {"nameTutorial", "Tutorial/"}, {"namePop", "MapPopup/"},
+    {"nameText", "Speech/"},    {"nameTutorial", "Tutorial/"},  {"namePop", "MapPopup/"},
     {"m_namePop", "MapPopup/"}, {"m_namePopShow", "MapPopup/"}, {"m_namePopStop", "MapPopup/"},
     {"namePopup", "MapPopup/"}};
 // The code's constant tables of keys, and the term of each key.
-const std::map<std::string, std::string> kTables = {
-    {"PreConstsTextSpeech", "Speech/"}, {"PreConstsTutorials", "Tutorial/"}, {"PreConstsPopup", "MapPopup/"}};
+const std::map<std::string, std::string> kTables = {{"PreConstsTextSpeech", "Speech/"},
+                                                    {"PreConstsTutorials", "Tutorial/"},
+                                                    {"PreConstsPopup", "MapPopup/"}};
 
 void UsesInValue(const Json& v, const std::string& where, std::vector<Use>& out) {
     if (v.is_array()) {
@@ -55,7 +56,8 @@ void UsesInValue(const Json& v, const std::string& where, std::vector<Use>& out)
     }
 }
 
-void UsesInObject(const Json& o, const std::string& file, const std::string& parent, std::vector<Use>& out) {
+void UsesInObject(const Json& o, const std::string& file, const std::string& parent,
+                  std::vector<Use>& out) {
     const std::string name = o.value("name", o.value("prefab", std::string("?")));
     const std::string path = parent.empty() ? name : parent + "/" + name;
     for (const char* part : {"components", "overrides"})
@@ -107,9 +109,10 @@ std::vector<Use> CodeUses(const fs::path& src) {
             } else if (line.rfind("};", 0) == 0) {
                 prefix.clear();
             } else if (!prefix.empty() && std::regex_search(line, m, constant)) {
-                out.push_back({prefix + m[1].str(),
-                               fs::relative(entry.path(), src.parent_path().parent_path()).string() + ":" +
-                                   std::to_string(number)});
+                out.push_back(
+                    {prefix + m[1].str(),
+                     fs::relative(entry.path(), src.parent_path().parent_path()).string() + ":" +
+                         std::to_string(number)});
             }
         }
     }
@@ -121,13 +124,17 @@ std::vector<std::string> MissingWords(const fs::path& textsFile, const std::vect
     std::ifstream in(textsFile);
     const Json texts = Json::parse(in, nullptr, false, true);
     std::vector<std::string> missing;
-    if (texts.is_discarded() || !texts.contains("terms")) return {textsFile.string() + ": no terms"};
+    if (texts.is_discarded() || !texts.contains("terms"))
+        return {textsFile.string() + ": no terms"};
     const Json& terms = texts["terms"];
     for (const Use& u : uses)
         for (const char* language : kGameLanguages) {
             const bool has = terms.contains(u.term) && terms[u.term].contains(language) &&
-                             terms[u.term][language].is_string() && !terms[u.term][language].get<std::string>().empty();
-            if (!has) missing.push_back("'" + u.term + "' has no " + language + " text (used in " + u.where + ")");
+                             terms[u.term][language].is_string() &&
+                             !terms[u.term][language].get<std::string>().empty();
+            if (!has)
+                missing.push_back("'" + u.term + "' has no " + language + " text (used in " +
+                                  u.where + ")");
         }
     return missing;
 }
@@ -145,21 +152,26 @@ TEST(Words, EveryTermTheScenesAndTheCodeUseHasItsSixTexts) {
     const std::vector<Use> code = CodeUses(assets.parent_path() / "src" / "game");
     ASSERT_GE(code.size(), 12u) << "the speech and hint tables are read";
     uses.insert(uses.end(), code.begin(), code.end());
-    const std::vector<std::string> missing = MissingWords(assets / "localisation" / "texts.json", uses);
-    EXPECT_TRUE(missing.empty()) << "texts missing from assets/localisation/texts.json:" << Lines(missing);
+    const std::vector<std::string> missing =
+        MissingWords(assets / "localisation" / "texts.json", uses);
+    EXPECT_TRUE(missing.empty()) << "texts missing from assets/localisation/texts.json:"
+                                 << Lines(missing);
 }
 
 // The check itself, on a small tree: a scene text, a volume's popup and a table constant.
 TEST(Words, AMissingTextNamesItsTermLanguageAndWhereItIsUsed) {
-    const fs::path dir = fs::temp_directory_path() / ("lowlight-words-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lowlight-words-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "assets" / "scenes");
     fs::create_directories(dir / "src" / "game" / "ui");
-    std::ofstream(dir / "assets" / "scenes" / "Hall.json") << R"({"objects": [{"name": "Hall", "children": [
+    std::ofstream(dir / "assets" / "scenes" / "Hall.json")
+        << R"({"objects": [{"name": "Hall", "children": [
         {"name": "Sign", "components": [{"type": "Text"}, {"type": "Localize", "term": "Hall/Sign"}]},
         {"name": "Band", "components": [{"type": "BoxColliderShowPop", "m_namePopShow": "DOOR", "m_namePopStop": ""}]}]}]})";
     std::ofstream(dir / "src" / "game" / "ui" / "Keys.h")
-        << "struct PreConstsTutorials {\n    static constexpr const char* TUTORIAL_X = \"TutorialX\";\n};\n";
+        << "struct PreConstsTutorials {\n    static constexpr const char* TUTORIAL_X = "
+           "\"TutorialX\";\n};\n";
     std::ofstream(dir / "assets" / "texts.json") << R"({"terms": {
         "Hall/Sign": {"English": "EXIT", "Vietnamese": "LỐI RA", "Russian": "ВЫХОД", "Spanish": "SALIDA",
                       "Portuguese": "SAÍDA", "Indonesian": ""},
@@ -170,8 +182,10 @@ TEST(Words, AMissingTextNamesItsTermLanguageAndWhereItIsUsed) {
     uses.insert(uses.end(), code.begin(), code.end());
     const std::vector<std::string> missing = MissingWords(dir / "assets" / "texts.json", uses);
     ASSERT_EQ(missing.size(), 7u) << Lines(missing);
-    EXPECT_EQ(missing[0], "'Hall/Sign' has no Indonesian text (used in scenes/Hall.json Hall/Sign)");
-    EXPECT_EQ(missing[1], "'Tutorial/TutorialX' has no English text (used in src/game/ui/Keys.h:2)");
+    EXPECT_EQ(missing[0],
+              "'Hall/Sign' has no Indonesian text (used in scenes/Hall.json Hall/Sign)");
+    EXPECT_EQ(missing[1],
+              "'Tutorial/TutorialX' has no English text (used in src/game/ui/Keys.h:2)");
     fs::remove_all(dir);
 }
 

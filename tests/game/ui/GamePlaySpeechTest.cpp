@@ -130,7 +130,8 @@ TEST_F(Speech, ALineShowsItsSubtitlesAndCallsBackWhenItsTimeIsUp) {
             const bool expected = std::find_if(k.shown.begin(), k.shown.end(), [&](const char* x) {
                                       return std::string(x) == s;
                                   }) != k.shown.end();
-            EXPECT_EQ(Shown(std::string("Canvas/Hud/Guide/Panel/") + s), expected) << k.key << ": " << s;
+            EXPECT_EQ(Shown(std::string("Canvas/Hud/Guide/Panel/") + s), expected)
+                << k.key << ": " << s;
         }
         EXPECT_EQ(Shown("Canvas/Hud/Guide/Panel"), k.panel) << k.key;
         const int frames = FramesUntil([&] { return calls > 0; });
