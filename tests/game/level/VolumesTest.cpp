@@ -54,6 +54,9 @@ constexpr const char* kVolumes = R"(,
      {"type": "BoxColliderShowPop", "m_namePopShow": "C", "m_namePopStop": "A"}]},
   {"name": "NoBox", "position": [-8, 1.5, 8], "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1},
      {"type": "BoxColliderShowPop", "m_namePopShow": "C"}]},
+  {"name": "Spent", "position": [8, 1.5, -4], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 3, 2]},
+     {"type": "BoxPlayAudioSpeech", "m_objMirloScale": "Speaker", "m_objMirloDefault": "Resting"}]},
+  {"name": "Speaker", "active": false}, {"name": "Resting"},
   {"name": "Offer", "position": [0, 1.5, 8], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 3, 2]},
      {"type": "ShowPopColliderTrigger", "m_namePop": "A", "m_objActiveFale": ["Sign"]}]},
   {"name": "Sign"},
@@ -114,6 +117,19 @@ TEST_F(LevelVolumes, PopupVolumesAllowAndForbidOnceAndSwitchThemselvesOff) {
     StandAt(0, 0);
     StandAt(-5, -5);
     EXPECT_TRUE(Allowed("A"));
+}
+
+TEST_F(LevelVolumes, ASpentSpeechVolumeOnlySwitchesItselfOffAndSwapsItsFigureOnRequest) {
+    StandAt(8, -4);
+    EXPECT_FALSE(ColliderOn("Spent"));
+    EXPECT_FALSE(c->Find("Speaker")->activeSelf()) << "entering swaps nothing";
+    auto* volume = c->Get<BoxPlayAudioSpeech>("Spent");
+    volume->ActiveMirloSpeech(true);
+    EXPECT_TRUE(c->Find("Speaker")->activeSelf());
+    EXPECT_FALSE(c->Find("Resting")->activeSelf());
+    volume->ActiveMirloSpeech(false);
+    EXPECT_FALSE(c->Find("Speaker")->activeSelf());
+    EXPECT_TRUE(c->Find("Resting")->activeSelf());
 }
 
 TEST_F(LevelVolumes, AVolumeWithoutItsBoxColliderDoesNothingAndSaysSo) {
