@@ -60,12 +60,12 @@ void SetUpServices(const std::string& assetsDir, const std::string& dataFolder) 
         return {};
     });
     // `ads` alone is the app-open mode (the boot's scripts read it); `ads <format>` the
-    // format's; `ads showing` the format on screen or "none".
+    // format's; `ads showing` the format on screen, or none; `ads opened <format>` how many opened.
     Automation::RegisterQuery("ads", [](World&, const auto& args) -> Result<Json> {
         if (args.empty()) return Json(std::string(AppOpenAdSdk::FillName(AppOpenAdSdk::fill())));
         if (args[0].text == "showing") {
             std::optional<AdFormat> f = Mediation::showing();
-            return Json(f ? std::string(AdStandIns::FormatName(*f)) : std::string("none"));
+            return f ? Json(std::string(AdStandIns::FormatName(*f))) : Json(nullptr);
         }
         if (args[0].text == "opened" && args.size() == 2)
             if (std::optional<AdFormat> f = AdStandIns::ParseFormat(args[1].text))
