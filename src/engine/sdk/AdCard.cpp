@@ -45,8 +45,10 @@ void Present(AdFormat format, bool shown) {
     go->name = "AdPlaceholderCard";
     DontDestroyOnLoad(go);
     Card() = go;
-    if (auto* c = go->GetComponent<AdPlaceholderCard>(); c && c->m_format)
-        c->m_format->SetText(Caption(format));
+    if (auto* c = go->GetComponent<AdPlaceholderCard>()) {
+        if (c->m_format) c->m_format->SetText(Caption(format));
+        c->Update(); // the countdown from the first drawn frame on
+    }
 }
 
 } // namespace
