@@ -362,15 +362,21 @@ bool Mediation::bannerShown() {
 }
 
 std::optional<AdFormat> Mediation::showing() {
-    if (!S().showing) return std::nullopt;
+    if (!S().showing) {
+        if (AppOpenAdSdk::showing()) return AdFormat::AppOpen;
+        return std::nullopt;
+    }
     return S().showing->format;
 }
 double Mediation::secondsLeft() {
-    if (!S().showing) return 0;
+    if (!S().showing) return AppOpenAdSdk::secondsLeft();
     return std::max(0.0, S().showing->closesAt - World::Current().clock().realtime);
 }
 void Mediation::Close() {
-    if (!S().showing) return;
+    if (!S().showing) {
+        AppOpenAdSdk::CloseShowing();
+        return;
+    }
     const uint64_t id = S().showing->id;
     // Raised in a later frame, as every event of the stand-in.
     Post(0, [id] { Finish(id, false); });

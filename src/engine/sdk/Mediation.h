@@ -121,12 +121,12 @@ public:
     static bool bannerLoaded();
     static bool bannerShown();
 
-    // The full-screen advertisement on screen now, if any.
+    // The full-screen advertisement on screen now, if any (an app-open one included).
     static std::optional<AdFormat> showing();
     // Real seconds until the viewer closes it by itself (0 when none is up).
     static double secondsLeft();
-    // The viewer presses the close button / taps the advertisement. Nothing happens when
-    // no full-screen advertisement of this stand-in is up.
+    // The viewer presses the close button (an app-open advertisement too) / taps the
+    // advertisement. Nothing happens when no full-screen advertisement is up.
     static void Close();
     static void Click();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,27 @@ TEST_F(MediationStandIn, TheCommandLineOptionSetsOneOrEveryFormatAndRefusesTypos
         EXPECT_EQ(static_cast<bool>(AdStandIns::ApplyOption(c.option)), c.ok) << c.option;
         EXPECT_EQ(AdStandIns::Describe(), c.described) << c.option;
     }
+}
+
+TEST_F(MediationStandIn, TheCloseButtonAlsoClosesAnAppOpenAdvertisementEarly) {
+    std::shared_ptr<AppOpenAd> ad;
+    AppOpenAd::Load("unit", 1, [&](std::shared_ptr<AppOpenAd> a, const AdError*) { ad = a; });
+    Seconds(1);
+    ASSERT_TRUE(ad);
+    bool closed = false;
+    ad->OnAdFullScreenContentClosed = [&] { closed = true; };
+    ad->Show();
+    Seconds(0.5);
+    EXPECT_EQ(Mediation::showing(), AdFormat::AppOpen);
+    EXPECT_NEAR(Mediation::secondsLeft(), AppOpenAdSdk::showSeconds() - 0.5, 0.05);
+    Mediation::Close();
+    EXPECT_FALSE(closed) << "raised in a later frame";
+    Seconds(kFrame);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(Mediation::showing());
+    closed = false;
+    Seconds(AppOpenAdSdk::showSeconds());
+    EXPECT_FALSE(closed) << "the timed close of the same ad does nothing";
 }
 
 TEST_F(MediationStandIn, TheBannerReportsAnImpressionOnceShownAndLoaded) {

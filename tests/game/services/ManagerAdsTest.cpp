@@ -150,7 +150,7 @@ TEST_F(Ads, OnlyAClickedInterstitialIsFollowedByAnAppOpenAdvertisement) {
         c.StepSeconds(1);
         if (clicked) Mediation::Click();
         c.StepSeconds(Mediation::showSeconds());
-        EXPECT_FALSE(Mediation::showing());
+        EXPECT_NE(Mediation::showing(), AdFormat::Interstitial);
         c.Step();
         EXPECT_EQ(engine::AppOpenAdSdk::showing(), clicked) << (clicked ? "clicked" : "not clicked");
         Mediation::Reset();
