@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", o.ads,
                    "the advertisement stand-ins: fill (default), nofill or fail for every "
                    "format, or format=mode,... (appopen, interstitial, rewarded, banner)")
-        ->check(CLI::Validator(
-            [](const std::string& text) { return app::CheckAdsOption(text); }, "ADS"));
+        ->check(CLI::Validator([](const std::string& text) { return app::CheckAdsOption(text); },
+                               "ADS"));
     cli.add_flag("--fullscreen", o.fullscreen, "open the window fullscreen");
     cli.add_option("--scene", o.scene, "the first scene (default Loading, else Demo)");
     cli.add_option("--frames", o.frames, "frames a headless run without script or console lasts")

@@ -4,9 +4,9 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/Analytics.h"
-#include "engine/data/SceneLoader.h"
 #include "game/GameTypes.h"
 #include "game/persistence/PreConstsSave.h"
 #include "game/persistence/SaveSystem.h"

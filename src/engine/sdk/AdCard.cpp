@@ -36,7 +36,8 @@ void Present(AdFormat format, bool shown) {
         Card() = {};
     }
     if (!shown || !World::TryCurrent()) return;
-    Result<GameObject*> card = SceneLoader::InstantiatePrefab(World::Current(), "AdPlaceholderCard");
+    Result<GameObject*> card =
+        SceneLoader::InstantiatePrefab(World::Current(), "AdPlaceholderCard");
     if (!card) {
         Log::Infof("ads: no placeholder card (", card.error(), ")");
         return;

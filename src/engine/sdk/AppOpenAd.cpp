@@ -15,8 +15,8 @@ struct Settings {
     bool initialized = false;
     bool showing = false;
     int closed = 0;
-    uint64_t showId = 0;    // the ad on screen; a close for another one does nothing
-    double closesAt = 0;    // real time the viewer closes it by itself
+    uint64_t showId = 0;         // the ad on screen; a close for another one does nothing
+    double closesAt = 0;         // real time the viewer closes it by itself
     std::function<void()> close; // closes the ad on screen now
 };
 Settings& S() {

@@ -21,7 +21,8 @@ struct Showing {
 };
 
 struct State {
-    std::array<AdFill, 3> fills{AdFill::Fill, AdFill::Fill, AdFill::Fill}; // inter, rewarded, banner
+    std::array<AdFill, 3> fills{AdFill::Fill, AdFill::Fill,
+                                AdFill::Fill}; // inter, rewarded, banner
     double loadSeconds = 0.5;
     double showSeconds = 4;
     bool initialized = false;

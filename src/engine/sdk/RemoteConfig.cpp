@@ -69,7 +69,8 @@ void RemoteConfig::SetSources(std::string servicePath, std::string overridePath)
     R().overridePath = std::move(overridePath);
 }
 
-void RemoteConfig::FetchAsync(double cacheExpirySeconds, std::function<void(const FetchTask&)> done) {
+void RemoteConfig::FetchAsync(double cacheExpirySeconds,
+                              std::function<void(const FetchTask&)> done) {
     ++R().fetches;
     R().status = FetchStatus::Pending;
     Log::Infof("remote config: fetching (cache expiry ", cacheExpirySeconds, " s)");

@@ -32,8 +32,8 @@ void ConfigRemote::FetchDataAsync() {
         switch (RemoteConfig::lastFetchStatus()) {
         case RemoteConfig::FetchStatus::Success:
             RemoteConfig::ActivateAsync([](bool) {
-                Log::Infof("remote config: data ready, fetched at ",
-                           RemoteConfig::lastFetchTime(), " s");
+                Log::Infof("remote config: data ready, fetched at ", RemoteConfig::lastFetchTime(),
+                           " s");
             });
             break;
         case RemoteConfig::FetchStatus::Failure:
@@ -69,7 +69,9 @@ void AttributionManager::Start() {
     config.environment = "production";
     config.logLevel = "verbose";
     config.logHandler = [](const std::string& line) { Log::Info(line); };
-    config.onEventTracked = [](const std::string& d) { Log::Infof("attribution: event tracked: ", d); };
+    config.onEventTracked = [](const std::string& d) {
+        Log::Infof("attribution: event tracked: ", d);
+    };
     config.onEventFailed = [](const std::string& d, const std::string& json) {
         Log::Errorf("attribution: event failed: ", d, " ", json);
     };

@@ -8,12 +8,18 @@
 
 #include "engine/core/Behaviour.h"
 
-
 namespace game {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid,
-                              UnavailableMissing, UnavailablePermission, UnavailableUpdating,
-                              UnavailableUpdaterequired, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdating,
+    UnavailableUpdaterequired,
+    UnavailableOther
+};
 
 class ConfigRemote : public engine::Behaviour {
 public:
@@ -46,8 +52,12 @@ public:
 } // namespace game
 
 template <> struct engine::EnumNames<game::DependencyStatus> {
-    static constexpr std::array kNames{"Available",           "UnavailableDisabled",
-                                       "UnavailableInvalid",  "UnavailableMissing",
-                                       "UnavailablePermission", "UnavailableUpdating",
-                                       "UnavailableUpdaterequired", "UnavailableOther"};
+    static constexpr std::array kNames{"Available",
+                                       "UnavailableDisabled",
+                                       "UnavailableInvalid",
+                                       "UnavailableMissing",
+                                       "UnavailablePermission",
+                                       "UnavailableUpdating",
+                                       "UnavailableUpdaterequired",
+                                       "UnavailableOther"};
 };

@@ -119,8 +119,9 @@ void ManagerAds::SubscribeMediation() {
         m.FreezeForAd();
     });
     inter.onClicked = with([](ManagerAds& m) { m.m_canShowOpenAdWhenShowQC = true; });
-    inter.onShowSucceeded =
-        [] { AnalyticsLog::Send(PreConstsAnalytics::FB_ADS_INTER_SHOWSUCCEEDED); };
+    inter.onShowSucceeded = [] {
+        AnalyticsLog::Send(PreConstsAnalytics::FB_ADS_INTER_SHOWSUCCEEDED);
+    };
     inter.onShowFailed = with([](ManagerAds& m, const AdError& e) {
         Log::Errorf("ads: interstitial failed to show: ", e.message);
         // Nothing opened, so the game was not frozen; the next one is asked for.

@@ -65,9 +65,9 @@ public:
     int countLoadBanner = 0;
 
     // The app-open advertisement.
-    std::string _adUnitId;     // the app-open ad unit, a setting of the scene
-    int screenOrientation = 1; // passed with every app-open load
-    int countLoadOpenAds = 0;  // timed retries of the current failure series
+    std::string _adUnitId;                        // the app-open ad unit, a setting of the scene
+    int screenOrientation = 1;                    // passed with every app-open load
+    int countLoadOpenAds = 0;                     // timed retries of the current failure series
     std::shared_ptr<engine::AppOpenAd> appOpenAd; // the loaded ad, or none
     // Raised when an app-open ad closes (after the next one is requested). The boot
     // loader adds its handler at its start and removes it when it goes.

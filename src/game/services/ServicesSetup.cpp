@@ -54,7 +54,8 @@ void SetUpServices(const std::string& assetsDir, const std::string& dataFolder) 
         }
         std::optional<AdFormat> format =
             a.size() == 2 ? AdStandIns::ParseFormat(a[0].text) : std::nullopt;
-        std::optional<AdFill> fill = a.size() == 2 ? AppOpenAdSdk::ParseFill(a[1].text) : std::nullopt;
+        std::optional<AdFill> fill =
+            a.size() == 2 ? AppOpenAdSdk::ParseFill(a[1].text) : std::nullopt;
         if (!format || !fill) return Status::Error(kUsage);
         AdStandIns::SetFill(*format, *fill);
         return {};

@@ -19,8 +19,8 @@ namespace game {
 
 class ChooseChapter : public engine::Behaviour {
 public:
-    int idChapter = 0;                 // the map index of this entry, 0 to 5
-    std::vector<std::string> arrSprite; // backgrounds; element 1 is the unlocked one
+    int idChapter = 0;                           // the map index of this entry, 0 to 5
+    std::vector<std::string> arrSprite;          // backgrounds; element 1 is the unlocked one
     engine::Ref<engine::GameObject> lockChapter; // carried; nothing uses it
     engine::Ref<engine::GameObject> BGLockChapter;
     engine::Ref<engine::GameObject> imgLock;

@@ -19,7 +19,7 @@ namespace game {
 class IntroUI : public UIControl {
 public:
     std::vector<engine::Ref<engine::GameObject>> m_arrImageNeedleHours; // one hand per picture
-    std::vector<std::string> m_arrSpriteIntro; // the pictures; empty names keep the colour
+    std::vector<std::string> m_arrSpriteIntro;      // the pictures; empty names keep the colour
     engine::Ref<engine::ui::Image> m_bgChangeColor; // full-screen cover for the fades
     engine::Ref<engine::ui::Button> m_btnClock;
     engine::Ref<engine::ui::Button> m_btnSkipAll;
@@ -56,8 +56,8 @@ private:
     void FadeCover(float alpha, float time, std::function<void()> done);
     void KillTweens();
 
-    std::string m_story;  // the whole line of the current picture
-    std::string m_typed;  // what is shown of it
+    std::string m_story; // the whole line of the current picture
+    std::string m_typed; // what is shown of it
     double m_typingSince = 0;
     bool m_completed = false;
 };

@@ -20,9 +20,10 @@ engine::Status PopupManager::Validate() const {
     const std::array<UIControl*, 5> popups = Popups();
     for (size_t i = 0; i < popups.size(); ++i)
         if (popups[i] && popups[i]->menuPopup != entries[i])
-            return engine::Status::Error(engine::Str(
-                fields[i], ": the popup ", popups[i]->gameObject().path(), " names the entry ",
-                engine::EnumName(popups[i]->menuPopup), ", expected ", engine::EnumName(entries[i])));
+            return engine::Status::Error(
+                engine::Str(fields[i], ": the popup ", popups[i]->gameObject().path(),
+                            " names the entry ", engine::EnumName(popups[i]->menuPopup),
+                            ", expected ", engine::EnumName(entries[i])));
     return {};
 }
 

@@ -30,7 +30,6 @@ protected:
     engine::Status RequirePopup(PopupUI entry) const;
 
 public:
-
     static void Reflect(engine::Reflector<UIControl>& r);
 };
 

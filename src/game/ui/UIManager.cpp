@@ -31,11 +31,11 @@ void UIManager::ShowUI(MenuUI menu) {
 }
 
 engine::Status UIManager::Validate() const {
-    const std::array<MenuUI, 7> entries{MenuUI::IntroUI,     MenuUI::HomeUI, MenuUI::GamePlay,
-                                        MenuUI::LoadSceneUI, MenuUI::LoseUI, MenuUI::WinUI,
+    const std::array<MenuUI, 7> entries{MenuUI::IntroUI,         MenuUI::HomeUI, MenuUI::GamePlay,
+                                        MenuUI::LoadSceneUI,     MenuUI::LoseUI, MenuUI::WinUI,
                                         MenuUI::WinFullChapterUI};
-    const std::array<const char*, 7> fields{"introUI", "homeUI",  "gamePlay",        "loadSceneUI",
-                                            "loseUI",  "winUI",   "winFullChapterUI"};
+    const std::array<const char*, 7> fields{"introUI", "homeUI", "gamePlay",        "loadSceneUI",
+                                            "loseUI",  "winUI",  "winFullChapterUI"};
     const std::array<UIControl*, 7> screens = Screens();
     for (size_t i = 0; i < screens.size(); ++i)
         if (screens[i] && screens[i]->menuUI != entries[i])

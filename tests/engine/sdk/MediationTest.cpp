@@ -23,12 +23,11 @@ protected:
         Mediation::interstitial() = {note("ready"),   note("loadFailed"), note("opened"),
                                      note("clicked"), note("succeeded"),  note("showFailed"),
                                      note("closed")};
-        Mediation::rewarded() = {note("opened"),     note("closed"),   note("available"),
+        Mediation::rewarded() = {note("opened"),      note("closed"),     note("available"),
                                  note("unavailable"), note("showFailed"), note("rewarded"),
                                  note("clicked")};
-        Mediation::SetImpressionHandler([this](const ImpressionData& d) {
-            events.push_back("impression " + d.adUnit);
-        });
+        Mediation::SetImpressionHandler(
+            [this](const ImpressionData& d) { events.push_back("impression " + d.adUnit); });
     }
     void TearDown() override {
         Mediation::Reset();

@@ -42,7 +42,8 @@ protected:
     }
     void Start(const std::string& fields = "") {
         ASSERT_TRUE(c.Load(R"({"objects": [{"name": "Ads", "components": [
-            {"type": "ManagerAds", "_adUnitId": "unit")" + fields + R"(}, {"type": "AnalyticsLog"}]}]})"));
+            {"type": "ManagerAds", "_adUnitId": "unit")" +
+                           fields + R"(}, {"type": "AnalyticsLog"}]}]})"));
         c.Step();
         ads = ManagerAds::ins.Get();
         ASSERT_NE(ads, nullptr);
@@ -152,7 +153,8 @@ TEST_F(Ads, OnlyAClickedInterstitialIsFollowedByAnAppOpenAdvertisement) {
         c.StepSeconds(Mediation::showSeconds());
         EXPECT_NE(Mediation::showing(), AdFormat::Interstitial);
         c.Step();
-        EXPECT_EQ(engine::AppOpenAdSdk::showing(), clicked) << (clicked ? "clicked" : "not clicked");
+        EXPECT_EQ(engine::AppOpenAdSdk::showing(), clicked)
+            << (clicked ? "clicked" : "not clicked");
         Mediation::Reset();
     }
 }
@@ -242,7 +244,8 @@ TEST_F(Ads, ImpressionRevenueGoesToAttributionAndToAnalyticsWithItsParameters) {
     c.StepSeconds(1);
     EXPECT_EQ(engine::Attribution::trackedRevenueCount(), tracked + 1);
     EXPECT_TRUE(Sent("ad_impression"));
-    EXPECT_TRUE(engine::Log::Contains("ads: impression {adNetwork: standin_network, adUnit: interstitial"));
+    EXPECT_TRUE(
+        engine::Log::Contains("ads: impression {adNetwork: standin_network, adUnit: interstitial"));
 }
 
 // ConfigRemote beside the ad manager, as in the boot scene.
@@ -292,7 +295,8 @@ TEST_F(Remote, TheLaunchDecidesTheTwoAdvertisingNumbersForTheWholeRun) {
     };
     for (const Case& k : cases) {
         engine::RemoteConfig::Reset();
-        if (!k.service) engine::RemoteConfig::SetSources((data.path() / "missing.json").string(), "");
+        if (!k.service)
+            engine::RemoteConfig::SetSources((data.path() / "missing.json").string(), "");
         Launch(k.service, k.online);
         // The network comes back during an offline run: nothing is fetched later.
         engine::Application::SetInternetReachability(

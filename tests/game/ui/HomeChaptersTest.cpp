@@ -29,10 +29,11 @@ using engine::testing::SceneTestContext;
 // progress manager and the ad manager stand beside it; the maps are empty scenes.
 std::string Entry(int id, int count) {
     const std::string path = "Canvas/Home/Chapters/C" + std::to_string(id);
-    return R"({"name": "C)" + std::to_string(id) + R"(", "components": [{"type": "ChooseChapter", "idChapter": )" +
-           std::to_string(id) + R"(, "countRewarded": )" + std::to_string(count) +
-           R"(, "txtCountRewardChapter": ")" + path + R"(/Count", "imgLock": ")" + path +
-           R"(/Lock", "m_objNotAvailable": ")" + path + R"(/Soon"}], "children": [
+    return R"({"name": "C)" + std::to_string(id) +
+           R"(", "components": [{"type": "ChooseChapter", "idChapter": )" + std::to_string(id) +
+           R"(, "countRewarded": )" + std::to_string(count) + R"(, "txtCountRewardChapter": ")" +
+           path + R"(/Count", "imgLock": ")" + path + R"(/Lock", "m_objNotAvailable": ")" + path +
+           R"(/Soon"}], "children": [
         {"name": "Count", "components": [{"type": "Text", "text": "?"}]}, {"name": "Lock"},
         {"name": "Soon", "active": false}]})";
 }
@@ -40,7 +41,8 @@ std::string HomeScene(const std::string& adsFields = "") {
     return R"({"objects": [
       {"name": "GC", "components": [{"type": "GameController"}, {"type": "GameManager", "mapMax": 2},
                                     {"type": "AnalyticsLog"}]},
-      {"name": "Ads", "components": [{"type": "ManagerAds")" + adsFields + R"(}]},
+      {"name": "Ads", "components": [{"type": "ManagerAds")" +
+           adsFields + R"(}]},
       {"name": "Canvas", "components": [{"type": "UIManager", "m_persistentRoot": "Canvas",
           "introUI": "Canvas/Intro", "homeUI": "Canvas/Home"}],
        "children": [
@@ -82,7 +84,8 @@ protected:
         return c->Get<ChooseChapter>("Canvas/Home/Chapters/C" + std::to_string(id));
     }
     std::string Counter(int id) const {
-        return c->Get<engine::ui::Text>("Canvas/Home/Chapters/C" + std::to_string(id) + "/Count")->text();
+        return c->Get<engine::ui::Text>("Canvas/Home/Chapters/C" + std::to_string(id) + "/Count")
+            ->text();
     }
     bool Active(const std::string& path) const { return c->Find(path)->activeSelf(); }
     // Presses the entry and lets a rewarded video play to its end.
@@ -110,8 +113,8 @@ TEST_F(Home, AFreshInstallOpensOnlyTheFirstChapterAndCountsNothing) {
         const char* counter;
         bool notAvailable;
     };
-    for (const Case& k : {Case{0, true, "0/2", false}, Case{1, false, "0/2", false},
-                          Case{2, false, "?", true}}) {
+    for (const Case& k :
+         {Case{0, true, "0/2", false}, Case{1, false, "0/2", false}, Case{2, false, "?", true}}) {
         EXPECT_EQ(Chapter(k.id)->m_unlock, k.unlocked) << k.id;
         if (k.unlocked) {
             EXPECT_FALSE(Active("Canvas/Home/Chapters/C" + std::to_string(k.id) + "/Lock"));
@@ -119,7 +122,8 @@ TEST_F(Home, AFreshInstallOpensOnlyTheFirstChapterAndCountsNothing) {
         if (!k.notAvailable) {
             EXPECT_EQ(Counter(k.id), k.counter) << k.id;
         }
-        EXPECT_EQ(Active("Canvas/Home/Chapters/C" + std::to_string(k.id) + "/Soon"), k.notAvailable) << k.id;
+        EXPECT_EQ(Active("Canvas/Home/Chapters/C" + std::to_string(k.id) + "/Soon"), k.notAvailable)
+            << k.id;
     }
 }
 
@@ -228,8 +232,9 @@ TEST_F(Home, ANewGameStoresContinueZeroAndLogsItsStartOncePerInstall) {
     home->PlayGame();
     EXPECT_EQ(static_cast<int>(PrefsSave::LEVEL_CONTINUE_GAME), 0);
     EXPECT_EQ(UIManager::ins->shown(), MenuUI::IntroUI);
-    EXPECT_EQ(engine::Analytics::Sent(),
-              (std::vector<std::string>{"PLAY_LEVEL_START_001", "PLAY_LEVEL_001", "START_LEVEL_001"}));
+    EXPECT_EQ(
+        engine::Analytics::Sent(),
+        (std::vector<std::string>{"PLAY_LEVEL_START_001", "PLAY_LEVEL_001", "START_LEVEL_001"}));
     EXPECT_EQ(ManagerAds::ins->timeShowAdsInGame, ManagerAds::ins->timeShowAds)
         << "the automatic timer restarted";
     engine::Analytics::ClearSent();
