@@ -4,6 +4,7 @@
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
+#include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
 
 namespace game {
@@ -16,6 +17,11 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<LoseUI>("LoseUI");
     TypeRegistry::Add<WinUI>("WinUI");
     TypeRegistry::Add<WinFullChapterUI>("WinFullChapterUI");
+    TypeRegistry::Add<PausePopup>("PausePopup");
+    TypeRegistry::Add<ItemRewardsPopup>("ItemRewardsPopup");
+    TypeRegistry::Add<SettingsPopup>("SettingsPopup");
+    TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
+    TypeRegistry::Add<RateUsPopup>("RateUsPopup");
 }
 
 } // namespace game
