@@ -20,11 +20,11 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
 #include "game/player/SetCamPlayer.h"
-#include "game/services/AnalyticsLog.h"
-#include "game/services/ManagerAds.h"
+#include "game/services/ServicesSetup.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/ScreenTypes.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -48,18 +48,18 @@ void RegisterGameTypes() {
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");
-    TypeRegistry::Add<AnalyticsLog>("AnalyticsLog");
     TypeRegistry::Add<UIControl>("UIControl");
     TypeRegistry::Add<UIManager>("UIManager");
     TypeRegistry::Add<PopupManager>("PopupManager");
     TypeRegistry::Add<LoadSceneUI>("LoadSceneUI");
     TypeRegistry::Add<GamePlayUI>("GamePlayUI");
     TypeRegistry::Add<LoadingManager>("LoadingManager");
-    TypeRegistry::Add<ManagerAds>("ManagerAds");
     TypeRegistry::Add<AudioManager>("AudioManager");
     TypeRegistry::Add<PauseSound>("PauseSound");
     RegisterLevelTypes();
     RegisterLocalisationTypes();
+    RegisterServicesTypes();
+    RegisterScreenTypes();
 }
 
 } // namespace game
