@@ -49,7 +49,7 @@ constexpr const char* kHud = R"({"objects": [
   {"name": "GameController", "components": [{"type": "GameController", "setCamPlayer": "Cam"}]},
   {"name": "Cam", "components": [{"type": "SetCamPlayer"}]},
   {"name": "Canvas", "components": [{"type": "UIManager", "gamePlay": "Canvas/Hud"}], "children": [
-    {"name": "Hud", "active": false, "components": [{"type": "GamePlayUI", "m_panelTextSpeech": "Canvas/Hud/Guide/Panel"}],
+    {"name": "Hud", "active": false, "components": [{"type": "GamePlayUI", "menuUI": "GamePlay", "m_panelTextSpeech": "Canvas/Hud/Guide/Panel"}],
      "children": [{"name": "Guide", "components": [{"type": "GamePlaySpeech", "m_panelTextSpeech": "Canvas/Hud/Guide/Panel",
         "m_lstTextSpeech": [
           {"nameText": "Two", "objTextSpeech": "Canvas/Hud/Guide/Panel/TwoA", "timeWait": 1},
