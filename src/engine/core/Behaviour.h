@@ -67,6 +67,7 @@ private:
     bool m_started = false;
     bool m_startPending = false;
     bool m_live = false; // enabled, active in the hierarchy, and OnEnable has run
+    bool m_destroyNotified = false; // taken into a removal; OnDestroy (if awoken) has run
     uint32_t m_listIndex[3] = {~0u, ~0u, ~0u};
     uint32_t m_routineCount = 0;
 };

@@ -228,8 +228,8 @@ TEST_F(Lifecycle, AwakeAndOnEnableSeeTheWholeNewSceneAndPrefabCopy) {
     EXPECT_EQ(Journal::Joined("off."), "");
 
     GameObject* copy = Instantiate(*c.Find("A"));
-    EXPECT_EQ(copy->GetComponent<Gatherer>()->seen, "Awake:part/4 OnEnable:part/4")
-        << "the copy's own child, and the copy's recorder among the scene's";
+    EXPECT_EQ(copy->GetComponent<Gatherer>()->seen, "Awake:part/3 OnEnable:part/3")
+        << "the copy's own child, among the scene's two";
 }
 
 // Deactivates another object of the same load from its Awake: that one must not wake.
