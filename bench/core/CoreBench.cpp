@@ -133,7 +133,7 @@ StagedScene StageOrSkip(benchmark::State& state, World& w, const Json& doc) {
 
 enum class Teardown { SceneLoad, DestroyAll };
 
-void LoadAndTeardown(benchmark::State& state, Teardown how) {
+void LoadAndTeardown(benchmark::State& state, Teardown how, bool routines = false) {
     RegisterCoreTypes();
     TypeRegistry::Add<Prop>("Prop");
     const Json doc = FlatScene(state.range(0));
@@ -142,8 +142,10 @@ void LoadAndTeardown(benchmark::State& state, Teardown how) {
     double teardownSeconds = 0;
     for (auto _ : state) {
         w.ActivateStaged(StageOrSkip(state, w, doc));
-        for (GameObject* root : w.roots())
-            root->AddComponent<EmptyUpdate>();
+        for (GameObject* root : w.roots()) {
+            auto* b = root->AddComponent<EmptyUpdate>();
+            if (routines) b->StartCoroutine(EveryFrame()); // a creature's patrol, say
+        }
         w.Frame(1.0 / 60); // Starts run, the update list is full
         const auto begin = std::chrono::steady_clock::now();
         if (how == Teardown::SceneLoad) {
@@ -165,8 +167,12 @@ void BM_LoadAndUnload(benchmark::State& state) {
 void BM_LoadAndDestroyAll(benchmark::State& state) {
     LoadAndTeardown(state, Teardown::DestroyAll);
 }
-BENCHMARK(BM_LoadAndUnload)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_LoadAndUnloadWithRoutines(benchmark::State& state) {
+    LoadAndTeardown(state, Teardown::SceneLoad, true);
+}
+BENCHMARK(BM_LoadAndUnload)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadAndDestroyAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadAndUnloadWithRoutines)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace engine
