@@ -202,6 +202,7 @@ TEST_F(Routines, ARoutineStartedInOnDestroyEndsWithItsBehaviour) {
     for (bool wholeObject : {false, true}) {
         SCOPED_TRACE(wholeObject ? "object destroyed" : "component destroyed");
         GameObject* host = c.world.CreateObject("Host");
+        Ref<GameObject> hostRef = host;
         auto* words = host->AddComponent<LastWords>();
         c.Step();
         Log::Clear();
@@ -213,7 +214,7 @@ TEST_F(Routines, ARoutineStartedInOnDestroyEndsWithItsBehaviour) {
         EXPECT_EQ(FrameLocal::alive, 0);
         EXPECT_EQ(c.world.routines().count(), 0u);
         c.Step(3); // a survivor would touch the freed behaviour here
-        Destroy(host);
+        if (hostRef) Destroy(hostRef.Get());
         c.Step();
     }
 }
