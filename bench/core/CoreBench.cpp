@@ -155,11 +155,13 @@ void LoadAndTeardown(benchmark::State& state, Teardown how, bool routines = fals
                 w.Destroy(root);
             w.Frame(1.0 / 60);
         }
-        teardownSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        teardownSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (w.objectCount() != 0) state.SkipWithError("objects left after the teardown");
     }
     state.counters["objects"] = static_cast<double>(state.range(0));
-    state.counters["teardown_ms"] = benchmark::Counter(teardownSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["teardown_ms"] =
+        benchmark::Counter(teardownSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 void BM_LoadAndUnload(benchmark::State& state) {
     LoadAndTeardown(state, Teardown::SceneLoad);
@@ -170,9 +172,23 @@ void BM_LoadAndDestroyAll(benchmark::State& state) {
 void BM_LoadAndUnloadWithRoutines(benchmark::State& state) {
     LoadAndTeardown(state, Teardown::SceneLoad, true);
 }
-BENCHMARK(BM_LoadAndUnload)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LoadAndDestroyAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LoadAndUnloadWithRoutines)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadAndUnload)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LoadAndDestroyAll)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LoadAndUnloadWithRoutines)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace engine

@@ -26,8 +26,10 @@ public:
     // (still being loaded) or already removed.
     bool activeInHierarchy() const { return m_activeInHierarchy; }
     // Activating runs Awake (first time) and OnEnable of its behaviours and those of its
-    // children that become active, at once, parent before child. Deactivating runs
-    // OnDisable the same way and stops the routines of every behaviour that goes inactive.
+    // children that become active, at once, parent before child. (At a load or an
+    // Instantiate, the whole new set is active before the first Awake: see Behaviour.h.)
+    // Deactivating runs OnDisable the same way and stops the routines of every behaviour that goes
+    // inactive.
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
 

@@ -34,6 +34,7 @@ struct Clock {
 
 class Time {
 public:
+    // min(unscaledDeltaTime x timeScale, 0.333): the cap applies after the scale.
     static float deltaTime();
     static float unscaledDeltaTime();
     static float fixedDeltaTime();

@@ -191,7 +191,8 @@ void World::Commit(const std::vector<GameObject*>& roots, int sceneHandle, Trans
         if (GameObject* go = ref.Get(); go && go->m_activeInHierarchy) WakeComponents(*go);
 }
 
-void World::PresetActivity(GameObject& go, bool parentActive, std::vector<Ref<GameObject>>& waking) {
+void World::PresetActivity(GameObject& go, bool parentActive,
+                           std::vector<Ref<GameObject>>& waking) {
     go.m_activeInHierarchy = parentActive && go.m_activeSelf && !go.m_destroyRequested;
     if (!go.m_activeInHierarchy) return; // an inactive subtree waits for its SetActive(true)
     waking.emplace_back(&go);

@@ -357,8 +357,8 @@ TEST_F(Lifecycle, AChildTakenOutOfItsDyingParentLivesOnUnderItsNewParent) {
     struct Case {
         const char* name;
         Dropper::From from;
-        bool toRoot;      // else under a live object
-        bool itemActive;  // the item's own active state
+        bool toRoot;       // else under a live object
+        bool itemActive;   // the item's own active state
         const char* heard; // the item's callbacks from the parent's destruction on
     };
     const Case cases[] = {
