@@ -62,10 +62,10 @@ void MapController::CheckStopCheckShowAuto(std::function<void()> _acShow) {
 
 void MapController::CheckOnchangedNamePop() {
     std::vector<const NamePopupMapShow*> offeredBefore;
-    for (const auto& p : lstNamePopupMapShow) {
+    for (auto& p : lstNamePopupMapShow) {
         if (!p.canShowPop) continue;
         if (!p.showFirst) {
-            const_cast<NamePopupMapShow&>(p).showFirst = true;
+            p.showFirst = true;
             return Offer(p.namePop);
         }
         offeredBefore.push_back(&p);
@@ -79,7 +79,8 @@ void MapController::Offer(const std::string& key) {
     if (namePrepareShow)
         namePrepareShow(key, true);
     else
-        Log::Infof("map '", gameObject().name, "': popup ", key, " chosen, no reward popup to take it");
+        Log::Infof("map '", gameObject().name, "': popup ", key,
+                   " chosen, no reward popup to take it");
 }
 
 void MapController::TeleportDrone() {
@@ -92,7 +93,8 @@ void MapController::TeleportDrone() {
     if (!flow) return;
     const Transform& point = *m_lstPosTeleportDrone[i];
     const float yaw = point.eulerAngles().y;
-    if (flow->setCamDrone) flow->setCamDrone->SetRotCamDrone(Vec2(0, yaw), math::Euler(Vec3(0, yaw, 0)));
+    if (flow->setCamDrone)
+        flow->setCamDrone->SetRotCamDrone(Vec2(0, yaw), math::Euler(Vec3(0, yaw, 0)));
     if (flow->droneController) flow->droneController->SetPosDrone(point.position());
 }
 

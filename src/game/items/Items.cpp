@@ -46,10 +46,17 @@ void Items::MoveDoor() {
     SetActiveListObj();
     if (lstAnimMove.empty()) return;
     switch (movePosition) {
-    case MovePosition::MOVEX: MoveDo(distanceMove, 0, 0); break;
-    case MovePosition::MOVEY: MoveDo(0, distanceMove, 0); break;
-    case MovePosition::MOVEZ: MoveDo(0, 0, distanceMove); break;
-    default: break;
+    case MovePosition::MOVEX:
+        MoveDo(distanceMove, 0, 0);
+        break;
+    case MovePosition::MOVEY:
+        MoveDo(0, distanceMove, 0);
+        break;
+    case MovePosition::MOVEZ:
+        MoveDo(0, 0, distanceMove);
+        break;
+    default:
+        break;
     }
 }
 
@@ -129,8 +136,10 @@ Routine Items::IeHighlight() {
 }
 
 void Items::SetActiveListObj() {
-    for (auto& o : m_lstSetActiveConditionFalse) ActiveObject(o.Get(), false);
-    for (auto& o : m_lstSetActiveConditionTrue) ActiveObject(o.Get(), true);
+    for (auto& o : m_lstSetActiveConditionFalse)
+        ActiveObject(o.Get(), false);
+    for (auto& o : m_lstSetActiveConditionTrue)
+        ActiveObject(o.Get(), true);
 }
 
 void Items::MoveDo(float x, float y, float z) {
@@ -288,7 +297,8 @@ void Items::Reflect(Reflector<Items>& r) {
     r.Op("SetActiveListObj", &Items::SetActiveListObj);
     r.Op("SetPickItem", &Items::SetPickItem);
     r.Op("SetNullHighlightEffect", &Items::SetNullHighlightEffect);
-    r.Op("MoveWipers", +[](Items* i) { i->MoveWipers(); });
+    r.Op(
+        "MoveWipers", +[](Items* i) { i->MoveWipers(); });
 }
 
 } // namespace game

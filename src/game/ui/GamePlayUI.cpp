@@ -12,12 +12,12 @@
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
-#include "game/player/PlayerController.h"
-#include "game/ui/PopupManager.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/FixedTouchField.h"
+#include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/ui/PopupManager.h"
 
 namespace game {
 using namespace engine;
@@ -45,7 +45,8 @@ void GamePlayUI::UpdateOnShowGame() {
 }
 
 void GamePlayUI::Update() {
-    if (Input::GetKeyDown(Key::B) && m_btnChangeCamDrone && m_btnChangeCamDrone->activeInHierarchy())
+    if (Input::GetKeyDown(Key::B) && m_btnChangeCamDrone &&
+        m_btnChangeCamDrone->activeInHierarchy())
         BtnChangeDrone();
 }
 
@@ -58,12 +59,14 @@ void GamePlayUI::UpdateOnHideGame() {
 }
 
 void GamePlayUI::ActiveUIGame(bool _stage) {
-    for (auto& o : m_uIGame) ActiveObj(o.Get(), _stage);
+    for (auto& o : m_uIGame)
+        ActiveObj(o.Get(), _stage);
     if (_stage) Active2BtnDrone(PrefsSave::SAVE_PICK_BATTERIES > 1);
 }
 
 void GamePlayUI::UpdateItemFirst() {
-    for (auto& o : m_lstObjItems) ActiveObj(o.Get(), false);
+    for (auto& o : m_lstObjItems)
+        ActiveObj(o.Get(), false);
     const int level = PrefsSave::SAVE_LEVEL_GAME;
     if (level < 0 || level >= static_cast<int>(m_lstItemStartInMap.size())) {
         Log::Errorf("the HUD has no item slots for level index ", level);
@@ -129,15 +132,15 @@ void GamePlayUI::UpdateItem(const std::string& _spriteItem, int _vtItem) {
         Tweens::ShakeScale(img->transform(), 0.5f, 0.5f, 10, 90, true);
         img->SetNativeSize();
     }
-    const int count =
-        GameController::ins && GameController::ins->mapController
-            ? GameController::ins->mapController->NumberCurrentItems(_vtItem)
-            : 0;
+    const int count = GameController::ins && GameController::ins->mapController
+                          ? GameController::ins->mapController->NumberCurrentItems(_vtItem)
+                          : 0;
     if (Text* txt = m_lstTxtItemsPick[_vtItem].Get()) txt->SetText(std::to_string(count));
 }
 
 void GamePlayUI::ChangeDroneOrPlayer(bool _stage) {
-    for (auto& o : m_lstUiChangeDrone) ActiveObj(o.Get(), _stage);
+    for (auto& o : m_lstUiChangeDrone)
+        ActiveObj(o.Get(), _stage);
 }
 
 void GamePlayUI::Active2BtnDrone(bool _stage) {
@@ -201,7 +204,8 @@ void GamePlayUI::BtnDropItem() {
 
 void GamePlayUI::PauseGame() {
     if (AudioManager::ins) AudioManager::ins->Click();
-    if (PopupManager::ins && PopupManager::ins->pausePopup) PopupManager::ins->pausePopup->ShowPopup();
+    if (PopupManager::ins && PopupManager::ins->pausePopup)
+        PopupManager::ins->pausePopup->ShowPopup();
 }
 
 void GamePlayUI::BtnChangeDrone() {
@@ -239,29 +243,38 @@ void GamePlayUI::FadeCover(Image* cover, Color from, float time) {
     Ref<Image> ref = cover;
     Color to = from;
     to.a = 0;
-    Tweens::Color(cover, [ref] { return ref ? ref->color() : Color::Clear(); },
-                  [ref](Color c) {
-                      if (ref) ref->SetColor(c);
-                  },
-                  to, time)
+    Tweens::Color(
+        cover, [ref] { return ref ? ref->color() : Color::Clear(); },
+        [ref](Color c) {
+            if (ref) ref->SetColor(c);
+        },
+        to, time)
         .OnComplete([ref] {
             if (ref) ref->gameObject().SetActive(false);
         });
 }
 
-void GamePlayUI::ActivePanelBlackToWhite(float _timePanel) { FadeCover(m_panelBlackToWhite.Get(), Color(0, 0, 0, 1), _timePanel); }
-void GamePlayUI::ActivePanelWhiteToFaint(float _timePanel) { FadeCover(m_panelWhiteToFaint.Get(), Color(1, 1, 1, 1), _timePanel); }
+void GamePlayUI::ActivePanelBlackToWhite(float _timePanel) {
+    FadeCover(m_panelBlackToWhite.Get(), Color(0, 0, 0, 1), _timePanel);
+}
+void GamePlayUI::ActivePanelWhiteToFaint(float _timePanel) {
+    FadeCover(m_panelWhiteToFaint.Get(), Color(1, 1, 1, 1), _timePanel);
+}
 
 void GamePlayUI::SetActivePanelStartGame() {
-    if (PrefsSave::SAVE_LEVEL_GAME == 3) ActivePanelWhiteToFaint(2);
-    else ActivePanelBlackToWhite(2);
+    if (PrefsSave::SAVE_LEVEL_GAME == 3)
+        ActivePanelWhiteToFaint(2);
+    else
+        ActivePanelBlackToWhite(2);
 }
 
 void GamePlayUI::HideUIMiniGame() {
-    for (auto& m : m_lstMiniGameUi) ActiveObj(m.ui.Get(), false);
+    for (auto& m : m_lstMiniGameUi)
+        ActiveObj(m.ui.Get(), false);
 }
 
-void GamePlayUI::ActiveMiniGame(bool _stageActive, const std::string& _nameMiniGame, bool _activeFullMiniGame) {
+void GamePlayUI::ActiveMiniGame(bool _stageActive, const std::string& _nameMiniGame,
+                                bool _activeFullMiniGame) {
     HideUIMiniGame();
     for (auto& m : m_lstMiniGameUi) {
         const bool match = m.nameGame == _nameMiniGame;

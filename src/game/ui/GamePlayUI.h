@@ -74,8 +74,8 @@ public:
     engine::Ref<engine::ui::Image> m_itemFly; // flies from the centre into a slot on a pick
     float m_timeSpeed = 0;                    // seconds of speed boost left
     bool m_checkbtnBattat = false;            // the main panel is hidden by ButotnBatTat
-    engine::Sequence m_sequenceJump; // the pulsing jump hint while it exists
-    engine::TweenId m_uid;           // the jump hint's id, to kill it
+    engine::Sequence m_sequenceJump;          // the pulsing jump hint while it exists
+    engine::TweenId m_uid;                    // the jump hint's id, to kill it
 
     void OnEnable() override { UpdateOnShowGame(); }
     void OnDisable() override { UpdateOnHideGame(); }
@@ -94,7 +94,9 @@ public:
     void ControlItemPickUp(const std::string& _spriteItem, int _numItem);
     // Slot `_vtItem` takes the picture, shakes, and shows the map's count of that kind.
     void UpdateItem(const std::string& _spriteItem, int _vtItem);
-    void UpdateItem0s(const std::string& _spriteItem, int _vtItem) { UpdateItem(_spriteItem, _vtItem); }
+    void UpdateItem0s(const std::string& _spriteItem, int _vtItem) {
+        UpdateItem(_spriteItem, _vtItem);
+    }
     void ChangeDroneOrPlayer(bool _stage);
     void Active2BtnDrone(bool _stage);
     void EnableJoyStick();
@@ -127,7 +129,8 @@ public:
     void ActivePanelWhiteToFaint(float _timePanel);
     void SetActivePanelStartGame();
     void HideUIMiniGame();
-    void ActiveMiniGame(bool _stageActive, const std::string& _nameMiniGame, bool _activeFullMiniGame);
+    void ActiveMiniGame(bool _stageActive, const std::string& _nameMiniGame,
+                        bool _activeFullMiniGame);
     void Hide() { gameObject().SetActive(false); }
     void ActiveObj(engine::GameObject* _obj, bool _stage) {
         if (_obj) _obj->SetActive(_stage);
