@@ -83,14 +83,7 @@ Status PreferenceStore::Open(const std::string& path) {
     ReadEntries(file.bytes);
     if (m_values.size() != before) {
         // The entries that were dropped are still in the copy.
-        const Result<std::string> copy = [&]() -> Result<std::string> {
-            const std::string target = Str(path, ".damaged-copy");
-            if (Status s = WriteFileAtomically(target, file.bytes); !s)
-                return Result<std::string>::Error(s.error());
-            Result<std::string> aside = KeepAside(target);
-            if (!aside) ::unlink(target.c_str());
-            return aside;
-        }();
+        const Result<std::string> copy = KeepCopyAside(path, file.bytes);
         if (copy)
             Log::Errorf("preferences ", path, ": the file as it was is kept as ", copy.value());
         else
@@ -200,4 +193,86 @@ bool PreferenceStore::SetString(const std::string& key, std::string_view value) 
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = m_values.find(key);
-    return it != m_values.end() && std::hol
+    return it != m_values.end() && std::holds_alternative<int>(it->second)
+               ? std::get<int>(it->second)
+               : defaultValue;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = m_values.find(key);
+    return it != m_values.end() && std::holds_alternative<float>(it->second)
+               ? std::get<float>(it->second)
+               : defaultValue;
+}
+
+std::string PreferenceStore::GetString(const std::string& key,
+                                       const std::string& defaultValue) const {
+    auto it = m_values.find(key);
+    return it != m_values.end() && std::holds_alternative<std::string>(it->second)
+               ? std::get<std::string>(it->second)
+               : defaultValue;
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    if (m_values.erase(key)) m_dirty = true;
+}
+
+void PreferenceStore::DeleteAll() {
+    m_values.clear();
+    m_dirty = true;
+}
+
+Status PreferenceStore::Save() {
+    if (!m_dirty || m_path.empty()) return {};
+    if (m_blocked) {
+        Result<std::string> aside = KeepAside(m_path);
+        if (!aside)
+            return Status::Error(Str("preferences not written: ", m_path,
+                                     " could not be read and cannot be moved aside (",
+                                     aside.error(), ")"));
+        m_keptAside = aside.value();
+        m_blocked = false;
+        Log::Errorf("preferences: the unreadable ", m_path, " is now kept aside as ",
+                    m_keptAside);
+    }
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : m_values) {
+        if (std::holds_alternative<int>(value))
+            doc[key] = {{"i", std::get<int>(value)}};
+        else if (std::holds_alternative<float>(value))
+            doc[key] = {{"f", std::get<float>(value)}};
+        else
+            doc[key] = {{"s", std::get<std::string>(value)}};
+    }
+    // Every text in the store is valid UTF-8 already; replacing is the last guard.
+    Status s = WriteFileAtomically(
+        m_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (s) m_dirty = false;
+    return s;
+}
+
+PreferenceStore& PlayerPrefs::store() {
+    static PreferenceStore store;
+    return store;
+}
+
+void PlayerPrefs::Save() {
+    static FailureReport report;
+    (void)report.Note(store().Save(), "preferences");
+}
+
+namespace {
+class PreferenceFlushSystem final : public System {
+public:
+    void Run(Phase, World&) override {
+        if (PlayerPrefs::store().dirty()) PlayerPrefs::Save();
+    }
+    uint32_t phases() const override { return PhaseBit(Phase::EndOfFrame); }
+};
+} // namespace
+
+void EnablePreferenceFlush(World& world) {
+    world.GetSystem<PreferenceFlushSystem>();
+}
+
+} // namespace engine

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
 
 namespace engine {
 
@@ -75,7 +76,9 @@ StoredFile ReadStoredFile(const std::string& path, size_t maxBytes) {
     return out;
 }
 
-Result<std::string> KeepAside(const std::string& path) {
+namespace {
+// `<path>.damaged-<YYYYMMDD-HHMMSS>`, with "-2", "-3"... when that name is taken.
+Result<std::string> FreeDamagedName(const std::string& path) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     ::gmtime_r(&now, &utc);
@@ -85,13 +88,27 @@ Result<std::string> KeepAside(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
         const std::string target = n == 1 ? base : Str(base, "-", n);
         struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0) continue; // never over an earlier one
-        if (::rename(path.c_str(), target.c_str()) != 0)
-            return Result<std::string>::Error(
-                Str("cannot move ", path, " aside: ", std::strerror(errno)));
-        return target;
+        if (::lstat(target.c_str(), &st) != 0) return target; // never over an earlier one
     }
-    return Result<std::string>::Error(Str("cannot move ", path, " aside: too many damaged copies"));
+    return Result<std::string>::Error(Str("too many damaged copies of ", path));
+}
+} // namespace
+
+Result<std::string> KeepAside(const std::string& path) {
+    Result<std::string> target = FreeDamagedName(path);
+    if (!target) return Result<std::string>::Error(Str("cannot move ", path, " aside: ", target.error()));
+    if (::rename(path.c_str(), target.value().c_str()) != 0)
+        return Result<std::string>::Error(
+            Str("cannot move ", path, " aside: ", std::strerror(errno)));
+    return target;
+}
+
+Result<std::string> KeepCopyAside(const std::string& path, const std::string& bytes) {
+    Result<std::string> target = FreeDamagedName(path);
+    if (!target) return target;
+    if (Status s = WriteFileAtomically(target.value(), bytes); !s)
+        return Result<std::string>::Error(s.error());
+    return target;
 }
 
 namespace {

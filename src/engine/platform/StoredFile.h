@@ -31,6 +31,9 @@ StoredFile ReadStoredFile(const std::string& path, size_t maxBytes);
 // Renames `path` to `<path>.damaged-<YYYYMMDD-HHMMSS>` (with "-2", "-3"... when that
 // name is taken) and returns the new path.
 Result<std::string> KeepAside(const std::string& path);
+// Writes `bytes` under the name KeepAside would choose, leaving `path` as it is: a copy of
+// a file that was read in part.
+Result<std::string> KeepCopyAside(const std::string& path, const std::string& bytes);
 
 // Text that is valid UTF-8 as it stands.
 bool IsValidUtf8(std::string_view text);

@@ -3,6 +3,12 @@
 // our own (see SaveSystem.cpp for the layout). The reader is fixed: it accepts a record
 // named "Save" with the members it knows and never builds any other type from a name
 // found in a file.
+//
+// A save file is read only when it is a regular file of at most kMaxSaveFileBytes. One
+// that exists but cannot be read or decoded is kept aside as `<name>.damaged-<time>` at
+// once, with one error line naming where it went, and reads as none (so the lists read
+// as their defaults); if it cannot be moved aside, nothing is written over it. Text that
+// is not UTF-8 is read with each bad byte replaced by U+FFFD.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +16,9 @@
 #include "engine/core/Result.h"
 
 namespace game {
+
+// Far above any real list (a few maps, a few level names).
+constexpr size_t kMaxSaveFileBytes = 256 * 1024;
 
 enum class SaveType { MAP = 0, FBLEVELSTARTMAP = 1 };
 
@@ -45,7 +54,8 @@ public:
 
     // The byte form, for tests and tools.
     static std::string Encode(const Save& data);
-    static engine::Result<Save> Decode(const std::string& bytes);
+    // `replacedText`, when given, is set when a text was not UTF-8 and was replaced.
+    static engine::Result<Save> Decode(const std::string& bytes, bool* replacedText = nullptr);
 };
 
 } // namespace game
