@@ -12,6 +12,7 @@
 #include "game/level/BoxTriggerEvent.h"
 #include "game/localisation/Localization.h"
 #include "game/localisation/TranslateLanguage.h"
+#include "game/persistence/SavePosItem.h"
 #include "game/player/AddParentForPlayer.h"
 #include "game/player/CameraShake.h"
 #include "game/player/DeadZone.h"
@@ -32,6 +33,7 @@ namespace game {
 
 void RegisterGameTypes() {
     using engine::TypeRegistry;
+    RegisterPersistenceTypes();
     TypeRegistry::Add<GameController>("GameController");
     TypeRegistry::Add<GameManager>("GameManager");
     TypeRegistry::Add<MapController>("MapController");
