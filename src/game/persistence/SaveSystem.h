@@ -9,6 +9,20 @@
 // once, with one error line naming where it went, and reads as none (so the lists read
 // as their defaults); if it cannot be moved aside, nothing is written over it. Text that
 // is not UTF-8 is read with each bad byte replaced by U+FFFD.
+//
+// The order of the writes. Each file on its own is always whole (a temporary file,
+// flushed, renamed over the old one), but a kill can fall between two files. So:
+// - a win (GameManager::NextMap) writes the started-levels file, then the reached-maps
+//   file, then flushes the preference store (Save_level_Game, Level_Continue_Game) at once;
+// - a new game writes the preferences alone (the progress keys go back to map 0);
+// - the chapter screen adds to the lists alone.
+// The lists only grow and come first, so after a kill they may be ahead of the stored
+// level, never behind it. Ahead is harmless: a reached map the stored level has not got to
+// is an open chapter, continuing replays the map that was won, and winning it again
+// writes nothing twice. The other way round would leave the stored level on a map the
+// reached list never records, a hole no later win fills. The readers still take any mix
+// of old and new files (the tests try every one): indices are checked where read
+// (GameManager), and a missing entry is added by the next win.
 #include <optional>
 #include <string>
 #include <vector>

@@ -15,13 +15,13 @@ namespace {
 using engine::testing::SceneTestContext;
 
 // The persistent rig of the in-game scene, cut down to what the flow controller drives.
-// Everything in it survives the map loads, as in the real scene.
+// Everything in it survives the map loads, as in the real scene. Three maps are there.
 constexpr const char* kRig = R"({"objects": [
   {"name": "GameController", "components": [
      {"type": "GameController", "playerMovement": "Player", "playerController": "Player",
       "droneMovement": "Drone", "droneController": "Drone", "setCamDrone": "Drone", "setCamPlayer": "Player",
       "m_cameraBrain": "MainCamera", "speedPlayer": 5, "speedDrone": 6},
-     {"type": "GameManager", "mapMax": 2}]},
+     {"type": "GameManager", "mapMax": 3}]},
   {"name": "MainCamera", "dontDestroyOnLoad": true, "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
   {"name": "Player", "active": false, "dontDestroyOnLoad": true, "components": [
      {"type": "PlayerMovement"}, {"type": "SelectionRaycast"},
