@@ -77,7 +77,8 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
         SaveFbLevelStartMap(start);
         Send(start);
     }
-    const std::vector<int> reached = LoadMap();
+    // The file as it stands: LoadMap reads the continued map as reached already.
+    const std::vector<int> reached = SaveSystem::LoadMapList();
     if (std::find(reached.begin(), reached.end(), continued) == reached.end())
         SaveMap(continued);
     engine::PlayerPrefs::Save();
@@ -109,10 +110,14 @@ std::vector<int> GameManager::LoadMap() const {
         const int index = std::clamp(v, 0, last);
         if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
     }
+    // The map a continue loads has been reached, even when a kill fell between the
+    // preference flush and the list's write (see SaveSystem.h for why that is rare).
+    const int continued = std::clamp(static_cast<int>(PrefsSave::LEVEL_CONTINUE_GAME), 0, last);
+    if (std::find(list.begin(), list.end(), continued) == list.end()) list.push_back(continued);
     if (list != stored)
         engine::Log::Errorf("the reached-maps list ", engine::Json(stored).dump(),
-                            " holds entries that are not map indices (0 to ", last,
-                            "); reading it as ", engine::Json(list).dump());
+                            " is not a list of map indices (0 to ", last,
+                            ", each once, from 0, with the stored level's); reading it as ", engine::Json(list).dump());
     return list;
 }
 

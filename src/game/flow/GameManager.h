@@ -38,7 +38,8 @@ public:
     void NextMap(const std::function<void()>& _updateNextMap);
     void SaveMap(int idMap);
     // The reached maps, checked: each index within 0 .. mapMax - 1 (one past the range reads
-    // as the nearest end, one line), each once, starting with 0; an empty list reads [0].
+    // as the nearest end, one line), each once, starting with 0, holding the map a continue
+    // loads; an empty list reads [0].
     std::vector<int> LoadMap() const;
     void SaveFbLevelStartMap(const std::string& nameMap);
     std::vector<std::string> LoadFbLevelStartMap() const;

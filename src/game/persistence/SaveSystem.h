@@ -22,7 +22,8 @@
 // writes nothing twice. The other way round would leave the stored level on a map the
 // reached list never records, a hole no later win fills. The readers still take any mix
 // of old and new files (the tests try every one): indices are checked where read
-// (GameManager), and a missing entry is added by the next win.
+// (GameManager), the reached list always reads as holding the map a continue loads, and
+// a missing entry is written by the next win.
 #include <optional>
 #include <string>
 #include <vector>
