@@ -54,7 +54,7 @@ struct Options {
 // What one start of the game reads: the progress keys and the two lists. A file that is
 // absent reads as its default, as the game reads it.
 struct State {
-    int level = 0;    // Save_level_Game
+    int level = 0;     // Save_level_Game
     int continue_ = 0; // Level_Continue_Game
     std::vector<int> maps{0};
     std::vector<std::string> levels{""};
@@ -138,12 +138,11 @@ State After(const State& old, Action action) {
 // The script of one round: the checks of a start that must go on from whatever the last
 // kill left, the marker, then the action.
 std::string Script(Action action) {
-    std::string s =
-        "wait 3.3\n"
-        "expect screen == HomeUI\n"
-        "expect log damaged == false\n"
-        "expect log dropped == false\n"
-        "print screen\n";
+    std::string s = "wait 3.3\n"
+                    "expect screen == HomeUI\n"
+                    "expect log damaged == false\n"
+                    "expect log dropped == false\n"
+                    "print screen\n";
     if (action == Action::NewGame)
         s += "call :GameController.PlayGame\nwait 1\nexpect scene == Map1\nwait 0.5\n";
     else
@@ -200,7 +199,8 @@ Run RunGame(const Options& o, const fs::path& data, const fs::path& script, doub
         if (ready == 0) {
             if (markerAt && killAfter >= 0 && timeoutMs == 0) {
                 // Below a millisecond: spin for the rest of the delay.
-                while (std::chrono::duration<double>(Clock::now() - *markerAt).count() < killAfter) {
+                while (std::chrono::duration<double>(Clock::now() - *markerAt).count() <
+                       killAfter) {
                 }
                 ::kill(child, SIGKILL);
                 run.killed = true;
@@ -275,7 +275,8 @@ int main(int argc, char** argv) {
     auto fail = [&](int round, const std::string& line, const std::string& output = "") {
         ++failures;
         std::cout << "round " << round << ": " << line << "\n";
-        if (!output.empty()) std::cout << output.substr(output.size() > 2000 ? output.size() - 2000 : 0) << "\n";
+        if (!output.empty())
+            std::cout << output.substr(output.size() > 2000 ? output.size() - 2000 : 0) << "\n";
     };
 
     for (int round = 0; round < o.rounds; ++round) {
@@ -299,8 +300,9 @@ int main(int argc, char** argv) {
             calibrate ? -1 : std::uniform_real_distribution<double>(0, window[a])(random);
         const Run run = RunGame(o, data, scripts[a], killAfter);
         if (!run.sawMarker) {
-            fail(round, "the start did not reach the home screen cleanly (exit " +
-                            std::to_string(run.exitCode) + ")",
+            fail(round,
+                 "the start did not reach the home screen cleanly (exit " +
+                     std::to_string(run.exitCode) + ")",
                  run.output);
             break;
         }
@@ -308,7 +310,8 @@ int main(int argc, char** argv) {
             ++killed;
         } else {
             if (run.exitCode != 0) {
-                fail(round, "the run failed (exit " + std::to_string(run.exitCode) + ")", run.output);
+                fail(round, "the run failed (exit " + std::to_string(run.exitCode) + ")",
+                     run.output);
                 break;
             }
             if (!calibrate) ++endedFirst;
@@ -333,13 +336,16 @@ int main(int argc, char** argv) {
         const bool prefsNew = now->level == next.level && now->continue_ == next.continue_;
         const bool mapsNew = now->maps == next.maps, levelsNew = now->levels == next.levels;
         if (!prefsOld && !prefsNew) fail(round, "the progress keys are neither old nor new");
-        if (!(now->maps == old->maps || mapsNew)) fail(round, "the reached maps are neither old nor new");
+        if (!(now->maps == old->maps || mapsNew))
+            fail(round, "the reached maps are neither old nor new");
         if (!(now->levels == old->levels || levelsNew))
             fail(round, "the started levels are neither old nor new");
         if (prefsNew && !prefsOld && (!mapsNew || !levelsNew))
             fail(round, "the preferences are ahead of the save files");
-        if (*now != *old) ++seen[a][1];
-        else ++seen[a][0];
+        if (*now != *old)
+            ++seen[a][1];
+        else
+            ++seen[a][0];
     }
     // The last state must start and go on too.
     if (failures == 0) {
@@ -351,8 +357,8 @@ int main(int argc, char** argv) {
     }
     std::cout << "killloop: " << o.rounds << " rounds (" << fresh << " from a fresh install), "
               << killed << " killed mid-action, " << endedFirst << " ended before their kill; "
-              << "new game: " << seen[0][0] << " old / " << seen[0][1] << " new state, win: "
-              << seen[1][0] << " old / " << seen[1][1] << " new state (or on the way); "
-              << failures << " failed\n";
+              << "new game: " << seen[0][0] << " old / " << seen[0][1]
+              << " new state, win: " << seen[1][0] << " old / " << seen[1][1]
+              << " new state (or on the way); " << failures << " failed\n";
     return failures == 0 ? 0 : 1;
 }

@@ -98,7 +98,9 @@ Result<PreferenceStore::Value> ReadEntry(const nlohmann::json& v) {
     using R = Result<PreferenceStore::Value>;
     // Each key is stored with its kind: {"key": {"i": 1}}, {"f": 0.5} or {"s": "text"}.
     if (!v.is_object() || v.size() != 1) return R::Error("not an {\"i\"|\"f\"|\"s\": value} entry");
-    const auto& [kind, x] = *v.items().begin();
+    const auto entry = v.begin();
+    const std::string& kind = entry.key();
+    const nlohmann::json& x = entry.value();
     if (kind == "i") {
         if (x.is_number_unsigned() && x.get<uint64_t>() > uint64_t(INT32_MAX))
             return R::Error("an integer outside the 32-bit range");
@@ -172,8 +174,8 @@ bool PreferenceStore::SetInt(const std::string& key, long long value) {
 
 bool PreferenceStore::SetFloat(const std::string& key, double value) {
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-        Log::Errorf("preferences: ", key, " := ", value,
-                    " refused: not a 32-bit float; it keeps ", GetFloat(key));
+        Log::Errorf("preferences: ", key, " := ", value, " refused: not a 32-bit float; it keeps ",
+                    GetFloat(key));
         return false;
     }
     Set(key, static_cast<float>(value));
@@ -232,8 +234,7 @@ Status PreferenceStore::Save() {
                                      aside.error(), ")"));
         m_keptAside = aside.value();
         m_blocked = false;
-        Log::Errorf("preferences: the unreadable ", m_path, " is now kept aside as ",
-                    m_keptAside);
+        Log::Errorf("preferences: the unreadable ", m_path, " is now kept aside as ", m_keptAside);
     }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : m_values) {

@@ -29,8 +29,8 @@ StoredFile ReadStoredFile(const std::string& path, size_t maxBytes) {
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         out.state = StoredFile::State::Refused;
-        out.error = Str("cannot read ", path, ": ", st.st_size, " bytes, more than the ",
-                        maxBytes, " such a file may hold");
+        out.error = Str("cannot read ", path, ": ", st.st_size, " bytes, more than the ", maxBytes,
+                        " such a file may hold");
         return out;
     }
     // O_NONBLOCK: if the path was swapped for a FIFO since the stat, the open does not wait
@@ -66,8 +66,8 @@ StoredFile ReadStoredFile(const std::string& path, size_t maxBytes) {
     ::close(fd);
     if (got > maxBytes) {
         out.state = StoredFile::State::Refused;
-        out.error = Str("cannot read ", path, ": more than the ", maxBytes,
-                        " bytes such a file may hold");
+        out.error =
+            Str("cannot read ", path, ": more than the ", maxBytes, " bytes such a file may hold");
         return out;
     }
     bytes.resize(got);
@@ -96,7 +96,8 @@ Result<std::string> FreeDamagedName(const std::string& path) {
 
 Result<std::string> KeepAside(const std::string& path) {
     Result<std::string> target = FreeDamagedName(path);
-    if (!target) return Result<std::string>::Error(Str("cannot move ", path, " aside: ", target.error()));
+    if (!target)
+        return Result<std::string>::Error(Str("cannot move ", path, " aside: ", target.error()));
     if (::rename(path.c_str(), target.value().c_str()) != 0)
         return Result<std::string>::Error(
             Str("cannot move ", path, " aside: ", std::strerror(errno)));

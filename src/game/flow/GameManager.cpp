@@ -79,8 +79,7 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
     }
     // The file as it stands: LoadMap reads the continued map as reached already.
     const std::vector<int> reached = SaveSystem::LoadMapList();
-    if (std::find(reached.begin(), reached.end(), continued) == reached.end())
-        SaveMap(continued);
+    if (std::find(reached.begin(), reached.end(), continued) == reached.end()) SaveMap(continued);
     engine::PlayerPrefs::Save();
     Send(Level("PLAY_LEVEL_", next));
     Send(Level("PLAY_LEVEL_WHEN_WIN_", next));
@@ -117,7 +116,8 @@ std::vector<int> GameManager::LoadMap() const {
     if (list != stored)
         engine::Log::Errorf("the reached-maps list ", engine::Json(stored).dump(),
                             " is not a list of map indices (0 to ", last,
-                            ", each once, from 0, with the stored level's); reading it as ", engine::Json(list).dump());
+                            ", each once, from 0, with the stored level's); reading it as ",
+                            engine::Json(list).dump());
     return list;
 }
 

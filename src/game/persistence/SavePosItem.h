@@ -51,6 +51,4 @@ void RegisterPersistenceTypes();
 
 } // namespace game
 
-template <> struct engine::EnumNames<game::Item> {
-    static constexpr std::array kNames{"NONE"};
-};
+template <> struct engine::EnumNames<game::Item> { static constexpr std::array kNames{"NONE"}; };

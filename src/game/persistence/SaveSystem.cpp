@@ -236,8 +236,10 @@ engine::Status SaveSystem::SaveData(const Save& data, const std::string& path) {
     if (Blocked().count(path)) {
         engine::Result<std::string> aside = engine::KeepAside(path);
         if (!aside && std::filesystem::exists(std::filesystem::symlink_status(path)))
-            return engine::Status::Error(Str("save file ", path, " not written: the unreadable file "
-                                             "there cannot be moved aside (", aside.error(), ")"));
+            return engine::Status::Error(Str("save file ", path,
+                                             " not written: the unreadable file "
+                                             "there cannot be moved aside (",
+                                             aside.error(), ")"));
         Blocked().erase(path);
         if (aside) engine::Log::Errorf("save file ", path, " is now kept aside as ", aside.value());
     }

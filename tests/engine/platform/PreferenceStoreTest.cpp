@@ -61,11 +61,15 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsKeptAsideNotTakenForAFreshIns
         bool regular; // its bytes can be compared afterwards
     };
     const Case cases[] = {
-        {"not JSON", [&](const std::string& p) { Write(p, "{\"Save_level_Game\": {\"i\": 3"); }, true},
+        {"not JSON", [&](const std::string& p) { Write(p, "{\"Save_level_Game\": {\"i\": 3"); },
+         true},
         {"a JSON array", [&](const std::string& p) { Write(p, "[1, 2]"); }, true},
-        {"too large", [&](const std::string& p) { Write(p, std::string(kMaxPreferenceFileBytes + 1, ' ')); }, true},
+        {"too large",
+         [&](const std::string& p) { Write(p, std::string(kMaxPreferenceFileBytes + 1, ' ')); },
+         true},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false},
-        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         false},
         {"a folder", [](const std::string& p) { fs::create_directory(p); }, false},
     };
     for (const Case& c : cases) {

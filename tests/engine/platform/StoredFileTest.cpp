@@ -56,9 +56,9 @@ TEST_F(StoredFileTest, OnlyARegularFileWithinTheBoundIsRead) {
         State state;
     };
     const Case cases[] = {
-        {regular, State::Read},   {m_root + "/absent.json", State::Missing},
+        {regular, State::Read},     {m_root + "/absent.json", State::Missing},
         {dangling, State::Missing}, {large, State::Refused},
-        {fifo, State::Refused},   {zero, State::Refused},
+        {fifo, State::Refused},     {zero, State::Refused},
         {folder, State::Refused},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/sdk/AppOpenAd.h"
-#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -182,11 +182,13 @@ TEST_F(Boot, TheGameComesInAfterTheBarPlusAnyAdvertisementAndNeverWaitsForever) 
 // An "InGame" that cannot be loaded: the boot says so on screen and in the log, never
 // that it let the game in, and its buttons retry (in once the scene is mended) or quit.
 TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
-    for (const char* broken : {"", R"({"objects": [{"name": "Home", "components": [{"type": "Nope"}]}]})"}) {
+    for (const char* broken :
+         {"", R"({"objects": [{"name": "Home", "components": [{"type": "Nope"}]}]})"}) {
         SCOPED_TRACE(*broken ? "a damaged scene" : "a missing scene");
         SceneTestContext boot;
         if (*broken) boot.AddScene("InGame", broken);
-        std::string scene = BootScene(R"(, "m_panelError": "Error", "m_txtError": "Error/Message")");
+        std::string scene =
+            BootScene(R"(, "m_panelError": "Error", "m_txtError": "Error/Message")");
         scene.insert(scene.rfind(']'), R"(,
           {"name": "Error", "active": false, "children": [
             {"name": "Message", "components": [{"type": "Text"}]},
