@@ -22,6 +22,7 @@
 #include "game/player/SelectionRaycast.h"
 #include "game/player/SetCamPlayer.h"
 #include "game/services/ServicesSetup.h"
+#include "game/drone/DroneTypes.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/PopupManager.h"
@@ -50,6 +51,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");
+    RegisterDroneTypes();
     TypeRegistry::Add<UIControl>("UIControl");
     TypeRegistry::Add<UIManager>("UIManager");
     TypeRegistry::Add<PopupManager>("PopupManager");

@@ -9,6 +9,7 @@
 #include "game/drone/DroneController.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
+#include "game/level/LightEffects.h"
 #include "game/player/SetCamPlayer.h"
 
 namespace game {
@@ -164,6 +165,7 @@ void MapController::Reflect(Reflector<MapController>& r) {
     r.Field("m_farPlayer", &MapController::m_farPlayer);
     r.Field("m_vtSpawnPlayerAgainAndDrone", &MapController::m_vtSpawnPlayerAgainAndDrone);
     r.Field("m_vtTeleportDrone", &MapController::m_vtTeleportDrone);
+    r.Field("boxChangePopupDontFall", &MapController::boxChangePopupDontFall);
     r.Op("PickItem", &MapController::PickItem);
     r.Op("ReleaseItem", &MapController::ReleaseItem);
     r.Op("SetVtSpawnPlayerAgainAndDrone", &MapController::SetVtSpawnPlayerAgainAndDrone);
