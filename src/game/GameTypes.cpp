@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/creatures/CreaturesTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<CameraShake>("CameraShake");
     TypeRegistry::Add<ItemUseButton>("ItemUseButton");
     RegisterItemsTypes();
+    RegisterCreaturesTypes();
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");
