@@ -25,7 +25,8 @@ void AttackCameras::AllOff() {
 }
 
 int AttackCameras::CountOn() {
-    return static_cast<int>(std::count_if(s_on.begin(), s_on.end(), [](const Ref<GameObject>& c) { return bool(c); }));
+    return static_cast<int>(
+        std::count_if(s_on.begin(), s_on.end(), [](const Ref<GameObject>& c) { return bool(c); }));
 }
 
 } // namespace game

@@ -60,7 +60,8 @@ void BrumselInfantsControlContainer::RandomBrumselInfantsControl() {
 
 void BrumselInfantsControlContainer::RandomListNumber(std::vector<int>& _lstNumber) {
     const int n = static_cast<int>(_lstNumber.size());
-    for (int i = 0; i < n; ++i) std::swap(_lstNumber[i], _lstNumber[Random::Range(0, n)]);
+    for (int i = 0; i < n; ++i)
+        std::swap(_lstNumber[i], _lstNumber[Random::Range(0, n)]);
 }
 
 Routine BrumselInfantsControlContainer::IERandomBrumselInfantsControl() {
@@ -70,8 +71,10 @@ Routine BrumselInfantsControlContainer::IERandomBrumselInfantsControl() {
         co_return;
     }
     RandomListNumber(m_lstNumberContainer);
-    m_lstContainerJustMoved1.assign(m_lstNumberContainer.begin(), m_lstNumberContainer.begin() + n / 2);
-    m_lstContainerJustMoved2.assign(m_lstNumberContainer.begin() + n / 2, m_lstNumberContainer.end());
+    m_lstContainerJustMoved1.assign(m_lstNumberContainer.begin(),
+                                    m_lstNumberContainer.begin() + n / 2);
+    m_lstContainerJustMoved2.assign(m_lstNumberContainer.begin() + n / 2,
+                                    m_lstNumberContainer.end());
     const int firstHalf = static_cast<int>(m_lstContainerJustMoved1.size());
     int tick = 0, cursor1 = 0, cursor2 = 0;
     co_await WaitSeconds(Random::Range(kMinWait, kMaxWait));
@@ -102,7 +105,8 @@ void BrumselInfantsControlContainer::MoveOne(int c) {
     m_lstCheckContainerMove[c] = !wasOut;
     const auto& targets = wasOut ? m_lstPosMoveBack : m_lstPosMoveTo;
     if (!Has(targets, c) || !targets[c]) return;
-    MoveContainer(*m_lstContainer[c], *targets[c], Has(m_lstAudioContainer, c) ? m_lstAudioContainer[c].Get() : nullptr);
+    MoveContainer(*m_lstContainer[c], *targets[c],
+                  Has(m_lstAudioContainer, c) ? m_lstAudioContainer[c].Get() : nullptr);
 }
 
 void BrumselInfantsControlContainer::HopNext() {
@@ -134,7 +138,8 @@ void BrumselInfantsControlContainer::MoveContainer(Transform& _trans, const Tran
     Tweens::Move(_trans, _target.position(), kMoveTime).SetEase(Ease::Linear);
 }
 
-void BrumselInfantsControlContainer::BrumselInfantsJump(int _randMonster, const Transform& _targetJump) {
+void BrumselInfantsControlContainer::BrumselInfantsJump(int _randMonster,
+                                                        const Transform& _targetJump) {
     Transform* infant = Infant(_randMonster);
     if (!infant) return;
     Animator* anim = m_lstAnimBrumselInfants[_randMonster].Get();
@@ -161,7 +166,8 @@ void BrumselInfantsControlContainer::RotDir(Transform& _trans, const Transform& 
         });
 }
 
-void BrumselInfantsControlContainer::OnChangedAnimBrumselInfants(Animator* _anim, const std::string& _nameAnim) {
+void BrumselInfantsControlContainer::OnChangedAnimBrumselInfants(Animator* _anim,
+                                                                 const std::string& _nameAnim) {
     if (_anim) _anim->SetTrigger(_nameAnim);
 }
 
@@ -174,7 +180,8 @@ Routine BrumselInfantsControlContainer::IEPlayBGMMap1() {
         return gc && gc->mapController && gc->mapController->gameObject().sceneHandle() == scene;
     });
     if (!AudioManager::ins) co_return;
-    const bool atCreatures = GameController::ins->mapController->m_vtSpawnPlayerAgainAndDrone == kCheckpointOfCreatures;
+    const bool atCreatures =
+        GameController::ins->mapController->m_vtSpawnPlayerAgainAndDrone == kCheckpointOfCreatures;
     AudioManager::ins->PlayOther(atCreatures ? PreConstsAudio::AUDIO_BGMSCRIMLETONEMAP1
                                              : PreConstsAudio::AUDIO_BGMROOM1ANDROOM3MAP1);
 }
@@ -183,20 +190,24 @@ Status BrumselInfantsControlContainer::Validate() const {
     for (int c : m_lstNumberContainer) {
         if (!Has(m_lstContainer, c) || !Has(m_lstPosMoveBack, c) || !Has(m_lstPosMoveTo, c) ||
             !Has(m_lstCheckContainerMove, c) || !Has(m_lstAudioContainer, c))
-            return Status::Error("m_lstNumberContainer: container " + std::to_string(c) +
-                                 " needs an entry in m_lstContainer, m_lstPosMoveBack, m_lstPosMoveTo, "
-                                 "m_lstCheckContainerMove and m_lstAudioContainer");
+            return Status::Error(
+                "m_lstNumberContainer: container " + std::to_string(c) +
+                " needs an entry in m_lstContainer, m_lstPosMoveBack, m_lstPosMoveTo, "
+                "m_lstCheckContainerMove and m_lstAudioContainer");
     }
     if (m_lstPosJumpBrumselInfantsRight.size() < m_lstPosJumpBrumselInfantsLeft.size())
-        return Status::Error("m_lstPosJumpBrumselInfantsRight: needs at least as many spots as the left list");
+        return Status::Error(
+            "m_lstPosJumpBrumselInfantsRight: needs at least as many spots as the left list");
     return {};
 }
 
 void BrumselInfantsControlContainer::Reflect(Reflector<BrumselInfantsControlContainer>& r) {
     r.Field("m_lstAnimBrumselInfants", &BrumselInfantsControlContainer::m_lstAnimBrumselInfants);
     r.Field("m_lstAudioContainer", &BrumselInfantsControlContainer::m_lstAudioContainer);
-    r.Field("m_lstPosJumpBrumselInfantsLeft", &BrumselInfantsControlContainer::m_lstPosJumpBrumselInfantsLeft);
-    r.Field("m_lstPosJumpBrumselInfantsRight", &BrumselInfantsControlContainer::m_lstPosJumpBrumselInfantsRight);
+    r.Field("m_lstPosJumpBrumselInfantsLeft",
+            &BrumselInfantsControlContainer::m_lstPosJumpBrumselInfantsLeft);
+    r.Field("m_lstPosJumpBrumselInfantsRight",
+            &BrumselInfantsControlContainer::m_lstPosJumpBrumselInfantsRight);
     r.Field("m_lstContainer", &BrumselInfantsControlContainer::m_lstContainer);
     r.Field("m_lstPosMoveBack", &BrumselInfantsControlContainer::m_lstPosMoveBack);
     r.Field("m_lstPosMoveTo", &BrumselInfantsControlContainer::m_lstPosMoveTo);
@@ -206,7 +217,8 @@ void BrumselInfantsControlContainer::Reflect(Reflector<BrumselInfantsControlCont
     r.Field("m_lstCheckContainerMove", &BrumselInfantsControlContainer::m_lstCheckContainerMove);
     r.Field("m_roundBrumselInfants", &BrumselInfantsControlContainer::m_roundBrumselInfants);
     r.Op("StartMoveContainer", &BrumselInfantsControlContainer::StartMoveContainer);
-    r.Op("RandomBrumselInfantsControl", &BrumselInfantsControlContainer::RandomBrumselInfantsControl);
+    r.Op("RandomBrumselInfantsControl",
+         &BrumselInfantsControlContainer::RandomBrumselInfantsControl);
 }
 
 } // namespace game

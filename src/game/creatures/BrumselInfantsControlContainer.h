@@ -27,9 +27,9 @@ namespace game {
 class BrumselInfantsControlContainer : public engine::Behaviour {
 public:
     MulticastAction m_acMoveContainer; // run whenever the room becomes active; run time only
-    std::vector<engine::Ref<engine::Animator>> m_lstAnimBrumselInfants; // the two infants
-    std::vector<engine::Ref<engine::AudioSource>> m_lstAudioContainer;  // one per container
-    std::vector<engine::Ref<engine::Transform>> m_lstPosJumpBrumselInfantsLeft;  // infant 1's spots
+    std::vector<engine::Ref<engine::Animator>> m_lstAnimBrumselInfants;         // the two infants
+    std::vector<engine::Ref<engine::AudioSource>> m_lstAudioContainer;          // one per container
+    std::vector<engine::Ref<engine::Transform>> m_lstPosJumpBrumselInfantsLeft; // infant 1's spots
     std::vector<engine::Ref<engine::Transform>> m_lstPosJumpBrumselInfantsRight; // infant 0's spots
     std::vector<engine::Ref<engine::Transform>> m_lstContainer;
     std::vector<engine::Ref<engine::Transform>> m_lstPosMoveBack; // per container: at rest

@@ -16,11 +16,11 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr float kCutToCam = 0.01f;   // seconds of blend into the creature's camera
-constexpr float kCutBack = 0.001f;   // and back to the player's
-constexpr float kSoundDelay = 0.2f;  // unscaled seconds before the attack sound
-constexpr float kLungeLength = 3;    // units the body comes towards the camera
-constexpr float kLungeTime = 1.1f;   // seconds
+constexpr float kCutToCam = 0.01f;    // seconds of blend into the creature's camera
+constexpr float kCutBack = 0.001f;    // and back to the player's
+constexpr float kSoundDelay = 0.2f;   // unscaled seconds before the attack sound
+constexpr float kLungeLength = 3;     // units the body comes towards the camera
+constexpr float kLungeTime = 1.1f;    // seconds
 constexpr float kHideCamAfter = 1.2f; // scaled seconds from the strike to HideCam
 constexpr int kVibrationMs = 20;
 } // namespace
@@ -57,11 +57,13 @@ void ScrimletOneMovement::ScrimletOneAttack() {
 
 void ScrimletOneMovement::OnLungeStart() {
     Tweens::DelayedCall(kSoundDelay, [] {
-        if (AudioManager::ins) AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
+        if (AudioManager::ins)
+            AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
     });
     Vibration::Vibrate(kVibrationMs);
     if (Transform* body = m_bodyAttackScrimletOne.Get())
-        Tweens::LocalMoveZ(*body, body->localPosition().z + kLungeLength, kLungeTime).SetEase(Ease::InExpo);
+        Tweens::LocalMoveZ(*body, body->localPosition().z + kLungeLength, kLungeTime)
+            .SetEase(Ease::InExpo);
     Invoke("HideCam", kHideCamAfter);
 }
 
