@@ -13,12 +13,14 @@
 #include "game/level/LevelTypes.h"
 #include "game/localisation/LocalisationTypes.h"
 #include "game/player/AddParentForPlayer.h"
+#include "game/player/BoxRotationCamera.h"
 #include "game/player/CameraShake.h"
 #include "game/player/DeadZone.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/ItemUseButton.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/RotationCamColliderBox.h"
 #include "game/player/SelectionRaycast.h"
 #include "game/player/SetCamPlayer.h"
 #include "game/services/ServicesSetup.h"
@@ -44,6 +46,8 @@ void RegisterGameTypes() {
     TypeRegistry::Add<AddParentForPlayer>("AddParentForPlayer");
     TypeRegistry::Add<DeadZone>("DeadZone");
     TypeRegistry::Add<CameraShake>("CameraShake");
+    TypeRegistry::Add<BoxRotationCamera>("BoxRotationCamera");
+    TypeRegistry::Add<RotationCamColliderBox>("RotationCamColliderBox");
     TypeRegistry::Add<ItemUseButton>("ItemUseButton");
     RegisterItemsTypes();
     RegisterCreaturesTypes();
