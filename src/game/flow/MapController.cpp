@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/drone/DroneController.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
 #include "game/player/SetCamPlayer.h"
@@ -64,6 +65,20 @@ bool MapController::CheckReleaseItemNumber(int _vtItem) const {
     return NumberCurrentItems(_vtItem) > 0;
 }
 
+void MapController::TeleportDrone() {
+    const int i = m_vtTeleportDrone;
+    if (i < 0 || i >= static_cast<int>(m_lstPosTeleportDrone.size()) || !m_lstPosTeleportDrone[i]) {
+        Log::Errorf("drone teleport point ", i, " does not exist on '", gameObject().name, "'");
+        return;
+    }
+    GameController* flow = GameController::ins.Get();
+    if (!flow) return;
+    const Transform& point = *m_lstPosTeleportDrone[i];
+    const float yaw = point.eulerAngles().y;
+    if (flow->setCamDrone) flow->setCamDrone->SetRotCamDrone({0, yaw}, math::Euler(0, yaw, 0));
+    if (flow->droneController) flow->droneController->SetPosDrone(point.position());
+}
+
 void MapController::ActiveObj(GameObject* _obj, bool _stage) {
     if (_obj) _obj->SetActive(_stage);
 }
@@ -90,6 +105,7 @@ void MapController::Reflect(Reflector<MapController>& r) {
     r.Op("ReleaseItem", &MapController::ReleaseItem);
     r.Op("SetVtSpawnPlayerAgainAndDrone", &MapController::SetVtSpawnPlayerAgainAndDrone);
     r.Op("SetVtTeleportDrone", &MapController::SetVtTeleportDrone);
+    r.Op("TeleportDrone", &MapController::TeleportDrone);
 }
 
 void SpawnAgainPlayer::OnTriggerEnter(Collider& other) {

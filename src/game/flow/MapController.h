@@ -61,6 +61,8 @@ public:
     int CountItemPickInMap() const { return static_cast<int>(itemsInMaps.size()); }
     void SetVtSpawnPlayerAgainAndDrone(int _vt) { m_vtSpawnPlayerAgainAndDrone = _vt; }
     int GetVtSpawnPlayerAgainAndDrone() const { return m_vtSpawnPlayerAgainAndDrone; }
+    // The drone to teleport point m_vtTeleportDrone, facing that point's yaw.
+    void TeleportDrone();
     void SetVtTeleportDrone(int _vt) { m_vtTeleportDrone = _vt; }
     int GetVtTeleportDrone() const { return m_vtTeleportDrone; }
     void ActiveObj(engine::GameObject* _obj, bool _stage);

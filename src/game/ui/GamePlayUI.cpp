@@ -1,5 +1,6 @@
 #include "game/ui/GamePlayUI.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
@@ -10,6 +11,8 @@
 #include "game/audio/PreConstsAudio.h"
 #include "game/flow/GameController.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/drone/DroneMovement.h"
+#include "game/flow/MapController.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
@@ -70,6 +73,31 @@ void GamePlayUI::UpdateItemFirst() {
 
 void GamePlayUI::ChangeDroneOrPlayer(bool _stage) {
     for (auto& o : m_lstUiChangeDrone) ActiveObj(o.Get(), _stage);
+}
+
+void GamePlayUI::Update() {
+    if (Input::GetKeyDown(Key::B) && m_btnChangeCamDrone &&
+        m_btnChangeCamDrone->activeInHierarchy())
+        BtnChangeDrone();
+}
+
+void GamePlayUI::BtnChangeDrone() {
+    if (AudioManager::ins) AudioManager::ins->Click();
+    if (GameController::ins) GameController::ins->ChangeDrone();
+    if (m_selection) m_selection->SetActiveBtnUse(false);
+}
+
+void GamePlayUI::BtnTeleportDrone() {
+    if (AudioManager::ins) AudioManager::ins->Click();
+    GameController* flow = GameController::ins.Get();
+    if (!flow) return;
+    if (PrefsSave::LEVEL_CONTINUE_GAME == 1) {
+        if (flow->droneMovement && flow->playerMovement)
+            flow->droneMovement->SetPosDrone(flow->playerMovement->transform().position() +
+                                             Vec3(0, 5, 0));
+    } else if (flow->mapController) {
+        flow->mapController->TeleportDrone();
+    }
 }
 
 void GamePlayUI::Active2BtnDrone(bool _stage) {
@@ -164,6 +192,8 @@ void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Op("UpdateItemFirst", &GamePlayUI::UpdateItemFirst);
     r.Op("ChangeDroneOrPlayer", &GamePlayUI::ChangeDroneOrPlayer);
     r.Op("Active2BtnDrone", &GamePlayUI::Active2BtnDrone);
+    r.Op("BtnChangeDrone", &GamePlayUI::BtnChangeDrone);
+    r.Op("BtnTeleportDrone", &GamePlayUI::BtnTeleportDrone);
     r.Op("EnableJoyStick", &GamePlayUI::EnableJoyStick);
     r.Op("StopJoyStick", &GamePlayUI::StopJoyStick);
     r.Op("Jump", &GamePlayUI::Jump);

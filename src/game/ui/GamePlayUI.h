@@ -66,12 +66,20 @@ public:
 
     void OnEnable() override { UpdateOnShowGame(); }
     void OnDisable() override { UpdateOnHideGame(); }
+    // Key B stands in for the drone switch button on a keyboard, while that button shows.
+    void Update() override;
 
     void UpdateOnShowGame();
     void UpdateOnHideGame();
     void ActiveUIGame(bool _stage);
     void UpdateItemFirst();
     void ChangeDroneOrPlayer(bool _stage);
+    // The drone switch button (and key B on a keyboard): to the drone or back, with the
+    // use button hidden.
+    void BtnChangeDrone();
+    // The drone recall button: on the second map 5 above the player, elsewhere at the
+    // map's current teleport point.
+    void BtnTeleportDrone();
     void Active2BtnDrone(bool _stage);
     void EnableJoyStick();
     // Stick input to zero (its ring hides) and the footsteps stop.
