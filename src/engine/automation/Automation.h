@@ -20,6 +20,21 @@
 //   click / down / up <object>, stick <x> <y>, drag <dx> <dy>: simulated fingers, when
 //   the interface module is built (each returns once its last step has been seen by a
 //   frame); screenshot <file.png>: windowed runs; ads fill|nofill|fail: the game.
+//   walkto <object> | <x> <z>   the bot walks there with the stick (Bot.h: the body,
+//                           the view and the stick it uses), re-aiming the stick every
+//                           frame by the view's heading, until the body is within 0.5 m
+//                           of the point on the floor plane (an object's point is its
+//                           renderers' bounds centre, else its colliders', else its
+//                           position, followed as it moves). It fails (exit 1, naming
+//                           where the body stopped and where it was going) when the walk
+//                           takes longer than 2 s plus twice the distance at the fastest
+//                           speed the body has shown on the way (2 s when it never moved):
+//                           a wall or a closed door in the way. The stick is let go at
+//                           the end either way.
+//   aim <object>            the bot drags the look area until the object's point is within
+//                           1 degree of the screen centre; how far a pixel turns the view
+//                           is learnt from the drags. Fails (exit 1, with the degrees left)
+//                           after 3 s: a pitch the look cannot reach, a frozen view.
 // `scene <Name>` loads in single mode and returns once the scene is in.
 // Queries: scene, timescale, active <object>, log <text>, pref <key>,
 //   <object>:<Component>.<field>[.<part>...]; screen and popup come from the game.

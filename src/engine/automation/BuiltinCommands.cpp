@@ -371,6 +371,9 @@ void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
 #ifdef LOWLIGHT_AUTOMATION_UI
     InstallUiCommands(commands);
 #endif
+#ifdef LOWLIGHT_AUTOMATION_BOT
+    InstallBotCommands(commands);
+#endif
 
     queries["scene"] = [](World& w, const std::vector<ScriptWord>& a) -> Result<Json> {
         if (!a.empty()) return Result<Json>::Error("usage: scene");

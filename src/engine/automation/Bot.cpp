@@ -1,0 +1,93 @@
+#include "engine/automation/Bot.h"
+
+#include <limits>
+#include <optional>
+
+#include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+BotRigFinder& Finder() {
+    static BotRigFinder finder;
+    return finder;
+}
+
+struct Box {
+    Vec3 min{std::numeric_limits<float>::max()};
+    Vec3 max{std::numeric_limits<float>::lowest()};
+    bool empty = true;
+    void Add(const Vec3& p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+        empty = false;
+    }
+    Vec3 centre() const { return (min + max) * 0.5f; }
+};
+
+void AddRendererBounds(const MeshRenderer& r, Box& box) {
+    const MeshData& mesh = PrimitiveMesh(r.mesh);
+    const Mat4& m = r.transform().localToWorldMatrix();
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                          (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                          (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+        box.Add(Vec3(m * glm::vec4(corner, 1)));
+    }
+}
+
+} // namespace
+
+void SetBotRigFinder(BotRigFinder finder) {
+    Finder() = std::move(finder);
+}
+
+Camera* FindBotView(World& world) {
+    if (Finder())
+        if (Camera* view = Finder()(world).view) return view;
+    const RenderSystem* render = world.TryGetSystem<RenderSystem>();
+    return render ? render->mainCamera() : nullptr;
+}
+
+Result<BotRig> FindBotRig(World& world) {
+    BotRig rig;
+    if (Finder()) rig = Finder()(world);
+    if (!rig.view) rig.view = FindBotView(world);
+    if (!rig.view) return Result<BotRig>::Error("no camera renders the frame");
+    if (!rig.body) {
+        const Vec3 eye = rig.view->transform().position();
+        float best = std::numeric_limits<float>::max();
+        for (CharacterController* c : world.FindObjectsOfType<CharacterController>()) {
+            if (!c->enabled()) continue;
+            const float d = glm::distance(c->transform().position(), eye);
+            if (d < best) {
+                best = d;
+                rig.body = &c->transform();
+            }
+        }
+    }
+    if (!rig.body) return Result<BotRig>::Error("no active, enabled CharacterController to walk");
+    return rig;
+}
+
+Vec3 BotTargetPoint(const GameObject& object) {
+    Box box;
+    for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>())
+        if (r->enabled()) AddRendererBounds(*r, box);
+    if (box.empty)
+        for (const Collider* c : object.GetComponentsInChildren<Collider>()) {
+            if (!c->enabled()) continue;
+            const Bounds b = c->bounds();
+            box.Add(b.min());
+            box.Add(b.max());
+        }
+    return box.empty ? object.transform().position() : box.centre();
+}
+
+} // namespace engine

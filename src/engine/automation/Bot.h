@@ -1,0 +1,49 @@
+#pragma once
+// The bot behind the script commands `walkto` and `aim`: it plays with the fingers a
+// player has (the on-screen stick and the look area, through the simulated fingers of
+// UiAutomation.h), never by moving the body or the view itself.
+//
+// What it drives is found afresh every frame, so a view that hands over (a camera blend,
+// the drone taking the view) is followed as it happens:
+//   view  the camera that renders the frame (Camera::main()); the screen centre is its
+//         forward axis;
+//   body  what walks: the active, enabled CharacterController nearest to the view (a
+//         first-person camera rides on its body, so creatures' controllers further off
+//         are never taken for it);
+//   stick the one active FloatingJoystick; look area: the one active TouchLookArea.
+// A game whose moving body is not a CharacterController (a drone flown by a rigid body)
+// registers a rig finder that names its body and view while it is in control; a finder
+// that leaves a member empty lets the default above stand for it.
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+
+namespace engine {
+
+class Camera;
+class GameObject;
+class Transform;
+class World;
+
+struct BotRig {
+    Transform* body = nullptr;
+    Camera* view = nullptr;
+};
+
+using BotRigFinder = std::function<BotRig(World&)>;
+// Replaces the game's finder (none: the defaults alone). Main thread, between frames.
+void SetBotRigFinder(BotRigFinder finder);
+// The rig for this frame, or why there is none ("no camera renders the frame", "no
+// active, enabled CharacterController").
+Result<BotRig> FindBotRig(World& world);
+// The view alone (aiming needs no body), or null.
+Camera* FindBotView(World& world);
+
+// Where the bot walks to and aims at for an object: the centre of the world bounds of
+// the mesh renderers on it and its active children, else of its enabled colliders
+// (triggers included: a volume is aimed at by its box), else its position.
+Vec3 BotTargetPoint(const GameObject& object);
+
+} // namespace engine

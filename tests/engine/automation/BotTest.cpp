@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "engine/automation/Bot.h"
+#include "engine/automation/ScriptRunner.h"
+#include "engine/core/Input.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/TouchLookArea.h"
+#include "engine/ui/UiTypes.h"
+#include "support/SceneTestContext.h"
+
+namespace engine::testing {
+namespace {
+
+// A first-person body as a game builds one: the stick walks the controller along the
+// view's heading, drags on the look area turn the view (pitch clamped).
+class StickWalker : public Behaviour {
+public:
+    Ref<ui::FloatingJoystick> stick;
+    Ref<Transform> view;
+    float speed = 4; // units per second at full stick
+
+    void Update() override {
+        CharacterController* body = GetComponent<CharacterController>();
+        if (!body || !stick || !view) return;
+        const Vec2 s = stick->Direction();
+        Vec3 forward = view->forward(), right = view->right();
+        forward.y = right.y = 0;
+        forward = glm::normalize(forward);
+        right = glm::normalize(right);
+        body->Move((right * s.x + forward * s.y) * speed * Time::deltaTime() + Vec3(0, -0.05f, 0));
+    }
+    static void Reflect(Reflector<StickWalker>& r) {
+        r.Field("stick", &StickWalker::stick);
+        r.Field("view", &StickWalker::view);
+        r.Field("speed", &StickWalker::speed);
+    }
+};
+
+class DragLook : public Behaviour {
+public:
+    Ref<ui::TouchLookArea> area;
+    float degreesPerPixel = 0.1f; // negative: an inverted look
+    float maxPitch = 60;          // degrees either way
+    Vec2 angles{0};               // pitch, yaw
+
+    void LateUpdate() override {
+        const Vec2 d = area ? area->delta() : Vec2(0);
+        angles.x = std::clamp(angles.x - d.y * degreesPerPixel, -maxPitch, maxPitch);
+        angles.y += d.x * degreesPerPixel;
+        transform().SetLocalRotation(math::Euler(angles.x, angles.y, 0));
+    }
+    static void Reflect(Reflector<DragLook>& r) {
+        r.Field("area", &DragLook::area);
+        r.Field("degreesPerPixel", &DragLook::degreesPerPixel);
+        r.Field("maxPitch", &DragLook::maxPitch);
+        r.Field("angles", &DragLook::angles);
+    }
+};
+
+// A 40 x 40 floor with a wall across it at z = 6 (its near face at 5.5), a post behind
+// the start, a lamp high overhead; the body starts at the origin facing +Z. The canvas
+// holds the stick (left half) and the look area (right half).
+std::string BotScene(const std::string& lookFields = "", const std::string& extra = "") {
+    return R"({"objects": [
+  {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"name": "Wall", "position": [0, 1.5, 6], "components": [{"type": "BoxCollider", "size": [40, 3, 1]}]},
+  {"name": "Post", "position": [3, 1, -8], "scale": [0.5, 2, 0.5], "components": [{"type": "MeshRenderer"}]},
+  {"name": "Lamp", "position": [0.2, 40, 0], "components": [{"type": "MeshRenderer", "mesh": "Sphere"}]},
+  {"name": "Body", "position": [0, 1.05, 0], "components": [
+    {"type": "CharacterController", "radius": 0.4, "height": 2},
+    {"type": "StickWalker", "stick": "Canvas/Stick", "view": "Body/Eye"}],
+   "children": [{"name": "Eye", "position": [0, 0.6, 0], "components": [
+     {"type": "Camera"}, {"type": "DragLook", "area": "Canvas/Look")" +
+           lookFields + R"(}]}]})" + extra + R"(,
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Stick", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [1, 1, 1, 0]},
+      {"type": "FloatingJoystick", "background": "Canvas/Stick/Ring", "handle": "Canvas/Stick/Ring/Knob"}],
+     "children": [{"name": "Ring", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"}],
+       "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]}, {"type": "Image"}]}]}]},
+    {"name": "Look", "components": [
+      {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [1, 1, 1, 0]}, {"type": "TouchLookArea"}]}]}
+]})";
+}
+
+class Bot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterUiTypes();
+        RegisterPhysicsTypes();
+        RegisterRenderTypes();
+        TypeRegistry::Add<StickWalker>("StickWalker");
+        TypeRegistry::Add<DragLook>("DragLook");
+        InputFeed::SetScreenSize({1920, 1080});
+    }
+    void TearDown() override { SetBotRigFinder(nullptr); }
+    void Load(const std::string& scene) {
+        Status s = c().Load(scene);
+        ASSERT_TRUE(s.ok()) << s.error();
+        c().Step();
+    }
+    int Run(const std::string& script) {
+        err.str("");
+        ScriptRunner runner(c().world, LinesFromText(script), {}, out, err);
+        return runner.RunHeadless();
+    }
+    Vec3 BodyAt() { return c().Find("Body")->transform().position(); }
+    Transform& Eye() { return c().Find("Body/Eye")->transform(); }
+    // Degrees between the view's forward axis and the way to `point`.
+    float DegreesOff(const Vec3& point) {
+        const Vec3 to = glm::normalize(point - Eye().position());
+        return std::acos(std::clamp(glm::dot(to, Eye().forward()), -1.0f, 1.0f)) * math::kRad2Deg;
+    }
+    float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+    // A fresh world (cases of a table each take one).
+    void Reset() {
+        ctx.reset();
+        ctx = std::make_unique<SceneTestContext>();
+        SetUp();
+    }
+    SceneTestContext& c() { return *ctx; }
+
+    std::unique_ptr<SceneTestContext> ctx = std::make_unique<SceneTestContext>();
+    std::ostringstream out, err;
+};
+
+TEST_F(Bot, WalksToAnOpenPointWhicheverWayTheViewFaces) {
+    struct Case {
+        const char* look;  // how the view is turned before the walk (drags)
+        const char* point; // x z
+        Vec3 at;
+    };
+    const Case cases[] = {
+        {"", "0 4", {0, 0, 4}},
+        {"", "-6 -5", {-6, 0, -5}},
+        {"drag 600 0\n", "5 1", {5, 0, 1}},     // view turned 60 degrees right
+        {"drag -900 300\n", "-3 -9", {-3, 0, -9}}, // turned left and up
+    };
+    for (const Case& k : cases) {
+        Reset();
+        Load(BotScene());
+        EXPECT_EQ(Run(Str(k.look, "walkto ", k.point)), kScriptOk) << k.point << ": " << err.str();
+        EXPECT_LE(Flat(BodyAt(), k.at), 0.5f) << k.point;
+        EXPECT_EQ(c().Get<ui::FloatingJoystick>("Canvas/Stick")->Direction(), Vec2(0))
+            << "the stick is let go at the end";
+    }
+}
+
+TEST_F(Bot, WalksToAnObjectsCentre) {
+    Load(BotScene());
+    EXPECT_EQ(Run("walkto Post"), kScriptOk) << err.str();
+    // The post's centre is (3, -8); the body stops at the first point within 0.5 m, short
+    // of the post's mesh (it has no collider).
+    EXPECT_LE(Flat(BodyAt(), {3, 0, -8}), 0.5f);
+}
+
+TEST_F(Bot, AWallStopsTheWalkAndTheFailureSaysWhere) {
+    Load(BotScene());
+    EXPECT_EQ(Run("walkto 0 12\nprint scene"), kScriptExpectFailed);
+    // The body stops at the wall's face (z 5.5), its 0.4 radius and skin short of it.
+    EXPECT_NEAR(BodyAt().z, 5.02f, 0.03f);
+    const std::string e = err.str();
+    EXPECT_NE(e.find("script:1: walkto 0 12: stopped at (0, 5.02)"), std::string::npos) << e;
+    EXPECT_NE(e.find("short of (0, 12)"), std::string::npos) << e;
+    // 12 m at 4 m/s: 2 + 2 x 3 s.
+    EXPECT_NE(e.find("(limit 8 s)"), std::string::npos) << e;
+    EXPECT_EQ(out.str(), "") << "the script ends at the failed walk";
+    // The finger lifts in the frames that follow (a console reads on).
+    c().Step(2);
+    EXPECT_EQ(c().Get<ui::FloatingJoystick>("Canvas/Stick")->Direction(), Vec2(0));
+}
+
+TEST_F(Bot, ABodyThatCannotMoveFailsAfterTheSpare) {
+    Load(BotScene());
+    c().Get<StickWalker>("Body")->speed = 0;
+    const double before = c().world.clock().realtime;
+    EXPECT_EQ(Run("walkto 0 4"), kScriptExpectFailed);
+    EXPECT_NEAR(c().world.clock().realtime - before, 2.0, 0.1);
+    EXPECT_NE(err.str().find("stopped at (0, 0), 4 m short of (0, 4)"), std::string::npos)
+        << err.str();
+}
+
+TEST_F(Bot, AimTurnsTheViewOntoAnObjectBehindIt) {
+    struct Case {
+        const char* look;
+        float degreesPerPixel;
+    };
+    // The bot learns the look's scale and direction from its own drags.
+    const Case cases[] = {{"", 0.1f}, {"", 0.02f}, {"", 0.8f}, {"inverted", -0.1f}};
+    for (const Case& k : cases) {
+        Reset();
+        Load(BotScene(Str(R"(, "degreesPerPixel": )", k.degreesPerPixel)));
+        ASSERT_GT(DegreesOff({3, 1, -8}), 150);
+        EXPECT_EQ(Run("aim Post"), kScriptOk) << k.degreesPerPixel << ": " << err.str();
+        EXPECT_LE(DegreesOff({3, 1, -8}), 1.0f) << k.degreesPerPixel;
+    }
+}
+
+TEST_F(Bot, AnUnreachablePitchFailsWithTheAngleLeft) {
+    Load(BotScene(R"(, "maxPitch": 45)"));
+    const double before = c().world.clock().realtime;
+    EXPECT_EQ(Run("aim Lamp"), kScriptExpectFailed);
+    EXPECT_NEAR(c().world.clock().realtime - before, 3.0, 0.1);
+    // The lamp is 89.7 degrees up; the look stops at 45.
+    EXPECT_NEAR(DegreesOff({0.2f, 40, 0}), 44.7f, 0.5f);
+    EXPECT_NE(err.str().find("script:1: aim Lamp: 44."), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("degrees off the screen centre after 3"), std::string::npos)
+        << err.str();
+}
+
+TEST_F(Bot, ARegisteredRigIsWalkedInsteadOfTheNearestController) {
+    // A second body right under the view would be taken by default; the finder names Body.
+    Load(BotScene("", R"(,
+  {"name": "Other", "position": [0, 1.05, 1], "components": [{"type": "CharacterController", "radius": 0.4}]})"));
+    GameObject* other = c().Find("Other");
+    other->transform().SetParent(&c().Find("Body/Eye")->transform());
+    other->transform().SetLocalPosition(Vec3(0));
+    ASSERT_EQ(&FindBotRig(c().world).value().body->gameObject(), other);
+    Transform* body = &c().Find("Body")->transform();
+    SetBotRigFinder([body](World&) { return BotRig{body, nullptr}; });
+    EXPECT_EQ(Run("walkto -4 -2"), kScriptOk) << err.str();
+    EXPECT_LE(Flat(BodyAt(), {-4, 0, -2}), 0.5f);
+}
+
+TEST_F(Bot, LinesItCannotRunAreScriptErrors) {
+    Load(BotScene());
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"walkto", "usage: walkto <object> | <x> <z>"},
+        {"walkto 1 2 3", "usage: walkto"},
+        {"walkto north 2", "'north' is not a coordinate"},
+        {"walkto 1e400 0", "'1e400' is not a coordinate"},
+        {"walkto 0 nan", "'nan' is not a coordinate"},
+        {"walkto Nowhere", "Nowhere"},
+        {"aim", "usage: aim <object>"},
+        {"aim 1 2", "usage: aim <object>"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(Run(k.line), kScriptError) << k.line;
+        EXPECT_NE(err.str().find(k.error), std::string::npos) << k.line << ": " << err.str();
+    }
+    c().Find("Canvas/Stick")->SetActive(false);
+    c().Find("Canvas/Look")->SetActive(false);
+    EXPECT_EQ(Run("walkto 0 3"), kScriptError);
+    EXPECT_NE(err.str().find("no active, enabled FloatingJoystick"), std::string::npos) << err.str();
+    EXPECT_EQ(Run("aim Post"), kScriptError);
+    EXPECT_NE(err.str().find("no active, enabled TouchLookArea"), std::string::npos) << err.str();
+}
+
+} // namespace
+} // namespace engine::testing
