@@ -8,6 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
+#include "game/items/ItemKinds.h"
 #include "game/items/Items.h"
 #include "game/level/BoxTriggerEvent.h"
 #include "game/localisation/Localization.h"
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<CameraShake>("CameraShake");
     TypeRegistry::Add<ItemUseButton>("ItemUseButton");
     TypeRegistry::Add<Items>("Items");
+    RegisterItemKinds();
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");

@@ -48,6 +48,13 @@ void Items::SetBoxCollider(bool _stage) {
     if (m_boxCollider) m_boxCollider->SetEnabled(_stage);
 }
 
+void Items::SetActiveListObj() {
+    for (auto& o : m_lstSetActiveConditionFalse)
+        if (o) o->SetActive(false);
+    for (auto& o : m_lstSetActiveConditionTrue)
+        if (o) o->SetActive(true);
+}
+
 void Items::ActiveArrowTutorials() {
     if (m_arrowTutorials && !m_arrowTutorials->activeSelf()) m_arrowTutorials->SetActive(true);
 }

@@ -87,6 +87,9 @@ public:
     // any case. A second call starts a second routine; only the newest can be stopped.
     void ShowHighlight();
     void SetBoxCollider(bool _stage);
+    // Switches off every object of m_lstSetActiveConditionFalse, then on every object of
+    // m_lstSetActiveConditionTrue.
+    void SetActiveListObj();
     // Shows the tutorial arrow if there is one and it is hidden.
     void ActiveArrowTutorials();
     // Puts a held item back into the world under `_parent`: selectable again, falling

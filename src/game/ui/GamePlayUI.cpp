@@ -16,10 +16,16 @@
 #include "game/player/FixedTouchField.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/player/SetCamPlayer.h"
 
 namespace game {
 using namespace engine;
 using namespace engine::ui;
+
+namespace {
+constexpr const char* kTutorialUse = "TutorialUse";
+constexpr const char* kTutorialDrone = "TutorialDrone";
+} // namespace
 
 void GamePlayUI::UpdateOnShowGame() {
     if (AudioManager::ins) AudioManager::ins->StartGame();
@@ -85,6 +91,7 @@ void GamePlayUI::BtnChangeDrone() {
     if (AudioManager::ins) AudioManager::ins->Click();
     if (GameController::ins) GameController::ins->ChangeDrone();
     if (m_selection) m_selection->SetActiveBtnUse(false);
+    ActiveTutorials(kTutorialDrone, false);
 }
 
 void GamePlayUI::BtnTeleportDrone() {
@@ -98,6 +105,24 @@ void GamePlayUI::BtnTeleportDrone() {
     } else if (flow->mapController) {
         flow->mapController->TeleportDrone();
     }
+    ActiveTutorials(kTutorialDrone, false);
+}
+
+void GamePlayUI::ActiveTutorials(const std::string& _nameTutorial, bool _stageActiveObj) {
+    for (auto& t : m_lstTutorialsUI)
+        if (t.nameTutorial == _nameTutorial) ActiveObj(t.objTutorials.Get(), _stageActiveObj);
+}
+
+void GamePlayUI::ActiveToturialUse(bool _stage) {
+    StopJoyStick();
+    ActiveTutorials(kTutorialUse, _stage);
+    if (GameController::ins && GameController::ins->setCamPlayer)
+        GameController::ins->setCamPlayer->m_stopRotCam = _stage;
+}
+
+void GamePlayUI::ActiveTutorialDrone() {
+    ActiveTutorials(kTutorialDrone, true);
+    Active2BtnDrone(true);
 }
 
 void GamePlayUI::Active2BtnDrone(bool _stage) {
@@ -169,6 +194,7 @@ void GamePlayUI::ActiveMiniGame(bool _stageActive, const std::string& _nameMiniG
 void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Base<UIControl>();
     r.Field("m_lstMiniGameUi", &GamePlayUI::m_lstMiniGameUi);
+    r.Field("m_lstTutorialsUI", &GamePlayUI::m_lstTutorialsUI);
     r.Field("m_lstItemStartInMap", &GamePlayUI::m_lstItemStartInMap);
     r.Field("m_lstObjItems", &GamePlayUI::m_lstObjItems);
     r.Field("m_lstImgItemsPick", &GamePlayUI::m_lstImgItemsPick);
@@ -193,6 +219,8 @@ void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Op("ChangeDroneOrPlayer", &GamePlayUI::ChangeDroneOrPlayer);
     r.Op("Active2BtnDrone", &GamePlayUI::Active2BtnDrone);
     r.Op("BtnChangeDrone", &GamePlayUI::BtnChangeDrone);
+    r.Op("ActiveToturialUse", &GamePlayUI::ActiveToturialUse);
+    r.Op("ActiveTutorialDrone", &GamePlayUI::ActiveTutorialDrone);
     r.Op("BtnTeleportDrone", &GamePlayUI::BtnTeleportDrone);
     r.Op("EnableJoyStick", &GamePlayUI::EnableJoyStick);
     r.Op("StopJoyStick", &GamePlayUI::StopJoyStick);
