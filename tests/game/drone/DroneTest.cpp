@@ -64,7 +64,7 @@ std::string DroneScene(const std::string& extra) {
   {"name": "DroneRoot", "dontDestroyOnLoad": true, "children": [
     {"name": "Drone", "tag": "Drone", "layer": "Drone", "position": [0, 5, 0], "components": [
        {"type": "CharacterController", "radius": 0.25, "height": 0.5, "stepOffset": 0},
-       {"type": "Rigidbody", "constraints": "FreezeAll"},
+       {"type": "SphereCollider", "radius": 0.25}, {"type": "Rigidbody", "constraints": "FreezeAll"},
        {"type": "DroneMovement", "controller": "DroneRoot/Drone", "camTarget": "DroneRoot/Drone/CamTarget",
         "m_floatingJoystick": "Canvas/Stick"},
        {"type": "DroneController", "m_objDontDestroyOnLoad": "DroneRoot", "m_droneFake": "DroneRoot/Drone/Fake",
@@ -279,6 +279,8 @@ TEST_F(Drone, FourHitsOnlyCountAndTheFifthBreaksIt) {
     EXPECT_EQ(movement->rb->constraints(), engine::RigidbodyConstraints::None);
     c->StepSeconds(0.5);
     EXPECT_LT(Body().position().y, 4.5f) << "a broken drone falls under physics";
+    c->StepSeconds(2);
+    EXPECT_NEAR(Body().position().y, 0.25f, 0.1f) << "onto the floor";
 
     movement->RepairDrone();
     EXPECT_FALSE(movement->GetCheckDroneBroken());
