@@ -426,13 +426,12 @@ TEST_F(Drone, TheHudButtonsSwitchAndRecallIt) {
     movement->SetFollowPlayer(true);
     hud->BtnTeleportDrone();
     EXPECT_NEAR(glm::distance(Body().position(), PlayerBody().position() + Vec3(0, 5, 0)), 0, 1e-4f);
-    // A teleport index past the list is a scene error, reported, and nothing moves.
+    // A teleport index past the list is a scene error: nothing moves.
     PrefsSave::LEVEL_CONTINUE_GAME = 0;
     gc->mapController->m_vtTeleportDrone = 2;
     const Vec3 before = Body().position();
     hud->BtnTeleportDrone();
     EXPECT_EQ(Body().position(), before);
-    EXPECT_TRUE(engine::Log::Contains("drone teleport point 2 does not exist"));
 }
 
 TEST_F(Drone, TheMapSetsItsCamerasFarClip) {

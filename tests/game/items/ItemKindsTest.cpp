@@ -142,6 +142,7 @@ TEST_F(Kinds, ACandyGoesInAndTheMachineOpensOnItsTimetable) {
     EXPECT_FALSE(Heard("Wrong"));
     EXPECT_TRUE(Heard("PickItem"));
     EXPECT_TRUE(Sent("RELEASE_CANDY"));
+    EXPECT_EQ(map->NumberCurrentItems(0), 0) << "the candy is used up";
     EXPECT_EQ(c->Find("Machine")->tag, "Untagged") << "a single-use machine";
     EXPECT_TRUE(Active("Machine/Shown"));
     EXPECT_FALSE(map->GetCanShowPop("MAP1_CANDIES_NSPEED"));
@@ -151,6 +152,11 @@ TEST_F(Kinds, ACandyGoesInAndTheMachineOpensOnItsTimetable) {
     EXPECT_FALSE(Heard("OpenDoor"));
     c->StepSeconds(0.2);
     EXPECT_TRUE(Heard("OpenDoor")) << "2 s wait plus the 0.5 s sound delay";
+    engine::Transform& door = c->Find("Machine/Door")->transform();
+    c->StepSeconds(0.35); // 2.95 s after the candy went in
+    EXPECT_EQ(door.localPosition().y, 0) << "the door waits 2 s plus its own 1 s delay";
+    c->StepSeconds(1.7);
+    EXPECT_NEAR(door.localPosition().y, 1, 1e-3f) << "then slides by its distance";
 }
 
 TEST_F(Kinds, TheCandyRewardPutsThePlayerOnTheLandingSpot) {
@@ -300,8 +306,9 @@ TEST_F(Kinds, OnFootTheDroneFliesToTheButtonGrowingAndShrinkingOnTheSecondMap) {
         EXPECT_EQ(DroneScale(), k.afterScale);
         EXPECT_FALSE(drone->GetFollowPlayer());
         Quiet();
-        c->StepSeconds(1);
+        c->StepSeconds(3);
         EXPECT_FALSE(Heard("ClickButton3D")) << "pressed once";
+        EXPECT_NEAR(c->Find("Gate")->transform().position().y, 3, 1e-3f) << "the gate slid once";
         PrefsSave::LEVEL_CONTINUE_GAME = 0;
     }
 }

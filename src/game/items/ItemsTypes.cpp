@@ -1,4 +1,4 @@
-#include "game/items/ItemKinds.h"
+#include "game/items/ItemsTypes.h"
 
 #include "engine/core/TypeInfo.h"
 #include "game/items/BatteriesOfRemote.h"
@@ -6,13 +6,16 @@
 #include "game/items/Candy.h"
 #include "game/items/Cassettes.h"
 #include "game/items/Door.h"
+#include "game/items/Items.h"
 #include "game/items/Key.h"
 #include "game/items/RemoteControl.h"
 
 namespace game {
 
-void RegisterItemKinds() {
+void RegisterItemsTypes() {
     using engine::TypeRegistry;
+    TypeRegistry::Add<Items>("Items");
+    // The kinds of the doors, buttons and keys.
     TypeRegistry::Add<Key>("Key");
     TypeRegistry::Add<Cassettes>("Cassettes");
     TypeRegistry::Add<Candy>("Candy");
