@@ -70,8 +70,10 @@ protected:
 };
 
 TEST_F(Map, ShowablePopupsAreOfferedOnceInOrderThenAtRandom) {
-    for (const char* k : {"A", "B", "C"}) map->SetShowPop(k, true);
-    for (int i = 0; i < 3; ++i) map->CheckOnchangedNamePop();
+    for (const char* k : {"A", "B", "C"})
+        map->SetShowPop(k, true);
+    for (int i = 0; i < 3; ++i)
+        map->CheckOnchangedNamePop();
     EXPECT_EQ(offers, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_TRUE(map->GetShowPopFirst(0) && map->GetShowPopFirst(1) && map->GetShowPopFirst(2));
 
@@ -81,7 +83,8 @@ TEST_F(Map, ShowablePopupsAreOfferedOnceInOrderThenAtRandom) {
         ++later[offers.back()];
     }
     EXPECT_EQ(later.size(), 3u) << "each showable popup comes up in the random pool";
-    for (const auto& [key, n] : later) EXPECT_GT(n, 60) << key;
+    for (const auto& [key, n] : later)
+        EXPECT_GT(n, 60) << key;
 }
 
 TEST_F(Map, APopupSwitchedOffAndOnAfterItsFirstOfferJoinsTheRandomPool) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
+#include "game/player/PlayerController.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
@@ -50,7 +51,8 @@ std::string ItemScene(const std::string& thing) {
       {"name": "Land0", "components": [{"type": "RectTransform", "anchoredPosition": [-800, 400]}]},
       {"name": "Land1", "components": [{"type": "RectTransform", "anchoredPosition": [-650, 400]}]},
       {"name": "Fly", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]},
-  )" + thing + "]}";
+  )" + thing +
+           "]}";
 }
 
 class ItemTest : public ::testing::Test {
@@ -76,7 +78,8 @@ protected:
         return y > 180 ? y - 360 : (y <= -180 ? y + 360 : y);
     }
     std::string Count(int slot) const {
-        return c->Get<engine::ui::Text>("Canvas/Hud/Slot" + std::to_string(slot) + "/Count")->text();
+        return c->Get<engine::ui::Text>("Canvas/Hud/Slot" + std::to_string(slot) + "/Count")
+            ->text();
     }
 
     ScratchDataFolder data{"items"};
@@ -88,7 +91,8 @@ protected:
 // A door whose moving parts are children of the used object; `parts` lists their names.
 std::string Door(const std::string& fields, const std::string& parts) {
     return R"({"name": "Door", "tag": "Items", "components": [{"type": "BoxCollider"},
-        {"type": "Items", "statusItem": "ANIM", )" + fields + R"(,
+        {"type": "Items", "statusItem": "ANIM", )" +
+           fields + R"(,
          "m_lstSetActiveConditionFalse": ["Door/Closed"], "m_lstSetActiveConditionTrue": ["Door/Opened"]}],
       "children": [{"name": "Closed"}, {"name": "Opened", "active": false},
                    {"name": "A", "position": [-1, 0, 0]}, {"name": "B", "position": [1, 0, 0]}]})" +
@@ -104,16 +108,36 @@ TEST_F(ItemTest, ASlidingDoorMovesItsOneOrTwoPartsAfterItsDelayAndIsSpentOnlyWit
         Vec3 a, b;         // local positions of A and B once the tweens are over
     };
     const Case cases[] = {
-        {"no parts", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 2)", "[]",
-         "Items", {-1, 0, 0}, {1, 0, 0}},
-        {"one part up", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEY", "distanceMove": 2)",
-         R"(["Door/A"])", "Untagged", {-1, -2, 0}, {1, 0, 0}},
-        {"one part back", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEZ", "distanceMove": 2)",
-         R"(["Door/A"])", "Untagged", {-1, 0, -2}, {1, 0, 0}},
-        {"two wings apart", R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 1.5)",
-         R"(["Door/A", "Door/B"])", "Untagged", {-2.5f, 0, 0}, {2.5f, 0, 0}},
-        {"no axis", R"("typeDoor": "CANOPENPOS", "movePosition": "ROTATIONY", "distanceMove": 2)",
-         R"(["Door/A", "Door/B"])", "Untagged", {-1, 0, 0}, {1, 0, 0}},
+        {"no parts",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 2)",
+         "[]",
+         "Items",
+         {-1, 0, 0},
+         {1, 0, 0}},
+        {"one part up",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEY", "distanceMove": 2)",
+         R"(["Door/A"])",
+         "Untagged",
+         {-1, -2, 0},
+         {1, 0, 0}},
+        {"one part back",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEZ", "distanceMove": 2)",
+         R"(["Door/A"])",
+         "Untagged",
+         {-1, 0, -2},
+         {1, 0, 0}},
+        {"two wings apart",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "MOVEX", "distanceMove": 1.5)",
+         R"(["Door/A", "Door/B"])",
+         "Untagged",
+         {-2.5f, 0, 0},
+         {2.5f, 0, 0}},
+        {"no axis",
+         R"("typeDoor": "CANOPENPOS", "movePosition": "ROTATIONY", "distanceMove": 2)",
+         R"(["Door/A", "Door/B"])",
+         "Untagged",
+         {-1, 0, 0},
+         {1, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -138,10 +162,13 @@ TEST_F(ItemTest, ARotatingDoorTurnsToAbsoluteAnglesOnlyAboutY) {
         float a, b; // yaw of A and B at the end
     };
     const Case cases[] = {
-        {"one leaf", R"("movePosition": "ROTATIONY", "distanceMove": 90, "lstAnimMove": ["Door/A"])", 90, 0},
-        {"two leaves", R"("movePosition": "ROTATIONY", "distanceMove": 80, "lstAnimMove": ["Door/A", "Door/B"])",
+        {"one leaf",
+         R"("movePosition": "ROTATIONY", "distanceMove": 90, "lstAnimMove": ["Door/A"])", 90, 0},
+        {"two leaves",
+         R"("movePosition": "ROTATIONY", "distanceMove": 80, "lstAnimMove": ["Door/A", "Door/B"])",
          80, -80},
-        {"not about y", R"("movePosition": "MOVEX", "distanceMove": 90, "lstAnimMove": ["Door/A"])", 0, 0},
+        {"not about y", R"("movePosition": "MOVEX", "distanceMove": 90, "lstAnimMove": ["Door/A"])",
+         0, 0},
         {"no leaf", R"("movePosition": "ROTATIONY", "distanceMove": 90, "lstAnimMove": [])", 0, 0},
     };
     for (const Case& k : cases) {
@@ -199,7 +226,8 @@ TEST_F(ItemTest, NumberedPicksAndReleasesMoveTheMapCountersAndTheHudSlots) {
 }
 
 TEST_F(ItemTest, ASlotNumberOutsideTheMapIsOneErrorLineAndNoCount) {
-    Load(R"({"name": "Stray", "components": [{"type": "Items", "typeItem": "ITEMNUMBER", "statusItem": "PICK",
+    Load(
+        R"({"name": "Stray", "components": [{"type": "Items", "typeItem": "ITEMNUMBER", "statusItem": "PICK",
              "idNumber": 5, "spriteItem": "icon_key"}]})");
     Get("Stray")->PickItemsNumber();
     c->StepSeconds(1);
@@ -225,7 +253,9 @@ TEST_F(ItemTest, DroppingPutsTheThingBackAndOnlyUntaggedStopsItsGlow) {
         const char* tag;
         bool glows;
     };
-    const Case cases[] = {{"", "Items", true}, {"ItemsTutorial", "ItemsTutorial", true}, {"Untagged", "Untagged", false}};
+    const Case cases[] = {{"", "Items", true},
+                          {"ItemsTutorial", "ItemsTutorial", true},
+                          {"Untagged", "Untagged", false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(*k.how ? k.how : "plain drop");
         Load(kHeld);
@@ -249,7 +279,8 @@ TEST_F(ItemTest, DroppingPutsTheThingBackAndOnlyUntaggedStopsItsGlow) {
 }
 
 TEST_F(ItemTest, TheGlowPulsesBetweenNoneAndFullAndWithoutAnOutlineStopsAtItsFirstPause) {
-    Load(R"({"name": "Lit", "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "Outline"},
+    Load(
+        R"({"name": "Lit", "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "Outline"},
                {"type": "Items", "m_highlightEffect": "Lit", "m_glowOnEnable": true}]},
             {"name": "Dull", "components": [{"type": "Items", "m_glowOnEnable": true}]})");
     auto* glow = c->Get<engine::Outline>("Lit");
@@ -294,6 +325,53 @@ TEST_F(ItemTest, MissingOptionalPartsMakeTheirStepsDoNothing) {
     arrowed->HideArrowTutorials();
     arrowed->ActiveArrowTutorials();
     EXPECT_FALSE(c->Find("Arrow")->activeSelf()) << "a hidden arrow never shows again";
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A player's hand and two cans to carry on a shelf; the HUD's drop button.
+constexpr const char* kCarry = R"(
+  {"name": "Player", "components": [{"type": "PlayerController", "m_transParentItemHold": "Player/Hand"}],
+   "children": [{"name": "Hand", "position": [0, 1.5, 0.6]}]},
+  {"name": "Drop", "active": false},
+  {"name": "Shelf", "position": [2, 0, 2], "children": [
+    {"name": "Can1", "tag": "Items", "position": [0, 0.2, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"},
+       {"type": "Items", "typeItem": "ITEMNOTNUMBER", "statusItem": "PICK", "m_carryOnPick": true,
+        "m_boxCollider": "Shelf/Can1", "m_scaleItem": [1, 1, 1]}]},
+    {"name": "Can2", "tag": "Items", "position": [1, 0.2, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"},
+       {"type": "Items", "typeItem": "ITEMNOTNUMBER", "statusItem": "PICK", "m_carryOnPick": true,
+        "m_boxCollider": "Shelf/Can2"}]}]})";
+
+TEST_F(ItemTest, ACarriedThingIsHeldOutOfReachAndASecondOneStaysWhereItIs) {
+    Load(kCarry);
+    c->Get<GameController>("Flow")->playerController = c->Get<PlayerController>("Player");
+    hud->m_btnDropItem = c->Find("Drop");
+    Items* can1 = Get("Shelf/Can1");
+    Items* can2 = Get("Shelf/Can2");
+    can1->PickItemNotNumber();
+    EXPECT_EQ(can1->transform().parent(), &c->Find("Player/Hand")->transform());
+    EXPECT_EQ(can1->transform().localPosition(), Vec3(0));
+    EXPECT_EQ(can1->gameObject().tag, "Untagged") << "not selectable while carried";
+    EXPECT_FALSE(can1->GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_TRUE(can1->rb->isKinematic());
+    EXPECT_TRUE(c->Find("Drop")->activeSelf());
+
+    can2->PickItemNotNumber();
+    EXPECT_EQ(can2->transform().parent(), &c->Find("Shelf")->transform())
+        << "one plain thing in hand";
+    EXPECT_EQ(can2->gameObject().tag, "Items");
+
+    hud->BtnDropItem();
+    EXPECT_EQ(can1->transform().parent(), &c->Find("Shelf")->transform())
+        << "back where it came from";
+    EXPECT_EQ(can1->gameObject().tag, "Items");
+    EXPECT_FALSE(c->Find("Drop")->activeSelf());
+    c->StepSeconds(1);
+    EXPECT_LT(can1->transform().position().y, 1.4f) << "it falls";
 }
 
 } // namespace

@@ -118,7 +118,8 @@ TEST_F(Hud, TheSlotsOfTheStoredLevelShowAndALevelWithoutSlotsShowsNone) {
         for (int i = 0; i < 3; ++i) {
             c->Find("Canvas/Hud/Slot" + std::to_string(i))->SetActive(true);
             c->Get<engine::ui::Text>("Canvas/Hud/Slot" + std::to_string(i) + "/Count")->SetText("");
-            c->Get<engine::ui::Image>("Canvas/Hud/Slot" + std::to_string(i) + "/Icon")->SetSprite("");
+            c->Get<engine::ui::Image>("Canvas/Hud/Slot" + std::to_string(i) + "/Icon")
+                ->SetSprite("");
         }
         PrefsSave::SAVE_LEVEL_GAME = k.level;
         hud->UpdateItemFirst();
