@@ -19,9 +19,9 @@ public:
     // The persistent root: kept across scene loads from the controller's creation, and
     // the drone's parent again after every start (a ride may have carried it off).
     engine::Ref<engine::GameObject> m_objDontDestroyOnLoad;
-    engine::Ref<engine::GameObject> m_droneFake;    // the piloted form
-    engine::Ref<engine::GameObject> m_droneReal;    // the visible body
-    engine::Ref<engine::GameObject> m_campTartget;  // the drone camera's target; on while piloting
+    engine::Ref<engine::GameObject> m_droneFake;   // the piloted form
+    engine::Ref<engine::GameObject> m_droneReal;   // the visible body
+    engine::Ref<engine::GameObject> m_campTartget; // the drone camera's target; on while piloting
     std::vector<engine::Ref<engine::TweenVisualManager>> m_lstTweenVisual; // propellers
     std::vector<engine::Ref<engine::TweenAnimation>> m_lstTweenAnimation;  // propellers' spin
     // Obstacle-contact flag; the chasing creatures also share it as their knock-out lock.

@@ -27,9 +27,9 @@ public:
     engine::Vec3 move{0};                     // this frame's flight direction, not normalised
     bool canMove = false;                     // flight input accepted; set by the flow controller
     engine::Ref<engine::ui::FloatingJoystick> m_floatingJoystick;
-    float m_speedDrone = 15; // units per second; every spawn sets the flow controller's speed
-    int m_countDroneBroken = 0; // hits since the last repair or breakdown
-    bool m_editor = false;      // keyboard mode: the axes instead of the stick (Z toggles)
+    float m_speedDrone = 15;     // units per second; every spawn sets the flow controller's speed
+    int m_countDroneBroken = 0;  // hits since the last repair or breakdown
+    bool m_editor = false;       // keyboard mode: the axes instead of the stick (Z toggles)
     bool m_followPlayer = false; // true: released; false: held over the player on the second map
     bool m_checkDroneBroken = false;
 

@@ -76,7 +76,8 @@ Routine ButtonDoor::IEWaitMoveDoor() {
     if (MeshRenderer* face = meshRender.Get(); face && face->materials().size() > kFaceMaterial)
         face->materials()[kFaceMaterial].SetTexture("_MainTex", TextureRef(textureGreen));
     else
-        Log::Errorf("'", gameObject().name, "': a door button needs a second material for its face");
+        Log::Errorf("'", gameObject().name,
+                    "': a door button needs a second material for its face");
     co_await WaitSeconds(delaySoundOpenDoor);
     item_kinds::Play(m_nameSoundOpenDoor);
 }

@@ -14,10 +14,10 @@ namespace game {
 
 class ButtonDoor : public Items {
 public:
-    std::vector<std::string> m_lstNamePopStart; // map popups allowed by the press
-    std::vector<std::string> m_lstNamePopStop;  // map popups forbidden by the press
-    std::string m_nameSoundBtn;                 // the click
-    std::string m_nameSoundOpenDoor;            // the opening door
+    std::vector<std::string> m_lstNamePopStart;              // map popups allowed by the press
+    std::vector<std::string> m_lstNamePopStop;               // map popups forbidden by the press
+    std::string m_nameSoundBtn;                              // the click
+    std::string m_nameSoundOpenDoor;                         // the opening door
     engine::Ref<engine::Transform> m_posDroneMoveActiveDoor; // where the drone flies to press it
     bool m_pressed = false;                                  // runtime: the button has been used
 

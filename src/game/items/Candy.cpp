@@ -54,7 +54,8 @@ Routine Candy::IEWaitMoveDoor() {
 void Candy::RewardsAll() {
     GameController* flow = item_kinds::Flow();
     if (!flow || !flow->playerController || !m_posTelePlayerToLandCandy) {
-        Log::Errorf("'", gameObject().name, "': the candy reward needs the player and a landing spot");
+        Log::Errorf("'", gameObject().name,
+                    "': the candy reward needs the player and a landing spot");
         return;
     }
     flow->playerController->SetPosPlayer(m_posTelePlayerToLandCandy->position());

@@ -10,7 +10,7 @@ namespace game {
 
 class Candy : public Items {
 public:
-    engine::Ref<engine::GameObject> m_candyRelease; // the candy shown in the machine
+    engine::Ref<engine::GameObject> m_candyRelease;            // the candy shown in the machine
     engine::Ref<engine::Transform> m_posTelePlayerToLandCandy; // where the reward puts the player
 
     void OnEnable() override { ShowHighlightEffect(); }

@@ -31,7 +31,8 @@ void RemoteControl::ActiveCamRemoteControl(bool _stageCamPlayer) {
     GameController* flow = item_kinds::Flow();
     if (!flow) return;
     m_closeUp = !_stageCamPlayer;
-    flow->StartCoroutine(flow->IEChangeCam(m_camLookRemote, _stageCamPlayer, kBlendSeconds, nullptr));
+    flow->StartCoroutine(
+        flow->IEChangeCam(m_camLookRemote, _stageCamPlayer, kBlendSeconds, nullptr));
     if (m_closeUp)
         if (GamePlayUI* hud = item_kinds::Hud()) hud->ActiveUIGame(true);
 }

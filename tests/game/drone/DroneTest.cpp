@@ -137,7 +137,9 @@ protected:
             c->Step();
         c->Step();
     }
-    void Face(float pitch, float yaw) { look->SetRotCamDrone({pitch, yaw}, math::Euler(pitch, yaw, 0)); }
+    void Face(float pitch, float yaw) {
+        look->SetRotCamDrone({pitch, yaw}, math::Euler(pitch, yaw, 0));
+    }
     void Drag(Vec2 d) {
         field->TouchDist = d;
         c->Step();
@@ -166,13 +168,13 @@ TEST_F(Drone, ItFliesAlongTheViewPitchIncludedAtItsSpeed) {
     };
     const float c30 = 6 * std::cos(glm::radians(30.0f)), s30 = 6 * 0.5f;
     const Case cases[] = {
-        {0, 0, {0, 1}, {0, 0, 6}},          // forward
-        {0, 90, {0, 1}, {6, 0, 0}},         // forward, turned right
-        {0, 0, {1, 0}, {6, 0, 0}},          // sideways
-        {0, 0, {0, -1}, {0, 0, -6}},        // back
-        {-30, 0, {0, 1}, {0, s30, c30}},    // looking up climbs
-        {30, 0, {0, 1}, {0, -s30, c30}},    // looking down dives
-        {-30, 0, {1, 0}, {6, 0, 0}},        // a sideways push stays level
+        {0, 0, {0, 1}, {0, 0, 6}},       // forward
+        {0, 90, {0, 1}, {6, 0, 0}},      // forward, turned right
+        {0, 0, {1, 0}, {6, 0, 0}},       // sideways
+        {0, 0, {0, -1}, {0, 0, -6}},     // back
+        {-30, 0, {0, 1}, {0, s30, c30}}, // looking up climbs
+        {30, 0, {0, 1}, {0, -s30, c30}}, // looking down dives
+        {-30, 0, {1, 0}, {6, 0, 0}},     // a sideways push stays level
     };
     Load();
     gc->ChangeDrone();
@@ -242,8 +244,8 @@ TEST_F(Drone, TheDragTurnsTheViewOnlyWhilePilotedWithItsPitchClamp) {
     gc->ChangeDrone();
     engine::Transform& pivot = c->Find("DroneRoot/Drone/CamTarget")->transform();
     for (const Case& k : cases) {
-        SCOPED_TRACE(::testing::Message() << "sensitivity " << k.sensitivity << " drag " << k.drag.x
-                                          << "," << k.drag.y);
+        SCOPED_TRACE(::testing::Message()
+                     << "sensitivity " << k.sensitivity << " drag " << k.drag.x << "," << k.drag.y);
         PrefsSave::SAVESENDITIVITY = k.sensitivity;
         look->SetRotCamFirstGame({0, 0}, math::Identity());
         Drag(k.drag);
@@ -343,7 +345,8 @@ TEST_F(Drone, OnTheSecondMapAnIdleDroneHoversOverThePlayer) {
 
     PrefsSave::LEVEL_CONTINUE_GAME = 1;
     c->Step();
-    EXPECT_NEAR(glm::distance(Body().position(), PlayerBody().position() + Vec3(0, 4.8f, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(Body().position(), PlayerBody().position() + Vec3(0, 4.8f, 0)), 0,
+                1e-4f);
 
     gc->ChangeDrone();
     Hold({0, 1});
@@ -353,7 +356,8 @@ TEST_F(Drone, OnTheSecondMapAnIdleDroneHoversOverThePlayer) {
         << "a piloted drone flies free";
     gc->ChangeDrone();
     c->Step();
-    EXPECT_NEAR(glm::distance(Body().position(), PlayerBody().position() + Vec3(0, 4.8f, 0)), 0, 1e-4f)
+    EXPECT_NEAR(glm::distance(Body().position(), PlayerBody().position() + Vec3(0, 4.8f, 0)), 0,
+                1e-4f)
         << "switching back snaps it over the player in that frame";
 
     movement->SetFollowPlayer(true);
@@ -394,7 +398,8 @@ TEST_F(Drone, AStartPlacesItAtTheMapsSizeUnderItsRootSeenFromOutside) {
 
 TEST_F(Drone, ItsShortRayActsOnContactWhateverThePlayersObjectIsDoing) {
     // An item only the drone may use, 1 unit ahead of the drone's camera.
-    Load(R"(, {"name": "Button", "tag": "ItemsDrone", "position": [0, 5, 1.3], "scale": [0.3, 0.3, 0.3],
+    Load(
+        R"(, {"name": "Button", "tag": "ItemsDrone", "position": [0, 5, 1.3], "scale": [0.3, 0.3, 0.3],
         "components": [{"type": "BoxCollider"}, {"type": "DroneTouchItem", "statusItem": "PICK", "typeItem": "ITEMNOTNUMBER"}]})");
     auto* item = c->Get<DroneTouchItem>("Button");
     c->Find("Player")->SetActive(false);
@@ -425,7 +430,8 @@ TEST_F(Drone, TheHudButtonsSwitchAndRecallIt) {
     PrefsSave::LEVEL_CONTINUE_GAME = 1;
     movement->SetFollowPlayer(true);
     hud->BtnTeleportDrone();
-    EXPECT_NEAR(glm::distance(Body().position(), PlayerBody().position() + Vec3(0, 5, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(Body().position(), PlayerBody().position() + Vec3(0, 5, 0)), 0,
+                1e-4f);
     // A teleport index past the list is a scene error: nothing moves.
     PrefsSave::LEVEL_CONTINUE_GAME = 0;
     gc->mapController->m_vtTeleportDrone = 2;
@@ -436,7 +442,8 @@ TEST_F(Drone, TheHudButtonsSwitchAndRecallIt) {
 
 TEST_F(Drone, TheMapSetsItsCamerasFarClip) {
     Load();
-    EXPECT_FLOAT_EQ(c->Get<engine::VirtualCamera>("DroneRoot/Drone/CamTarget/Shake")->lens.farClipPlane, 45);
+    EXPECT_FLOAT_EQ(
+        c->Get<engine::VirtualCamera>("DroneRoot/Drone/CamTarget/Shake")->lens.farClipPlane, 45);
 }
 
 } // namespace

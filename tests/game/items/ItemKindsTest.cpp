@@ -93,7 +93,9 @@ protected:
         engine::Analytics::ClearSent();
         Quiet();
     }
-    bool Heard(const std::string& sound) const { return AudioManager::ins->CheckIfTheSoundIsOn(sound); }
+    bool Heard(const std::string& sound) const {
+        return AudioManager::ins->CheckIfTheSoundIsOn(sound);
+    }
     void Quiet() {
         for (const char* s : {"Wrong", "PickItem", "OpenDoor", "ClickButton3D"})
             AudioManager::ins->StopOther(s);
@@ -114,7 +116,8 @@ protected:
 
 // A candy machine on slot 0, with the candy it shows once one is in, its sliding door
 // (one part) and the landing spot of the reward.
-constexpr const char* kMachine = R"(, {"name": "Machine", "tag": "Items", "components": [{"type": "Candy",
+constexpr const char* kMachine =
+    R"(, {"name": "Machine", "tag": "Items", "components": [{"type": "Candy",
       "statusItem": "RELEASE", "typeItem": "ITEMNUMBER", "idNumber": 0, "m_candyRelease": "Machine/Shown",
       "m_posTelePlayerToLandCandy": "Machine/Landing", "lstAnimMove": ["Machine/Door"], "movePosition": "MOVEY",
       "distanceMove": -1}],
@@ -166,7 +169,8 @@ TEST_F(Kinds, TheCandyRewardPutsThePlayerOnTheLandingSpot) {
 }
 
 TEST_F(Kinds, PickingACandyLogsItAndSwapsTheSpeedPopups) {
-    Load(R"(, {"name": "Sweet", "tag": "Items", "components": [{"type": "Candy", "statusItem": "PICK",
+    Load(
+        R"(, {"name": "Sweet", "tag": "Items", "components": [{"type": "Candy", "statusItem": "PICK",
           "typeItem": "ITEMNUMBER", "idNumber": 0}]})");
     c->Get<Candy>("Sweet")->PickItemsNumber();
     EXPECT_TRUE(Sent("PICK_UP_CANDY"));
@@ -245,7 +249,8 @@ TEST_F(Kinds, AButtonWithEmptyPopupListsLeavesThePopupsAlone) {
 }
 
 TEST_F(Kinds, APressWhilePilotingOpensAtOnceWithoutAFlight) {
-    Load(Button(R"(, "m_lstNamePopStart": ["MAP1_THE_GLOW"], "m_lstNamePopStop": ["MAP1_THE_BUTTON"])"));
+    Load(Button(
+        R"(, "m_lstNamePopStart": ["MAP1_THE_GLOW"], "m_lstNamePopStop": ["MAP1_THE_BUTTON"])"));
     gc->ChangeDrone();
     auto* button = c->Get<ButtonDoor>("Btn");
     button->ReleaseItemNotNumber();
@@ -291,7 +296,8 @@ TEST_F(Kinds, OnFootTheDroneFliesToTheButtonGrowingAndShrinkingOnTheSecondMap) {
         auto* button = c->Get<ButtonDoor>("Btn");
         button->ReleaseItemNotNumber();
         EXPECT_EQ(DroneScale(), k.flightScale);
-        EXPECT_EQ(drone->GetFollowPlayer(), k.level == 1) << "released from the hover for the flight";
+        EXPECT_EQ(drone->GetFollowPlayer(), k.level == 1)
+            << "released from the hover for the flight";
         EXPECT_FALSE(Active("Canvas/BtnDrone"));
         EXPECT_FALSE(button->m_boxCollider->enabled()) << "spent from the first press";
         // A second press during the flight: the door must not open twice as far.
@@ -314,7 +320,8 @@ TEST_F(Kinds, OnFootTheDroneFliesToTheButtonGrowingAndShrinkingOnTheSecondMap) {
 }
 
 TEST_F(Kinds, TheFirstBatteryOnlyCountsTheSecondBringsTheDrone) {
-    Load(R"(, {"name": "B1", "tag": "Items", "components": [{"type": "BatteriesOfRemote", "statusItem": "PICK", "typeItem": "ITEMNOTNUMBER"}]},
+    Load(
+        R"(, {"name": "B1", "tag": "Items", "components": [{"type": "BatteriesOfRemote", "statusItem": "PICK", "typeItem": "ITEMNOTNUMBER"}]},
               {"name": "B2", "tag": "Items", "components": [{"type": "BatteriesOfRemote", "statusItem": "PICK", "typeItem": "ITEMNOTNUMBER"}]})");
     c->Get<BatteriesOfRemote>("B1")->PickItemNotNumber();
     EXPECT_EQ(PrefsSave::SAVE_PICK_BATTERIES, 1);
@@ -328,7 +335,8 @@ TEST_F(Kinds, TheFirstBatteryOnlyCountsTheSecondBringsTheDrone) {
     EXPECT_TRUE(Active("Canvas/HintDrone"));
 }
 
-constexpr const char* kRemote = R"(, {"name": "Remote", "tag": "ItemsTutorial", "components": [{"type": "RemoteControl",
+constexpr const char* kRemote =
+    R"(, {"name": "Remote", "tag": "ItemsTutorial", "components": [{"type": "RemoteControl",
       "statusItem": "PICK", "typeItem": "ITEMTUTORIALS", "m_camLookRemote": "CloseUp",
       "m_lstSetActiveConditionFalse": ["Remote/OnTable"]}], "children": [{"name": "OnTable"}]},
   {"name": "CloseUp", "active": false, "components": [{"type": "VirtualCamera"}]},
