@@ -1,8 +1,8 @@
 #pragma once
 // The drone's remote control, found on a table before anything else. Aiming at it hands
-// the view to a close-up camera that frames it (the aim ray asks, Part of the ray's
-// tutorial branch) and shows the use hint; picking it takes it into the player's hand,
-// stores that it was taken, and hands the view back.
+// the view to a close-up camera that frames it (the aim ray asks for it when it meets an
+// object tagged "ItemsTutorial") and shows the use hint; picking it takes it into the
+// player's hand, stores that it was taken, and hands the view back.
 //
 // The close-up runs once per pick: the ray meets the remote in every step while the
 // close-up frames it, and a hand-over restarted every step would never finish. The
