@@ -19,7 +19,8 @@
 //   log <text>              quit
 //   click / down / up <object>, stick <x> <y>, drag <dx> <dy>: simulated fingers, when
 //   the interface module is built (each returns once its last step has been seen by a
-//   frame); screenshot <file.png>: windowed runs; ads fill|nofill|fail: the game.
+//   frame); screenshot <file.png>: windowed runs; ads [<format>] fill|nofill|fail,
+//   ads close|click (the advertisement stand-ins): the game.
 //   walkto <object> | <x> <z>   the bot walks there with the stick (Bot.h: the body,
 //                           the view and the stick it uses), re-aiming the stick every
 //                           frame by the view's heading, until the body is within 0.5 m

@@ -3,6 +3,7 @@
 #include "game/items/ItemKindSupport.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/GamePlaySpeech.h"
 
 namespace game {
 using namespace engine;
@@ -20,7 +21,7 @@ void RemoteControl::PickItemNotNumber() {
     PrefsSave::SAVE_PICK_REMOTECONTROL = 1;
     GameController* flow = item_kinds::Flow();
     if (flow && flow->playerController) flow->playerController->ActiveRemoteControl(true);
-    if (GamePlayUI* hud = item_kinds::Hud()) hud->ActiveToturialUse(false);
+    if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->ActiveToturialUse(false);
     SetActiveListObj();
     ActiveCamRemoteControl(true);
 }

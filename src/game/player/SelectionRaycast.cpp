@@ -8,8 +8,7 @@
 #include "game/items/Items.h"
 #include "game/items/RemoteControl.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/GamePlaySpeech.h"
 
 namespace game {
 using namespace engine;
@@ -78,8 +77,7 @@ void SelectionRaycast::ShootRaycast() {
             // The remote control: its close-up (handed over once per pick) and the use hint.
             if (RemoteControl* remote = go.GetComponent<RemoteControl>())
                 remote->ActiveCamRemoteControl(false);
-            if (GamePlayUI* hud = UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr)
-                hud->ActiveToturialUse(true);
+            if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->ActiveToturialUse(true);
         }
         showPick = true;
     } else if (go.CompareTag(m_itemsDrone) && drone) {

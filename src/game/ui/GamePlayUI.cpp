@@ -17,17 +17,12 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
-#include "game/player/SetCamPlayer.h"
+#include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
 
 namespace game {
 using namespace engine;
 using namespace engine::ui;
-
-namespace {
-constexpr const char* kTutorialUse = "TutorialUse";
-constexpr const char* kTutorialDrone = "TutorialDrone";
-} // namespace
 
 void GamePlayUI::UpdateOnShowGame() {
     if (AudioManager::ins) AudioManager::ins->StartGame();
@@ -149,23 +144,6 @@ void GamePlayUI::ChangeDroneOrPlayer(bool _stage) {
         ActiveObj(o.Get(), _stage);
 }
 
-void GamePlayUI::ActiveTutorials(const std::string& _nameTutorial, bool _stageActiveObj) {
-    for (auto& t : m_lstTutorialsUI)
-        if (t.nameTutorial == _nameTutorial) ActiveObj(t.objTutorials.Get(), _stageActiveObj);
-}
-
-void GamePlayUI::ActiveToturialUse(bool _stage) {
-    StopJoyStick();
-    ActiveTutorials(kTutorialUse, _stage);
-    if (GameController::ins && GameController::ins->setCamPlayer)
-        GameController::ins->setCamPlayer->m_stopRotCam = _stage;
-}
-
-void GamePlayUI::ActiveTutorialDrone() {
-    ActiveTutorials(kTutorialDrone, true);
-    Active2BtnDrone(true);
-}
-
 void GamePlayUI::Active2BtnDrone(bool _stage) {
     ActiveObj(m_btnChangeCamDrone.Get(), _stage);
     ActiveObj(m_btnTeleportDrone.Get(), _stage);
@@ -235,11 +213,12 @@ void GamePlayUI::BtnChangeDrone() {
     if (AudioManager::ins) AudioManager::ins->Click();
     if (GameController::ins) GameController::ins->ChangeDrone();
     if (m_selection) m_selection->SetActiveBtnUse(false);
-    ActiveTutorials(kTutorialDrone, false);
+    if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->HideTutorialDrone();
 }
 
 void GamePlayUI::BtnTeleportDrone() {
     if (AudioManager::ins) AudioManager::ins->Click();
+    if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->HideTutorialDrone();
     GameController* flow = GameController::ins.Get();
     if (!flow) return;
     if (PrefsSave::LEVEL_CONTINUE_GAME == 1) {
@@ -249,7 +228,6 @@ void GamePlayUI::BtnTeleportDrone() {
     } else if (flow->mapController) {
         flow->mapController->TeleportDrone();
     }
-    ActiveTutorials(kTutorialDrone, false);
 }
 
 void GamePlayUI::ButotnBatTat() {
@@ -312,7 +290,6 @@ void GamePlayUI::ActiveMiniGame(bool _stageActive, const std::string& _nameMiniG
 void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Base<UIControl>();
     r.Field("m_lstMiniGameUi", &GamePlayUI::m_lstMiniGameUi);
-    r.Field("m_lstTutorialsUI", &GamePlayUI::m_lstTutorialsUI);
     r.Field("m_lstItemStartInMap", &GamePlayUI::m_lstItemStartInMap);
     r.Field("m_lstObjItems", &GamePlayUI::m_lstObjItems);
     r.Field("m_lstImgItemsPick", &GamePlayUI::m_lstImgItemsPick);
@@ -348,8 +325,6 @@ void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Op("BtnDropItem", &GamePlayUI::BtnDropItem);
     r.Op("PauseGame", &GamePlayUI::PauseGame);
     r.Op("BtnChangeDrone", &GamePlayUI::BtnChangeDrone);
-    r.Op("ActiveToturialUse", &GamePlayUI::ActiveToturialUse);
-    r.Op("ActiveTutorialDrone", &GamePlayUI::ActiveTutorialDrone);
     r.Op("BtnTeleportDrone", &GamePlayUI::BtnTeleportDrone);
     r.Op("TutorialsJump", &GamePlayUI::TutorialsJump);
     r.Op("SetBlockRayJump", &GamePlayUI::SetBlockRayJump);

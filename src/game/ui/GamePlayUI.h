@@ -35,16 +35,6 @@ struct ItemStartInMap {
     }
 };
 
-// A hint panel by key; several records may share one key.
-struct TutorialsUI {
-    std::string nameTutorial;
-    engine::Ref<engine::GameObject> objTutorials;
-    static void Reflect(engine::Reflector<TutorialsUI>& r) {
-        r.Field("nameTutorial", &TutorialsUI::nameTutorial);
-        r.Field("objTutorials", &TutorialsUI::objTutorials);
-    }
-};
-
 struct MiniGameUI {
     std::string nameGame;
     engine::Ref<engine::GameObject> ui;
@@ -57,7 +47,6 @@ struct MiniGameUI {
 class GamePlayUI : public UIControl {
 public:
     std::vector<MiniGameUI> m_lstMiniGameUi;
-    std::vector<TutorialsUI> m_lstTutorialsUI;
     std::vector<ItemStartInMap> m_lstItemStartInMap; // one entry per level index
     std::vector<engine::Ref<engine::GameObject>> m_lstObjItems;
     std::vector<engine::Ref<engine::ui::Image>> m_lstImgItemsPick;
@@ -110,13 +99,6 @@ public:
     }
     void ChangeDroneOrPlayer(bool _stage);
     void Active2BtnDrone(bool _stage);
-    // Every hint panel of the key shown or hidden.
-    void ActiveTutorials(const std::string& _nameTutorial, bool _stageActiveObj);
-    // The use hint over the remote control: the stick stops and the look freezes while
-    // it shows.
-    void ActiveToturialUse(bool _stage);
-    // The drone hint and both drone buttons.
-    void ActiveTutorialDrone();
     void EnableJoyStick();
     // Stick input to zero (its ring hides) and the footsteps stop.
     void StopJoyStick();

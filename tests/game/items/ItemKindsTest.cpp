@@ -22,6 +22,7 @@
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
 #include "game/support/GameTestSupport.h"
+#include "game/ui/GamePlaySpeech.h"
 #include "game/ui/GamePlayUI.h"
 #include "support/SceneTestContext.h"
 
@@ -32,7 +33,8 @@ using engine::Vec3;
 
 // The pieces the kinds reach: the flow controller with the analytics logger, the player
 // (its view and the remote in the hand), the drone, the map with a candy counter and
-// its popups, the HUD with the drone buttons and two hints, the named sounds, and a
+// its popups, the HUD with the drone buttons and its guidance (on a child, as in the
+// in-game scene) with two hints, the named sounds, and a
 // main camera. `extra` holds the items of a test.
 std::string KindsScene(const std::string& extra) {
     return R"({"objects": [
@@ -56,9 +58,10 @@ std::string KindsScene(const std::string& extra) {
                               {"namePop": "MAP1_THE_GLOW"}]}]},
   {"name": "Canvas", "components": [{"type": "UIManager", "gamePlay": "Canvas/GamePlay"}], "children": [
      {"name": "GamePlay", "active": false, "components": [{"type": "GamePlayUI", "menuUI": "GamePlay",
-         "m_btnChangeCamDrone": "Canvas/BtnDrone", "m_btnTeleportDrone": "Canvas/BtnTeleport",
+         "m_btnChangeCamDrone": "Canvas/BtnDrone", "m_btnTeleportDrone": "Canvas/BtnTeleport"}],
+      "children": [{"name": "Guidance", "components": [{"type": "GamePlaySpeech",
          "m_lstTutorialsUI": [{"nameTutorial": "TutorialUse", "objTutorials": "Canvas/HintUse"},
-                              {"nameTutorial": "TutorialDrone", "objTutorials": "Canvas/HintDrone"}]}]},
+                              {"nameTutorial": "TutorialDrone", "objTutorials": "Canvas/HintDrone"}]}]}]},
      {"name": "BtnDrone", "active": false}, {"name": "BtnTeleport", "active": false},
      {"name": "HintUse", "active": false}, {"name": "HintDrone", "active": false}]},
   {"name": "Audio", "components": [{"type": "AudioManager",
@@ -359,7 +362,7 @@ TEST_F(Kinds, TheRemotesCloseUpRunsOncePerPickAndItsPickHandsTheViewBack) {
     EXPECT_FALSE(gc->GetCamPlayerActive());
     EXPECT_TRUE(Active("Controls")) << "the pick button that leaves the close-up stays";
 
-    hud->ActiveToturialUse(true);
+    GamePlaySpeech::Of()->ActiveToturialUse(true);
     EXPECT_TRUE(Active("Canvas/HintUse"));
     EXPECT_TRUE(c->Get<SetCamPlayer>("Player")->m_stopRotCam);
     remote->PickItemNotNumber();
