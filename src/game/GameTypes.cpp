@@ -12,6 +12,7 @@
 #include "game/items/ItemsTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/localisation/LocalisationTypes.h"
+#include "game/persistence/SavePosItem.h"
 #include "game/player/AddParentForPlayer.h"
 #include "game/player/BoxRotationCamera.h"
 #include "game/player/CameraShake.h"
@@ -34,6 +35,7 @@ namespace game {
 
 void RegisterGameTypes() {
     using engine::TypeRegistry;
+    RegisterPersistenceTypes();
     TypeRegistry::Add<GameController>("GameController");
     TypeRegistry::Add<GameManager>("GameManager");
     TypeRegistry::Add<MapController>("MapController");
