@@ -26,21 +26,22 @@ inline std::string StageScene(const std::string& mapChildren, const std::string&
       "m_cameraBrain": "MainCamera"}]},
   {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
   {"name": "Player", "tag": "Player", "position": [0, 0, -20], "components": [
-     {"type": "PlayerMovement"}, {"type": "SelectionRaycast"},
+     {"type": "PlayerMovement"},
      {"type": "PlayerController", "m_virtualCameraPlayer": "Player/CamPivot", "m_remoteControl": "Player/Remote"},
      {"type": "SetCamPlayer", "m_camTarget": "Player/CamPivot"},
      {"type": "CapsuleCollider"}, {"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
    "children": [{"name": "CamPivot", "components": [{"type": "VirtualCamera"}]},
                 {"name": "Remote", "active": false}]},
+  {"name": "SelectionRay", "components": [{"type": "SelectionRaycast"}]},
   {"name": "Drone", "components": [
      {"type": "DroneMovement"},
-     {"type": "DroneController", "m_camTarget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
+     {"type": "DroneController", "m_campTartget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
      {"type": "SetCamDrone", "m_camTarget": "Drone/CamTarget"}],
    "children": [{"name": "CamTarget", "active": false, "components": [{"type": "VirtualCamera"}]},
                 {"name": "Body"}, {"name": "Fake", "active": false}]},
   {"name": "Canvas", "components": [{"type": "UIManager", "gamePlay": "Canvas/GamePlay", "loseUI": "Canvas/Lose"}],
    "children": [{"name": "GamePlay", "components": [
-                   {"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "Player"},
+                   {"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "SelectionRay"},
                    {"type": "GamePlaySpeech", "m_panelTextSpeech": "Canvas/GamePlay/Speech", "m_lstTextSpeech": [
                       {"nameText": "Map1_Text2_1_MOMPAPA", "objTextSpeech": "Canvas/GamePlay/Speech/L1", "timeWait": 1},
                       {"nameText": "Map1_Text2_2_IWANTTOGO", "objTextSpeech": "Canvas/GamePlay/Speech/L2", "timeWait": 1},
