@@ -67,6 +67,8 @@ protected:
         PlayerRig::SetUp();
         Load();
     }
+    // The switcher was handed in by hand; it does not outlive the test's world.
+    void TearDown() override { UIManager::ins.Reset(); }
     void Load() {
         LoadRig(kObstacles);
         map = c->Get<MapController>("Map");
