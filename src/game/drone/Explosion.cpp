@@ -43,10 +43,10 @@ void Explosion::explode() {
 void Explosion::createPiece(int x, int y, int z) {
     World& world = gameObject().world();
     GameObject* piece = world.CreateObject("Piece");
-    piece->transform().SetPosition(transform().position() +
-                                   cubeSize * Vec3(static_cast<float>(x), static_cast<float>(y),
-                                                   static_cast<float>(z)) -
-                                   cubesPivot);
+    piece->transform().SetPosition(
+        transform().position() +
+        cubeSize * Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) -
+        cubesPivot);
     piece->transform().SetLocalScale(Vec3(cubeSize));
     if (auto* source = GetComponent<MeshRenderer>(); source && !source->materials().empty()) {
         auto* look = piece->AddComponent<MeshRenderer>();

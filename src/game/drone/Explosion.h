@@ -9,8 +9,8 @@ namespace game {
 
 class Explosion : public engine::Behaviour {
 public:
-    float cubeSize = 0.2f; // edge of one debris cube (units), and its mass
-    int cubesInRow = 5;    // cubes per edge of the debris block
+    float cubeSize = 0.2f;        // edge of one debris cube (units), and its mass
+    int cubesInRow = 5;           // cubes per edge of the debris block
     float cubesPivotDistance = 0; // cubeSize x cubesInRow / 2 (runtime)
     engine::Vec3 cubesPivot{0};   // the block's centre offset (runtime)
     float explosionForce = 50;

@@ -122,7 +122,8 @@ Routine ObstacleUseDrone::IEShakeAndMoveObstacle() {
                                            : "ObstacleColliderDroneRot2Map1");
         d = 1;
     }
-    if (Transform* part = m_obstacle.Get()) Tweens::ShakePosition(*part, d, 0.01f, 15, 90, false, true);
+    if (Transform* part = m_obstacle.Get())
+        Tweens::ShakePosition(*part, d, 0.01f, 15, 90, false, true);
     co_await WaitSeconds(d);
 
     Transform* part = m_obstacle.Get();

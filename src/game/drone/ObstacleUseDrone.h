@@ -30,12 +30,12 @@ public:
     engine::Coroutine m_corHightEffect;                    // the running glow (runtime)
     engine::Ref<engine::GameObject> m_tutorialDrone;       // a drone hint nearby, or none
     engine::Ref<engine::Transform> m_obstacle;             // the part that shakes and moves
-    engine::Ref<engine::Transform> m_targetMovePos; // its local position: the pushed target
-    engine::Vec3 m_rotObstacle{0};                  // the turned target, local Euler degrees
-    bool m_movePos = false;                         // true: push; false: turn
-    bool m_checkActiveTutorialDrone = false;        // the hint was dismissed
-    bool m_canShowHighlight = false;                // glowing, and can be hit
-    bool m_collided = false;                        // the drone has hit it
+    engine::Ref<engine::Transform> m_targetMovePos;        // its local position: the pushed target
+    engine::Vec3 m_rotObstacle{0};                         // the turned target, local Euler degrees
+    bool m_movePos = false;                                // true: push; false: turn
+    bool m_checkActiveTutorialDrone = false;               // the hint was dismissed
+    bool m_canShowHighlight = false;                       // glowing, and can be hit
+    bool m_collided = false;                               // the drone has hit it
     engine::Ref<engine::BoxCollider> m_boxCollider; // own trigger, fetched before the first frame
 
     void Start() override;

@@ -33,9 +33,9 @@ public:
     engine::Ref<ObstacleUseDrone> m_obstacleUseDrone; // whose drone hint this shows, or none
     engine::Ref<engine::GameObject> m_scrimletOne;    // hidden during the reward, or none
     bool m_activeLightPlayer = false;                 // entering also lights the player's lamp
-    bool m_canShowPopupDontFall = false; // true: the reward never ends on its own
-    engine::Coroutine m_corCountDownPopDontFall; // the running reward countdown (runtime)
-    engine::Ref<engine::BoxCollider> m_boxCollider; // own trigger, fetched before the first frame
+    bool m_canShowPopupDontFall = false;              // true: the reward never ends on its own
+    engine::Coroutine m_corCountDownPopDontFall;      // the running reward countdown (runtime)
+    engine::Ref<engine::BoxCollider> m_boxCollider;   // own trigger, fetched before the first frame
 
     void Start() override;
     // A fired volume reactivated (a revive re-activates the map): the darkness is offered
@@ -69,12 +69,12 @@ private:
 class BoxFlickerLight : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::GameObject>> m_lstLight; // the lights that flicker
-    engine::Ref<engine::GameObject> m_lampDark;   // the lamp model shown while off
-    engine::Ref<engine::GameObject> m_lampBright; // the lamp model shown while on
+    engine::Ref<engine::GameObject> m_lampDark;              // the lamp model shown while off
+    engine::Ref<engine::GameObject> m_lampBright;            // the lamp model shown while on
     std::vector<engine::Ref<engine::GameObject>> m_lstActiveTrueObj;
     std::vector<engine::Ref<engine::GameObject>> m_lstActiveFalseObj;
-    float m_timeFlicker = 0.5f; // each off and on phase, seconds
-    bool m_cantFlicker = false; // entering only switches the lists
+    float m_timeFlicker = 0.5f;                     // each off and on phase, seconds
+    bool m_cantFlicker = false;                     // entering only switches the lists
     engine::Ref<engine::BoxCollider> m_boxCollider; // own trigger, fetched before the first frame
 
     void Start() override;
@@ -109,8 +109,8 @@ public:
     bool isFirstNode = false;
     bool isPointLightEn = false;
     bool slowProgress = false;
-    engine::Ref<engine::Light> pointLight;   // its light (runtime)
-    engine::Ref<engine::MeshRenderer> rend;  // its renderer (runtime)
+    engine::Ref<engine::Light> pointLight;  // its light (runtime)
+    engine::Ref<engine::MeshRenderer> rend; // its renderer (runtime)
     float intensity = 0;
     float minIntensity = 0;
     float maxIntensity = 1;

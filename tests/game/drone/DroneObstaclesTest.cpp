@@ -91,7 +91,9 @@ protected:
         c->Step(2);
     }
     ObstacleUseDrone* Obstacle(const char* name) const { return c->Get<ObstacleUseDrone>(name); }
-    engine::Transform& Part(const std::string& name) const { return c->Find(name + "/Part")->transform(); }
+    engine::Transform& Part(const std::string& name) const {
+        return c->Find(name + "/Part")->transform();
+    }
     bool Glow() const { return map->GetCanShowPop("MAP1_THE_GLOW"); }
 
     MapController* map = nullptr;
@@ -218,10 +220,12 @@ class Explosions : public PlayerRig {
 protected:
     // A held prop (kinematic) waits; a dropped one falls onto the floor.
     void Load(int cubesInRow, bool dropped = false) {
-        const std::string body = dropped ? R"({"type": "Rigidbody"})" : R"({"type": "Rigidbody", "isKinematic": true})";
+        const std::string body =
+            dropped ? R"({"type": "Rigidbody"})" : R"({"type": "Rigidbody", "isKinematic": true})";
         LoadRig(R"(,
   {"name": "Prop", "position": [0, 1, 10], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [0.5, 0.5, 0.5]}, )" +
-                body + R"(, {"type": "Explosion", "cubesInRow": )" + std::to_string(cubesInRow) + R"(}]},
+                body + R"(, {"type": "Explosion", "cubesInRow": )" + std::to_string(cubesInRow) +
+                R"(}]},
   {"name": "Crate", "position": [1, 0.5, 10], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]})");
     }
     int Pieces() const {

@@ -190,11 +190,12 @@ TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
         SCOPED_TRACE(*broken ? "a damaged scene" : "a missing scene");
         // Over an assets folder with no scenes: the real "InGame" loads once another test
         // has registered every type it uses, and would not be missing at all.
-        const std::filesystem::path noScenes =
-            std::filesystem::temp_directory_path() / ("lowlight-noscenes-" + std::to_string(::getpid()));
+        const std::filesystem::path noScenes = std::filesystem::temp_directory_path() /
+                                               ("lowlight-noscenes-" + std::to_string(::getpid()));
         std::filesystem::create_directories(noScenes);
         const char* given = std::getenv("LOWLIGHT_ASSETS");
-        const std::optional<std::string> assets = given ? std::optional<std::string>(given) : std::nullopt;
+        const std::optional<std::string> assets =
+            given ? std::optional<std::string>(given) : std::nullopt;
         ::setenv("LOWLIGHT_ASSETS", noScenes.c_str(), 1);
         SceneTestContext boot;
         if (assets)

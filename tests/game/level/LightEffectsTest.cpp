@@ -87,7 +87,8 @@ protected:
     bool On(const char* path) const { return c->Find(path)->activeSelf(); }
     bool Lit() const { return On("Room/Lit") && !On("Room/Dark"); }
     bool DarkOffered() const {
-        return map->GetCanShowPop("MAP1_THE_DARK_NSPEED") && !map->GetCanShowPop("MAP1_THE_DARK_SPEED");
+        return map->GetCanShowPop("MAP1_THE_DARK_NSPEED") &&
+               !map->GetCanShowPop("MAP1_THE_DARK_SPEED");
     }
 
     MapController* map = nullptr;
@@ -153,7 +154,8 @@ TEST_F(LightEffects, AReviveReoffersTheDarknessAndCancelsARewardInProgress) {
     engine::GameObject* room = c->Find("Room");
     room->SetActive(false);
     room->SetActive(true);
-    EXPECT_FALSE(map->GetCanShowPop("MAP1_THE_DARK_NSPEED")) << "not fired yet: nothing to re-offer";
+    EXPECT_FALSE(map->GetCanShowPop("MAP1_THE_DARK_NSPEED"))
+        << "not fired yet: nothing to re-offer";
 
     StandAt(5, 0);
     c->StepSeconds(1);
