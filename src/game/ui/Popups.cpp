@@ -264,16 +264,6 @@ void PopupRewards::Reflect(Reflector<PopupRewards>& r) {
     r.Field("checkShowed", &PopupRewards::checkShowed);
 }
 
-void ItemRewardsPopup::Awake() {
-    UIControl::Awake();
-    Ref<ItemRewardsPopup> self = this;
-    MapController::namePrepareShow = [self](const std::string& name, bool wait) {
-        if (ItemRewardsPopup* p = self.Get()) p->NamePrepareShow(name, wait);
-    };
-}
-
-void ItemRewardsPopup::OnDestroy() { MapController::namePrepareShow = nullptr; }
-
 void ItemRewardsPopup::NamePrepareShow(const std::string& name, bool _stageShowWait) {
     namePop = name;
     m_showWait = _stageShowWait;

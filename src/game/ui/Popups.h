@@ -115,9 +115,6 @@ public:
     std::string namePop; // the key of the offer to show
     bool m_showWait = false;
 
-    // Registers NamePrepareShow as the map controller's way to hand over its choice.
-    void Awake() override;
-    void OnDestroy() override;
     void OnEnable() override { ShowPopupNumber(); }
     void OnDisable() override { ActivePop(false); }
 
