@@ -12,6 +12,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MapController.h"
+#include "game/items/Items.h"
 #include "game/level/Peers.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
@@ -362,8 +363,8 @@ void ItemRewardsPopup::CloseRecord(PopupRewards& record, bool granted) {
 
 namespace {
 // The component on the object that the map controller's field `field` names, with an
-// operation `op`; that operation is called. The map's candy machine and light volume
-// come with their own Parts, so they are reached by name: a missing one is one log line.
+// operation `op`; that operation is called. The dark room's light volume is reached by
+// name, since it has no type in the game yet: a missing one is one log line.
 void CallThroughMap(const std::string& field, const std::string& op) {
     MapController* map =
         GameController::ins ? GameController::ins->mapController.Get() : MapController::ins.Get();
@@ -399,7 +400,11 @@ void ItemRewardsPopup::Grant(const std::string& key) {
         }
         if (flow && flow->playerMovement) flow->playerMovement->m_gravity = -25;
     } else if (key == "MAP1_CANDIES_NSPEED") {
-        CallThroughMap("candy", "RewardsAll");
+        MapController* map = GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+        if (map && map->candy)
+            map->candy->RewardsAll();
+        else
+            Log::Info("reward popup: the map has no candy machine; the candies' reward is skipped");
     } else if (UIManager::ins && UIManager::ins->gamePlay) {
         UIManager::ins->gamePlay->RewardsSpeedPop();
     }

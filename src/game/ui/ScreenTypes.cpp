@@ -25,6 +25,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
     TypeRegistry::Add<RateUsPopup>("RateUsPopup");
     TypeRegistry::Add<Tutorial>("Tutorial");
+    TypeRegistry::Add<TutorialArrowVolume>("TutorialArrowVolume");
     TypeRegistry::Add<TypewritterEffectNew>("TypewritterEffectNew");
     TypeRegistry::Add<ScrollTexture>("ScrollTexture");
     TypeRegistry::Add<CircularFillBar>("CircularFillBar");

@@ -8,6 +8,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameController.h"
+#include "game/level/VolumeSupport.h"
+#include "game/player/PlayerController.h"
 
 namespace game {
 using namespace engine;
@@ -72,6 +75,23 @@ void Tutorial::Reflect(Reflector<Tutorial>& r) {
     r.Op("EventTutorial", &Tutorial::EventTutorial);
     r.Op("EventFinishTutorial", &Tutorial::EventFinishTutorial);
     r.Op("StopTutorialsArrow", &Tutorial::StopTutorialsArrow);
+}
+
+void TutorialArrowVolume::OnTriggerEnter(Collider& other) {
+    if (m_done || !IsPlayer(other)) return;
+    PlayerController* player =
+        GameController::ins ? GameController::ins->playerController.Get() : nullptr;
+    if (!player) return;
+    m_done = true;
+    if (m_stop)
+        player->StopTutorialsArrow();
+    else
+        player->SetTransArrowTutorials(m_target.Get());
+}
+
+void TutorialArrowVolume::Reflect(Reflector<TutorialArrowVolume>& r) {
+    r.Field("m_target", &TutorialArrowVolume::m_target);
+    r.Field("m_stop", &TutorialArrowVolume::m_stop);
 }
 
 namespace {

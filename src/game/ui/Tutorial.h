@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 
 namespace engine {
+class Collider;
 class MeshRenderer;
 class SpriteRenderer;
 namespace ui {
@@ -50,6 +51,20 @@ public:
 
 private:
     engine::Coroutine m_routineTutorial;
+};
+
+// A tutorial volume of a map: when the player walks in, the player's arrow points at
+// m_target (the map's objects cannot name the player, who lives in the in-game scene),
+// or, with m_stop, the arrow stops and hides. Each volume acts once.
+class TutorialArrowVolume : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> m_target;
+    bool m_stop = false;
+    void OnTriggerEnter(engine::Collider& other) override;
+    static void Reflect(engine::Reflector<TutorialArrowVolume>& r);
+
+private:
+    bool m_done = false;
 };
 
 // Reveals m_text one character (a whole UTF-8 character) at a time, m_characterInterval
