@@ -14,8 +14,12 @@ AppState& Last() {
 }
 } // namespace
 
-void AppStateEventNotifier::Subscribe(Handler handler) { H() = std::move(handler); }
-bool AppStateEventNotifier::subscribed() { return static_cast<bool>(H()); }
+void AppStateEventNotifier::Subscribe(Handler handler) {
+    H() = std::move(handler);
+}
+bool AppStateEventNotifier::subscribed() {
+    return static_cast<bool>(H());
+}
 
 void AppStateEventNotifier::Notify(AppState state) {
     if (state == Last()) return;

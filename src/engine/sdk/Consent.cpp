@@ -26,7 +26,9 @@ std::map<std::string, std::string>& Native() {
     static std::map<std::string, std::string> m;
     return m;
 }
-SdkCallbackQueue& Queue() { return World::Current().GetSystem<SdkCallbackQueue>(); }
+SdkCallbackQueue& Queue() {
+    return World::Current().GetSystem<SdkCallbackQueue>();
+}
 
 } // namespace
 
@@ -37,9 +39,13 @@ std::string NativePreferences::GetString(const std::string& key, const std::stri
 void NativePreferences::SetString(const std::string& key, const std::string& value) {
     Native()[key] = value;
 }
-void NativePreferences::DeleteAll() { Native().clear(); }
+void NativePreferences::DeleteAll() {
+    Native().clear();
+}
 
-void Consent::Reset() { Native().erase(kAddtlConsentKey); }
+void Consent::Reset() {
+    Native().erase(kAddtlConsentKey);
+}
 
 void Consent::RequestInfoUpdate(const ConsentRequestParameters&,
                                 std::function<void(const ConsentError*)> callback) {
@@ -75,15 +81,33 @@ void Consent::LoadAndShowFormIfRequired(std::function<void(const ConsentError*)>
     });
 }
 
-bool Consent::CanRequestAds() { return S().canRequestAds; }
-bool Consent::formShowing() { return S().formShowing; }
-int Consent::updateCount() { return S().updates; }
-void Consent::SetUpdateError(bool error) { S().updateError = error; }
-void Consent::SetFormRequired(bool required) { S().formRequired = required; }
-void Consent::SetFormError(bool error) { S().formError = error; }
-void Consent::SetCanRequestAds(bool can) { S().canRequestAds = can; }
-void Consent::SetFormSeconds(double seconds) { S().formSeconds = seconds < 0 ? 0 : seconds; }
-void Consent::SetAcceptString(std::string value) { S().acceptString = std::move(value); }
+bool Consent::CanRequestAds() {
+    return S().canRequestAds;
+}
+bool Consent::formShowing() {
+    return S().formShowing;
+}
+int Consent::updateCount() {
+    return S().updates;
+}
+void Consent::SetUpdateError(bool error) {
+    S().updateError = error;
+}
+void Consent::SetFormRequired(bool required) {
+    S().formRequired = required;
+}
+void Consent::SetFormError(bool error) {
+    S().formError = error;
+}
+void Consent::SetCanRequestAds(bool can) {
+    S().canRequestAds = can;
+}
+void Consent::SetFormSeconds(double seconds) {
+    S().formSeconds = seconds < 0 ? 0 : seconds;
+}
+void Consent::SetAcceptString(std::string value) {
+    S().acceptString = std::move(value);
+}
 void Consent::ResetStandIn() {
     S() = Settings{};
     NativePreferences::DeleteAll();

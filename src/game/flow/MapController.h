@@ -56,7 +56,7 @@ public:
         arrSpawnDroneAgain; // same length and order as the player's
     engine::Ref<engine::Transform> spawnDrone;
     engine::Ref<Items> candy; // the map's candy machine; the candies' reward popup reaches it
-    float m_farPlayer = 200; // far clip of the player's and the drone's cameras on this map
+    float m_farPlayer = 200;  // far clip of the player's and the drone's cameras on this map
     int m_vtSpawnPlayerAgainAndDrone = 0;
     int m_vtTeleportDrone = 0;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
@@ -11,7 +12,6 @@
 #include "engine/sdk/Consent.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/RemoteConfig.h"
-#include "engine/core/SceneManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/MapController.h"
 #include "game/services/AnalyticsLog.h"

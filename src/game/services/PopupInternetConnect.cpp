@@ -14,10 +14,14 @@ namespace {
 bool Reachable() {
     return Application::internetReachability() != NetworkReachability::NotReachable;
 }
-bool InInit() { return SceneManager::GetActiveScene().name == "Init"; }
+bool InInit() {
+    return SceneManager::GetActiveScene().name == "Init";
+}
 } // namespace
 
-void PopupInternetConnect::Awake() { DontDestroyOnLoad(&gameObject()); }
+void PopupInternetConnect::Awake() {
+    DontDestroyOnLoad(&gameObject());
+}
 
 void PopupInternetConnect::Start() {
     StartCoroutine(IECheckLogInternet());

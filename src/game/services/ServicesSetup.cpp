@@ -80,14 +80,19 @@ void SetUpServices(const std::string& assetsDir, const std::string& dataFolder) 
     Automation::RegisterCommand("consent", [](CommandContext& c) -> Status {
         const auto& a = c.args();
         const std::string w = a.size() == 1 ? a[0].text : "";
-        if (w == "form") Consent::SetFormRequired(true);
-        else if (w == "noform") Consent::SetFormRequired(false);
-        else if (w == "error") Consent::SetUpdateError(true);
-        else if (w == "formerror") Consent::SetFormError(true);
+        if (w == "form")
+            Consent::SetFormRequired(true);
+        else if (w == "noform")
+            Consent::SetFormRequired(false);
+        else if (w == "error")
+            Consent::SetUpdateError(true);
+        else if (w == "formerror")
+            Consent::SetFormError(true);
         else if (w == "ok") {
             Consent::SetUpdateError(false);
             Consent::SetFormError(false);
-        } else return Status::Error("usage: consent form|noform|error|formerror|ok");
+        } else
+            return Status::Error("usage: consent form|noform|error|formerror|ok");
         return {};
     });
     // `ads` alone is the app-open mode (the boot's scripts read it); `ads <format>` the

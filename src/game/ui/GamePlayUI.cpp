@@ -2,8 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Input.h"
-#include "engine/core/Time.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -246,7 +246,8 @@ void GamePlayUI::RewardsBoost() {
     ads->ShowRewarded([self](bool granted) {
         if (!granted || !self) return;
         self->RewardsSpeedPop();
-        AnalyticsLog::Send(Str(PreConstsAnalytics::FB_CHECK_SPEEDUP, PrefsSave::SAVE_LEVEL_GAME + 1));
+        AnalyticsLog::Send(
+            Str(PreConstsAnalytics::FB_CHECK_SPEEDUP, PrefsSave::SAVE_LEVEL_GAME + 1));
     });
 }
 

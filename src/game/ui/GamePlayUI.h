@@ -79,15 +79,15 @@ public:
     // The speed boost, the rate-us countdown and the phone notification. Both routines
     // count whole seconds of scaled time, so time spent frozen does not count, and stop
     // when the HUD goes.
-    engine::Ref<engine::GameObject> m_btnRewardSpeed;   // the boost button
+    engine::Ref<engine::GameObject> m_btnRewardSpeed; // the boost button
     engine::Coroutine m_routineSpeedX2;
-    float m_timeShowPopRateUs = 0;                      // seconds left before the rate-us prompt
+    float m_timeShowPopRateUs = 0; // seconds left before the rate-us prompt
     engine::Coroutine m_routineRateUs;
-    engine::Ref<engine::Animator> m_animNotifacation;   // shown only during the notification
-    engine::Ref<engine::GameObject> m_panelNotClick;    // full-screen touch blocker
-    bool m_checkbtnBattat = false;            // the main panel is hidden by ButotnBatTat
-    engine::Sequence m_sequenceJump;          // the pulsing jump hint while it exists
-    engine::TweenId m_uid;                    // the jump hint's id, to kill it
+    engine::Ref<engine::Animator> m_animNotifacation; // shown only during the notification
+    engine::Ref<engine::GameObject> m_panelNotClick;  // full-screen touch blocker
+    bool m_checkbtnBattat = false;                    // the main panel is hidden by ButotnBatTat
+    engine::Sequence m_sequenceJump;                  // the pulsing jump hint while it exists
+    engine::TweenId m_uid;                            // the jump hint's id, to kill it
 
     void OnEnable() override {
         UpdateOnShowGame();

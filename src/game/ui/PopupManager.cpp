@@ -10,11 +10,13 @@ void PopupManager::Awake() {
     ins = this;
     engine::Ref<PopupManager> self = this;
     MapController::namePrepareShow = [self](const std::string& name, bool wait) {
-        auto* popup = self ? dynamic_cast<ItemRewardsPopup*>(self->itemRewardsPopup.Get()) : nullptr;
+        auto* popup =
+            self ? dynamic_cast<ItemRewardsPopup*>(self->itemRewardsPopup.Get()) : nullptr;
         if (popup)
             popup->NamePrepareShow(name, wait);
         else
-            engine::Log::Infof("popups: offer ", name, " chosen with no item-rewards popup to take it");
+            engine::Log::Infof("popups: offer ", name,
+                               " chosen with no item-rewards popup to take it");
     };
 }
 

@@ -26,7 +26,9 @@ using namespace engine;
 
 namespace {
 
-AudioManager* Audio() { return AudioManager::ins.Get(); }
+AudioManager* Audio() {
+    return AudioManager::ins.Get();
+}
 
 void Click() {
     if (AudioManager* a = Audio()) a->Click();
@@ -51,8 +53,10 @@ void OpenPanel(Transform* panel, float seconds, std::function<void()> done) {
     }
     Tweens::Kill(panel);
     panel->SetLocalScale(Vec3(0));
-    Tweens::Scale(*panel, 1, seconds).SetEase(Ease::OutBack).SetUpdate(true).OnComplete(
-        std::move(done));
+    Tweens::Scale(*panel, 1, seconds)
+        .SetEase(Ease::OutBack)
+        .SetUpdate(true)
+        .OnComplete(std::move(done));
 }
 
 // Ends an opening still under way (without its freeze), then scales the panel out and
@@ -134,8 +138,7 @@ void SettingsPopup::Update() {
     if (!m_sliderSensitivity) return;
     PrefsSave::SAVESENDITIVITY = m_sliderSensitivity->value();
     if (GameManager::ins)
-        GameManager::ins->rotationCamPlayerData =
-            (PrefsSave::SAVESENDITIVITY + 0.1f) * 0.9f + 1.5f;
+        GameManager::ins->rotationCamPlayerData = (PrefsSave::SAVESENDITIVITY + 0.1f) * 0.9f + 1.5f;
 }
 
 void SettingsPopup::SettingsMusic() {
@@ -204,7 +207,9 @@ void QuitGamePopup::Reflect(Reflector<QuitGamePopup>& r) {
 
 // --- rate us -------------------------------------------------------------------------
 
-void RateUsPopup::OnEnable() { OpenPanel(objectMain.Get(), 0.2f, [] { Freeze(); }); }
+void RateUsPopup::OnEnable() {
+    OpenPanel(objectMain.Get(), 0.2f, [] { Freeze(); });
+}
 
 void RateUsPopup::OnDisable() {
     if (objectMain) Tweens::Kill(objectMain.Get());
@@ -224,7 +229,8 @@ void RateUsPopup::ClickStar(int number) {
     for (auto& b : btnStar)
         if (b) b->SetInteractable(false);
     for (int i = 0; i <= number; ++i) {
-        if (i < static_cast<int>(btnStar.size()) && btnStar[i]) btnStar[i]->gameObject().SetActive(false);
+        if (i < static_cast<int>(btnStar.size()) && btnStar[i])
+            btnStar[i]->gameObject().SetActive(false);
         if (i < static_cast<int>(imgStarYellow.size()) && imgStarYellow[i])
             imgStarYellow[i]->SetActive(true);
     }
@@ -400,7 +406,8 @@ void ItemRewardsPopup::Grant(const std::string& key) {
         }
         if (flow && flow->playerMovement) flow->playerMovement->m_gravity = -25;
     } else if (key == "MAP1_CANDIES_NSPEED") {
-        MapController* map = GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+        MapController* map =
+            GameController::ins ? GameController::ins->mapController.Get() : nullptr;
         if (map && map->candy)
             map->candy->RewardsAll();
         else

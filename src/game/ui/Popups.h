@@ -50,10 +50,10 @@ public:
 class SettingsPopup : public UIControl {
 public:
     engine::Ref<engine::ui::Slider> m_sliderSensitivity; // the look sensitivity, 0 to 1
-    engine::Ref<engine::GameObject> m_objMusic; // shown while the music is audible
-    engine::Ref<engine::GameObject> m_objSound; // shown while the effects are audible
-    bool checkOnMusic = false;                  // the music is muted
-    bool checkOnSound = false;                  // the effects are muted
+    engine::Ref<engine::GameObject> m_objMusic;          // shown while the music is audible
+    engine::Ref<engine::GameObject> m_objSound;          // shown while the effects are audible
+    bool checkOnMusic = false;                           // the music is muted
+    bool checkOnSound = false;                           // the effects are muted
 
     // The switches and the slider from the stored values; the panel at full size (a
     // previous HideSettings left it at 0, and a popup shown again must be seen).
@@ -78,7 +78,7 @@ public:
 
 class RateUsPopup : public UIControl {
 public:
-    std::vector<engine::Ref<engine::ui::Button>> btnStar;      // the five grey stars in order
+    std::vector<engine::Ref<engine::ui::Button>> btnStar;       // the five grey stars in order
     std::vector<engine::Ref<engine::GameObject>> imgStarYellow; // the five lit stars in order
     engine::Ref<engine::GameObject> btnMaybeLater;
     engine::Ref<engine::GameObject> btnClose;

@@ -110,14 +110,17 @@ void TypewritterEffectNew::Start() {
     m_cumulativeDeltaTime = 0;
 }
 
-void TypewritterEffectNew::Update() { Advance(Time::deltaTime()); }
+void TypewritterEffectNew::Update() {
+    Advance(Time::deltaTime());
+}
 
 void TypewritterEffectNew::Advance(float deltaTime) {
     m_cumulativeDeltaTime += deltaTime;
     while (m_partialText.size() < m_text.size() &&
            (m_characterInterval <= 0 || m_cumulativeDeltaTime >= m_characterInterval)) {
         const size_t at = m_partialText.size();
-        const size_t n = std::min(CharLength(static_cast<unsigned char>(m_text[at])), m_text.size() - at);
+        const size_t n =
+            std::min(CharLength(static_cast<unsigned char>(m_text[at])), m_text.size() - at);
         m_partialText.append(m_text, at, n);
         if (m_characterInterval > 0) m_cumulativeDeltaTime -= m_characterInterval;
     }
@@ -132,7 +135,9 @@ void TypewritterEffectNew::Reflect(Reflector<TypewritterEffectNew>& r) {
     r.Field("m_label", &TypewritterEffectNew::m_label);
 }
 
-void ScrollTexture::Start() { meshRenderer = gameObject().GetComponent<MeshRenderer>(); }
+void ScrollTexture::Start() {
+    meshRenderer = gameObject().GetComponent<MeshRenderer>();
+}
 
 void ScrollTexture::Update() {
     if (!meshRenderer) return;

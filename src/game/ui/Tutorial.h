@@ -26,8 +26,8 @@ public:
 
     std::vector<engine::Ref<engine::Transform>> stepTutorials;
     engine::Ref<engine::MeshRenderer> meshArrow;
-    float offset = 1;      // texture tiles per unit of length
-    float valueScale = 0;  // the distance to the target now
+    float offset = 1;     // texture tiles per unit of length
+    float valueScale = 0; // the distance to the target now
     engine::Ref<engine::Transform> target;
     float rateSacle = 1; // arrow length (local z scale) per unit of distance
 

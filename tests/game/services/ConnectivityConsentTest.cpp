@@ -150,8 +150,8 @@ TEST(ConsentString, CountsAsConsentWithTheVendorIdOrMoreThanThreeCharacters) {
     const struct {
         const char* stored;
         bool consent;
-    } cases[] = {{"2878", true}, {"1~2878.3", true}, {"abcd", true}, {"abc", false},
-                 {"287", false}, {"", false}};
+    } cases[] = {{"2878", true}, {"1~2878.3", true}, {"abcd", true},
+                 {"abc", false}, {"287", false},     {"", false}};
     for (const auto& k : cases)
         EXPECT_EQ(ManagerAds::ConsentStringAllows(k.stored), k.consent) << "'" << k.stored << "'";
 }

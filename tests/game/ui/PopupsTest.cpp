@@ -35,11 +35,14 @@ using engine::testing::SceneTestContext;
 // key), a player and an ad manager (advertisement-free unless a test says otherwise).
 std::string Scene(const std::string& adsFields) {
     return R"({"objects": [
-  {"name": "Ads", "components": [{"type": "ManagerAds", "_adUnitId": "unit")" + adsFields +
+  {"name": "Ads", "components": [{"type": "ManagerAds", "_adUnitId": "unit")" +
+           adsFields +
            R"(}, {"type": "AnalyticsLog"}]},
-  {"name": "Flow", "components": [{"type": "GameController", "mapController": "Map", "playerMovement": "Player"}]},
-  {"name": "Player", "components": [{"type": "PlayerMovement"}]},
-  {"name": "Map", "components": [{"type": "MapController", "lstNamePopupMapShow": [
+  {"name": "Flow", "components": [{"type": "GameController", "mapController": "Map", "playerMovement": "Player", "playerController": "Player"}]},
+  {"name": "Player", "components": [{"type": "PlayerMovement"}, {"type": "PlayerController"}]},
+  {"name": "Machine", "components": [{"type": "Candy", "m_posTelePlayerToLandCandy": "Landing"}]},
+  {"name": "Landing", "position": [7, 0, -3]},
+  {"name": "Map", "components": [{"type": "MapController", "candy": "Machine", "lstNamePopupMapShow": [
       {"namePop": "A", "canShowPop": true}, {"namePop": "MAP1_CONTAINERS_NSPEED", "canShowPop": true},
       {"namePop": "MAP1_CONTAINERS_SPEED"}]}]},
   {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
@@ -76,7 +79,8 @@ std::string Scene(const std::string& adsFields) {
         {"name": "Later"}, {"name": "Close", "active": false}]}]},
     {"name": "Rewards", "active": false, "components": [{"type": "RectTransform"}, {"type": "ItemRewardsPopup", "menuPopup": "ItemRewards",
         "m_arrPopupRewards": [{"namePopup": "A", "popup": "Canvas/Rewards/OfferA", "amimPop": "Canvas/Rewards/OfferA"},
-                              {"namePopup": "MAP1_CONTAINERS_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}]}],
+                              {"namePopup": "MAP1_CONTAINERS_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
+                              {"namePopup": "MAP1_CANDIES_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}]}],
      "children": [{"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
                   {"name": "OfferB", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]}]}]}]})";
 }
@@ -137,8 +141,10 @@ TEST_F(Popups, PauseAndRateUsFreezeAfterOpeningAndAnEarlyCloseLeavesTheGameRunni
         c->StepSeconds(p.openSeconds + 0.05);
         EXPECT_EQ(Time::timeScale(), 0);
         UIControl* popup = c->Get<UIControl>(p.path);
-        if (p.popup == PopupUI::Pause) static_cast<PausePopup*>(popup)->Hide();
-        else static_cast<RateUsPopup*>(popup)->Hide();
+        if (p.popup == PopupUI::Pause)
+            static_cast<PausePopup*>(popup)->Hide();
+        else
+            static_cast<RateUsPopup*>(popup)->Hide();
         EXPECT_EQ(Time::timeScale(), 1) << "a close unfreezes at once";
         c->StepSeconds(0.4);
         EXPECT_FALSE(Active(p.path));
@@ -146,8 +152,10 @@ TEST_F(Popups, PauseAndRateUsFreezeAfterOpeningAndAnEarlyCloseLeavesTheGameRunni
         // Closed in the middle of its opening: the late opening must not freeze.
         Show(p.popup);
         c->StepSeconds(p.openSeconds / 3);
-        if (p.popup == PopupUI::Pause) static_cast<PausePopup*>(popup)->Hide();
-        else static_cast<RateUsPopup*>(popup)->Hide();
+        if (p.popup == PopupUI::Pause)
+            static_cast<PausePopup*>(popup)->Hide();
+        else
+            static_cast<RateUsPopup*>(popup)->Hide();
         c->StepSeconds(1);
         EXPECT_EQ(Time::timeScale(), 1);
         EXPECT_FALSE(Active(p.path));
@@ -251,10 +259,14 @@ TEST_F(Popups, TheRateUsPromptFollowsTheStoredSecondsOfUnpausedPlay) {
         int rated;
         float seconds;
         bool shown;
-    } cases[] = {{1, 0, 1.1f, true}, {3, 0, 2.5f, false}, {3, 0, 3.2f, true},
-                 {-1, 0, 10, false}, {1, 1, 5, false}};
+    } cases[] = {{1, 0, 1.1f, true},
+                 {3, 0, 2.5f, false},
+                 {3, 0, 3.2f, true},
+                 {-1, 0, 10, false},
+                 {1, 1, 5, false}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(::testing::Message() << k.stored << " rated " << k.rated << " after " << k.seconds);
+        SCOPED_TRACE(::testing::Message()
+                     << k.stored << " rated " << k.rated << " after " << k.seconds);
         Start();
         PrefsSave::SAVE_Time_Rate_Us = k.stored;
         PrefsSave::SAVE_RateUs = k.rated;
@@ -390,7 +402,11 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         bool watch;
         float speed;
         float gravity;
-    } cases[] = {{"A", true, 7.5f, -30}, {"MAP1_CONTAINERS_NSPEED", true, 5, -25}, {"A", false, 5, -30}};
+        float x; // where the player stands after it
+    } cases[] = {{"A", true, 7.5f, -30, 0},
+                 {"MAP1_CONTAINERS_NSPEED", true, 5, -25, 0},
+                 {"MAP1_CANDIES_NSPEED", true, 5, -30, 7},
+                 {"A", false, 5, -30, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.key << (k.watch ? " watched" : " declined"));
         Start();
@@ -400,13 +416,16 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         rewards->NamePrepareShow(k.key, false);
         Time::SetTimeScale(0);
         Show(PopupUI::ItemRewards);
-        if (k.watch) rewards->RewardsItem();
-        else rewards->Continue();
+        if (k.watch)
+            rewards->RewardsItem();
+        else
+            rewards->Continue();
         c->Step(2);
         EXPECT_EQ(Time::timeScale(), 1);
         EXPECT_FALSE(Active("Canvas/Rewards"));
         EXPECT_FLOAT_EQ(player->m_speed, k.speed);
         EXPECT_FLOAT_EQ(player->m_gravity, k.gravity);
+        EXPECT_FLOAT_EQ(player->transform().position().x, k.x) << "the candy machine's landing spot";
         EXPECT_EQ(Count(std::string("CLICK_POPUP_REWARDS_") + k.key), k.watch ? 1 : 0);
         if (std::string(k.key) == "MAP1_CONTAINERS_NSPEED") {
             MapController* map = c->Get<MapController>("Map");

@@ -39,7 +39,7 @@ TEST_F(TutorialArrow, StretchesTowardItsTargetWithTheTextureTiledAlongIt) {
     c.Step(2);
     EXPECT_TRUE(c.Find("T0")->activeSelf()) << "the target is shown";
     EXPECT_FLOAT_EQ(arrow->valueScale, 4);
-    EXPECT_FLOAT_EQ(arrow->transform().localScale().z, 1);   // 4 x 0.25
+    EXPECT_FLOAT_EQ(arrow->transform().localScale().z, 1);    // 4 x 0.25
     EXPECT_FLOAT_EQ(arrow->transform().localScale().x, 0.5f); // the width stays
     EXPECT_FLOAT_EQ(arrow->meshArrow->material().mainTextureScale.x, 8);
     const Vec3 forward = arrow->transform().forward();
@@ -84,7 +84,8 @@ class Typewriter : public ::testing::Test {
 protected:
     void Start(float interval, const std::string& text) {
         RegisterTypesForGameTests();
-        ASSERT_TRUE(c.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        ASSERT_TRUE(c.Load(
+            R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
           {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"},
              {"type": "TypewritterEffectNew", "m_label": "Canvas/Label"}]}]}]})"));
         type = c.Get<TypewritterEffectNew>("Canvas/Label");
