@@ -14,6 +14,7 @@
 
 namespace game {
 
+class Items;
 class BoxActiveLightOnOff;
 
 struct ItemsInMap {
@@ -55,7 +56,8 @@ public:
     std::vector<engine::Ref<engine::Transform>>
         arrSpawnDroneAgain; // same length and order as the player's
     engine::Ref<engine::Transform> spawnDrone;
-    float m_farPlayer = 200; // far clip of the player's and the drone's cameras on this map
+    engine::Ref<Items> candy; // the map's candy machine; the candies' reward popup reaches it
+    float m_farPlayer = 200;  // far clip of the player's and the drone's cameras on this map
     int m_vtSpawnPlayerAgainAndDrone = 0;
     int m_vtTeleportDrone = 0;
     // The dark room's light volume: the item-rewards popup calls its OnChangedPopDontFall
