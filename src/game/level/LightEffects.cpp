@@ -162,12 +162,6 @@ void BoxFlickerLight::ActiveListObj(const std::vector<Ref<GameObject>>& _lstObj,
     SetActiveAll(_lstObj, _stage);
 }
 
-Status BoxFlickerLight::Validate() const {
-    // A phase of no length would switch the lights twice in every frame for ever.
-    if (!(m_timeFlicker > 0)) return Status::Error("m_timeFlicker: expected seconds > 0");
-    return {};
-}
-
 void BoxFlickerLight::Reflect(Reflector<BoxFlickerLight>& r) {
     r.Field("m_lstLight", &BoxFlickerLight::m_lstLight);
     r.Field("m_lampDark", &BoxFlickerLight::m_lampDark);

@@ -90,7 +90,6 @@ public:
         if (_obj) _obj->tag = _nameTag;
     }
 
-    engine::Status Validate() const override;
     static void Reflect(engine::Reflector<BoxFlickerLight>& r);
 
 private:

@@ -208,6 +208,16 @@ TEST_F(DroneObstacles, AFarDecoyFliesFiftyUnitsASecondWhileTheDroneStaysBroken) 
     EXPECT_TRUE(c->Find("Hud/Call")->activeSelf());
 }
 
+TEST_F(DroneObstacles, ADecoyNeverSwingsPastItsGoalInLongFrames) {
+    // 10 away and a third of a second a frame: a full step of 50 x dt would land 6.7
+    // beyond the goal, then 10 before it again, for ever.
+    c->Find("Decoy")->transform().SetPosition({-8, 4.8f, 2});
+    Body().SetPosition({-8, 0.1f, -8});
+    c->Step(4, 1.0 / 3);
+    EXPECT_FALSE(c->Find("Decoy")->activeSelf());
+    EXPECT_FALSE(c->Get<DroneMovement>("Flight")->m_checkDroneBroken);
+}
+
 TEST_F(DroneObstacles, ATeleportPointVolumeMovesTheDronesPointOnce) {
     StandAt(8, -8);
     EXPECT_EQ(map->GetVtTeleportDrone(), 2);
