@@ -9,6 +9,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/drone/ObstacleUseDrone.h"
 #include "game/flow/MapController.h"
@@ -186,6 +188,20 @@ TEST_F(LightEffects, TheFlickerAlternatesEveryHalfSecondStartingOff) {
     const bool before = On("Bulb1");
     EXPECT_EQ(Plays("LightOn", 1.5), 0) << "switched off, it flickers no more";
     EXPECT_EQ(On("Bulb1"), before);
+}
+
+TEST_F(LightEffects, TheFlickerReachesTheLightsThatShadeTheFrame) {
+    // What the renderer would shade with: the two flickering bulbs, the switch's bulb
+    // and the LED node's light.
+    auto shading = [&] {
+        return c->world.GetSystem<engine::RenderSystem>().BuildFrame(c->world).lights.size();
+    };
+    ASSERT_EQ(shading(), 4u);
+    StandAt(-5, 0);
+    c->StepSeconds(0.25);
+    EXPECT_EQ(shading(), 2u) << "off phase";
+    c->StepSeconds(0.5);
+    EXPECT_EQ(shading(), 4u) << "on phase";
 }
 
 TEST_F(LightEffects, AVolumeThatCannotFlickerOnlySwitchesItsLists) {
