@@ -28,8 +28,9 @@ using engine::testing::SceneTestContext;
 // A 30 x 30 floor with the navigation mesh, an island 10 m east of it that cannot be
 // walked to, the flow controller with a player (a kinematic body tagged "Player"), the
 // drone and the lose screen, and a map holding one group of `n` creatures in a row of
-// tubes at x = -10, landing at x = -8. Creatures sit under a parent of scale 33.3333, as
-// in the maps, so that their trigger spheres are 4.6 units across once out.
+// tubes at x = -10, landing at x = -8. Creatures sit under a scaled parent, as in the
+// maps (32 here, so that positions go through it exactly), and their trigger spheres
+// reach 4.6 units once out.
 std::string Scene(int n, float timeSpawn) {
     std::string creatures, tubes, landings, list, tubeList, fallList;
     for (int i = 0; i < n; ++i) {
@@ -42,7 +43,7 @@ std::string Scene(int n, float timeSpawn) {
              "m_bodyAttackScrimletOne": ")" + c + R"(/Body", "m_speedScrimletOne": 3},
             {"type": "NavMeshAgent", "enabled": false, "radius": 0.4, "acceleration": 20, "avoidOthers": true},
             {"type": "Rigidbody", "isKinematic": true},
-            {"type": "SphereCollider", "isTrigger": true, "radius": 4.6}],
+            {"type": "SphereCollider", "isTrigger": true, "radius": 4.8}],
           "children": [{"name": "Body"}, {"name": "Light", "active": false},
                        {"name": "Cam", "active": false, "components": [{"type": "VirtualCamera", "priority": 20}, {"type": "CameraShake"}]}]})";
         tubes += std::string(i ? "," : "") + R"({"name": "T)" + id + R"(", "position": [-10, 0.5, )" + z + "]}";
@@ -76,7 +77,7 @@ std::string Scene(int n, float timeSpawn) {
            R"(], "m_lstPosFallScrimletOne": [)" + fallList + R"(]}],
      "children": [{"name": "Tubes", "children": [)" + tubes + R"(]},
                   {"name": "Landings", "children": [)" + landings + R"(]},
-                  {"name": "Creatures", "scale": [33.3333, 33.3333, 33.3333], "children": [)" + creatures + R"(]}]}]}
+                  {"name": "Creatures", "scale": [32, 32, 32], "children": [)" + creatures + R"(]}]}]}
 ]})";
 }
 
@@ -170,22 +171,27 @@ TEST_F(Chase, ACreatureAtExactlyFourUnitsAttacksUnlessAShotHoldsTheView) {
     near->m_speedScrimletOne = 0;
     far->m_speedScrimletOne = 0;
     ctx->Step();
-    near->transform().SetPosition(Vec3(4, 0, 0));
-    far->transform().SetPosition(Vec3(8, 0, -4.01f));
-    Player().transform().SetPosition(Vec3(8, near->transform().position().y, 0));
+    // One chase step each, straight after placing them: exactly 4 and 4.01 units away.
+    const auto place = [&] {
+        near->transform().SetPosition(Vec3(4, 0, 0));
+        far->transform().SetPosition(Vec3(8, 0, -4.01f));
+        Player().transform().SetPosition(Vec3(8, 0, 0));
+    };
     // A shot holds the view: neither the player's nor the drone's camera is on.
     ctx->Find("Player/CamPivot")->SetActive(false);
-    FixedStep();
+    place();
+    near->MoveScrimletOne();
     EXPECT_TRUE(near->GetAIScrimletOne()) << "no attack while a shot holds the view";
     EXPECT_FALSE(near->GetCamScrimletOneActive());
     ctx->Find("Player/CamPivot")->SetActive(true);
-    near->transform().SetPosition(Vec3(4, 0, 0));
-    far->transform().SetPosition(Vec3(8, 0, -4.01f));
-    FixedStep();
+    place();
+    near->MoveScrimletOne();
+    far->MoveScrimletOne();
     EXPECT_FALSE(near->GetAIScrimletOne()) << "exactly 4 units away: it attacks";
     EXPECT_TRUE(near->GetCamScrimletOneActive());
     EXPECT_TRUE(far->GetAIScrimletOne()) << "4.01 units away: it keeps chasing";
     EXPECT_FALSE(far->GetCamScrimletOneActive());
+    EXPECT_NE(UIManager::ins->shown(), MenuUI::LoseUI) << "the lunge comes first";
     ctx->StepSeconds(1.4);
     EXPECT_EQ(UIManager::ins->shown(), MenuUI::LoseUI);
     EXPECT_FALSE(ctx->Find("Map")->activeSelf());
