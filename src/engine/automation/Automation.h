@@ -8,6 +8,7 @@
 // Commands and what they do (a query's name used as a command prints the query):
 //   wait <seconds>          advance that much real time, frame by frame (1/60 s headless)
 //   frames <n>              advance n frames
+//                           (both at most a day: 86400 s, 5184000 frames)
 //   key <Name> [down|up]    the key goes down in the next frame and up in the one after;
 //                           with down / up it is held / released until changed
 //   expect <query> <op> <value>   ops == != < <= > >= ; numbers within 1e-4
@@ -118,7 +119,8 @@ inline constexpr int kScriptError = 2;
 Result<Json> EvaluateQuery(World& world, const std::vector<ScriptWord>& words);
 
 // A value written in a script: none / null, true / false, numbers and JSON arrays or
-// objects are read as JSON, a quoted text as a string, anything else as the bare text.
+// objects are read as JSON, a quoted text as a string, anything else as the bare text
+// (a number past the double range, or a value nested past kMaxJsonDepth, too).
 Json ParseScriptValue(const std::string& text);
 
 // Compares a query's value with an expected one. Numbers are equal within 1e-4 and
