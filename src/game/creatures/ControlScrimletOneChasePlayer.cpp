@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/tween/Tweens.h"
 #include "game/creatures/ScrimletOneChaseMovement.h"
 
@@ -22,6 +23,11 @@ void ControlScrimletOneChasePlayer::OnDisable() {
 }
 
 void ControlScrimletOneChasePlayer::SpawnScrimletOneInTube() {
+    // One wave at a time: a second start while one runs (its volume crossed again, a shot
+    // that starts the group too) would pull creature 0 back into its jump and, with two
+    // routines drawing from one queue, bring creatures out without end.
+    if (m_corSpawnScrimletOne && gameObject().world().routines().IsRunning(m_corSpawnScrimletOne.id))
+        return;
     m_corSpawnScrimletOne = StartCoroutine(IESpawnScrimletOneInTube());
 }
 
