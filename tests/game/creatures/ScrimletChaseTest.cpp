@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/Collider.h"
@@ -15,6 +16,7 @@
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
+#include "game/flow/MapController.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
@@ -298,6 +300,39 @@ TEST_F(Chase, ContactsCountByWhoseCameraIsOn) {
     ctx->Find("Drone/CamTarget")->SetActive(false);
     s->OnTriggerStay(*player);
     EXPECT_FALSE(s->GetAIScrimletOne());
+}
+
+// A map's routine that waits for the map controller, as a room's music does: it must
+// find its own map's controller, never the one of the map it replaced.
+class WaitsForMapController : public engine::Behaviour {
+public:
+    static inline std::vector<std::string> found;
+    void OnEnable() override { StartCoroutine(IEWait()); }
+    engine::Routine IEWait() {
+        while (!GameController::ins || !GameController::ins->mapController)
+            co_await engine::NextFrame();
+        found.push_back(GameController::ins->mapController->gameObject().name);
+    }
+};
+
+TEST(ChaseMapLoad, ARoutineWaitingForTheMapControllerFindsTheNewMapsAfterALoad) {
+    testing::RegisterTypesForGameTests();
+    engine::TypeRegistry::Add<WaitsForMapController>("WaitsForMapController");
+    testing::ScratchDataFolder data{"chase-load"};
+    SceneTestContext c;
+    for (const std::string map : {"Map1", "Map2"})
+        c.AddScene(map, R"({"objects": [{"name": ")" + map + R"(", "components": [
+            {"type": "MapController", "spawnPlayer": ")" + map + R"(", "spawnDrone": ")" + map + R"("},
+            {"type": "WaitsForMapController"}]}]})");
+    ASSERT_TRUE(c.Load(R"({"objects": [{"name": "GameController", "components": [
+        {"type": "GameController"}, {"type": "GameManager", "mapMax": 2}]}]})", "InGame"));
+    c.Step();
+    WaitsForMapController::found.clear();
+    GameController::ins->PlayGame();
+    c.StepSeconds(1);
+    GameController::ins->NextNewMap();
+    c.StepSeconds(1);
+    EXPECT_EQ(WaitsForMapController::found, (std::vector<std::string>{"Map1", "Map2"}));
 }
 
 } // namespace
