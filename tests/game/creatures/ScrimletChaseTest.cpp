@@ -284,6 +284,26 @@ TEST_F(Chase, TheFifthKnockOutBreaksTheDrone) {
     }
 }
 
+// Rammed by the piloted drone on its fifth hit: the creature vanishes at once (no
+// swoop), the drone breaks, and control goes back to the player.
+TEST_F(Chase, APilotedDroneBrokenByARamHandsControlBackToThePlayer) {
+    Load(1);
+    ScrimletOneChaseMovement* s = OutAt(0, Vec3(-8, 0, 0));
+    game::GameController* gc = GameController::ins.Get();
+    gc->ChangeDrone();
+    ASSERT_TRUE(gc->m_moveDrone);
+    ctx->Find("Drone/CamTarget")->SetActive(true);
+    Drone().m_countDroneBroken = 4;
+    const Vec3 droneAt = Drone().transform().position();
+    s->ScrimletOneBeaten(false);
+    EXPECT_FALSE(s->GetAIScrimletOne());
+    ctx->StepSeconds(0.6);
+    EXPECT_FALSE(s->gameObject().activeSelf());
+    EXPECT_EQ(Drone().transform().position(), droneAt) << "a ram does not swoop";
+    EXPECT_TRUE(Drone().m_checkDroneBroken);
+    EXPECT_FALSE(gc->m_moveDrone) << "control is back with the player";
+}
+
 // The drone's own contact counts only while it is piloted, and the walking player's
 // only while it is not; a creature the drone must ignore is never knocked out.
 TEST_F(Chase, ContactsCountByWhoseCameraIsOn) {
