@@ -67,7 +67,7 @@ std::string Scene(int n, float timeSpawn) {
    "children": [{"name": "CamPivot", "components": [{"type": "VirtualCamera"}]}]},
   {"name": "Drone", "tag": "Drone", "position": [8, 4.8, 0], "components": [
      {"type": "DroneMovement"}, {"type": "DroneController", "m_droneReal": "Drone/Body"},
-     {"type": "SetCamDrone", "m_camTarget": "Drone/CamTarget"}],
+     {"type": "SetCamDrone", "m_camTarget": "Drone/CamTarget"}, {"type": "SphereCollider", "radius": 0.3}],
    "children": [{"name": "CamTarget", "active": false, "components": [{"type": "VirtualCamera"}]},
                 {"name": "Body", "scale": [4, 4, 4]}]},
   {"name": "Canvas", "components": [{"type": "UIManager", "loseUI": "Canvas/Lose"}],
@@ -304,22 +304,28 @@ TEST_F(Chase, APilotedDroneBrokenByARamHandsControlBackToThePlayer) {
     EXPECT_FALSE(gc->m_moveDrone) << "control is back with the player";
 }
 
-// The drone's own contact counts only while it is piloted, and the walking player's
-// only while it is not; a creature the drone must ignore is never knocked out.
-TEST_F(Chase, ContactsCountByWhoseCameraIsOn) {
-    Load(1);
-    ScrimletOneChaseMovement* s = OutAt(0, Vec3(-8, 0, 0));
-    auto* player = ctx->Get<engine::Collider>("Player");
-    s->m_droneCantAttackScrimletOne = true;
-    s->OnTriggerStay(*player);
-    EXPECT_TRUE(s->GetAIScrimletOne()) << "immune to the drone";
-    s->m_droneCantAttackScrimletOne = false;
-    ctx->Find("Drone/CamTarget")->SetActive(true);
-    s->OnTriggerStay(*player);
-    EXPECT_TRUE(s->GetAIScrimletOne()) << "the player's contact while the drone is piloted";
-    ctx->Find("Drone/CamTarget")->SetActive(false);
-    s->OnTriggerStay(*player);
-    EXPECT_FALSE(s->GetAIScrimletOne());
+// Who touches the creature and whose camera is on decide a knock-out: the walking
+// player's contact while the drone is not piloted, the drone's while it is; a creature
+// the drone must ignore is never knocked out.
+TEST_F(Chase, ContactsCountByWhoTouchesAndWhoseCameraIsOn) {
+    struct Case {
+        const char* toucher;
+        bool droneView;
+        bool immune;
+        bool knockedOut;
+    };
+    for (const Case& k : {Case{"Player", false, false, true}, Case{"Player", true, false, false},
+                          Case{"Drone", true, false, true}, Case{"Drone", false, false, false},
+                          Case{"Player", false, true, false}, Case{"Drone", true, true, false}}) {
+        SCOPED_TRACE(std::string(k.toucher) + (k.droneView ? " drone view" : " player view") +
+                     (k.immune ? " immune" : ""));
+        Load(1);
+        ScrimletOneChaseMovement* s = OutAt(0, Vec3(-8, 0, 0));
+        s->m_droneCantAttackScrimletOne = k.immune;
+        ctx->Find("Drone/CamTarget")->SetActive(k.droneView);
+        s->OnTriggerStay(*ctx->Get<engine::Collider>(k.toucher));
+        EXPECT_EQ(!s->GetAIScrimletOne(), k.knockedOut);
+    }
 }
 
 // A map's routine that waits for the map controller, as a room's music does: it must
