@@ -10,7 +10,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/PreConstsAudio.h"
 #include "game/creatures/ControlScrimletOneChasePlayer.h"
-#include "game/creatures/ScrimletChaseDrone.h"
+#include "game/creatures/AttackCameras.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
@@ -104,6 +104,8 @@ void ScrimletOneChaseMovement::ScrimletOneAttack() {
     SetAIScrimletOne(false);
     GameObject* cam = m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
     if (!cam) Log::Errorf("'", gameObject().path(), "' attacks without an attack camera");
+    // Listed, so that losing or reviving puts it away even if HideCam never runs.
+    AttackCameras::On(cam);
     Ref<ScrimletOneChaseMovement> self = this;
     gc->ChangeCam(cam, false, kCutToCam, [self] {
         ScrimletOneChaseMovement* s = self.Get();
@@ -123,7 +125,9 @@ void ScrimletOneChaseMovement::ScrimletOneAttack() {
 void ScrimletOneChaseMovement::HideCam() {
     if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
     if (m_bodyAttackScrimletOne) m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
-    ActiveObj(m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr, false);
+    GameObject* cam = m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
+    AttackCameras::Off(cam);
+    ActiveObj(cam, false);
     ActiveObj(m_lightScrimletOne.Get(), false);
     if (GameController::ins) GameController::ins->ActiveMapCurrent(false);
 }
@@ -201,8 +205,9 @@ void ScrimletOneChaseMovement::SetSpawnScrimletOneAgain(std::function<void()> _a
         s->gameObject().SetActive(false);
         s->SetRigidbody(true);
         GameController* gc = GameController::ins.Get();
+        // One hit on the drone; the fifth breaks it, and then `done` is not called.
         if (DroneMovement* drone = gc ? gc->droneMovement.Get() : nullptr)
-            chase::CountDroneHit(*drone, [done = std::move(done)] {
+            drone->DroneBroken([done = std::move(done)] {
                 if (done) done();
             });
     });
