@@ -21,6 +21,7 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/CoreTypes.h"
+#include <cstdio>
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavTypes.h"
@@ -96,16 +97,22 @@ void BM_ChaseFrame40(benchmark::State& state) {
     Transform& player = gc->playerMovement->transform();
     float angle = 0;
     const auto walk = [&] {
-        // A 5 m circle round the hall's middle at 2 m/s.
-        angle += 2.0f / 5.0f * kFrame;
-        player.SetPosition(Vec3(5 * std::cos(angle), player.position().y, 0 + 5 * std::sin(angle)));
+        // A 4.5 m circle at 2 m/s in the hall, clear of the chase shot's volume at z -3.
+        angle += 2.0f / 4.5f * kFrame;
+        player.SetPosition(
+            Vec3(4.5f * std::cos(angle), player.position().y, 2.5f + 4.5f * std::sin(angle)));
     };
     for (int i = 0; i < 60 * 18; ++i) {
         walk();
         world.Frame(kFrame);
     }
     const int chasing = Chasing(world);
-    if (chasing != 40) state.counters["warning_not_40"] = 1;
+    if (chasing != 40) {
+        const GameObject* map = world.Find("Map2");
+        std::fprintf(stderr, "chase bench: %d of 40 creatures chasing; the map is %s\n", chasing,
+                     map && map->activeInHierarchy() ? "active" : "inactive");
+        state.counters["warning_not_40"] = 1;
+    }
 
     std::vector<double> ms;
     ms.reserve(1 << 16);
