@@ -11,6 +11,7 @@
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
 #include "game/items/ItemsTypes.h"
+#include "game/creatures/ScrimletChaseTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/localisation/LocalisationTypes.h"
 #include "game/persistence/SavePosItem.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<PauseSound>("PauseSound");
     RegisterLevelTypes();
     RegisterLocalisationTypes();
+    RegisterScrimletChaseTypes();
     RegisterServicesTypes();
     RegisterScreenTypes();
 }
