@@ -199,15 +199,27 @@ TEST_F(InfantsRoom, EveryContainerMovesOncePerCycleForAnyCountAndTheStarterIsAdd
         }
         EXPECT_EQ(std::count(moves.begin(), moves.end(), 1), n)
             << "each moved exactly once in the first cycle";
-        // Reactivated (a revive): one fresh schedule, not two.
-        stage->gc->ActiveMapCurrent(false);
-        stage->gc->ActiveMapCurrent(true);
-        std::vector<bool> before(room()->m_lstCheckContainerMove);
-        stage->c.StepSeconds(5.1);
-        int changed = 0;
-        for (int i = 0; i < n; ++i)
-            changed += room()->m_lstCheckContainerMove[i] != before[i];
-        EXPECT_EQ(changed, 1) << "one tick after the restart";
+        // Reactivated (a revive): one fresh schedule, not two. A fresh one waits 2 to 5 s
+        // before its first tick and at least 2 s between ticks, so 5.1 s hold one or two
+        // ticks; two schedules side by side would mostly hold more.
+        for (uint64_t seed = 1; seed <= 6; ++seed) {
+            engine::Random::InitState(seed * 104729);
+            stage->gc->ActiveMapCurrent(false);
+            stage->gc->ActiveMapCurrent(true);
+            int ticks = 0, early = 0;
+            std::vector<bool> was(room()->m_lstCheckContainerMove);
+            for (int step = 0; step < 306; ++step) {
+                stage->c.Step();
+                for (int i = 0; i < n; ++i)
+                    if (room()->m_lstCheckContainerMove[i] != was[i]) {
+                        ++ticks, early += step < 118;
+                        was[i] = room()->m_lstCheckContainerMove[i];
+                    }
+            }
+            EXPECT_EQ(early, 0) << "a fresh schedule starts with its wait";
+            EXPECT_GE(ticks, 1);
+            EXPECT_LE(ticks, 2) << "seed " << seed;
+        }
     }
 }
 
@@ -236,8 +248,9 @@ TEST_F(InfantsRoom, AContainerThatStartsOutMovesBackToItsRestFirst) {
         stage->c.Step();
     EXPECT_TRUE(stage->c.Get<engine::AudioSource>("Map1/S0")->isPlaying())
         << "each move with its sound";
-    stage->c.StepSeconds(3.1);
-    EXPECT_EQ(At("K0"), Vec3(0, 0, 0));
+    // Before the next tick (2 s at the soonest): on its way back, linear over 3 s.
+    stage->c.StepSeconds(1.5);
+    EXPECT_NEAR(At("K0").z, 2, 0.1);
     EXPECT_FALSE(room()->m_lstCheckContainerMove[0]);
 }
 

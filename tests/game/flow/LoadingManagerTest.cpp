@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/sdk/AppOpenAd.h"
 #include "engine/ui/Button.h"
@@ -186,6 +189,12 @@ TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
          {"", R"({"objects": [{"name": "Home", "components": [{"type": "Nope"}]}]})"}) {
         SCOPED_TRACE(*broken ? "a damaged scene" : "a missing scene");
         SceneTestContext boot;
+        // Missing means missing: scenes from an empty assets folder, so the real
+        // InGame.json (loadable whenever every type it uses is registered) is not found.
+        const auto noAssets = std::filesystem::temp_directory_path() / "lowlight-no-assets";
+        std::filesystem::create_directories(noAssets);
+        engine::JsonSceneSource* source = nullptr;
+        if (!*broken) source = &engine::InstallSceneSource(noAssets.string());
         if (*broken) boot.AddScene("InGame", broken);
         std::string scene =
             BootScene(R"(, "m_panelError": "Error", "m_txtError": "Error/Message")");
@@ -211,7 +220,10 @@ TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
         boot.Get<engine::ui::Button>("Error/Retry")->Press();
         boot.Step(3);
         EXPECT_TRUE(boot.Find("Error")->activeSelf());
-        boot.AddScene("InGame", R"({"objects": [{"name": "Home"}]})");
+        if (source)
+            source->AddInline("InGame", R"({"objects": [{"name": "Home"}]})");
+        else
+            boot.AddScene("InGame", R"({"objects": [{"name": "Home"}]})");
         boot.Get<engine::ui::Button>("Error/Retry")->Press();
         boot.Step(3);
         EXPECT_TRUE(InGame()) << "a mended scene comes in at once: the bar was full already";
