@@ -4,6 +4,7 @@
 #include "game/creatures/CreaturesTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
+#include "game/drone/DroneTypes.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");
+    RegisterDroneTypes();
     TypeRegistry::Add<UIControl>("UIControl");
     TypeRegistry::Add<UIManager>("UIManager");
     TypeRegistry::Add<PopupManager>("PopupManager");

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-
 #include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/sdk/AppOpenAd.h"
 #include "engine/ui/Button.h"
@@ -188,13 +188,20 @@ TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
     for (const char* broken :
          {"", R"({"objects": [{"name": "Home", "components": [{"type": "Nope"}]}]})"}) {
         SCOPED_TRACE(*broken ? "a damaged scene" : "a missing scene");
+        // Over an assets folder with no scenes: the real "InGame" loads once another test
+        // has registered every type it uses, and would not be missing at all.
+        const std::filesystem::path noScenes = std::filesystem::temp_directory_path() /
+                                               ("lowlight-noscenes-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(noScenes);
+        const char* given = std::getenv("LOWLIGHT_ASSETS");
+        const std::optional<std::string> assets =
+            given ? std::optional<std::string>(given) : std::nullopt;
+        ::setenv("LOWLIGHT_ASSETS", noScenes.c_str(), 1);
         SceneTestContext boot;
-        // Missing means missing: scenes from an empty assets folder, so the real
-        // InGame.json (loadable whenever every type it uses is registered) is not found.
-        const auto noAssets = std::filesystem::temp_directory_path() / "lowlight-no-assets";
-        std::filesystem::create_directories(noAssets);
-        engine::JsonSceneSource* source = nullptr;
-        if (!*broken) source = &engine::InstallSceneSource(noAssets.string());
+        if (assets)
+            ::setenv("LOWLIGHT_ASSETS", assets->c_str(), 1);
+        else
+            ::unsetenv("LOWLIGHT_ASSETS");
         if (*broken) boot.AddScene("InGame", broken);
         std::string scene =
             BootScene(R"(, "m_panelError": "Error", "m_txtError": "Error/Message")");
@@ -220,10 +227,7 @@ TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
         boot.Get<engine::ui::Button>("Error/Retry")->Press();
         boot.Step(3);
         EXPECT_TRUE(boot.Find("Error")->activeSelf());
-        if (source)
-            source->AddInline("InGame", R"({"objects": [{"name": "Home"}]})");
-        else
-            boot.AddScene("InGame", R"({"objects": [{"name": "Home"}]})");
+        boot.AddScene("InGame", R"({"objects": [{"name": "Home"}]})");
         boot.Get<engine::ui::Button>("Error/Retry")->Press();
         boot.Step(3);
         EXPECT_TRUE(InGame()) << "a mended scene comes in at once: the bar was full already";
