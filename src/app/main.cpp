@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "the first scene (default Loading, else Demo)");
     cli.add_option("--frames", o.frames, "frames a headless run without script or console lasts")
         ->check(CLI::NonNegativeNumber);
+    bool checkScenes = false;
+    cli.add_flag("--check-scenes", checkScenes,
+                 "check every scene and prefab of the assets; each fault one line, exit 1 if any");
     CLI11_PARSE(cli, argc, argv);
+    if (checkScenes) return app::CheckScenes();
     if (seedOption->count() > 0) o.seed = seed;
     return app::RunApp(o);
 }
