@@ -47,6 +47,36 @@ std::string Where(const CheckedFile& file, const Component& c) {
     return Str(file.path, ": ", c.gameObject().path(), ": ", c.type().name, ".");
 }
 
+// A fault of an object that a scene has from a placed prefab is the prefab's: it is
+// reported once, against the prefab file, unless the scene's own data (an override)
+// makes it differ. Faults are kept as the object's path and the rest of the line.
+class Faults {
+public:
+    void Add(const CheckedFile& file, const GameObject& go, const std::string& rest) {
+        const std::string path = go.path();
+        if (!file.scene) {
+            const size_t slash = path.find('/');
+            m_inPrefabs.insert({slash == std::string::npos ? "" : path.substr(slash), rest});
+        } else {
+            for (const auto& [tail, text] : m_inPrefabs)
+                if (text == rest && !tail.empty() && path.size() > tail.size() &&
+                    path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+                    return;
+        }
+        m_lines.push_back(Str(file.path, ": ", path, ": ", rest));
+    }
+    void AddLine(std::string line) { m_lines.push_back(std::move(line)); }
+    std::vector<std::string>& lines() { return m_lines; }
+
+private:
+    std::set<std::pair<std::string, std::string>> m_inPrefabs;
+    std::vector<std::string> m_lines;
+};
+
+std::string Field(const Component& c, const char* field) {
+    return Str(c.type().name, ".", field);
+}
+
 // An index into one of the map's lists of `size` entries.
 void CheckIndex(std::vector<std::string>& faults, const CheckedFile& file, const Component& c,
                 const char* field, int index, size_t size, const char* list) {
@@ -76,16 +106,20 @@ void CheckMapIndices(const CheckedFile& file, std::vector<std::string>& faults) 
                        "counters");
 }
 
-void CheckKey(std::vector<std::string>& faults, const std::string& where, const std::string& key,
-              const std::set<std::string>& entries, const char* what) {
-    if (key.empty() || entries.count(key)) return;
-    faults.push_back(Str(where, ": ", what, " '", key, "' has no entry"));
+bool Known(const std::string& key, const std::set<std::string>& entries) {
+    return key.empty() || entries.count(key) > 0;
 }
 
-void CheckPopupKeys(const CheckedFile& file, std::vector<std::string>& faults) {
+void CheckKey(Faults& faults, const CheckedFile& file, const Component& c, const char* field,
+              const std::string& key, const std::set<std::string>& entries, const char* what) {
+    if (!Known(key, entries))
+        faults.Add(file, c.gameObject(), Str(Field(c, field), ": ", what, " '", key, "' has no entry"));
+}
+
+void CheckPopupKeys(const CheckedFile& file, Faults& faults) {
     const std::set<std::string> known(PreConstsPopup::ALL.begin(), PreConstsPopup::ALL.end());
     auto check = [&](const Component& c, const char* field, const std::string& key) {
-        CheckKey(faults, Where(file, c) + field, key, known, "popup key");
+        CheckKey(faults, file, c, field, key, known, "popup key");
     };
     for (const MapController* m : All<MapController>(file))
         for (const NamePopupMapShow& p : m->lstNamePopupMapShow)
@@ -104,24 +138,26 @@ void CheckPopupKeys(const CheckedFile& file, std::vector<std::string>& faults) {
     }
 }
 
-void CheckSoundKeys(const std::vector<CheckedFile>& files, std::vector<std::string>& faults) {
+void CheckSoundKeys(const std::vector<const CheckedFile*>& files, Faults& faults) {
     std::set<std::string> catalogue;
     std::string catalogueFile;
-    for (const CheckedFile& file : files)
-        for (const AudioManager* audio : All<AudioManager>(file)) {
+    for (const CheckedFile* file : files)
+        for (const AudioManager* audio : All<AudioManager>(*file)) {
             for (const Sound& s : audio->sounds) catalogue.insert(s.name);
-            if (catalogueFile.empty()) catalogueFile = file.path;
+            if (catalogueFile.empty()) catalogueFile = file->path;
         }
     if (catalogueFile.empty()) {
-        faults.push_back("no scene holds the audio manager's catalogue of sounds");
+        faults.AddLine("no scene holds the audio manager's catalogue of sounds");
         return;
     }
     for (const char* key : PreConstsAudio::ALL)
-        CheckKey(faults, Str(catalogueFile, ": AudioManager.sounds"), key, catalogue,
-                 "sound key");
-    for (const CheckedFile& file : files) {
+        if (!Known(key, catalogue))
+            faults.AddLine(
+                Str(catalogueFile, ": AudioManager.sounds: sound key '", key, "' has no entry"));
+    for (const CheckedFile* each : files) {
+        const CheckedFile& file = *each;
         auto check = [&](const Component& c, const char* field, const std::string& key) {
-            CheckKey(faults, Where(file, c) + field, key, catalogue, "sound key");
+            CheckKey(faults, file, c, field, key, catalogue, "sound key");
         };
         for (const Door* d : All<Door>(file)) check(*d, "nameSound", d->nameSound);
         for (const ButtonDoor* b : All<ButtonDoor>(file)) {
@@ -133,41 +169,42 @@ void CheckSoundKeys(const std::vector<CheckedFile>& files, std::vector<std::stri
     }
 }
 
-void CheckTextKeys(const std::string& assetsDir, const std::vector<CheckedFile>& files,
-                   std::vector<std::string>& faults) {
+void CheckTextKeys(const std::string& assetsDir, const std::vector<const CheckedFile*>& files,
+                   Faults& faults) {
     const std::string textsFile = assetsDir + "/localisation/texts.json";
     Result<Json> texts = ReadJsonFile(textsFile);
     if (!texts || !texts.value().contains("terms") || !texts.value()["terms"].is_object()) {
-        faults.push_back(Str(textsFile, ": no table of terms",
-                             texts ? std::string() : ": " + texts.error()));
+        faults.AddLine(Str(textsFile, ": no table of terms",
+                           texts ? std::string() : ": " + texts.error()));
         return;
     }
     std::set<std::string> terms;
     for (auto it = texts.value()["terms"].begin(); it != texts.value()["terms"].end(); ++it)
         terms.insert(it.key());
     for (const char* key : PreConstsTextSpeech::kAll)
-        CheckKey(faults, textsFile, Str("Speech/", key), terms, "text key");
-    for (const CheckedFile& file : files) {
+        if (!Known(Str("Speech/", key), terms))
+            faults.AddLine(Str(textsFile, ": text key 'Speech/", key, "' has no entry"));
+    for (const CheckedFile* each : files) {
+        const CheckedFile& file = *each;
         for (const Localize* l : All<Localize>(file))
-            CheckKey(faults, Where(file, *l) + "term", l->term, terms, "text key");
+            CheckKey(faults, file, *l, "term", l->term, terms, "text key");
         for (const GamePlaySpeech* s : All<GamePlaySpeech>(file))
             for (const TextSpeech& t : s->m_lstTextSpeech)
                 if (!t.nameText.empty())
-                    CheckKey(faults, Where(file, *s) + "m_lstTextSpeech",
-                             Str("Speech/", t.nameText), terms, "text key");
+                    CheckKey(faults, file, *s, "m_lstTextSpeech", Str("Speech/", t.nameText), terms,
+                             "text key");
     }
 }
 
 // The volumes that act through their own box collider.
-template <typename T>
-void CheckVolumes(const CheckedFile& file, std::vector<std::string>& faults) {
+template <typename T> void CheckVolumes(const CheckedFile& file, Faults& faults) {
     for (const T* v : All<T>(file))
         if (!v->gameObject().template GetComponent<BoxCollider>())
-            faults.push_back(Str(file.path, ": ", v->gameObject().path(), ": ", v->type().name,
-                                 ": a volume without its box collider"));
+            faults.Add(file, v->gameObject(),
+                       Str(v->type().name, ": a volume without its box collider"));
 }
 
-void CheckAllVolumes(const CheckedFile& file, std::vector<std::string>& faults) {
+void CheckAllVolumes(const CheckedFile& file, Faults& faults) {
     CheckVolumes<BoxColliderSetNameShowPop>(file, faults);
     CheckVolumes<BoxColliderShowPop>(file, faults);
     CheckVolumes<BoxPlayAudioSpeech>(file, faults);
@@ -184,14 +221,23 @@ void CheckAllVolumes(const CheckedFile& file, std::vector<std::string>& faults) 
 
 void AddGameAssetsChecks(const std::string& assetsDir) {
     AddAssetsCheck([assetsDir](const std::vector<CheckedFile>& files,
-                               std::vector<std::string>& faults) {
-        for (const CheckedFile& file : files) {
-            if (file.scene) CheckMapIndices(file, faults);
-            CheckPopupKeys(file, faults);
-            CheckAllVolumes(file, faults);
+                               std::vector<std::string>& lines) {
+        for (const CheckedFile& file : files)
+            if (file.scene) CheckMapIndices(file, lines);
+        // Prefabs first, so that a scene's copy of a prefab's fault is known as such.
+        std::vector<const CheckedFile*> order;
+        for (const CheckedFile& file : files)
+            if (!file.scene) order.push_back(&file);
+        for (const CheckedFile& file : files)
+            if (file.scene) order.push_back(&file);
+        Faults faults;
+        for (const CheckedFile* file : order) {
+            CheckPopupKeys(*file, faults);
+            CheckAllVolumes(*file, faults);
         }
-        CheckSoundKeys(files, faults);
-        CheckTextKeys(assetsDir, files, faults);
+        CheckSoundKeys(order, faults);
+        CheckTextKeys(assetsDir, order, faults);
+        lines.insert(lines.end(), faults.lines().begin(), faults.lines().end());
     });
 }
 
