@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<AudioManager>("AudioManager");
     TypeRegistry::Add<PauseSound>("PauseSound");
     RegisterLevelTypes();
+    RegisterSirGrumboltTypes();
     RegisterLocalisationTypes();
     RegisterServicesTypes();
     RegisterScreenTypes();
