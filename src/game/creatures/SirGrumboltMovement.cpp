@@ -1,5 +1,7 @@
 #include "game/creatures/SirGrumboltMovement.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
@@ -34,7 +36,7 @@ std::optional<Vec3> PlayerPosition() {
 } // namespace
 
 int SirGrumboltMovement::Draw(int lo, int hi) const {
-    return drawInt ? drawInt(lo, hi) : Random::Range(lo, hi + 1);
+    return std::clamp(drawInt ? drawInt(lo, hi) : Random::Range(lo, hi + 1), lo, hi);
 }
 
 // Runs each time the boss becomes active, which includes the map's reactivation after a
