@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
+#include "game/creatures/AttackCameras.h"
 #include "game/flow/GameController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
@@ -279,6 +280,7 @@ void SirGrumboltMovement::AttackSirGrumbolt() {
     m_checkPlayerDie = true;
     Log::Infof("SirGrumboltMovement ", gameObject().path(), ": caught the player");
     Ref<SirGrumboltMovement> self = this;
+    AttackCameras::On(m_camSirGrumbolt.Get());
     GameController::ins->ChangeCam(m_camSirGrumbolt.Get(), false, 0.01f, [self] {
         if (!self) return;
         self->OnChangedAnimSirGrumbolt("Struggle");
@@ -300,6 +302,7 @@ void SirGrumboltMovement::HideCam() {
                     ": no lose screen to show; the map is switched off all the same");
     }
     ActiveObj(m_camSirGrumbolt.Get(), false);
+    AttackCameras::Off(m_camSirGrumbolt.Get());
     if (GameController::ins) GameController::ins->ActiveMapCurrent(false);
 }
 
