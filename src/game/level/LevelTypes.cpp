@@ -3,6 +3,7 @@
 #include "engine/core/TypeInfo.h"
 #include "game/level/BoxTriggerEvent.h"
 #include "game/level/CorridorSwitches.h"
+#include "game/level/LightEffects.h"
 #include "game/level/MoveVolumes.h"
 #include "game/level/PopupVolumes.h"
 #include "game/ui/GamePlaySpeech.h"
@@ -22,6 +23,9 @@ void RegisterLevelTypes() {
     TypeRegistry::Add<BoxFlyPlayer>("BoxFlyPlayer");
     TypeRegistry::Add<SwitchMoveCorridor1>("SwitchMoveCorridor1");
     TypeRegistry::Add<SwitchMoveCorridor2>("SwitchMoveCorridor2");
+    TypeRegistry::Add<BoxActiveLightOnOff>("BoxActiveLightOnOff");
+    TypeRegistry::Add<BoxFlickerLight>("BoxFlickerLight");
+    TypeRegistry::Add<LEDNode>("LEDNode");
     // The HUD part that the speech volumes and scenes address.
     TypeRegistry::Add<GamePlaySpeech>("GamePlaySpeech");
 }
