@@ -11,6 +11,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
+#include "game/creatures/ScrimletOneChaseMovement.h"
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
@@ -292,9 +293,10 @@ Routine BulletGlimmox::IEHideBullet() {
     gameObject().SetActive(false);
 }
 
-// The creature is reached by its registered operation "SpawnAgaiscrimletOne" (it dies
-// and comes out of its tube again later). While a scripted or creature camera holds the
-// view (a creature is killing the player) the bullet flies on.
+// The creature is whatever component of the hit object registers "SpawnAgaiscrimletOne"
+// (it dies and comes out of its tube again later): the chase creature, or a test's
+// stand-in. A chase creature whose attack camera is on is killing the player: the bullet
+// flies on.
 void BulletGlimmox::OnCollisionEnter(Collision& collision) {
     GameObject* hit = collision.gameObject;
     if (!hit || !hit->CompareTag("Enemy")) return;
@@ -309,7 +311,9 @@ void BulletGlimmox::OnCollisionEnter(Collision& collision) {
         }
     }
     if (creature) {
-        if (GameController::ins && !GameController::ins->GetCanAttackPlayer()) return;
+        if (auto* chaser = hit->GetComponent<ScrimletOneChaseMovement>();
+            chaser && chaser->GetCamScrimletOneActive())
+            return;
         Play("HitByBulletsGlimmox");
         die->invoke(creature, OpArg{});
         if (m_boxCheckGameShootScrimletOne)
