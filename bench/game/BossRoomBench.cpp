@@ -47,7 +47,8 @@ void BM_BossRoomFrame(benchmark::State& state) {
     RegisterAudioTypes();
     (void)LoadProjectSettings(std::string(LOWLIGHT_ASSETS_DIR) + "/config/project.json");
     Random::InitState(1);
-    const std::string data = (std::filesystem::temp_directory_path() / "lowlight-boss-bench").string();
+    const std::string data =
+        (std::filesystem::temp_directory_path() / "lowlight-boss-bench").string();
     std::filesystem::create_directories(data);
     World world;
     InstallSceneSource(LOWLIGHT_ASSETS_DIR);
@@ -60,7 +61,8 @@ void BM_BossRoomFrame(benchmark::State& state) {
         return;
     }
     auto frames = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) world.Frame(kFrame);
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i)
+            world.Frame(kFrame);
     };
     frames(0.1);
     game::GameController::ins->PlayGame();
@@ -68,7 +70,8 @@ void BM_BossRoomFrame(benchmark::State& state) {
     game::GameController::ins->NextNewMap();
     frames(3);
     game::SirGrumboltMovement* boss = nullptr;
-    for (auto* b : world.FindObjectsOfType<game::SirGrumboltMovement>()) boss = b;
+    for (auto* b : world.FindObjectsOfType<game::SirGrumboltMovement>())
+        boss = b;
     if (!boss || !game::GameController::ins->playerController) {
         state.SkipWithError("no boss or no player: Map2 did not load");
         return;
@@ -92,7 +95,9 @@ void BM_BossRoomFrame(benchmark::State& state) {
         ms.push_back(d * 1000);
     }
     std::sort(ms.begin(), ms.end());
-    auto pct = [&](double p) { return ms.empty() ? 0 : ms[static_cast<size_t>(p * (ms.size() - 1))]; };
+    auto pct = [&](double p) {
+        return ms.empty() ? 0 : ms[static_cast<size_t>(p * (ms.size() - 1))];
+    };
     state.counters["p50_ms"] = pct(0.5);
     state.counters["p99_ms"] = pct(0.99);
     int broken = 0;

@@ -60,7 +60,8 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
     for (size_t i = 0; i < m_lstDoor.size() && i < 2; ++i) {
         Transform* door = m_lstDoor[i].Get();
         if (!door) continue;
-        Tweens::LocalMoveZ(*door, door->localPosition().z + (i == 0 ? -kDoorStep : kDoorStep), 0.2f);
+        Tweens::LocalMoveZ(*door, door->localPosition().z + (i == 0 ? -kDoorStep : kDoorStep),
+                           0.2f);
     }
     for (const auto& lamp : m_lightRoomGrumbolt) {
         if (lamp) lamp->SetActive(true);

@@ -18,10 +18,10 @@ class SirGrumboltMovement;
 
 class BoxDisplaySirGrumbolt : public engine::Behaviour {
 public:
-    static constexpr float kDoorStep = 0.077f;   // local z each door moves
-    static constexpr float kLampSeconds = 0.5f;  // between two lamps (scaled)
-    static constexpr float kViewSeconds = 5;     // the room camera holds the view (unscaled)
-    static constexpr float kStartSeconds = 2;    // back to the player, then the boss (unscaled)
+    static constexpr float kDoorStep = 0.077f;  // local z each door moves
+    static constexpr float kLampSeconds = 0.5f; // between two lamps (scaled)
+    static constexpr float kViewSeconds = 5;    // the room camera holds the view (unscaled)
+    static constexpr float kStartSeconds = 2;   // back to the player, then the boss (unscaled)
 
     engine::Ref<engine::GameObject> m_cam;
     std::vector<engine::Ref<engine::GameObject>> m_lstObjActiveFalse;

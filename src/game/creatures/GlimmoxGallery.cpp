@@ -46,8 +46,9 @@ void BoxCheckGameShootScrimletOne::OnTriggerEnter(Collider& other) {
 
 void BoxCheckGameShootScrimletOne::OnTriggerExit(Collider& other) {
     if (other.CompareTag("Enemy")) {
-        auto it = std::find_if(lstTransScrimletOne.begin(), lstTransScrimletOne.end(),
-                               [&](const Ref<Transform>& t) { return t.Get() == &other.transform(); });
+        auto it =
+            std::find_if(lstTransScrimletOne.begin(), lstTransScrimletOne.end(),
+                         [&](const Ref<Transform>& t) { return t.Get() == &other.transform(); });
         if (it != lstTransScrimletOne.end()) lstTransScrimletOne.erase(it);
     } else if (other.CompareTag("Player")) {
         m_canShoot = false;
@@ -63,7 +64,8 @@ void BoxCheckGameShootScrimletOne::StartGame() {
     Log::Infof("BoxCheckGameShootScrimletOne ", gameObject().path(), ": the gallery opens");
     Play("OpenDoor");
     Play("LightOn");
-    for (const auto& l : m_lstLight) ActiveObj(l.Get(), true);
+    for (const auto& l : m_lstLight)
+        ActiveObj(l.Get(), true);
     ActiveObj(m_sirGrumbolt.Get(), false);
     // The volume shrinks to the shooting area.
     transform().SetLocalPosition({-0.67f, 0.05f, 0});
@@ -77,7 +79,8 @@ void BoxCheckGameShootScrimletOne::StartGame() {
     for (size_t i = 0; i < m_lstDoor.size() && i < 2; ++i) {
         Transform* door = m_lstDoor[i].Get();
         if (!door) continue;
-        Tweens::LocalMoveZ(*door, door->localPosition().z + (i == 0 ? kDoorStep : -kDoorStep), 2.5f);
+        Tweens::LocalMoveZ(*door, door->localPosition().z + (i == 0 ? kDoorStep : -kDoorStep),
+                           2.5f);
     }
     for (const auto& g : m_lstControlScrimletOneChasePlayer) {
         CallChaseGroups({g}, "SetDroneCantAttackScrimletOne");
@@ -127,7 +130,8 @@ void BoxCheckGameShootScrimletOne::Reflect(Reflector<BoxCheckGameShootScrimletOn
     r.Field("m_lstControlScrimletOneChasePlayer",
             &BoxCheckGameShootScrimletOne::m_lstControlScrimletOneChasePlayer);
     r.Field("m_lstDoor", &BoxCheckGameShootScrimletOne::m_lstDoor);
-    r.Field("m_lstObjTextShootScrimletOne", &BoxCheckGameShootScrimletOne::m_lstObjTextShootScrimletOne);
+    r.Field("m_lstObjTextShootScrimletOne",
+            &BoxCheckGameShootScrimletOne::m_lstObjTextShootScrimletOne);
     r.Field("m_glimmoxShootGun", &BoxCheckGameShootScrimletOne::m_glimmoxShootGun);
     r.Field("m_sirGrumbolt", &BoxCheckGameShootScrimletOne::m_sirGrumbolt);
     r.Field("m_lstLight", &BoxCheckGameShootScrimletOne::m_lstLight);
@@ -169,8 +173,8 @@ void GlimmoxShootGun::MovePosEnd() {
     Tweens::LocalRotate(transform(), {0, 0, 0}, 0.5f).OnComplete([self] {
         if (!self) return;
         self->OnChangedAnimGlimmox("Walk");
-        const Vec3 end = self->m_posEnd ? self->m_posEnd->localPosition()
-                                        : self->transform().localPosition();
+        const Vec3 end =
+            self->m_posEnd ? self->m_posEnd->localPosition() : self->transform().localPosition();
         Tweens::LocalMove(self->transform(), end, 2).OnComplete([self] {
             if (!self) return;
             self->OnChangedAnimGlimmox("Idle");
@@ -211,8 +215,8 @@ Routine GlimmoxShootGun::IEShootScrimletOne() {
             continue;
         }
         std::optional<int> pick = gallery()->RandomCount();
-        Transform* target = pick ? gallery()->lstTransScrimletOne[static_cast<size_t>(*pick)].Get()
-                                 : nullptr;
+        Transform* target =
+            pick ? gallery()->lstTransScrimletOne[static_cast<size_t>(*pick)].Get() : nullptr;
         if (m_posBulletAttacked && target) m_posBulletAttacked->SetPosition(target->position());
         co_await WaitSeconds(0.2);
         Fire();

@@ -30,7 +30,8 @@ public:
     std::vector<engine::Ref<engine::Transform>> lstTransScrimletOne; // run time
     std::vector<engine::Ref<engine::GameObject>> m_lstControlScrimletOneChasePlayer;
     std::vector<engine::Ref<engine::Transform>> m_lstDoor;
-    std::vector<engine::Ref<engine::GameObject>> m_lstObjTextShootScrimletOne; // before, during, after
+    std::vector<engine::Ref<engine::GameObject>>
+        m_lstObjTextShootScrimletOne; // before, during, after
     engine::Ref<GlimmoxShootGun> m_glimmoxShootGun;
     engine::Ref<engine::GameObject> m_sirGrumbolt;
     std::vector<engine::Ref<engine::GameObject>> m_lstLight;

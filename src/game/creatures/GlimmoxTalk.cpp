@@ -46,7 +46,8 @@ void BoxLookGlimmoxTalk::OnTriggerEnter(Collider& other) {
 
 Routine BoxLookGlimmoxTalk::IEWaitActiveUI() {
     SetBoxCollider(false);
-    while (!HudShown()) co_await NextFrame{};
+    while (!HudShown())
+        co_await NextFrame{};
     Log::Infof("BoxLookGlimmoxTalk ", gameObject().path(), ": the greeting begins");
     Ref<BoxLookGlimmoxTalk> self = this;
     if (!GameController::ins) {
@@ -62,11 +63,13 @@ void BoxLookGlimmoxTalk::Arrived() {
     if (GameController::ins && GameController::ins->playerController && m_posTelePlayer)
         GameController::ins->playerController->transform().SetPosition(m_posTelePlayer->position());
     Play("MoveElevator");
-    if (m_cam) Tweens::LocalMoveY(m_cam->transform(), m_cam->transform().localPosition().y - 0.2f, 4);
+    if (m_cam)
+        Tweens::LocalMoveY(m_cam->transform(), m_cam->transform().localPosition().y - 0.2f, 4);
     Ref<BoxLookGlimmoxTalk> self = this;
     auto arrived = [self] {
         if (!self) return;
-        Transform* look = self->m_posLookGlimmox.empty() ? nullptr : self->m_posLookGlimmox[0].Get();
+        Transform* look =
+            self->m_posLookGlimmox.empty() ? nullptr : self->m_posLookGlimmox[0].Get();
         Transform* cam = self->m_cam ? &self->m_cam->transform() : nullptr;
         self->MoveCamOther(cam, look, 1, 0, [self] {
             if (!self) return;
@@ -80,7 +83,8 @@ void BoxLookGlimmoxTalk::Arrived() {
         });
         if (self->m_targetLookPlayer && GameController::ins &&
             GameController::ins->playerController) {
-            self->m_targetLookPlayer->SetParent(&GameController::ins->playerController->transform());
+            self->m_targetLookPlayer->SetParent(
+                &GameController::ins->playerController->transform());
             self->m_targetLookPlayer->SetLocalPosition({0, 0, 0});
         }
     };

@@ -16,9 +16,9 @@ namespace game {
 
 class BoxLookGlimmoxTalk : public engine::Behaviour {
 public:
-    static constexpr const char* kLines[] = {
-        "Map1_Text1_1_HEYIHAVETO", "Map1_Text1_2_YOUCANFIND", "Map1_Text1_3_JUSTGOSTRAIGHT",
-        "Map1_Text1_4_THESCRIMLET", "Map1_Text1_5_ITSBESTTO"};
+    static constexpr const char* kLines[] = {"Map1_Text1_1_HEYIHAVETO", "Map1_Text1_2_YOUCANFIND",
+                                             "Map1_Text1_3_JUSTGOSTRAIGHT",
+                                             "Map1_Text1_4_THESCRIMLET", "Map1_Text1_5_ITSBESTTO"};
 
     engine::Ref<engine::GameObject> m_cam;
     engine::Ref<engine::GameObject> m_elevator;

@@ -379,24 +379,26 @@ void SirGrumboltMovement::MoveWuggle() {
     Ref<SirGrumboltMovement> self = this;
     Transform& figure = m_animWuggle->transform();
     Ref<Transform> fig = &figure;
-    Tweens::Move(figure, m_posMoveWuggle->position(), 3).SetEase(Ease::Linear).OnComplete([self, fig] {
-        if (!self || !fig || !self->m_animWuggle || !self->m_posJumpWuggle) return;
-        self->m_animWuggle->SetTrigger("Jump");
-        Tweens::Jump(*fig, self->m_posJumpWuggle->position(), 6, 1, 0.5f)
-            .SetEase(Ease::Linear)
-            .OnComplete([self, fig] {
-                if (!self || !fig) return;
-                if (self->m_parentWuggle) fig->SetParent(self->m_parentWuggle.Get());
-                Tweens::LocalMove(*fig, {0.41f, 1.1f, -0.21f}, 0.2f);
-                Tweens::LocalRotate(*fig, {59, -48.6f, 48}, 0.2f).OnComplete([self] {
-                    if (!self) return;
-                    Play("SirGrumboltScreaming");
-                    if (self->m_animWuggle) self->m_animWuggle->SetTrigger("Stab");
-                    self->OnChangedAnimSirGrumbolt("Struggle");
-                    self->StartCoroutine(self->IEFlickerLamp());
+    Tweens::Move(figure, m_posMoveWuggle->position(), 3)
+        .SetEase(Ease::Linear)
+        .OnComplete([self, fig] {
+            if (!self || !fig || !self->m_animWuggle || !self->m_posJumpWuggle) return;
+            self->m_animWuggle->SetTrigger("Jump");
+            Tweens::Jump(*fig, self->m_posJumpWuggle->position(), 6, 1, 0.5f)
+                .SetEase(Ease::Linear)
+                .OnComplete([self, fig] {
+                    if (!self || !fig) return;
+                    if (self->m_parentWuggle) fig->SetParent(self->m_parentWuggle.Get());
+                    Tweens::LocalMove(*fig, {0.41f, 1.1f, -0.21f}, 0.2f);
+                    Tweens::LocalRotate(*fig, {59, -48.6f, 48}, 0.2f).OnComplete([self] {
+                        if (!self) return;
+                        Play("SirGrumboltScreaming");
+                        if (self->m_animWuggle) self->m_animWuggle->SetTrigger("Stab");
+                        self->OnChangedAnimSirGrumbolt("Struggle");
+                        self->StartCoroutine(self->IEFlickerLamp());
+                    });
                 });
-            });
-    });
+        });
 }
 
 Routine SirGrumboltMovement::IEFlickerLamp() {
@@ -411,7 +413,8 @@ Routine SirGrumboltMovement::IEFlickerLamp() {
 
 void SirGrumboltMovement::ActiveLamp(bool _stage) {
     Play("LightOn");
-    for (const auto& lamp : m_lstLamp) ActiveObj(lamp.Get(), _stage);
+    for (const auto& lamp : m_lstLamp)
+        ActiveObj(lamp.Get(), _stage);
 }
 
 void SirGrumboltMovement::Reflect(Reflector<SirGrumboltMovement>& r) {

@@ -27,9 +27,9 @@ enum class StageAttackSirGrumbolt { None, JumpAndFall, JumpFallAndEnergyRegenera
 
 class SirGrumboltMovement : public engine::Behaviour {
 public:
-    static constexpr float kCatchDistance = 12;  // units, boss to player
-    static constexpr float kWallStop = 7;        // the rush stops this far before the wall
-    static constexpr float kWalkSpeed = 20;      // units per second to the middle
+    static constexpr float kCatchDistance = 12; // units, boss to player
+    static constexpr float kWallStop = 7;       // the rush stops this far before the wall
+    static constexpr float kWalkSpeed = 20;     // units per second to the middle
     static constexpr float kRayLength = 10000;
 
     StageAttackSirGrumbolt m_stageAttackSirGrumbolt = StageAttackSirGrumbolt::None;
@@ -92,7 +92,8 @@ public:
     // The distance to a wall straight ahead (a hit on a transform tagged "Wall"), else 0.
     float WallDistanceAhead() const;
     bool IsStage2() const {
-        return m_stageAttackSirGrumbolt == StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch;
+        return m_stageAttackSirGrumbolt ==
+               StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch;
     }
 
     static void Reflect(engine::Reflector<SirGrumboltMovement>& r);
@@ -122,5 +123,6 @@ public:
 } // namespace game
 
 template <> struct engine::EnumNames<game::StageAttackSirGrumbolt> {
-    static constexpr std::array kNames{"None", "JumpAndFall", "JumpFallAndEnergyRegenerationAndPunch"};
+    static constexpr std::array kNames{"None", "JumpAndFall",
+                                       "JumpFallAndEnergyRegenerationAndPunch"};
 };

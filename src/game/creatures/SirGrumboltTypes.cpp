@@ -27,8 +27,8 @@ void RegisterSirGrumboltTypes() {
 namespace {
 constexpr const char* kChaseType = "ControlScrimletOneChasePlayer";
 
-void CallEach(const std::vector<Ref<GameObject>>& groups, const std::string& op,
-              const OpArg& arg, OpInfo::Arg kind) {
+void CallEach(const std::vector<Ref<GameObject>>& groups, const std::string& op, const OpArg& arg,
+              OpInfo::Arg kind) {
     static std::set<std::string> reported;
     for (const auto& g : groups) {
         if (!g) continue;
@@ -52,8 +52,7 @@ void CallChaseGroups(const std::vector<Ref<GameObject>>& groups, const std::stri
     CallEach(groups, op, OpArg{}, OpInfo::Arg::None);
 }
 
-void CallChaseGroups(const std::vector<Ref<GameObject>>& groups, const std::string& op,
-                     bool arg) {
+void CallChaseGroups(const std::vector<Ref<GameObject>>& groups, const std::string& op, bool arg) {
     CallEach(groups, op, OpArg{arg}, OpInfo::Arg::Bool);
 }
 

@@ -65,7 +65,9 @@ protected:
         boss = c->Get<SirGrumboltMovement>("Map/Boss");
     }
     bool Active(const char* path) const { return c->Find(path)->activeSelf(); }
-    float DoorZ(int i) const { return c->Find(i == 0 ? "Map/Door0" : "Map/Door1")->transform().localPosition().z; }
+    float DoorZ(int i) const {
+        return c->Find(i == 0 ? "Map/Door0" : "Map/Door1")->transform().localPosition().z;
+    }
     void Hit(const char* statue) {
         c->Find("Map/Hammer")->transform().SetPosition(c->Find(statue)->transform().position());
         c->Step(2);
@@ -96,8 +98,10 @@ TEST_F(BossRoom, SealingLightsThreeLampsHalfASecondApartThenShowsTheRoomAndStart
         double at;
         bool l1, l2, cam;
     };
-    const Moment moments[] = {{0.45, false, false, false}, {0.55, true, false, false},
-                              {1.05, true, true, false}, {1.45, true, true, false},
+    const Moment moments[] = {{0.45, false, false, false},
+                              {0.55, true, false, false},
+                              {1.05, true, true, false},
+                              {1.45, true, true, false},
                               {1.55, true, true, true}};
     double now = 0;
     for (const Moment& m : moments) {

@@ -98,7 +98,8 @@ TEST_F(Gallery, TheFirstEntryStartsTheGameOnceAndLeavingOnlyStopsTheShooting) {
     c->StepSeconds(2.6);
     EXPECT_NEAR(c->Find("Map/Door0")->transform().localPosition().z, -6 + 0.077f, 1e-4);
     EXPECT_NEAR(c->Find("Map/Door1")->transform().localPosition().z, -6 - 0.077f, 1e-4);
-    EXPECT_TRUE(engine::Log::ContainsError("chase group Map/Group: no ControlScrimletOneChasePlayer.SpawnScrimletOneInTube"))
+    EXPECT_TRUE(engine::Log::ContainsError(
+        "chase group Map/Group: no ControlScrimletOneChasePlayer.SpawnScrimletOneInTube"))
         << "a group without its behaviour is skipped with one line";
 
     Body().SetPosition({0, 0.1f, -30});
@@ -108,7 +109,8 @@ TEST_F(Gallery, TheFirstEntryStartsTheGameOnceAndLeavingOnlyStopsTheShooting) {
     c->Step(3);
     EXPECT_TRUE(gallery->m_canShoot);
     c->StepSeconds(2.6);
-    EXPECT_NEAR(c->Find("Map/Door0")->transform().localPosition().z, -6 + 0.077f, 1e-4) << "not opened again";
+    EXPECT_NEAR(c->Find("Map/Door0")->transform().localPosition().z, -6 + 0.077f, 1e-4)
+        << "not opened again";
 }
 
 TEST_F(Gallery, TargetsAreTheCreaturesInTheVolumeWhileThePlayerIsThere) {
@@ -145,7 +147,9 @@ TEST_F(Gallery, GlimmoxShootsACreatureInTheVolumeEveryThreePointSixSeconds) {
     EXPECT_EQ(Bullets(), 0u);
     c->StepSeconds(0.15);
     ASSERT_EQ(Bullets(), 1u) << "0.2 s after the aim";
-    EXPECT_NEAR(engine::math::Magnitude(c->Find("Map/Aim")->transform().position() - Vec3{3, 0.5f, 3}), 0, 1e-3);
+    EXPECT_NEAR(
+        engine::math::Magnitude(c->Find("Map/Aim")->transform().position() - Vec3{3, 0.5f, 3}), 0,
+        1e-3);
     c->StepSeconds(0.4);
     EXPECT_EQ(target->deaths, 1) << "the bullet arrived";
     EXPECT_EQ(gallery->m_countScrimletOneDie, 1);
@@ -155,7 +159,8 @@ TEST_F(Gallery, GlimmoxShootsACreatureInTheVolumeEveryThreePointSixSeconds) {
     // Nothing left to shoot: Glimmox aims at its rest point and does not fire.
     c->StepSeconds(3.6 * 2);
     EXPECT_EQ(Bullets(), 1u);
-    EXPECT_NEAR(engine::math::Magnitude(c->Find("Map/Aim")->transform().position() - Vec3{0, 1, 0}), 0, 1e-3);
+    EXPECT_NEAR(engine::math::Magnitude(c->Find("Map/Aim")->transform().position() - Vec3{0, 1, 0}),
+                0, 1e-3);
 }
 
 TEST_F(Gallery, ABulletThatHitsNothingIsGoneAfterOneSecond) {
@@ -182,17 +187,20 @@ TEST_F(Gallery, TheFifteenthKillEndsTheGameAndALateSixteenthCountsNoFurther) {
     const Kill kills[] = {{14, "14/15", false}, {15, "15/15", true}, {16, "15/15", true}};
     int done = 0;
     for (const Kill& k : kills) {
-        for (; done < k.n; ++done) gallery->OnChangedCountScrimletOneDie(creature);
+        for (; done < k.n; ++done)
+            gallery->OnChangedCountScrimletOneDie(creature);
         EXPECT_EQ(c->Get<engine::TextMesh>("Map/Counter")->text, k.text) << k.n;
         EXPECT_EQ(gallery->CompletedShootGun(), k.completed) << k.n;
         EXPECT_EQ(Active("Map/Sign2"), k.completed) << k.n;
         EXPECT_EQ(Active("Map/Sign1"), !k.completed) << k.n;
         c->StepSeconds(2.1);
-        EXPECT_NEAR(c->Find("Map/Glass")->transform().localPosition().y, glassY + (k.completed ? 0.2f : 0), 1e-4)
+        EXPECT_NEAR(c->Find("Map/Glass")->transform().localPosition().y,
+                    glassY + (k.completed ? 0.2f : 0), 1e-4)
             << k.n << ": raised once";
     }
     EXPECT_EQ(gallery->m_countScrimletOneDie, 15);
-    EXPECT_TRUE(engine::Log::ContainsError("chase group Map/Group: no ControlScrimletOneChasePlayer.HideScrimletOne"));
+    EXPECT_TRUE(engine::Log::ContainsError(
+        "chase group Map/Group: no ControlScrimletOneChasePlayer.HideScrimletOne"));
     // The shooter notices at its next check, stops for good and walks off.
     c->StepSeconds(3 + 3);
     EXPECT_TRUE(gun->m_cantShoot);

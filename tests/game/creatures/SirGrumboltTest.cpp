@@ -35,7 +35,8 @@ std::string BossScene(const std::string& extra = "") {
     {"name": "Mid", "position": [0, 0, 25]},
     {"name": "First", "position": [0, 0, 24], "rotation": [0, 90, 0]},
     {"name": "Upper", "position": [10, 3, 20], "rotation": [0, -90, 0]},
-    {"name": "Lamp"})" + extra + R"(]})";
+    {"name": "Lamp"})" +
+           extra + R"(]})";
 }
 
 class SirGrumbolt : public PlayerRig {
@@ -49,8 +50,9 @@ protected:
     }
     // A wall block tagged "Wall" whose near face is `d` ahead of the boss.
     static std::string Wall(float d, const char* tag = "Wall") {
-        return engine::Str(R"(, {"name": "Wall", "tag": ")", tag, R"(", "layer": "Wall", "position": [0, 1.5, )",
-                           20 - d - 0.5f, R"(], "scale": [6, 4, 1], "components": [{"type": "BoxCollider"}]})");
+        return engine::Str(R"(, {"name": "Wall", "tag": ")", tag,
+                           R"(", "layer": "Wall", "position": [0, 1.5, )", 20 - d - 0.5f,
+                           R"(], "scale": [6, 4, 1], "components": [{"type": "BoxCollider"}]})");
     }
     // No catch: neither the player's nor the drone's camera counts as holding the view.
     void NoCatch() { GameController::ins->setCamPlayer = {}; }
@@ -81,7 +83,8 @@ TEST_F(SirGrumbolt, TheCounterAfterALeapAtTheMarkChoosesBetweenUpstairsAndAPunch
         NoCatch();
         boss->m_countCheckAttack = k.counterBefore;
         if (k.stage2)
-            boss->OnChangedStageAttackSirGrumbolt(StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch);
+            boss->OnChangedStageAttackSirGrumbolt(
+                StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch);
         int draws = 0;
         boss->drawInt = [&](int lo, int hi) {
             if (lo == 1 && hi == 2) ++draws;
@@ -91,12 +94,14 @@ TEST_F(SirGrumbolt, TheCounterAfterALeapAtTheMarkChoosesBetweenUpstairsAndAPunch
         boss->SkillJumpAndFall();
         c->Step(1);
         EXPECT_TRUE(Active("Map/Circle")) << k.what;
-        EXPECT_FALSE(c->Get<engine::Collider>("Map/Boss/Hit")->enabled()) << k.what << ": still turning";
+        EXPECT_FALSE(c->Get<engine::Collider>("Map/Boss/Hit")->enabled())
+            << k.what << ": still turning";
         const Vec3 mark = c->Find("Map/Circle")->transform().position();
         EXPECT_NEAR(mark.z, k.stage2 ? 25 : 0, 0.01) << k.what;
         EXPECT_NEAR(mark.y, 0.05, 1e-4) << k.what << ": the circle keeps its height";
         c->StepSeconds(0.4);
-        EXPECT_TRUE(c->Get<engine::Collider>("Map/Boss/Hit")->enabled()) << k.what << ": live in the leap";
+        EXPECT_TRUE(c->Get<engine::Collider>("Map/Boss/Hit")->enabled())
+            << k.what << ": live in the leap";
         c->StepSeconds(1.0); // turned (0.3) and landed (1 s later)
         EXPECT_NEAR(BossAt().z, mark.z, 0.05) << k.what;
         EXPECT_FALSE(Active("Map/Circle")) << k.what;
@@ -162,7 +167,8 @@ TEST_F(SirGrumbolt, AfterAPunchTheBossPunchesAgainInsideTheVolumeOrOnALuckyDrawO
         Load(Wall(12));
         NoCatch();
         if (k.stage2)
-            boss->OnChangedStageAttackSirGrumbolt(StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch);
+            boss->OnChangedStageAttackSirGrumbolt(
+                StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch);
         boss->m_canPunch = k.canPunch;
         boss->drawInt = [&](int lo, int hi) { return hi == 1 ? k.draw : lo; };
         boss->SkillEnergyRegenerationAndPunch();
@@ -181,14 +187,16 @@ TEST_F(SirGrumbolt, AfterAPunchTheBossPunchesAgainInsideTheVolumeOrOnALuckyDrawO
 }
 
 TEST_F(SirGrumbolt, TheStageVolumeFollowsThePlayerAndTheBoss) {
-    Load(R"(, {"name": "Stage", "layer": "NotAffectRaycast", "position": [0, 1.5, 0], "components": [
+    Load(
+        R"(, {"name": "Stage", "layer": "NotAffectRaycast", "position": [0, 1.5, 0], "components": [
         {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 6]},
         {"type": "BoxCheckStageAttackSirGrumbolt", "m_sirGrumboltMovement": "Map/Boss"}]})");
     c->Step(3);
     EXPECT_EQ(boss->GetStageAttackSirGrumbolt(), StageAttackSirGrumbolt::JumpAndFall);
     Body().SetPosition({0, 0.1f, -10});
     c->Step(3);
-    EXPECT_EQ(boss->GetStageAttackSirGrumbolt(), StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch);
+    EXPECT_EQ(boss->GetStageAttackSirGrumbolt(),
+              StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch);
     boss->transform().SetPosition({1, 0, 1});
     c->Step(3);
     EXPECT_TRUE(boss->m_canPunch);
@@ -234,7 +242,8 @@ TEST_F(SirGrumbolt, AReviveAfterACatchStartsAgainFromTheFirstPositionAndLeapsTwo
     EXPECT_NEAR(c->Find("Map/Circle")->transform().position().x, 0, 1e-3) << "still waiting";
     c->StepSeconds(0.3);
     EXPECT_TRUE(Active("Map/Circle"));
-    EXPECT_NEAR(c->Find("Map/Circle")->transform().position().x, 5, 1e-3) << "the leap at the player";
+    EXPECT_NEAR(c->Find("Map/Circle")->transform().position().x, 5, 1e-3)
+        << "the leap at the player";
     EXPECT_EQ(boss->m_countCheckAttack, count) << "kept across the revive";
 }
 
