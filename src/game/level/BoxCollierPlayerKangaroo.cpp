@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/creatures/AttackCameras.h"
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
 #include "game/level/KangarooMovement.h"
@@ -26,6 +27,7 @@ void BoxCollierPlayerKangaroo::OnEnable() {
 void BoxCollierPlayerKangaroo::OnDisable() {
     // Losing deactivates the map and with it this volume: the attack camera goes off
     // here, so the map coming back on a revive does not bring the view back into it.
+    if (GameObject* cam = AttackCam()) AttackCameras::Off(cam);
     ActiveObj(AttackCam(), false);
     if (m_kangarooMovement) ActiveObj(&m_kangarooMovement->gameObject(), false);
 }
@@ -68,6 +70,8 @@ Routine BoxCollierPlayerKangaroo::IeCheckLoseKangaroo() {
         co_return;
     }
     Ref<BoxCollierPlayerKangaroo> self = this;
+    // Listed with the creatures' cameras, which losing and reviving switch off.
+    AttackCameras::On(AttackCam());
     flow->ChangeCam(AttackCam(), false, 0, [self] {
         if (self) self->OnAttackCamIn();
     });
