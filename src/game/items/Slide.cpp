@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/items/ItemKindSupport.h"
 #include "game/level/BoxCollierPlayerKangaroo.h"
+#include "game/player/SetCamPlayer.h"
 
 namespace game {
 using namespace engine;
@@ -43,7 +44,14 @@ void Slide::MoveSlide() {
 
 void Slide::OnRideEnded() {
     m_riding = false;
-    if (m_slideEndGame) EndMap();
+    if (m_slideEndGame) {
+        EndMap();
+        return;
+    }
+    // The ride froze the look, pitched down; a slide that leaves the player in play gives
+    // the look back level.
+    GameController* flow = item_kinds::Flow();
+    if (flow && flow->setCamPlayer) flow->setCamPlayer->MoveSlideChangeCam(0, false);
 }
 
 void Slide::EndMap() {

@@ -2,9 +2,10 @@
 // A slide that carries the player along a path away from the kangaroo, used through the
 // pick button or simply entered: both take the one path, MoveSlide. From the slide on the
 // kangaroo's catch volume no longer catches; a player already caught (the kangaroo's
-// attack camera on) is refused without a word. The map's last slide (m_slideEndGame)
-// darkens the screen and ends the map when its ride ends; a ride whose path is unloaded
-// on the way stops there and ends nothing.
+// attack camera on) is refused without a word. The ride pitches and freezes the look;
+// the end of a ride gives it back level, except on the map's last slide (m_slideEndGame),
+// which darkens the screen and ends the map when its ride ends. A ride whose path is
+// unloaded on the way stops there and ends nothing.
 #include "game/items/Items.h"
 
 namespace engine {

@@ -182,8 +182,11 @@ TEST_F(FinalSetItems, ASlideUsedOrEnteredRidesTheSamePathAndMakesThePlayerSafe) 
         auto* mover = c->Get<engine::PathMover>("Player");
         EXPECT_TRUE(mover->isMoving());
         EXPECT_NEAR(Body().position().x, -10, 1e-3) << "on the slide's path";
+        auto* look = c->Get<SetCamPlayer>("Player");
+        EXPECT_TRUE(look->m_stopRotCam) << "the look is frozen for the ride";
         c->StepSeconds(1.2);
         EXPECT_FALSE(mover->isMoving()) << "4 m at 4 m/s";
+        EXPECT_FALSE(look->m_stopRotCam) << "and given back at its end";
         EXPECT_NEAR(Body().position().z, 4, 1e-3);
         EXPECT_EQ(Shown(), MenuUI::None) << "only the last slide ends the map";
     }
