@@ -20,6 +20,7 @@ constexpr float kAfterJumpStart = 2.5f;
 void KangarooMovement::OnEnable() {
     // The scene may leave the agent on; the hops come first.
     if (aIKangaroo) aIKangaroo->SetEnabled(false);
+    m_hasDestination = false;
     KangarooMove();
 }
 
@@ -76,7 +77,10 @@ void KangarooMovement::MoveZub() {
     const Vec3 own = transform().position();
     const Vec3 target = player->transform().position();
     NavMesh::CalculatePath(own, target, NavMesh::kAllAreas, navMeshPath);
-    if (glm::distance(own, target) <= kKeepDestinationDistance) return;
+    // A chase that begins within the distance has no destination to keep: its first step
+    // heads for the player all the same, or the kangaroo would stand there for good.
+    if (m_hasDestination && glm::distance(own, target) <= kKeepDestinationDistance) return;
+    m_hasDestination = true;
     if (targetKangaroo) targetKangaroo->SetPosition(target);
     aIKangaroo->SetPath(navMeshPath);
     aIKangaroo->SetDestination(targetKangaroo ? targetKangaroo->position() : target);

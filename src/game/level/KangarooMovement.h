@@ -4,7 +4,7 @@
 // after the player over the navigation mesh: every physics step it plans a path to the
 // player and, unless the player is within 8 m, moves its marker onto the player and sends
 // the agent there. Within 8 m the agent keeps its last destination (the catch volume does
-// the rest). Going inactive puts it back on its start point with the agent off, so the
+// the rest); the chase's first step sets one wherever the player stands. Going inactive puts it back on its start point with the agent off, so the
 // next activation starts over from the first waypoint.
 //
 // Waypoints, the start point and the kangaroo share one parent: their local positions are
@@ -48,6 +48,8 @@ private:
     void MoveZub();
     engine::Routine IEKangarooMove();
     void Trigger(const char* name);
+
+    bool m_hasDestination = false; // the chase has sent the agent somewhere
 };
 
 } // namespace game

@@ -134,6 +134,15 @@ TEST_F(Kangaroo, WithinEightMetresTheChaseKeepsItsLastDestination) {
     }
 }
 
+TEST_F(Kangaroo, AChaseThatBeginsWithinEightMetresStillHeadsForThePlayer) {
+    Start(0);
+    Body().SetPosition({0, 0.1f, 15}); // 5 m away
+    StepTo(1.2);
+    ASSERT_TRUE(kangaroo->IsChasing());
+    EXPECT_NEAR(c->Get<engine::NavMeshAgent>("Map/Stage/Kangaroo")->destination().z, 15, 0.2f);
+    EXPECT_NEAR(c->Find("Map/Target")->transform().position().z, 15, 0.1f);
+}
+
 TEST_F(Kangaroo, TheCatchShowsTheLoseScreenTwoPointOneSecondsLaterUnlessThePlayerSlid) {
     for (const bool slid : {false, true}) {
         SCOPED_TRACE(slid ? "after a slide" : "caught");
