@@ -30,8 +30,8 @@ void Slide::MoveSlide() {
     if (!flow || !m_pathPlayer) {
         // No ride can start; the last slide still ends the map rather than leaving the
         // player stranded with no controls.
-        Log::Errorf("'", gameObject().name, "': the slide has ", m_pathPlayer ? "no game flow" : "no path",
-                    "; no ride");
+        Log::Errorf("'", gameObject().name, "': the slide has ",
+                    m_pathPlayer ? "no game flow" : "no path", "; no ride");
         if (m_slideEndGame) EndMap();
         return;
     }
@@ -61,7 +61,8 @@ void Slide::EndMap() {
 
 Status Slide::Validate() const {
     if (!m_boxCollierPlayerKangaroo)
-        return Status::Error("m_boxCollierPlayerKangaroo: a slide names the kangaroo's catch volume");
+        return Status::Error(
+            "m_boxCollierPlayerKangaroo: a slide names the kangaroo's catch volume");
     return {};
 }
 

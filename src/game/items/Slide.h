@@ -18,9 +18,9 @@ class BoxCollierPlayerKangaroo;
 
 class Slide : public Items {
 public:
-    engine::Ref<engine::Path> m_pathPlayer;                        // the path the player rides
+    engine::Ref<engine::Path> m_pathPlayer;                           // the path the player rides
     engine::Ref<BoxCollierPlayerKangaroo> m_boxCollierPlayerKangaroo; // the kangaroo's catch volume
-    float m_speedLine = 8;      // ride speed along the path, world units per second
+    float m_speedLine = 8;       // ride speed along the path, world units per second
     float m_rotationPlayer = 40; // camera pitch during the ride, degrees
     bool m_slideEndGame = false; // this slide ends the map
     bool m_riding = false;       // runtime: this slide's ride is under way

@@ -21,8 +21,8 @@ constexpr float kGlassSeconds = 3;
 
 // The button picture lives on the first material of the item's renderer.
 void ShowTexture(Items& item, const std::string& texture) {
-    MeshRenderer* renderer = item.meshRender ? item.meshRender.Get()
-                                             : item.GetComponent<MeshRenderer>();
+    MeshRenderer* renderer =
+        item.meshRender ? item.meshRender.Get() : item.GetComponent<MeshRenderer>();
     if (!renderer || renderer->materials().empty()) {
         Log::Errorf("'", item.gameObject().name, "': a wheel button needs a renderer to show ",
                     texture);
@@ -93,7 +93,8 @@ Routine SteeringWheel::IESteeringWheelOpenGlassesNew() {
         Tweens::LocalRotate(*wheel, {0, 90, -360}, kSpinSeconds, RotateMode::FastBeyond360)
             .SetEase(Ease::Linear)
             .OnComplete([] {
-                if (AudioManager::ins) AudioManager::ins->StopOther(PreConstsAudio::AUDIO_ROTSTEERINGWHEEL);
+                if (AudioManager::ins)
+                    AudioManager::ins->StopOther(PreConstsAudio::AUDIO_ROTSTEERINGWHEEL);
             });
     }
     if (!m_glasses) {
@@ -111,7 +112,8 @@ Routine SteeringWheel::IESteeringWheelOpenGlassesNew() {
     if (SteeringWheel* first = m_btnSteeringWheelFirst.Get())
         first->m_openGlass = true;
     else
-        Log::Errorf("'", gameObject().name, "': the glass opens but no first button holds the flag");
+        Log::Errorf("'", gameObject().name,
+                    "': the glass opens but no first button holds the flag");
     if (ManagerAds::ins) ManagerAds::ins->StopCheckShowAdsAuto();
     Tweens::LocalRotate(*m_glasses, {0, 100, 0}, kGlassSeconds, RotateMode::Fast)
         .SetEase(Ease::Linear)

@@ -19,11 +19,11 @@ class KangarooMovement;
 
 class BoxCollierPlayerKangaroo : public engine::Behaviour {
 public:
-    static constexpr float kAttackSeconds = 2;   // the attack before the lose screen
+    static constexpr float kAttackSeconds = 2; // the attack before the lose screen
     static constexpr float kLoseBlendSeconds = 0.1f;
 
     engine::Ref<KangarooMovement> m_kangarooMovement;
-    engine::Ref<CameraShake> m_cam; // its object is the attack camera
+    engine::Ref<CameraShake> m_cam;       // its object is the attack camera
     engine::Ref<engine::Animator> m_anim; // trigger "Attack"
     engine::Ref<engine::SphereCollider> m_sphereColliderZub;
     bool m_canAttackPlayer = false; // true once the player is safe: the volume no longer catches

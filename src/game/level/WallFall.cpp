@@ -41,14 +41,20 @@ void WallFall::CycleStep(int step, unsigned chain) {
     Transform& t = transform();
     switch (step) {
     case 0:
-        Tweens::LocalMove(t, posMove[1]->localPosition(), kHoldSeconds).SetEase(Ease::Linear).OnComplete(next);
+        Tweens::LocalMove(t, posMove[1]->localPosition(), kHoldSeconds)
+            .SetEase(Ease::Linear)
+            .OnComplete(next);
         break;
     case 1:
         Tweens::Rewind(&t);
-        Tweens::ShakeScale(t, kShakeSeconds, 0.2f, 20, 90, true).SetEase(Ease::Linear).OnComplete(next);
+        Tweens::ShakeScale(t, kShakeSeconds, 0.2f, 20, 90, true)
+            .SetEase(Ease::Linear)
+            .OnComplete(next);
         break;
     case 2:
-        Tweens::LocalMove(t, posMove[0]->localPosition(), kFallSeconds).SetEase(Ease::Linear).OnComplete(next);
+        Tweens::LocalMove(t, posMove[0]->localPosition(), kFallSeconds)
+            .SetEase(Ease::Linear)
+            .OnComplete(next);
         break;
     default:
         Tweens::LocalMove(t, posMove[1]->localPosition(), kRiseSeconds)
@@ -60,7 +66,8 @@ void WallFall::CycleStep(int step, unsigned chain) {
 }
 
 Status WallFall::Validate() const {
-    if (posMove.size() < 2) return Status::Error("posMove: a falling wall needs two points (low, high)");
+    if (posMove.size() < 2)
+        return Status::Error("posMove: a falling wall needs two points (low, high)");
     return {};
 }
 

@@ -14,7 +14,7 @@ namespace game {
 class WallFall : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::Transform>> posMove; // [0] the low point, [1] the high point
-    int timeFall = 0; // seconds before the first cycle
+    int timeFall = 0;                                    // seconds before the first cycle
 
     void OnEnable() override;
     void MoveJumpPlate() {} // does nothing

@@ -1,6 +1,7 @@
 // The final set's items: the wheel and its chain of buttons, the slides, the stick.
 #include <gtest/gtest.h>
 
+#include "../player/PlayerRig.h"
 #include "engine/anim/Path.h"
 #include "engine/anim/PathMover.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,6 @@
 #include "game/persistence/PrefsSave.h"
 #include "game/services/ManagerAds.h"
 #include "game/ui/UIManager.h"
-#include "../player/PlayerRig.h"
 
 namespace game::testing {
 namespace {
@@ -105,7 +105,8 @@ TEST_F(FinalSetItems, UsingTheWheelPlaysItsShotAndArmsTheFirstButtonHalfASecondI
         double at; // seconds after the use
         bool armed, shotOn;
     };
-    const Moment moments[] = {{0.45, false, true}, {0.55, true, true}, {3.95, true, true}, {4.05, true, false}};
+    const Moment moments[] = {
+        {0.45, false, true}, {0.55, true, true}, {3.95, true, true}, {4.05, true, false}};
     double now = 1.0 / 60;
     for (const Moment& m : moments) {
         c->StepSeconds(m.at - now);
@@ -161,7 +162,8 @@ TEST_F(FinalSetItems, SwitchingThePuzzleOffAndOnResetsItOnlyBeforeTheGlassOpens)
         EXPECT_EQ(wheel->gameObject().tag, glassOpen ? "Untagged" : "Items");
         EXPECT_EQ(btn1->gameObject().tag, glassOpen ? "Items" : "Untagged");
         EXPECT_EQ(Texture(btn1), glassOpen ? "button_red" : "button_black");
-        EXPECT_EQ(ads->timeShowAdsInGame, glassOpen ? 0 : 10) << "the countdown restarts only before";
+        EXPECT_EQ(ads->timeShowAdsInGame, glassOpen ? 0 : 10)
+            << "the countdown restarts only before";
     }
 }
 

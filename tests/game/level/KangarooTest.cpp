@@ -1,6 +1,7 @@
 // The kangaroo's hops and chase, its catch volume, and the falling wall.
 #include <gtest/gtest.h>
 
+#include "../player/PlayerRig.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/Collider.h"
@@ -9,7 +10,6 @@
 #include "game/level/KangarooMovement.h"
 #include "game/level/WallFall.h"
 #include "game/ui/UIManager.h"
-#include "../player/PlayerRig.h"
 
 namespace game::testing {
 namespace {
@@ -164,7 +164,8 @@ TEST_F(Kangaroo, TheCatchShowsTheLoseScreenTwoPointOneSecondsLaterUnlessThePlaye
         EXPECT_EQ(Active("Map"), slid) << "losing hides the map";
         if (!slid) {
             EXPECT_FALSE(kangaroo->aIKangaroo->enabled()) << "frozen in its attack";
-            EXPECT_NEAR(c->Find("Map/Stage/Kangaroo/Body")->transform().localEulerAngles().y, 0, 1e-3);
+            EXPECT_NEAR(c->Find("Map/Stage/Kangaroo/Body")->transform().localEulerAngles().y, 0,
+                        1e-3);
         }
     }
 }
@@ -205,7 +206,8 @@ TEST_F(Kangaroo, TheFallingWallHoldsShakesFallsWaitsAndRises) {
         wall->timeFall = timeFall;
         c->Find("Map/Wall")->SetActive(true);
         const engine::Transform& t = wall->transform();
-        const Moment moments[] = {{3.9, 3}, {4.5, 1.5f}, {5.1, 0}, {6.9, 0}, {7.25, 1.5f}, {7.6, 3}, {10.9, 3}, {12.6, 0}};
+        const Moment moments[] = {{3.9, 3},     {4.5, 1.5f}, {5.1, 0},  {6.9, 0},
+                                  {7.25, 1.5f}, {7.6, 3},    {10.9, 3}, {12.6, 0}};
         for (const Moment& m : moments) {
             StepTo(timeFall + m.at);
             EXPECT_NEAR(t.localPosition().y, m.y, 0.12f) << m.at;
