@@ -17,6 +17,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<LoseUI>("LoseUI");
     TypeRegistry::Add<WinUI>("WinUI");
     TypeRegistry::Add<WinFullChapterUI>("WinFullChapterUI");
+    TypeRegistry::Add<AnimRewards>("AnimRewards");
     TypeRegistry::Add<PausePopup>("PausePopup");
     TypeRegistry::Add<ItemRewardsPopup>("ItemRewardsPopup");
     TypeRegistry::Add<SettingsPopup>("SettingsPopup");

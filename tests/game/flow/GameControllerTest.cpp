@@ -28,14 +28,15 @@ constexpr const char* kRig = R"({"objects": [
      {"type": "GameManager", "mapMax": 3}]},
   {"name": "MainCamera", "dontDestroyOnLoad": true, "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
   {"name": "Player", "active": false, "dontDestroyOnLoad": true, "components": [
-     {"type": "PlayerMovement"}, {"type": "SelectionRaycast"},
+     {"type": "PlayerMovement"},
      {"type": "PlayerController", "m_virtualCameraPlayer": "Player/CamPivot", "m_remoteControl": "Player/Remote"},
      {"type": "SetCamPlayer", "m_camTarget": "Player/CamPivot"}],
    "children": [{"name": "CamPivot", "components": [{"type": "VirtualCamera"}]},
                 {"name": "Remote", "active": false}]},
+  {"name": "SelectionRay", "components": [{"type": "SelectionRaycast"}]},
   {"name": "Drone", "dontDestroyOnLoad": true, "components": [
      {"type": "DroneMovement"},
-     {"type": "DroneController", "m_camTarget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
+     {"type": "DroneController", "m_campTartget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
      {"type": "SetCamDrone", "m_camTarget": "Drone/CamTarget"}],
    "children": [{"name": "CamTarget", "active": false, "components": [{"type": "VirtualCamera"}]},
                 {"name": "Body"}, {"name": "Fake", "active": false}]},
@@ -43,7 +44,7 @@ constexpr const char* kRig = R"({"objects": [
    "children": [{"name": "Home", "active": false, "components": [{"type": "UIControl", "menuUI": "HomeUI"}],
                  "children": [{"name": "MapError", "active": false, "components": [{"type": "Text"}]}]},
                 {"name": "GamePlay", "active": false,
-                 "components": [{"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "Player"}]},
+                 "components": [{"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "SelectionRay"}]},
                 {"name": "Load", "active": false, "components": [{"type": "LoadSceneUI", "menuUI": "LoadSceneUI"}]}]},
   {"name": "Shot", "active": false, "dontDestroyOnLoad": true, "components": [{"type": "VirtualCamera"}]}
 ]})";
@@ -73,7 +74,7 @@ protected:
         gc = GameController::ins.Get();
         ASSERT_NE(gc, nullptr);
     }
-    float Ray() const { return c.Get<SelectionRaycast>("Player")->m_distanceRaycast; }
+    float Ray() const { return c.Get<SelectionRaycast>("SelectionRay")->m_distanceRaycast; }
     testing::ScratchDataFolder data{"flow"};
     SceneTestContext c;
     GameController* gc = nullptr;
