@@ -409,6 +409,10 @@ Status Recorder::Finish(World& world) {
 // --- Commands ---
 
 void InstallRecordingCommands() {
+    // Once: a second call would wrap the wrappers and write each line twice.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     // A recording run as a plain script: inputs feed, frames pass at the runner's step.
     Automation::RegisterCommand("input", [](CommandContext& c) -> Status {
         Result<InputFeedEvent> e = ParseInput(c.args());
