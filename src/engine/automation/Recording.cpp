@@ -23,6 +23,7 @@ namespace engine {
 namespace {
 
 Recorder* g_active = nullptr;
+Replayer* g_replaying = nullptr;
 
 // Doubles with 17 significant digits and floats with 9 read back bit for bit.
 std::string Num(double v) {
@@ -493,7 +494,12 @@ private:
 };
 
 Replayer::~Replayer() {
+    if (g_replaying == this) g_replaying = nullptr;
     InputFeed::SetListener(nullptr);
+}
+
+Replayer* Replayer::Active() {
+    return g_replaying;
 }
 
 Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
@@ -572,6 +578,7 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
     }
     r->m_gate = std::make_unique<Gate>();
     InputFeed::SetListener(r->m_gate.get());
+    g_replaying = r.get();
     return r;
 }
 

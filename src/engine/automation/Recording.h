@@ -145,6 +145,9 @@ public:
     ~Replayer();
 
     const RecordingHeader& header() const { return m_header; }
+    // The replayer playing now, or null. What a recorded run showed because it was
+    // recorded (the button that saves a copy) shows in its replay too.
+    static Replayer* Active();
 
     // Feeds the next frame's inputs and commands, shutting out live input, and returns
     // that frame's step; none when the recording has no more frames or failed.

@@ -6,6 +6,7 @@
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
+#include "game/ui/SaveRecordingButton.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<SettingsPopup>("SettingsPopup");
     TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
     TypeRegistry::Add<RateUsPopup>("RateUsPopup");
+    TypeRegistry::Add<SaveRecordingButton>("SaveRecordingButton");
 }
 
 } // namespace game

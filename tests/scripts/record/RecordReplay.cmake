@@ -43,7 +43,7 @@ sleep 2
 xdotool search --sync --name Lowlight windowactivate --sync 2>/dev/null
 for i in 1 2 3; do
   xdotool mousemove --window %1 640 400 mousedown 1 sleep 0.2 mousemove 700 380 sleep 0.2 mouseup 1 2>/dev/null
-  xdotool key --delay 100 w Space 2>/dev/null
+  xdotool key --delay 100 w space 2>/dev/null
 done
 wait $game
 ")
