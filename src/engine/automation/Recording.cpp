@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -72,30 +73,6 @@ bool WriteAll(int fd, const std::string& text) {
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-void Flatten(const Json& object, const std::string& parent,
-             std::unordered_map<std::string, int>& seen, std::vector<StateEntry>& out) {
-    auto unique = [&seen](std::string key) {
-        const int n = ++seen[key];
-        return n == 1 ? key : Str(key, "#", n);
-    };
-    const std::string name = object.contains("name") ? object["name"].get<std::string>() : "?";
-    const std::string path = unique(parent.empty() ? name : parent + "/" + name);
-    for (const char* field : {"tag", "layer", "activeSelf", "activeInHierarchy"})
-        if (auto it = object.find(field); it != object.end())
-            out.push_back({Str(path, ":", field), it->dump()});
-    if (auto comps = object.find("components"); comps != object.end()) {
-        for (const Json& c : *comps) {
-            const std::string type =
-                unique(Str(path, ":", c.contains("type") ? c["type"].get<std::string>() : "?"));
-            for (auto it = c.begin(); it != c.end(); ++it)
-                if (it.key() != "type") out.push_back({Str(type, ".", it.key()), it->dump()});
-        }
-    }
-    if (auto children = object.find("children"); children != object.end())
-        for (const Json& child : *children)
-            Flatten(child, path, seen, out);
 }
 
 uint64_t Fnv(uint64_t h, const std::string& text) {
@@ -211,26 +188,80 @@ std::string RecordingStatePath(const std::string& recording) {
     return recording + ".state.json";
 }
 
-std::vector<StateEntry> FlattenState(const Json& dump) {
-    std::vector<StateEntry> out;
+HashedState::HashedState(Json dump) : m_dump(std::move(dump)) {
+    const uint32_t top = AddOwner("");
     for (const char* field : {"scene", "frame", "time"})
-        if (auto it = dump.find(field); it != dump.end()) out.push_back({field, it->dump()});
-    std::unordered_map<std::string, int> seen;
-    if (auto objects = dump.find("objects"); objects != dump.end())
+        if (auto it = m_dump.find(field); it != m_dump.end()) {
+            static const std::string names[] = {"scene", "frame", "time"};
+            const std::string* name = &names[0];
+            while (*name != field)
+                ++name;
+            m_entries.push_back({Fnv(m_ownerHashes[top], *name), std::hash<Json>{}(*it), top, name, &*it});
+        }
+    if (auto objects = m_dump.find("objects"); objects != m_dump.end())
         for (const Json& root : *objects)
-            Flatten(root, "", seen, out);
-    return out;
+            Walk(root, "");
+    m_seen.clear();
 }
 
-uint64_t StateEntryHash(const StateEntry& entry) {
-    return Fnv(Fnv(kFnvBasis, entry.key) ^ 0xff, entry.value);
+uint32_t HashedState::AddOwner(std::string text) {
+    m_ownerHashes.push_back(Fnv(kFnvBasis, text));
+    m_owners.push_back(std::move(text));
+    return static_cast<uint32_t>(m_owners.size() - 1);
 }
 
-uint64_t StateChecksum(const std::vector<StateEntry>& entries) {
+void HashedState::Walk(const Json& object, const std::string& parent) {
+    // A name repeated in the same place gets "#2", "#3"...: every key is unique.
+    auto unique = [this](std::string key) {
+        const int n = ++m_seen[Fnv(kFnvBasis, key)];
+        if (n > 1) key += Str("#", n);
+        return key;
+    };
+    static const std::string kUnnamed = "?";
+    auto nameIt = object.find("name");
+    const std::string& name = nameIt != object.end() && nameIt->is_string()
+                                  ? nameIt->get_ref<const std::string&>()
+                                  : kUnnamed;
+    const std::string path = unique(parent.empty() ? name : parent + "/" + name);
+    uint32_t owner = UINT32_MAX;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == "name" || it.key() == "components" || it.key() == "children") continue;
+        if (owner == UINT32_MAX) owner = AddOwner(path + ":");
+        m_entries.push_back({Fnv(m_ownerHashes[owner], it.key()), std::hash<Json>{}(*it), owner,
+                             &it.key(), &*it});
+    }
+    if (auto comps = object.find("components"); comps != object.end()) {
+        for (const Json& c : *comps) {
+            auto typeIt = c.find("type");
+            const std::string& type = typeIt != c.end() && typeIt->is_string()
+                                          ? typeIt->get_ref<const std::string&>()
+                                          : kUnnamed;
+            const uint32_t comp = AddOwner(unique(path + ":" + type) + ".");
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type")
+                    m_entries.push_back({Fnv(m_ownerHashes[comp], it.key()), std::hash<Json>{}(*it),
+                                         comp, &it.key(), &*it});
+        }
+    }
+    if (auto children = object.find("children"); children != object.end())
+        for (const Json& child : *children)
+            Walk(child, path);
+}
+
+uint64_t HashedState::checksum() const {
     uint64_t h = kFnvBasis;
-    for (const StateEntry& e : entries)
-        h = (h ^ StateEntryHash(e)) * 1099511628211ull;
+    for (const Entry& e : m_entries)
+        h = ((h ^ e.key) * 1099511628211ull ^ e.value) * 1099511628211ull;
     return h;
+}
+
+std::vector<StateEntry> FlattenState(const Json& dump) {
+    const HashedState state(dump);
+    std::vector<StateEntry> out;
+    out.reserve(state.entries().size());
+    for (const HashedState::Entry& e : state.entries())
+        out.push_back({state.KeyText(e), state.ValueText(e)});
+    return out;
 }
 
 std::string ChecksumText(uint64_t checksum) {
@@ -357,21 +388,44 @@ void Recorder::EndFrame(World& world) {
 }
 
 void Recorder::Checkpoint(const World& world, std::string& fieldLines) {
-    const std::vector<StateEntry> entries = FlattenState(DumpState(world));
+    auto state = std::make_unique<HashedState>(DumpState(world));
     const uint64_t frame = world.clock().frameCount;
     fieldLines = Str("@ ", frame, "\n");
-    std::unordered_map<std::string, uint64_t> hashes;
-    hashes.reserve(entries.size());
-    for (const StateEntry& e : entries) {
-        const uint64_t h = StateEntryHash(e);
-        hashes.emplace(e.key, h);
-        auto it = m_fieldHashes.find(e.key);
-        if (it == m_fieldHashes.end() || it->second != h) fieldLines += Str(e.key, "\t", e.value, "\n");
+    auto changed = [&](const HashedState::Entry& e) {
+        fieldLines += state->KeyText(e);
+        fieldLines += '\t';
+        fieldLines += state->ValueText(e);
+        fieldLines += '\n';
+    };
+    const std::vector<HashedState::Entry>& now = state->entries();
+    const std::vector<HashedState::Entry>* before = m_lastState ? &m_lastState->entries() : nullptr;
+    bool sameKeys = before && before->size() == now.size();
+    for (size_t i = 0; sameKeys && i < now.size(); ++i)
+        sameKeys = (*before)[i].key == now[i].key;
+    if (sameKeys) {
+        // The usual second: the same objects and fields, some values moved on.
+        for (size_t i = 0; i < now.size(); ++i)
+            if ((*before)[i].value != now[i].value) changed(now[i]);
+    } else {
+        // Objects came or went (or this is the first checksum): by key.
+        std::unordered_map<uint64_t, size_t> last;
+        if (before)
+            for (size_t i = 0; i < before->size(); ++i)
+                last.emplace((*before)[i].key, i);
+        for (const HashedState::Entry& e : now) {
+            auto it = last.find(e.key);
+            if (it == last.end() || (*before)[it->second].value != e.value) changed(e);
+            if (it != last.end()) last.erase(it);
+        }
+        std::vector<size_t> gone;
+        for (const auto& [key, i] : last)
+            gone.push_back(i);
+        std::sort(gone.begin(), gone.end());
+        for (size_t i : gone)
+            fieldLines += Str("-\t", m_lastState->KeyText((*before)[i]), "\n");
     }
-    for (const auto& [key, h] : m_fieldHashes)
-        if (!hashes.count(key)) fieldLines += Str("-\t", key, "\n");
-    m_fieldHashes = std::move(hashes);
-    m_frame += Str("checksum ", frame, " ", ChecksumText(StateChecksum(entries)), "\n");
+    m_frame += Str("checksum ", frame, " ", ChecksumText(state->checksum()), "\n");
+    m_lastState = std::move(state);
 }
 
 Status Recorder::WriteCopy(const World& world, const std::string& path) {
@@ -673,12 +727,12 @@ bool Replayer::EndFrame(World& world) {
             Fail(kScriptError, Str(where, ": usage: checksum <frame> <hex>"));
             return false;
         }
-        const std::vector<StateEntry> entries = FlattenState(DumpState(world));
-        if (ChecksumText(StateChecksum(entries)) == w[2].text) continue;
+        Json dump = DumpState(world);
+        if (ChecksumText(HashedState(dump).checksum()) == w[2].text) continue;
         std::string difference;
         if (m_haveFields) {
             ApplyFieldsUpTo(frame);
-            difference = FirstDifference(entries, m_recordedFields);
+            difference = FirstDifference(FlattenState(dump), m_recordedFields);
         }
         if (difference.empty())
             difference = "the state's checksum differs (no field record beside the recording)";

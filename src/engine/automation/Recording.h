@@ -65,9 +65,34 @@ struct StateEntry {
     std::string value;
 };
 std::vector<StateEntry> FlattenState(const Json& dump);
-uint64_t StateEntryHash(const StateEntry& entry);
-// Order-sensitive hash of the whole list.
-uint64_t StateChecksum(const std::vector<StateEntry>& entries);
+
+// The same list hashed entry by entry, for the checksums: a key's and a value's text are
+// built only when asked for (the entries that changed since the last checksum).
+class HashedState {
+public:
+    explicit HashedState(Json dump);
+    struct Entry {
+        uint64_t key = 0;   // hash of the key's text
+        uint64_t value = 0; // hash of the value
+        uint32_t owner = 0; // "<path>:" or "<path>:<Component>." (or "" at the top)
+        const std::string* field = nullptr;
+        const Json* json = nullptr;
+    };
+    const std::vector<Entry>& entries() const { return m_entries; }
+    std::string KeyText(const Entry& e) const { return m_owners[e.owner] + *e.field; }
+    std::string ValueText(const Entry& e) const { return e.json->dump(); }
+    // Order-sensitive hash of the whole list.
+    uint64_t checksum() const;
+
+private:
+    void Walk(const Json& object, const std::string& parent);
+    uint32_t AddOwner(std::string text);
+    Json m_dump; // the entries point into it
+    std::vector<std::string> m_owners;
+    std::vector<uint64_t> m_ownerHashes;
+    std::unordered_map<uint64_t, int> m_seen; // how often a path or a component came
+    std::vector<Entry> m_entries;
+};
 std::string ChecksumText(uint64_t checksum);
 
 // The first place two states differ: "<key>: recorded <a>, replayed <b>", or empty.
@@ -116,7 +141,7 @@ private:
     int m_fieldsFd = -1;
     std::string m_pending; // fed since the last frame began
     std::string m_frame;   // fed before this frame began: written at its end
-    std::unordered_map<std::string, uint64_t> m_fieldHashes; // at the last checksum
+    std::unique_ptr<HashedState> m_lastState; // at the last checksum
     double m_lastSecond = 0;
     std::string m_copyTo;
     int m_phaseOrder = -1000000;
