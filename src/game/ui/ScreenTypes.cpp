@@ -7,6 +7,7 @@
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
 #include "game/ui/SaveRecordingButton.h"
+#include "game/ui/Tutorial.h"
 
 namespace game {
 
@@ -24,6 +25,11 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<SettingsPopup>("SettingsPopup");
     TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
     TypeRegistry::Add<RateUsPopup>("RateUsPopup");
+    TypeRegistry::Add<Tutorial>("Tutorial");
+    TypeRegistry::Add<TutorialArrowVolume>("TutorialArrowVolume");
+    TypeRegistry::Add<TypewritterEffectNew>("TypewritterEffectNew");
+    TypeRegistry::Add<ScrollTexture>("ScrollTexture");
+    TypeRegistry::Add<CircularFillBar>("CircularFillBar");
     TypeRegistry::Add<SaveRecordingButton>("SaveRecordingButton");
 }
 
