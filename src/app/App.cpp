@@ -68,10 +68,9 @@ std::vector<std::string> RecordingHeaderLines(uint64_t seed, const std::string& 
     lines.push_back(Str("seed ", seed));
     lines.push_back(Str("scene ", scene));
     lines.push_back(Str("device language ", SystemLanguageName(Application::systemLanguage())));
-    lines.push_back(Str("device network ", Application::internetReachability() ==
-                                                   NetworkReachability::NotReachable
-                                               ? "off"
-                                               : "on"));
+    lines.push_back(Str(
+        "device network ",
+        Application::internetReachability() == NetworkReachability::NotReachable ? "off" : "on"));
 #ifdef LOWLIGHT_APP_OPEN_ADS
     for (AdFormat f :
          {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
@@ -95,7 +94,8 @@ void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
     for (const auto& [format, fill] : h.ads)
         ads += Str(ads.empty() ? "" : ",", format, "=", fill);
     if (!ads.empty()) options.ads = ads;
-    if (h.screen) InputFeed::Apply({InputFeedEvent::Kind::ScreenSize, Key::None, 0, false, *h.screen});
+    if (h.screen)
+        InputFeed::Apply({InputFeedEvent::Kind::ScreenSize, Key::None, 0, false, *h.screen});
 }
 
 } // namespace
@@ -167,7 +167,9 @@ int RunApp(const AppOptions& commandLine) {
     Recorder* recorder = nullptr;
     if (!options.record.empty()) {
         recorder = &world.GetSystem<Recorder>();
-        if (Status s = recorder->Start(world, options.record, RecordingHeaderLines(seed, FirstScene(options))); !s)
+        if (Status s = recorder->Start(world, options.record,
+                                       RecordingHeaderLines(seed, FirstScene(options)));
+            !s)
             return StartFailure(s.error());
         Log::Info(Str("recording this run to ", options.record));
     }

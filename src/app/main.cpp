@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     CLI::Option* window = cli.add_flag("--window", o.window, "a replay opens the window");
     replay->excludes(record);
     window->needs(replay);
-    for (const char* other : {"--script", "--console", "--headless", "--seed", "--device-language", "--ads"})
+    for (const char* other :
+         {"--script", "--console", "--headless", "--seed", "--device-language", "--ads"})
         replay->excludes(other);
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) o.seed = seed;

@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -120,7 +120,8 @@ Result<InputFeedEvent> ParseInput(const std::vector<ScriptWord>& a) {
     };
     if (what == "key" && a.size() == 3) {
         e.key = KeyFromName(a[1].text);
-        if (e.key == Key::None) return R::Error(Str("no key named '", ClipForMessage(a[1].text), "'"));
+        if (e.key == Key::None)
+            return R::Error(Str("no key named '", ClipForMessage(a[1].text), "'"));
         const std::string& how = a[2].text;
         if (how == "press")
             e.kind = K::PressKey;
@@ -196,7 +197,8 @@ HashedState::HashedState(Json dump) : m_dump(std::move(dump)) {
             const std::string* name = &names[0];
             while (*name != field)
                 ++name;
-            m_entries.push_back({Fnv(m_ownerHashes[top], *name), std::hash<Json>{}(*it), top, name, &*it});
+            m_entries.push_back(
+                {Fnv(m_ownerHashes[top], *name), std::hash<Json>{}(*it), top, name, &*it});
         }
     if (auto objects = m_dump.find("objects"); objects != m_dump.end())
         for (const Json& root : *objects)
@@ -227,8 +229,8 @@ void HashedState::Walk(const Json& object, const std::string& parent) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.key() == "name" || it.key() == "components" || it.key() == "children") continue;
         if (owner == UINT32_MAX) owner = AddOwner(path + ":");
-        m_entries.push_back({Fnv(m_ownerHashes[owner], it.key()), std::hash<Json>{}(*it), owner,
-                             &it.key(), &*it});
+        m_entries.push_back(
+            {Fnv(m_ownerHashes[owner], it.key()), std::hash<Json>{}(*it), owner, &it.key(), &*it});
     }
     if (auto comps = object.find("components"); comps != object.end()) {
         for (const Json& c : *comps) {
@@ -287,8 +289,9 @@ std::string FirstDifference(const std::vector<StateEntry>& replayed,
     const std::string* missing = nullptr;
     for (const auto& [key, value] : recorded)
         if (!mine.count(key) && (!missing || key < *missing)) missing = &key;
-    if (missing) return Str(*missing, ": recorded ", ClipForMessage(recorded.at(*missing)),
-                            ", not in the replay");
+    if (missing)
+        return Str(*missing, ": recorded ", ClipForMessage(recorded.at(*missing)),
+                   ", not in the replay");
     return {};
 }
 
@@ -312,7 +315,8 @@ Status Recorder::Start(World& world, const std::string& path,
     if (recording()) return Status::Error("a recording is already being written");
     const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
     m_fd = ::open(path.c_str(), flags, 0644);
-    if (m_fd < 0) return Status::Error(Str("cannot write the recording ", path, ": ", std::strerror(errno)));
+    if (m_fd < 0)
+        return Status::Error(Str("cannot write the recording ", path, ": ", std::strerror(errno)));
     m_fieldsFd = ::open(RecordingFieldsPath(path).c_str(), flags, 0644);
     if (m_fieldsFd < 0) {
         const std::string why = std::strerror(errno);
@@ -388,44 +392,41 @@ void Recorder::EndFrame(World& world) {
 }
 
 void Recorder::Checkpoint(const World& world, std::string& fieldLines) {
-    auto state = std::make_unique<HashedState>(DumpState(world));
+    const HashedState state(DumpState(world));
     const uint64_t frame = world.clock().frameCount;
     fieldLines = Str("@ ", frame, "\n");
     auto changed = [&](const HashedState::Entry& e) {
-        fieldLines += state->KeyText(e);
+        fieldLines += state.KeyText(e);
         fieldLines += '\t';
-        fieldLines += state->ValueText(e);
+        fieldLines += state.ValueText(e);
         fieldLines += '\n';
     };
-    const std::vector<HashedState::Entry>& now = state->entries();
-    const std::vector<HashedState::Entry>* before = m_lastState ? &m_lastState->entries() : nullptr;
-    bool sameKeys = before && before->size() == now.size();
+    const std::vector<HashedState::Entry>& now = state.entries();
+    const std::vector<std::pair<uint64_t, uint64_t>>& before = m_lastHashes;
+    bool sameKeys = m_checkedOnce && before.size() == now.size();
     for (size_t i = 0; sameKeys && i < now.size(); ++i)
-        sameKeys = (*before)[i].key == now[i].key;
+        sameKeys = before[i].first == now[i].key;
     if (sameKeys) {
         // The usual second: the same objects and fields, some values moved on.
         for (size_t i = 0; i < now.size(); ++i)
-            if ((*before)[i].value != now[i].value) changed(now[i]);
+            if (before[i].second != now[i].value) changed(now[i]);
     } else {
         // Objects came or went (or this is the first checksum): by key.
-        std::unordered_map<uint64_t, size_t> last;
-        if (before)
-            for (size_t i = 0; i < before->size(); ++i)
-                last.emplace((*before)[i].key, i);
+        std::unordered_map<uint64_t, uint64_t> last(before.begin(), before.end());
         for (const HashedState::Entry& e : now) {
             auto it = last.find(e.key);
-            if (it == last.end() || (*before)[it->second].value != e.value) changed(e);
+            if (it == last.end() || it->second != e.value) changed(e);
             if (it != last.end()) last.erase(it);
         }
-        std::vector<size_t> gone;
-        for (const auto& [key, i] : last)
-            gone.push_back(i);
-        std::sort(gone.begin(), gone.end());
-        for (size_t i : gone)
-            fieldLines += Str("-\t", m_lastState->KeyText((*before)[i]), "\n");
+        for (const auto& [key, value] : before)
+            if (last.count(key)) fieldLines += Str("-\t#", ChecksumText(key), "\n");
     }
-    m_frame += Str("checksum ", frame, " ", ChecksumText(state->checksum()), "\n");
-    m_lastState = std::move(state);
+    m_lastHashes.clear();
+    m_lastHashes.reserve(now.size());
+    for (const HashedState::Entry& e : now)
+        m_lastHashes.emplace_back(e.key, e.value);
+    m_checkedOnce = true;
+    m_frame += Str("checksum ", frame, " ", ChecksumText(state.checksum()), "\n");
 }
 
 Status Recorder::WriteCopy(const World& world, const std::string& path) {
@@ -494,12 +495,14 @@ void InstallRecordingCommands() {
         char* end = nullptr;
         const std::string& t = c.args()[0].text;
         const unsigned long long v = std::strtoull(t.c_str(), &end, 10);
-        if (t.empty() || *end != '\0' || t[0] == '-') return Status::Error(Str("'", t, "' is not a seed"));
+        if (t.empty() || *end != '\0' || t[0] == '-')
+            return Status::Error(Str("'", t, "' is not a seed"));
         Random::InitState(v);
         return {};
     });
     // The state-changing commands write themselves into a recording as they run.
-    for (const char* name : {"set", "call", "active", "scene", "timescale", "pref", "device", "ads"}) {
+    for (const char* name :
+         {"set", "call", "active", "scene", "timescale", "pref", "device", "ads"}) {
         const CommandHandler* found = Automation::FindCommand(name);
         if (!found) continue;
         CommandHandler inner = *found;
@@ -581,8 +584,8 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
                                     kRecordingVersion, ")"));
             versioned = true;
         } else if (!versioned) {
-            return R::Error(Str(where, ": not a recording (it starts with 'replay ",
-                                kRecordingVersion, "')"));
+            return R::Error(
+                Str(where, ": not a recording (it starts with 'replay ", kRecordingVersion, "')"));
         } else if (cmd == "seed" && w.size() == 2) {
             char* end = nullptr;
             const unsigned long long v = std::strtoull(w[1].text.c_str(), &end, 10);
@@ -679,10 +682,12 @@ std::optional<double> Replayer::BeginFrame(World& world) {
         if (split && !split->empty() && split->front().text == "frame") {
             const std::vector<ScriptWord>& w = split.value();
             char* end = nullptr;
-            const unsigned long long n = w.size() == 3 ? std::strtoull(w[1].text.c_str(), &end, 10) : 0;
+            const unsigned long long n =
+                w.size() == 3 ? std::strtoull(w[1].text.c_str(), &end, 10) : 0;
             Result<double> step = w.size() == 3 ? Number(w[2].text) : Result<double>::Error("");
             if (w.size() != 3 || *end != '\0' || !step) {
-                Fail(kScriptError, Str(m_path, ":", index + 1, ": usage: frame <number> <seconds>"));
+                Fail(kScriptError,
+                     Str(m_path, ":", index + 1, ": usage: frame <number> <seconds>"));
                 return std::nullopt;
             }
             m_frameExpected = n;
@@ -698,13 +703,20 @@ std::optional<double> Replayer::BeginFrame(World& world) {
 }
 
 void Replayer::ApplyFieldsUpTo(uint64_t frame) {
-    for (; m_fieldsApplied < m_fieldChanges.size() && m_fieldChanges[m_fieldsApplied].first <= frame;
+    for (;
+         m_fieldsApplied < m_fieldChanges.size() && m_fieldChanges[m_fieldsApplied].first <= frame;
          ++m_fieldsApplied)
         for (const FieldChange& c : m_fieldChanges[m_fieldsApplied].second) {
-            if (c.value)
+            if (c.value) {
                 m_recordedFields[c.key] = *c.value;
-            else
-                m_recordedFields.erase(c.key);
+            } else if (c.key.rfind('#', 0) == 0) {
+                // A field that went, named by the hash of its key.
+                for (auto it = m_recordedFields.begin(); it != m_recordedFields.end(); ++it)
+                    if (ChecksumText(Fnv(kFnvBasis, it->first)) == c.key.substr(1)) {
+                        m_recordedFields.erase(it);
+                        break;
+                    }
+            }
         }
 }
 
@@ -712,8 +724,8 @@ bool Replayer::EndFrame(World& world) {
     ++m_framesRun;
     const uint64_t frame = world.clock().frameCount;
     if (m_frameExpected && *m_frameExpected != frame) {
-        Fail(kScriptExpectFailed, Str("replay: frame ", frame, " ran where the recording has frame ",
-                                      *m_frameExpected));
+        Fail(kScriptExpectFailed,
+             Str("replay: frame ", frame, " ran where the recording has frame ", *m_frameExpected));
         return false;
     }
     // The checksums written after this frame.
@@ -777,7 +789,8 @@ int Replayer::Finish(World& world, std::ostream& out, std::ostream& err) {
         err << ClipForMessage(m_failure, 3 * kQuoteLimit) << std::endl;
         return m_exitCode;
     }
-    out << "replay: " << m_framesRun << " frames; the end state equals the recording's" << std::endl;
+    out << "replay: " << m_framesRun << " frames; the end state equals the recording's"
+        << std::endl;
     return 0;
 }
 

@@ -25,10 +25,10 @@
 //
 // Beside FILE the recorder writes FILE.fields: the value of every field at each checksum,
 // as the changes since the previous one ("@ <frame>" and then "<key>\t<value>" lines, or
-// "-\t<key>" for a field that went), so that a replay that diverges can name the field;
-// and, when the run ends, FILE.state.json: the end state in the --dump-state form.
-// Both files and FILE are written at the end of each whole frame (one write each), so a
-// run killed while recording leaves everything up to its last whole frame.
+// "-\t#<hash of the key>" for a field that went), so that a replay that diverges can name the
+// field; and, when the run ends, FILE.state.json: the end state in the --dump-state form. Both
+// files and FILE are written at the end of each whole frame (one write each), so a run killed while
+// recording leaves everything up to its last whole frame.
 //
 // A replay reads the header before the first scene loads (the seed, the device and the
 // stand-ins' answers), then feeds each frame's inputs and runs the frame with its
@@ -141,7 +141,10 @@ private:
     int m_fieldsFd = -1;
     std::string m_pending; // fed since the last frame began
     std::string m_frame;   // fed before this frame began: written at its end
-    std::unique_ptr<HashedState> m_lastState; // at the last checksum
+    // The key and value hashes at the last checksum (the state itself is let go at once:
+    // freeing a big one costs as much as hashing it).
+    std::vector<std::pair<uint64_t, uint64_t>> m_lastHashes;
+    bool m_checkedOnce = false;
     double m_lastSecond = 0;
     std::string m_copyTo;
     int m_phaseOrder = -1000000;

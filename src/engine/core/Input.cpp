@@ -248,15 +248,33 @@ void InputFeed::SetListener(InputFeedListener* listener) {
 
 void InputFeed::Apply(const InputFeedEvent& e) {
     switch (e.kind) {
-    case K::Key: SetKey(e.key, e.held); break;
-    case K::PressKey: PressKey(e.key); break;
-    case K::Mouse: SetMouse(e.position); break;
-    case K::MouseButton: SetMouseButton(e.index, e.held); break;
-    case K::FingerDown: FingerDown(e.index, e.position); break;
-    case K::FingerMove: FingerMove(e.index, e.position); break;
-    case K::FingerUp: FingerUp(e.index); break;
-    case K::ScreenSize: SetScreenSize(e.position); break;
-    case K::ReleaseAll: ReleaseAll(); break;
+    case K::Key:
+        SetKey(e.key, e.held);
+        break;
+    case K::PressKey:
+        PressKey(e.key);
+        break;
+    case K::Mouse:
+        SetMouse(e.position);
+        break;
+    case K::MouseButton:
+        SetMouseButton(e.index, e.held);
+        break;
+    case K::FingerDown:
+        FingerDown(e.index, e.position);
+        break;
+    case K::FingerMove:
+        FingerMove(e.index, e.position);
+        break;
+    case K::FingerUp:
+        FingerUp(e.index);
+        break;
+    case K::ScreenSize:
+        SetScreenSize(e.position);
+        break;
+    case K::ReleaseAll:
+        ReleaseAll();
+        break;
     }
 }
 

@@ -119,10 +119,20 @@ public:
 
 // One call a backend made on InputFeed, as a listener sees it (recording, replay).
 struct InputFeedEvent {
-    enum class Kind : uint8_t { Key, PressKey, Mouse, MouseButton, FingerDown, FingerMove, FingerUp, ScreenSize, ReleaseAll };
+    enum class Kind : uint8_t {
+        Key,
+        PressKey,
+        Mouse,
+        MouseButton,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        ScreenSize,
+        ReleaseAll
+    };
     Kind kind = Kind::Key;
     Key key = Key::None;
-    int index = 0;   // the mouse button or the finger id
+    int index = 0; // the mouse button or the finger id
     bool held = false;
     Vec2 position{0}; // pixels (mouse, finger) or the screen size
 };

@@ -30,7 +30,8 @@ void SaveRecordingButton::SaveRecording() {
     std::string name = recorder->path();
     if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
     if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    m_lastCopy = engine::Str(folder, "/", name, "-frame", gameObject().world().clock().frameCount, ".txt");
+    m_lastCopy =
+        engine::Str(folder, "/", name, "-frame", gameObject().world().clock().frameCount, ".txt");
     recorder->RequestCopy(m_lastCopy);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The "save a recording of this run" button (in the pause popup). It shows only while
 // the run is being recorded (game --record FILE), and in the replay of such a run;
-// otherwise its object hides itself each time it would show. A click copies the recording so far, with its fields and the state
-// the frame ends in, into <data folder>/recordings/<name>-frame<N>.txt, so a player who
-// meets a fault can hand it over; `game --replay` plays the copy to that state.
+// otherwise its object hides itself each time it would show. A click copies the recording so far,
+// with its fields and the state the frame ends in, into <data
+// folder>/recordings/<name>-frame<N>.txt, so a player who meets a fault can hand it over; `game
+// --replay` plays the copy to that state.
 #include <string>
 
 #include "engine/core/Behaviour.h"

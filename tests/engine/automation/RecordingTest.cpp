@@ -79,7 +79,8 @@ protected:
     }
 
     // Replays `path` into a fresh world; `meddle(frame, context)` runs before each frame.
-    std::vector<std::string> Replay(const std::function<void(int, SceneTestContext&)>& meddle = {}) {
+    std::vector<std::string>
+    Replay(const std::function<void(int, SceneTestContext&)>& meddle = {}) {
         SceneTestContext c;
         EXPECT_TRUE(c.Load(kProbeScene, "Probes").ok());
         Result<std::unique_ptr<Replayer>> r = Replayer::Open(path);
@@ -112,23 +113,42 @@ TEST_F(Recording, EveryKindOfInputReplaysIntoTheSameFramesWithTheRecordedSteps) 
     // Each kind of call a backend makes, some in the same gap between frames, a finger
     // that goes down and up between two frames, odd steps that must come back bit for bit.
     const std::vector<std::function<void()>> gaps = {
-        [] { InputFeed::SetScreenSize({1920, 1080}); },
-        [] { InputFeed::SetKey(Key::W, true); InputFeed::SetMouse({10.25f, 20.125f}); },
-        [] { InputFeed::SetMouseButton(0, true); InputFeed::FingerDown(0, {10.25f, 20.125f}); },
-        [] { InputFeed::FingerMove(0, {13.3333333f, 21.7f}); InputFeed::PressKey(Key::Space); },
-        [] { InputFeed::FingerDown(3, {500, 400}); InputFeed::FingerUp(3); },
-        [] { InputFeed::SetMouseButton(0, false); InputFeed::FingerUp(0); },
+        [] {
+            InputFeed::SetScreenSize({1920, 1080});
+        },
+        [] {
+            InputFeed::SetKey(Key::W, true);
+            InputFeed::SetMouse({10.25f, 20.125f});
+        },
+        [] {
+            InputFeed::SetMouseButton(0, true);
+            InputFeed::FingerDown(0, {10.25f, 20.125f});
+        },
+        [] {
+            InputFeed::FingerMove(0, {13.3333333f, 21.7f});
+            InputFeed::PressKey(Key::Space);
+        },
+        [] {
+            InputFeed::FingerDown(3, {500, 400});
+            InputFeed::FingerUp(3);
+        },
+        [] {
+            InputFeed::SetMouseButton(0, false);
+            InputFeed::FingerUp(0);
+        },
         [] { InputFeed::SetKey(Key::Escape, true); },
         [] { InputFeed::ReleaseAll(); },
         [] {},
     };
     const std::vector<double> steps = {1.0 / 60, 0.0171234567891, 0.5, 1.0 / 30};
-    const std::vector<std::string> recorded = Record(
-        static_cast<int>(gaps.size()), steps, [&](int f, SceneTestContext&) { gaps[static_cast<size_t>(f)](); });
+    const std::vector<std::string> recorded =
+        Record(static_cast<int>(gaps.size()), steps,
+               [&](int f, SceneTestContext&) { gaps[static_cast<size_t>(f)](); });
     const std::vector<std::string> replayed = Replay();
     EXPECT_EQ(replayed, recorded);
     EXPECT_EQ(code, 0) << err.str();
-    EXPECT_NE(out.str().find("the end state equals the recording's"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("the end state equals the recording's"), std::string::npos)
+        << out.str();
 }
 
 TEST_F(Recording, AKilledRunLeavesWholeFramesThatReplayToTheirEnd) {
@@ -167,8 +187,9 @@ TEST_F(Recording, ScriptCommandsThatChangeTheStateAreRecordedAndADifferenceIsNam
         ASSERT_TRUE(recorder.Finish(c.world).ok());
     }
     const std::string text = ReadFile(path);
-    EXPECT_NE(text.find("frame 30 0.016666666666666666\nset Rig/Arm/Hand:Probe.m_count 5\nframe 31 "),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("frame 30 0.016666666666666666\nset Rig/Arm/Hand:Probe.m_count 5\nframe 31 "),
+        std::string::npos)
         << text;
     EXPECT_EQ(text.find("active Rig/Arm"), std::string::npos) << "a query form was recorded";
 
@@ -198,6 +219,26 @@ TEST_F(Recording, ScriptCommandsThatChangeTheStateAreRecordedAndADifferenceIsNam
         << err.str();
 }
 
+TEST_F(Recording, AFieldThatWentIsNotTakenForTheDifference) {
+    // Game code (here, the feed) destroys an object between the first and second
+    // checksums in both runs; the replay then differs elsewhere.
+    auto destroy = [](int f, SceneTestContext& c) {
+        if (f == 80) c.world.Destroy(c.Find("Right"));
+    };
+    Record(130, {1.0 / 60}, destroy);
+    const std::string fields = ReadFile(RecordingFieldsPath(path));
+    EXPECT_NE(fields.find("\n-\t#", fields.find("@ 120\n")), std::string::npos) << fields;
+    Replay([&](int f, SceneTestContext& c) {
+        destroy(f, c);
+        if (f == 100) c.Get<Probe>("Left/Twin")->m_flag = true;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("replay: frame 120 differs from the recording: "
+                             "Left/Twin:Probe.m_flag: recorded false, replayed true"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(Recording, FilesThatAreNoRecordingOrBadLinesAreRefusedByLine) {
     struct Case {
         const char* text;
@@ -209,7 +250,8 @@ TEST_F(Recording, FilesThatAreNoRecordingOrBadLinesAreRefusedByLine) {
         {"frames 3\n", ":1: not a recording", ""},
         {"replay 9\n", ":1: a recording of another version", ""},
         {"replay 1\nseed -4\n", ":2: '-4' is not a seed", ""},
-        {"replay 1\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "", ":3: no key named 'Nope'"},
+        {"replay 1\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
+         ":3: no key named 'Nope'"},
         {"replay 1\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
         {"replay 1\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
         {"replay 1\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
@@ -237,9 +279,9 @@ TEST(RecordingState, KeysStayUniqueWhereNamesRepeat) {
     std::vector<std::string> keys;
     for (const StateEntry& e : FlattenState(dump))
         keys.push_back(e.key + "=" + e.value);
-    const std::vector<std::string> expected = {
-        "scene=\"S\"",       "frame=3",          "time=0.05",    "A:activeSelf=true",
-        "A:T.x=1",           "A:T#2.x=2",        "A#2:activeSelf=false", "A#2:T.x=3"};
+    const std::vector<std::string> expected = {"scene=\"S\"",          "frame=3",  "time=0.05",
+                                               "A:activeSelf=true",    "A:T.x=1",  "A:T#2.x=2",
+                                               "A#2:activeSelf=false", "A#2:T.x=3"};
     EXPECT_EQ(keys, expected);
 }
 
