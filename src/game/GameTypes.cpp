@@ -4,12 +4,14 @@
 #include "game/creatures/CreaturesTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
+#include "game/drone/DroneTypes.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
 #include "game/items/ItemsTypes.h"
+#include "game/creatures/ScrimletChaseTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/localisation/LocalisationTypes.h"
 #include "game/persistence/SavePosItem.h"
@@ -56,6 +58,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");
+    RegisterDroneTypes();
     TypeRegistry::Add<UIControl>("UIControl");
     TypeRegistry::Add<UIManager>("UIManager");
     TypeRegistry::Add<PopupManager>("PopupManager");
@@ -66,6 +69,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<PauseSound>("PauseSound");
     RegisterLevelTypes();
     RegisterLocalisationTypes();
+    RegisterScrimletChaseTypes();
     RegisterServicesTypes();
     RegisterScreenTypes();
 }
