@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/automation/Recording.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -61,9 +62,54 @@ Status WriteDump(const World& world, const std::string& path) {
     return WriteFileAtomically(path, DumpState(world).dump(2) + "\n");
 }
 
+// The header of a recording: what this run starts from, as script lines.
+std::vector<std::string> RecordingHeaderLines(uint64_t seed, const std::string& scene) {
+    std::vector<std::string> lines;
+    lines.push_back(Str("seed ", seed));
+    lines.push_back(Str("scene ", scene));
+    lines.push_back(Str("device language ", SystemLanguageName(Application::systemLanguage())));
+    lines.push_back(Str(
+        "device network ",
+        Application::internetReachability() == NetworkReachability::NotReachable ? "off" : "on"));
+#ifdef LOWLIGHT_APP_OPEN_ADS
+    for (AdFormat f :
+         {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
+        lines.push_back(Str("ads ", AdStandIns::FormatName(f), " ",
+                            AppOpenAdSdk::FillName(AdStandIns::fill(f))));
+#endif
+    return lines;
+}
+
+// A replay starts from what its recording started from; the command line cannot say
+// otherwise.
+void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
+    if (h.seed) options.seed = *h.seed;
+    if (!h.scene.empty()) options.scene = h.scene;
+    if (!h.deviceLanguage.empty()) options.deviceLanguage = h.deviceLanguage;
+    if (h.network)
+        Application::SetInternetReachability(*h.network
+                                                 ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                 : NetworkReachability::NotReachable);
+    std::string ads;
+    for (const auto& [format, fill] : h.ads)
+        ads += Str(ads.empty() ? "" : ",", format, "=", fill);
+    if (!ads.empty()) options.ads = ads;
+    if (h.screen)
+        InputFeed::Apply({InputFeedEvent::Kind::ScreenSize, Key::None, 0, false, *h.screen});
+}
+
 } // namespace
 
-int RunApp(const AppOptions& options) {
+int RunApp(const AppOptions& commandLine) {
+    AppOptions options = commandLine;
+    std::unique_ptr<Replayer> replayer;
+    if (!options.replay.empty()) {
+        Result<std::unique_ptr<Replayer>> opened = Replayer::Open(options.replay);
+        if (!opened) return StartFailure(opened.error());
+        replayer = std::move(opened.value());
+        ApplyRecordingHeader(replayer->header(), options);
+        options.headless = !options.window;
+    }
     Result<std::string> folder =
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
@@ -117,6 +163,17 @@ int RunApp(const AppOptions& options) {
     EnablePreferenceFlush(world);
 #endif
 
+    InstallRecordingCommands();
+    Recorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        recorder = &world.GetSystem<Recorder>();
+        if (Status s = recorder->Start(world, options.record,
+                                       RecordingHeaderLines(seed, FirstScene(options)));
+            !s)
+            return StartFailure(s.error());
+        Log::Info(Str("recording this run to ", options.record));
+    }
+
     const std::string scene = FirstScene(options);
     if (!SceneManager::source()->Exists(scene))
         return StartFailure(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
@@ -145,7 +202,22 @@ int RunApp(const AppOptions& options) {
 
     int exitCode = kScriptOk;
     bool ran = false;
-    if (windowed) {
+    if (replayer) {
+        if (windowed) {
+            if (Status s = RunWindowedReplay(world, options, *replayer, exitCode); s)
+                ran = true;
+            else
+                std::cout << "game: " << s.error() << ": running headless" << std::endl;
+        }
+        if (!ran) {
+            while (std::optional<double> step = replayer->BeginFrame(world)) {
+                world.Frame(*step);
+                if (!replayer->EndFrame(world)) break;
+            }
+            exitCode = replayer->Finish(world, std::cout, std::cerr);
+            ran = true;
+        }
+    } else if (windowed) {
         if (Status s = RunWindowedLoop(world, options, runner.get()); s)
             ran = true;
         else
@@ -166,6 +238,12 @@ int RunApp(const AppOptions& options) {
         }
     }
 
+    if (recorder) {
+        if (Status s = recorder->Finish(world); !s) {
+            std::cerr << "game: --record: " << s.error() << std::endl;
+            if (exitCode == kScriptOk) exitCode = kScriptError;
+        }
+    }
     if (!options.dumpState.empty()) {
         if (Status s = WriteDump(world, options.dumpState); !s) {
             std::cerr << "game: --dump-state: " << s.error() << std::endl;
@@ -192,6 +270,9 @@ Status WindowAvailable() {
     return Status::Error("this build has no window backend");
 }
 Status RunWindowedLoop(World&, const AppOptions&, ScriptRunner*) {
+    return Status::Error("this build has no window backend");
+}
+Status RunWindowedReplay(World&, const AppOptions&, Replayer&, int&) {
     return Status::Error("this build has no window backend");
 }
 #endif

@@ -37,6 +37,18 @@
 //                           1 degree of the screen centre; how far a pixel turns the view
 //                           is learnt from the drags. Fails (exit 1, with the degrees left)
 //                           after 3 s: a pitch the look cannot reach, a frozen view.
+//   A recording (game --record FILE; the format is in Recording.h) is a script of these too:
+//   replay <version>        the recording's format (1); refused if another
+//   seed <n>                reseeds the random numbers here (a replay seeds before the load)
+//   input key <Name> down|up|press, input mouse <x> <y>, input button <b> down|up,
+//   input finger down|move <id> <x> <y>, input finger up <id>, input screen <w> <h>,
+//   input release           one call on the input feed, as the window or a finger made it
+//   frame <n> <seconds>     one frame (under --script at the runner's step; --replay runs
+//                           it with the recorded step)
+//   checksum <frame> <hex>  the state after that frame (checked by --replay only)
+// `game --record FILE` writes the run as it goes; `game --replay FILE [--window]` plays it
+// frame for frame and exits 1 at the first frame whose state differs, naming the object
+// and the field.
 // `scene <Name>` loads in single mode and returns once the scene is in.
 // Queries: scene, timescale, active <object>, log <text>, pref <key>,
 //   <object>:<Component>.<field>[.<part>...]; screen and popup come from the game.
