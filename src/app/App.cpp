@@ -24,6 +24,11 @@
 #include "engine/physics/ProjectSettings.h"
 #define LOWLIGHT_PROJECT_SETTINGS 1
 #endif
+#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) && \
+    __has_include("engine/automation/Monkey.h")
+#include "engine/automation/Monkey.h"
+#define LOWLIGHT_APP_MONKEY 1
+#endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
 #define LOWLIGHT_GAME_SETUP 1
@@ -61,9 +66,62 @@ Status WriteDump(const World& world, const std::string& path) {
     return WriteFileAtomically(path, DumpState(world).dump(2) + "\n");
 }
 
+// What a start of the game does to a fresh world: the scene source, the game's set-up
+// (or the bare preference store) and the first scene.
+Status StartWorld(World& world, const AppOptions& options, const std::string& folder) {
+    InstallSceneSource(DefaultAssetsDir());
+#ifdef LOWLIGHT_GAME_SETUP
+    // The game opens the store itself, with its save files and analytics beside it.
+    if (Status s = game::SetUpGame(world, folder); !s) return s;
+#else
+    // A damaged store has already logged its line and reads as defaults.
+    (void)PlayerPrefs::Open(folder + "/preferences.json");
+    EnablePreferenceFlush(world);
+#endif
+    const std::string scene = FirstScene(options);
+    if (!SceneManager::source()->Exists(scene))
+        return Status::Error(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
+    return world.LoadSceneNow(scene);
+}
+
+// Random play (Monkey.h) until its time is used up. A quit in play (the game's quit
+// button) ends that start of the game as it would on a phone, and the game is started
+// again on the same data folder, as the player would, until the time is played.
+int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t seed) {
+#ifdef LOWLIGHT_APP_MONKEY
+    Monkey monkey({options.monkeySeconds, seed, folder + "/monkey.txt"});
+    int starts = 0;
+    while (!monkey.done()) {
+        World world;
+        if (Status s = StartWorld(world, options, folder); !s) return StartFailure(s.error());
+        if (starts++ > 0) Log::Info("monkey: the game is started again");
+        const uint64_t before = monkey.framesPlayed();
+        monkey.Play(world);
+        if (!monkey.done() && monkey.framesPlayed() == before)
+            return StartFailure("--monkey: the game quits before its first frame");
+        if (monkey.done() && !options.dumpState.empty())
+            if (Status s = WriteDump(world, options.dumpState); !s)
+                return StartFailure(Str("--dump-state: ", s.error()));
+        PlayerPrefs::Save();
+    }
+    const std::string summary = monkey.Summary();
+    std::cout << summary << std::endl;
+    Log::Info(summary);
+    Log::Info(Str("exit ", kScriptOk));
+    return kScriptOk;
+#else
+    (void)options, (void)folder, (void)seed;
+    return StartFailure("--monkey: this build has no interface, physics or render module");
+#endif
+}
+
 } // namespace
 
 int RunApp(const AppOptions& options) {
+    if (options.monkeySeconds > 0 && !options.headless)
+        return StartFailure("--monkey plays headless: add --headless");
+    if (options.monkeySeconds > 0 && (!options.script.empty() || options.console))
+        return StartFailure("--monkey plays alone: leave out --script and --console");
     Result<std::string> folder =
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
@@ -109,21 +167,9 @@ int RunApp(const AppOptions& options) {
     if (std::ifstream(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) return StartFailure(s.error());
 #endif
+    if (options.monkeySeconds > 0) return RunMonkey(options, folder.value(), seed);
     World world;
-    InstallSceneSource(DefaultAssetsDir());
-#ifdef LOWLIGHT_GAME_SETUP
-    // The game opens the store itself, with its save files and analytics beside it.
-    if (Status s = game::SetUpGame(world, folder.value()); !s) return StartFailure(s.error());
-#else
-    // A damaged store has already logged its line and reads as defaults.
-    (void)PlayerPrefs::Open(folder.value() + "/preferences.json");
-    EnablePreferenceFlush(world);
-#endif
-
-    const std::string scene = FirstScene(options);
-    if (!SceneManager::source()->Exists(scene))
-        return StartFailure(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
-    if (Status s = world.LoadSceneNow(scene); !s) return StartFailure(s.error());
+    if (Status s = StartWorld(world, options, folder.value()); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
     bool windowed = !options.headless;

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "the first scene (default Loading, else Demo)");
     cli.add_option("--frames", o.frames, "frames a headless run without script or console lasts")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--monkey", o.monkeySeconds,
+                   "headless random play for SECONDS of game time (soaks); with --seed N")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) o.seed = seed;
     return app::RunApp(o);

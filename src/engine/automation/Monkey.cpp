@@ -1,0 +1,331 @@
+#include "engine/automation/Monkey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/automation/Automation.h"
+#include "engine/automation/Bot.h"
+#include "engine/automation/ScriptRunner.h"
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/TouchLookArea.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Chance that an idle frame starts something new.
+constexpr uint32_t kActPerMille = 120;
+// How often (frames) the scene and the screen are noted for the summary.
+constexpr uint64_t kObserveEvery = 30;
+// Walk and aim targets are no further than this from the view.
+constexpr float kTargetRange = 40;
+// A game that offers nothing to touch for this long is closed and started again, as a
+// player would do with a frozen screen.
+constexpr uint64_t kStuckFrames = 20 * 60;
+
+struct Weighted {
+    const char* what;
+    uint32_t weight;
+};
+// What the monkey does when it acts, by how often.
+constexpr Weighted kActions[] = {
+    {"click", 34}, {"hold", 4},    {"stick", 18}, {"drag", 12}, {"key", 8}, {"walkto", 10},
+    {"aim", 4},    {"network", 3}, {"ads", 3},    {"pause", 2},
+};
+constexpr const char* kTapKeys[] = {"Space", "Z", "T", "Escape", "Return", "Tab", "P", "E"};
+constexpr const char* kHeldKeys[] = {"W", "A", "S", "D", "UpArrow", "LeftArrow", "Space"};
+
+// An object address as a script word: quoted when it holds a space, a quote or a '#'.
+std::string Word(const std::string& text) {
+    if (text.find_first_of(" \t\"#\\") == std::string::npos && !text.empty()) return text;
+    std::string q = "\"";
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\') q += '\\';
+        q += ch;
+    }
+    return q + "\"";
+}
+
+std::string Num(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(v));
+    return buffer;
+}
+
+bool OnScreen(const GameObject& go) {
+    std::optional<ui::UiFrame> f = ui::FrameOf(go);
+    if (!f) return false;
+    const Vec2 c = ui::Apply(f->toScreen, f->rect.center());
+    const Vec2 s = Input::screenSize();
+    return c.x >= 0 && c.y >= 0 && c.x <= s.x && c.y <= s.y;
+}
+
+// Whether a finger on this object reaches something of its own (not the stick or the
+// look area, which have their commands), and is worth touching now.
+bool Touchable(const GameObject& go) {
+    bool takes = false;
+    for (const auto& c : go.components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b || !b->enabled()) continue;
+        if (dynamic_cast<ui::FloatingJoystick*>(b) || dynamic_cast<ui::TouchLookArea*>(b))
+            return false;
+        if (auto* s = dynamic_cast<ui::Selectable*>(b)) {
+            if (!s->IsInteractable()) return false;
+            takes = true;
+        } else if (dynamic_cast<ui::IPointerDownHandler*>(b) ||
+                   dynamic_cast<ui::IPointerClickHandler*>(b)) {
+            takes = true;
+        }
+    }
+    return takes && OnScreen(go);
+}
+
+} // namespace
+
+// The monkey's lines for one play: never ends, one line at most per frame.
+class Monkey::Lines final : public LineSource {
+public:
+    Lines(Monkey& monkey, World& world) : m_monkey(monkey), m_world(world) {}
+    Read Next(std::string& line) override {
+        if (m_lastFrame == m_monkey.m_framesPlayed) return Read::NotYet;
+        m_lastFrame = m_monkey.m_framesPlayed;
+        return m_monkey.NextLine(m_world, line) ? Read::Line : Read::NotYet;
+    }
+
+private:
+    Monkey& m_monkey;
+    World& m_world;
+    uint64_t m_lastFrame = ~0ull;
+};
+
+Monkey::Monkey(Options options) : m_options(std::move(options)), m_random(m_options.seed) {
+    m_framesWanted = static_cast<uint64_t>(std::max(0.0, m_options.seconds) / kFrame + 0.5);
+    if (!m_options.tracePath.empty()) m_trace.open(m_options.tracePath, std::ios::trunc);
+}
+
+Monkey::~Monkey() = default;
+
+uint32_t Monkey::Below(uint32_t n) {
+    return n == 0 ? 0 : static_cast<uint32_t>(m_random() % n);
+}
+
+float Monkey::Between(float lo, float hi) {
+    const double u = static_cast<double>(m_random() >> 11) * (1.0 / 9007199254740992.0);
+    return lo + static_cast<float>(u) * (hi - lo);
+}
+
+void Monkey::Trace(const std::string& text) {
+    if (m_trace) m_trace << m_framesPlayed << ": " << text << '\n';
+}
+
+void Monkey::Play(World& world) {
+    ++m_plays;
+    m_stuckSince = m_framesPlayed;
+    std::ostream discard(nullptr);
+    ScriptRunner runner(world, std::make_unique<Lines>(*this, world),
+                        ScriptRunner::Options{"monkey", true}, discard, m_errors);
+    while (!done() && !world.quitRequested()) {
+        if (runner.Advance() == ScriptRunner::Next::Done) break;
+        const std::string refused = m_errors.str();
+        if (!refused.empty()) {
+            m_refused += static_cast<uint64_t>(std::count(refused.begin(), refused.end(), '\n'));
+            if (m_trace) m_trace << refused;
+            m_errors.str("");
+        }
+        const double length = m_suspendSeconds > 0 ? m_suspendSeconds : kFrame;
+        m_suspendSeconds = 0;
+        world.Frame(length);
+        ++m_framesPlayed;
+        if (m_framesPlayed % kObserveEvery == 0) {
+            Observe(world);
+            if (Playable(world))
+                m_stuckSince = m_framesPlayed;
+            else if (m_framesPlayed - m_stuckSince >= kStuckFrames) {
+                Trace("nothing to touch for 20 s: the game is closed and started again");
+                break;
+            }
+        }
+    }
+    Observe(world);
+    if (world.quitRequested()) Trace("the game quit");
+    m_heldWidget.clear();
+    m_heldKey.clear();
+}
+
+bool Monkey::Playable(World& world) {
+    if (auto* stick = world.FindObjectOfType<ui::FloatingJoystick>(); stick && stick->enabled())
+        return true;
+    if (auto* area = world.FindObjectOfType<ui::TouchLookArea>(); area && area->enabled())
+        return true;
+    bool any = false;
+    world.ForEachLive([&](GameObject& go) {
+        any = go.activeInHierarchy() && Touchable(go);
+        return !any;
+    });
+    return any;
+}
+
+void Monkey::Observe(World& world) {
+    m_scenes.insert(world.activeScene().name);
+    if (const QueryHandler* screen = Automation::FindQuery("screen"))
+        if (Result<Json> shown = (*screen)(world, {}); shown && shown->is_string())
+            m_screens.insert(shown->get<std::string>());
+}
+
+bool Monkey::NextLine(World& world, std::string& line) {
+    // What is held comes back up first.
+    if (!m_heldWidget.empty() && --m_holdFrames <= 0) {
+        line = "up " + Word(m_heldWidget);
+        m_heldWidget.clear();
+    } else if (!m_heldKey.empty() && --m_keyFrames <= 0) {
+        line = "key " + m_heldKey + " up";
+        m_heldKey.clear();
+    } else if (Below(1000) < kActPerMille) {
+        uint32_t total = 0;
+        for (const Weighted& a : kActions)
+            total += a.weight;
+        uint32_t pick = Below(total);
+        const char* what = kActions[0].what;
+        for (const Weighted& a : kActions) {
+            if (pick < a.weight) {
+                what = a.what;
+                break;
+            }
+            pick -= a.weight;
+        }
+        const std::string w = what;
+        if (w == "click") line = ChooseClick(world);
+        else if (w == "hold") line = ChooseHold(world);
+        else if (w == "stick") line = ChooseStick(world);
+        else if (w == "drag") line = ChooseDrag(world);
+        else if (w == "key") line = ChooseKey();
+        else if (w == "walkto" || w == "aim") line = ChooseTarget(world, what);
+        else if (w == "network") {
+            m_networkOff = !m_networkOff && Below(2) == 0;
+            line = m_networkOff ? "device network off" : "device network on";
+        } else if (w == "ads") {
+            static constexpr const char* kFills[] = {"fill", "nofill", "fail"};
+            if (Automation::FindCommand("ads")) line = Str("ads ", kFills[Below(3)]);
+        } else if (w == "pause") {
+            m_suspendSeconds = Between(1, 20);
+            Trace(Str("pause ", Num(static_cast<float>(m_suspendSeconds)), " s"));
+            ++m_counts["pause"];
+        }
+    }
+    if (line.empty()) return false;
+    ++m_lines;
+    ++m_counts[line.substr(0, line.find(' '))];
+    Trace(line);
+    return true;
+}
+
+std::string Monkey::PickTouchable(World& world) {
+    std::vector<std::string> paths;
+    world.ForEachLive([&](GameObject& go) {
+        if (go.activeInHierarchy() && Touchable(go)) paths.push_back(go.path());
+        return true;
+    });
+    return paths.empty() ? std::string() : paths[Below(static_cast<uint32_t>(paths.size()))];
+}
+
+std::string Monkey::ChooseClick(World& world) {
+    // A click takes the finger that holds a widget down; it comes up first.
+    if (!m_heldWidget.empty()) return {};
+    const std::string path = PickTouchable(world);
+    return path.empty() ? path : "click " + Word(path);
+}
+
+std::string Monkey::ChooseHold(World& world) {
+    if (!m_heldWidget.empty()) return {};
+    m_heldWidget = PickTouchable(world);
+    if (m_heldWidget.empty()) return {};
+    m_holdFrames = 10 + static_cast<int>(Below(110));
+    return "down " + Word(m_heldWidget);
+}
+
+std::string Monkey::ChooseStick(World& world) {
+    ui::FloatingJoystick* stick = world.FindObjectOfType<ui::FloatingJoystick>();
+    if (!stick || !stick->enabled()) return {};
+    if (Below(10) < 3) return "stick 0 0";
+    const float angle = Between(0, 6.2831853f);
+    const float strength = Between(0.2f, 1);
+    return Str("stick ", Num(std::sin(angle) * strength), " ", Num(std::cos(angle) * strength));
+}
+
+std::string Monkey::ChooseDrag(World& world) {
+    ui::TouchLookArea* area = world.FindObjectOfType<ui::TouchLookArea>();
+    if (!area || !area->enabled()) return {};
+    return Str("drag ", Num(Between(-400, 400)), " ", Num(Between(-250, 250)));
+}
+
+std::string Monkey::ChooseKey() {
+    if (m_heldKey.empty() && Below(10) < 3) {
+        m_heldKey = kHeldKeys[Below(std::size(kHeldKeys))];
+        m_keyFrames = 10 + static_cast<int>(Below(170));
+        return "key " + m_heldKey + " down";
+    }
+    return Str("key ", kTapKeys[Below(std::size(kTapKeys))]);
+}
+
+std::string Monkey::ChooseTarget(World& world, const char* command) {
+    Camera* view = FindBotView(world);
+    if (!view) return {};
+    const Transform& eye = view->transform();
+    const Vec2 screen = Input::screenSize();
+    if (std::string(command) == "walkto") {
+        Result<BotRig> rig = FindBotRig(world);
+        ui::FloatingJoystick* stick = world.FindObjectOfType<ui::FloatingJoystick>();
+        if (!rig || !stick || !stick->enabled()) return {};
+        // Where a player would head for: a piece of floor seen somewhere on the screen.
+        const ViewRay ray = view->ScreenPointToRay(
+            Vec2(Between(0, screen.x), Between(0, screen.y)));
+        RaycastHit hit;
+        if (!Physics::Raycast(ray.origin, ray.direction, hit, kTargetRange,
+                              Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore) ||
+            hit.normal.y < 0.7f)
+            return {};
+        return Str("walkto ", Num(hit.point.x), " ", Num(hit.point.z));
+    }
+    ui::TouchLookArea* area = world.FindObjectOfType<ui::TouchLookArea>();
+    if (!area || !area->enabled()) return {};
+    // Something of the map to look at, wherever it is around the player.
+    const int scene = world.activeScene().handle;
+    std::vector<std::string> paths;
+    world.ForEachLive([&](GameObject& go) {
+        if (go.sceneHandle() != scene || !go.activeInHierarchy()) return true;
+        MeshRenderer* r = go.GetComponent<MeshRenderer>();
+        if (!r || !r->enabled()) return true;
+        if (glm::distance(BotTargetPoint(go), eye.position()) <= kTargetRange)
+            paths.push_back(go.path());
+        return true;
+    });
+    if (paths.empty()) return {};
+    return Str(command, " ", Word(paths[Below(static_cast<uint32_t>(paths.size()))]));
+}
+
+std::string Monkey::Summary() const {
+    std::string lines;
+    for (const auto& [name, n] : m_counts)
+        lines += Str(lines.empty() ? "" : ", ", name, " ", n);
+    std::string scenes, screens;
+    for (const std::string& s : m_scenes)
+        scenes += (scenes.empty() ? "" : ", ") + s;
+    for (const std::string& s : m_screens)
+        screens += (screens.empty() ? "" : ", ") + s;
+    return Str("monkey: ", m_framesPlayed, " frames (", Num(static_cast<float>(m_framesPlayed * kFrame)),
+               " s) in ", m_plays, m_plays == 1 ? " start" : " starts", "; ", m_lines, " lines (",
+               lines, "), ", m_refused, " refused or failed; scenes: ", scenes,
+               "; screens: ", screens.empty() ? "none" : screens);
+}
+
+} // namespace engine
