@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "engine/automation/Automation.h"
 #include "engine/automation/Bot.h"
 #include "engine/automation/ScriptRunner.h"
@@ -32,6 +34,22 @@ constexpr float kTargetRange = 40;
 // A game that offers nothing to touch for this long is closed and started again, as a
 // player would do with a frozen screen.
 constexpr uint64_t kStuckFrames = 20 * 60;
+
+// Lines of the trace at most: a soak of hours would otherwise fill the disk. The same seed
+// plays the same game, so a late crash is found again by running the seed again.
+constexpr uint64_t kMaxTraceLines = 200000;
+constexpr uint64_t kFramesPerMinute = 60 * 60;
+
+// The process's resident memory in MB (Linux), or a negative number.
+double ResidentMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long pages = 0, resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    if (read != 2) return -1;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
 
 struct Weighted {
     const char* what;
@@ -125,7 +143,12 @@ float Monkey::Between(float lo, float hi) {
 }
 
 void Monkey::Trace(const std::string& text) {
-    if (m_trace) m_trace << m_framesPlayed << ": " << text << '\n';
+    if (!m_trace || m_traceLines > kMaxTraceLines) return;
+    if (++m_traceLines > kMaxTraceLines)
+        m_trace << "the trace ends here (" << kMaxTraceLines << " lines)\n";
+    else
+        m_trace << m_framesPlayed << ": " << text << '\n';
+    m_trace.flush();
 }
 
 void Monkey::Play(World& world) {
@@ -139,13 +162,18 @@ void Monkey::Play(World& world) {
         const std::string refused = m_errors.str();
         if (!refused.empty()) {
             m_refused += static_cast<uint64_t>(std::count(refused.begin(), refused.end(), '\n'));
-            if (m_trace) m_trace << refused;
+            Trace(refused.substr(0, refused.size() - 1));
             m_errors.str("");
         }
         const double length = m_suspendSeconds > 0 ? m_suspendSeconds : kFrame;
         m_suspendSeconds = 0;
         world.Frame(length);
         ++m_framesPlayed;
+        if (m_framesPlayed % kFramesPerMinute == 0) {
+            const double mb = ResidentMegabytes();
+            m_memory.push_back(mb);
+            Trace(Str("minute ", m_framesPlayed / kFramesPerMinute, ": resident memory ", Num(static_cast<float>(mb)), " MB"));
+        }
         if (m_framesPlayed % kObserveEvery == 0) {
             Observe(world);
             if (Playable(world))
@@ -322,10 +350,20 @@ std::string Monkey::Summary() const {
         scenes += (scenes.empty() ? "" : ", ") + s;
     for (const std::string& s : m_screens)
         screens += (screens.empty() ? "" : ", ") + s;
+    std::string memory;
+    if (!m_memory.empty()) {
+        // After the first minutes (loads, caches warming up), the spread of the samples.
+        const size_t settled = std::min<size_t>(m_memory.size() - 1, 3);
+        const auto [lo, hi] = std::minmax_element(m_memory.begin() + static_cast<long>(settled), m_memory.end());
+        memory = Str("; resident memory ", Num(static_cast<float>(m_memory.front())), " MB at minute 1, ",
+                     Num(static_cast<float>(m_memory.back())), " MB at minute ", m_memory.size(),
+                     ", from minute ", settled + 1, " between ", Num(static_cast<float>(*lo)), " and ",
+                     Num(static_cast<float>(*hi)), " MB");
+    }
     return Str("monkey: ", m_framesPlayed, " frames (", Num(static_cast<float>(m_framesPlayed * kFrame)),
                " s) in ", m_plays, m_plays == 1 ? " start" : " starts", "; ", m_lines, " lines (",
                lines, "), ", m_refused, " refused or failed; scenes: ", scenes,
-               "; screens: ", screens.empty() ? "none" : screens);
+               "; screens: ", screens.empty() ? "none" : screens, memory);
 }
 
 } // namespace engine

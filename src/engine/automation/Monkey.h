@@ -29,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -51,10 +52,12 @@ public:
     void Play(World& world);
     bool done() const { return m_framesPlayed >= m_framesWanted; }
 
-    // What was played: frames, lines, lines refused, restarts, and which scenes and
-    // screens were seen.
+    // What was played: frames, lines, lines refused, restarts, which scenes and screens
+    // were seen, and the resident memory sampled at each minute of play (also in the
+    // trace).
     std::string Summary() const;
     uint64_t framesPlayed() const { return m_framesPlayed; }
+    uint64_t refused() const { return m_refused; }
 
     // Whole numbers in [0, n).
     uint32_t Below(uint32_t n);
@@ -94,7 +97,9 @@ private:
     std::set<std::string> m_scenes;
     std::set<std::string> m_screens;
     std::map<std::string, uint64_t> m_counts; // lines played by command
+    std::vector<double> m_memory; // resident MB at the end of each minute of play
     std::ofstream m_trace;
+    uint64_t m_traceLines = 0;
     std::ostringstream m_errors;
 };
 
