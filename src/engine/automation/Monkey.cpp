@@ -213,7 +213,13 @@ void Monkey::Observe(World& world) {
 bool Monkey::NextLine(World& world, std::string& line) {
     // What is held comes back up first.
     if (!m_heldWidget.empty() && --m_holdFrames <= 0) {
-        line = "up " + Word(m_heldWidget);
+        // A widget that went away under the finger: the finger slides off onto another
+        // one and lifts there; with none left it stays down until the next touch.
+        GameObject* held = world.Find(m_heldWidget);
+        std::string where = held && held->activeInHierarchy() && Touchable(*held)
+                                ? m_heldWidget
+                                : PickTouchable(world);
+        if (!where.empty()) line = "up " + Word(where);
         m_heldWidget.clear();
     } else if (!m_heldKey.empty() && --m_keyFrames <= 0) {
         line = "key " + m_heldKey + " up";
