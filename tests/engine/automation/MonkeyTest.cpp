@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "BotWorld.h"
 #include "Probe.h"
@@ -38,12 +41,17 @@ protected:
         TypeRegistry::Add<Probe>("Probe");
         Status s = ctx->Load(scene);
         EXPECT_TRUE(s.ok()) << s.error();
-        const std::string path = ::testing::TempDir() + "monkey-trace.txt";
+        // CTest runs the cases side by side: a trace file each.
+        const std::string path =
+            Str(::testing::TempDir(), "monkey-",
+                ::testing::UnitTest::GetInstance()->current_test_info()->name(), "-", ::getpid(),
+                ".txt");
         monkey = std::make_unique<Monkey>(Monkey::Options{seconds, seed, path});
         monkey->Play(ctx->world);
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
+        std::remove(path.c_str());
         return text.str();
     }
     std::unique_ptr<SceneTestContext> ctx;
