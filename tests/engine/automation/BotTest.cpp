@@ -130,18 +130,40 @@ TEST_F(Bot, AnUnreachablePitchFailsWithTheAngleLeft) {
         << err.str();
 }
 
-TEST_F(Bot, ARegisteredRigIsWalkedInsteadOfTheNearestController) {
-    // A second body right under the view would be taken by default; the finder names Body.
+TEST_F(Bot, TheBodyIsTheOneTheViewRidesOn) {
+    // A small creature right in front of the eye, nearer to it than the body's centre.
     Load(BotScene("", R"(,
-  {"name": "Other", "position": [0, 1.05, 1], "components": [{"type": "CharacterController", "radius": 0.4}]})"));
-    GameObject* other = c().Find("Other");
-    other->transform().SetParent(&c().Find("Body/Eye")->transform());
-    other->transform().SetLocalPosition(Vec3(0));
-    ASSERT_EQ(&FindBotRig(c().world).value().body->gameObject(), other);
-    Transform* body = &c().Find("Body")->transform();
-    SetBotRigFinder([body](World&) { return BotRig{body, nullptr}; });
+  {"name": "Creature", "position": [0, 1.65, 0.55], "components": [
+    {"type": "CharacterController", "radius": 0.1, "height": 0.4}]})"));
+    Result<BotRig> rig = FindBotRig(c().world);
+    ASSERT_TRUE(rig) << rig.error();
+    EXPECT_EQ(&rig->body->gameObject(), c().Find("Body"));
     EXPECT_EQ(Run("walkto -4 -2"), kScriptOk) << err.str();
     EXPECT_LE(Flat(BodyAt(), {-4, 0, -2}), 0.5f);
+}
+
+TEST_F(Bot, AViewHandedToAnotherBodyMakesItTheBody) {
+    // A drone whose camera takes the view while it is active.
+    Load(BotScene("", R"(,
+  {"name": "Drone", "position": [3, 2, 0], "components": [{"type": "Rigidbody", "useGravity": false}],
+   "children": [{"name": "Cam", "components": [{"type": "VirtualCamera"}]}]})"));
+    EXPECT_EQ(&FindBotRig(c().world).value().body->gameObject(), c().Find("Drone"));
+    c().Find("Drone/Cam")->SetActive(false);
+    EXPECT_EQ(&FindBotRig(c().world).value().body->gameObject(), c().Find("Body"));
+}
+
+TEST_F(Bot, ARegisteredFinderNamesTheBody) {
+    // A second walker on the same stick, 3 m to the side, not carrying the view (a drone
+    // flown while the view stays behind, say): the walk ends when it arrives.
+    Load(BotScene("", R"(,
+  {"name": "Drone", "position": [3, 1.05, 0], "components": [
+    {"type": "CharacterController", "radius": 0.4, "height": 2},
+    {"type": "StickWalker", "stick": "Canvas/Stick", "view": "Body/Eye"}]})"));
+    Transform* drone = &c().Find("Drone")->transform();
+    SetBotRigFinder([drone](World&) { return BotRig{drone, nullptr}; });
+    EXPECT_EQ(Run("walkto -4 -6"), kScriptOk) << err.str();
+    EXPECT_LE(Flat(drone->position(), {-4, 0, -6}), 0.5f);
+    EXPECT_GT(Flat(BodyAt(), {-4, 0, -6}), 2.0f) << "the view's own body was not the one measured";
 }
 
 TEST_F(Bot, LinesItCannotRunAreScriptErrors) {
