@@ -23,9 +23,11 @@
 //   walkto <object> | <x> <z>   the bot walks there with the stick (Bot.h: the body,
 //                           the view and the stick it uses), re-aiming the stick every
 //                           frame by the view's heading, until the body is within 0.5 m
-//                           of the point on the floor plane (an object's point is its
-//                           renderers' bounds centre, else its colliders', else its
-//                           position, followed as it moves). It fails (exit 1, naming
+//                           of the point on the floor plane; for an object, until the
+//                           body's edge is within 0.5 m of the object's box (its
+//                           renderers' bounds, else its colliders', else its position),
+//                           heading for its centre and following it as it moves. It
+//                           fails (exit 1, naming
 //                           where the body stopped and where it was going) when the walk
 //                           takes longer than 2 s plus twice the distance at the fastest
 //                           speed the body has shown on the way (2 s when it never moved):

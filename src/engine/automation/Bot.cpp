@@ -30,7 +30,6 @@ struct Box {
         max = glm::max(max, p);
         empty = false;
     }
-    Vec3 centre() const { return (min + max) * 0.5f; }
 };
 
 void AddRendererBounds(const MeshRenderer& r, Box& box) {
@@ -97,7 +96,7 @@ Result<BotRig> FindBotRig(World& world) {
     return rig;
 }
 
-Vec3 BotTargetPoint(const GameObject& object) {
+BotTargetBox BotTargetBounds(const GameObject& object) {
     Box box;
     for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>())
         if (r->enabled()) AddRendererBounds(*r, box);
@@ -108,7 +107,12 @@ Vec3 BotTargetPoint(const GameObject& object) {
             box.Add(b.min());
             box.Add(b.max());
         }
-    return box.empty ? object.transform().position() : box.centre();
+    if (box.empty) box.Add(object.transform().position());
+    return {box.min, box.max};
+}
+
+Vec3 BotTargetPoint(const GameObject& object) {
+    return BotTargetBounds(object).centre();
 }
 
 } // namespace engine

@@ -44,9 +44,14 @@ Result<BotRig> FindBotRig(World& world);
 // The view alone (aiming needs no body), or null.
 Camera* FindBotView(World& world);
 
-// Where the bot walks to and aims at for an object: the centre of the world bounds of
-// the mesh renderers on it and its active children, else of its enabled colliders
-// (triggers included: a volume is aimed at by its box), else its position.
+// What the bot walks to and aims at for an object: the world box around the mesh
+// renderers on it and its active children, else around its enabled colliders (triggers
+// included: a volume is aimed at by its box), else its position (an empty box).
+struct BotTargetBox {
+    Vec3 min{0}, max{0};
+    Vec3 centre() const { return (min + max) * 0.5f; }
+};
+BotTargetBox BotTargetBounds(const GameObject& object);
 Vec3 BotTargetPoint(const GameObject& object);
 
 } // namespace engine

@@ -68,12 +68,17 @@ TEST_F(Bot, WalksToAnOpenPointWhicheverWayTheViewFaces) {
     }
 }
 
-TEST_F(Bot, WalksToAnObjectsCentre) {
-    Load(BotScene());
-    EXPECT_EQ(Run("walkto Post"), kScriptOk) << err.str();
-    // The post's centre is (3, -8); the body stops at the first point within 0.5 m, short
-    // of the post's mesh (it has no collider).
-    EXPECT_LE(Flat(BodyAt(), {3, 0, -8}), 0.5f);
+TEST_F(Bot, WalksUpToAnObject) {
+    // A solid table: its centre cannot be reached, its side can. The walk ends with the
+    // body's edge within 0.5 m of the table's box.
+    Load(BotScene("", R"(,
+  {"name": "Table", "position": [-4, 0.5, -5], "scale": [2, 1, 1],
+   "components": [{"type": "MeshRenderer"}, {"type": "BoxCollider"}]})"));
+    EXPECT_EQ(Run("walkto Table"), kScriptOk) << err.str();
+    const Vec3 at = BodyAt();
+    const Vec2 nearest = glm::clamp(Vec2(at.x, at.z), Vec2(-5, -5.5f), Vec2(-3, -4.5f));
+    EXPECT_LE(glm::distance(Vec2(at.x, at.z), nearest) - 0.4f, 0.5f);
+    EXPECT_GT(at.z, -4.5f) << "it came from the start's side";
 }
 
 TEST_F(Bot, AWallStopsTheWalkAndTheFailureSaysWhere) {
