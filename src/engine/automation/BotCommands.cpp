@@ -170,7 +170,10 @@ struct Walk {
     Ref<Transform> lastBody;
     Vec2 lastPosition{0};
     double lastTime = 0;
-    Vec2 lastStick{2}; // none fed yet
+    static constexpr Vec2 kNoStick{2, 2}; // the finger is not on the stick
+    Vec2 lastStick = kNoStick;
+    uint64_t checks = 0; // Check calls, one a frame
+    uint64_t fedAt = 0;  // the check that last moved the finger
     std::string failure;
 
     // The time the walk may take: twice the straight-line time at the body's best speed,
@@ -230,13 +233,25 @@ struct Walk {
             if (distance < slowFrom)
                 stick *= std::max(distance / slowFrom, std::min(1.0f, dead + 0.1f));
         }
-        if (ui::Busy(w) || glm::distance(stick, lastStick) < 1e-4f) return false;
+        ++checks;
+        if (ui::Busy(w)) return false;
+        // A stick that the game reset under the finger (its controls switched off and on)
+        // reads what the finger no longer says: lift the finger and press again.
+        ui::FloatingJoystick* j = w.FindObjectOfType<ui::FloatingJoystick>();
+        if (j && lastStick != kNoStick && checks > fedAt + 1 &&
+            glm::distance(j->Direction(), lastStick) > 0.05f) {
+            (void)ui::SimulateStick(w, Vec2(0));
+            lastStick = kNoStick;
+            return false;
+        }
+        if (glm::distance(stick, lastStick) < 1e-4f) return false;
         if (Status s = ui::SimulateStick(w, stick); !s) {
             failure = Str("walkto ", goal.text, ": the stick cannot be held (", s.error(),
                           ") at ", Point(position), ", aiming at ", Point(aim));
             return true;
         }
         lastStick = stick;
+        fedAt = checks;
         return false;
     }
 };

@@ -11,9 +11,27 @@
 namespace engine::testing {
 namespace {
 
+// Resets the stick once, after `frames` frames, as a game does when it switches its
+// controls off and on.
+class StickReset : public Behaviour {
+public:
+    Ref<ui::FloatingJoystick> stick;
+    int frames = 20;
+    void Update() override {
+        if (--frames == 0 && stick) stick->ResetInput();
+    }
+    static void Reflect(Reflector<StickReset>& r) {
+        r.Field("stick", &StickReset::stick);
+        r.Field("frames", &StickReset::frames);
+    }
+};
+
 class Bot : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterBotWorldTypes(); }
+    void SetUp() override {
+        RegisterBotWorldTypes();
+        TypeRegistry::Add<StickReset>("StickReset");
+    }
     void TearDown() override { SetBotRigFinder(nullptr); }
     void Load(const std::string& scene) {
         Status s = c().Load(scene);
@@ -79,6 +97,13 @@ TEST_F(Bot, WalksUpToAnObject) {
     const Vec2 nearest = glm::clamp(Vec2(at.x, at.z), Vec2(-5, -5.5f), Vec2(-3, -4.5f));
     EXPECT_LE(glm::distance(Vec2(at.x, at.z), nearest) - 0.4f, 0.5f);
     EXPECT_GT(at.z, -4.5f) << "it came from the start's side";
+}
+
+TEST_F(Bot, AStickResetUnderTheFingerIsPressedAgain) {
+    Load(BotScene("", R"(,
+  {"name": "Reset", "components": [{"type": "StickReset", "stick": "Canvas/Stick", "frames": 20}]})"));
+    EXPECT_EQ(Run("walkto 0 4"), kScriptOk) << err.str();
+    EXPECT_LE(Flat(BodyAt(), {0, 0, 4}), 0.5f);
 }
 
 TEST_F(Bot, AWallStopsTheWalkAndTheFailureSaysWhere) {
