@@ -84,17 +84,43 @@ Status StartWorld(World& world, const AppOptions& options, const std::string& fo
     return world.LoadSceneNow(scene);
 }
 
+// The devices the monkey starts the game on: assets/config/monkey.json holds "starts", a
+// list of lists of automation lines. Without the file every start is a first one.
+Result<std::vector<std::vector<std::string>>> MonkeyStarts() {
+    using Starts = std::vector<std::vector<std::string>>;
+    const std::string path = DefaultAssetsDir() + "/config/monkey.json";
+    std::ifstream in(path);
+    if (!in) return Starts{};
+    const Json doc = Json::parse(in, nullptr, false, true);
+    const auto bad = [&path] {
+        return Result<Starts>::Error(Str(path, ": expected {\"starts\": [[\"line\", ...], ...]}"));
+    };
+    if (!doc.is_object() || !doc.contains("starts") || !doc["starts"].is_array()) return bad();
+    Starts out;
+    for (const Json& list : doc["starts"]) {
+        if (!list.is_array()) return bad();
+        std::vector<std::string>& lines = out.emplace_back();
+        for (const Json& line : list) {
+            if (!line.is_string()) return bad();
+            lines.push_back(line.get<std::string>());
+        }
+    }
+    return out;
+}
+
 // Random play (Monkey.h) until its time is used up. A quit in play (the game's quit
 // button) ends that start of the game as it would on a phone, and the game is started
 // again on the same data folder, as the player would, until the time is played.
 int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t seed) {
 #ifdef LOWLIGHT_APP_MONKEY
-    Monkey monkey({options.monkeySeconds, seed, folder + "/monkey.txt"});
-    int starts = 0;
+    Result<std::vector<std::vector<std::string>>> starts = MonkeyStarts();
+    if (!starts) return StartFailure(starts.error());
+    Monkey monkey({options.monkeySeconds, seed, folder + "/monkey.txt", std::move(starts.value())});
+    int runs = 0;
     while (!monkey.done()) {
         World world;
         if (Status s = StartWorld(world, options, folder); !s) return StartFailure(s.error());
-        if (starts++ > 0) Log::Info("monkey: the game is started again");
+        if (runs++ > 0) Log::Info("monkey: the game is started again");
         const uint64_t before = monkey.framesPlayed();
         monkey.Play(world);
         if (!monkey.done() && monkey.framesPlayed() == before)

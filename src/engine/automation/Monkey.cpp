@@ -115,6 +115,12 @@ class Monkey::Lines final : public LineSource {
 public:
     Lines(Monkey& monkey, World& world) : m_monkey(monkey), m_world(world) {}
     Read Next(std::string& line) override {
+        if (!m_monkey.m_startLines.empty()) {
+            line = m_monkey.m_startLines.front();
+            m_monkey.m_startLines.erase(m_monkey.m_startLines.begin());
+            m_monkey.Trace(line);
+            return Read::Line;
+        }
         if (m_lastFrame == m_monkey.m_framesPlayed) return Read::NotYet;
         m_lastFrame = m_monkey.m_framesPlayed;
         return m_monkey.NextLine(m_world, line) ? Read::Line : Read::NotYet;
@@ -154,6 +160,9 @@ void Monkey::Trace(const std::string& text) {
 void Monkey::Play(World& world) {
     ++m_plays;
     m_stuckSince = m_framesPlayed;
+    m_startLines.clear();
+    if (!m_options.starts.empty())
+        m_startLines = m_options.starts[Below(static_cast<uint32_t>(m_options.starts.size()))];
     std::ostream discard(nullptr);
     ScriptRunner runner(world, std::make_unique<Lines>(*this, world),
                         ScriptRunner::Options{"monkey", true}, discard, m_errors);

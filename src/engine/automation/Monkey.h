@@ -42,6 +42,10 @@ public:
         double seconds = 60;   // of play, in headless frames of 1/60 s
         uint64_t seed = 1;
         std::string tracePath; // every line played, with its frame; none when empty
+        // What a device may hold when the game starts (a player who has played before):
+        // before each start's first frame one of these lists of lines is played, drawn
+        // by the seed. None: every start is a first one.
+        std::vector<std::vector<std::string>> starts;
     };
     explicit Monkey(Options options);
     ~Monkey();
@@ -89,6 +93,7 @@ private:
     int m_plays = 0;
     uint64_t m_stuckSince = 0; // the last frame something could be touched
     double m_suspendSeconds = 0; // the next frame's length, when a pause was chosen
+    std::vector<std::string> m_startLines; // still to play at this start
     std::string m_heldWidget;    // the click finger is down on it
     int m_holdFrames = 0;
     std::string m_heldKey;

@@ -34,7 +34,8 @@ const std::string kTarget = R"(,
 class MonkeyPlay : public ::testing::Test {
 protected:
     // Plays `seconds` on a fresh world holding `scene`; returns the trace.
-    std::string Play(const std::string& scene, double seconds, uint64_t seed) {
+    std::string Play(const std::string& scene, double seconds, uint64_t seed,
+                     std::vector<std::vector<std::string>> starts = {}) {
         ctx.reset();
         ctx = std::make_unique<SceneTestContext>();
         RegisterBotWorldTypes();
@@ -46,7 +47,7 @@ protected:
             Str(::testing::TempDir(), "monkey-",
                 ::testing::UnitTest::GetInstance()->current_test_info()->name(), "-", ::getpid(),
                 ".txt");
-        monkey = std::make_unique<Monkey>(Monkey::Options{seconds, seed, path});
+        monkey = std::make_unique<Monkey>(Monkey::Options{seconds, seed, path, std::move(starts)});
         monkey->Play(ctx->world);
         std::ifstream in(path);
         std::stringstream text;
@@ -84,6 +85,13 @@ TEST_F(MonkeyPlay, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(first, again);
     EXPECT_EQ(firstAt, ctx->Find("Body")->transform().position());
     EXPECT_NE(first, Play(scene, 30, 4));
+}
+
+TEST_F(MonkeyPlay, EachStartBeginsWithOneOfTheDeviceStates) {
+    const std::string trace = Play(BotScene("", kTarget, kButtons), 1, 2,
+                                   {{"set Target:Probe.m_label played"}});
+    EXPECT_EQ(ctx->Get<Probe>("Target")->m_label, "played");
+    EXPECT_EQ(trace.rfind("0: set Target:Probe.m_label played\n", 0), 0u) << trace;
 }
 
 TEST_F(MonkeyPlay, ADeadEndEndsThePlayForARestart) {
