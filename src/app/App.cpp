@@ -24,7 +24,7 @@
 #include "engine/physics/ProjectSettings.h"
 #define LOWLIGHT_PROJECT_SETTINGS 1
 #endif
-#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) && \
+#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) &&   \
     __has_include("engine/automation/Monkey.h")
 #include "engine/automation/Monkey.h"
 #define LOWLIGHT_APP_MONKEY 1

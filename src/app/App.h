@@ -24,7 +24,7 @@ struct AppOptions {
     std::string ads; // what the app-open ad stand-in answers: fill, nofill or fail
     std::string scene;
     std::optional<uint64_t> seed;
-    int frames = 600; // a headless run with neither script nor console stops after these
+    int frames = 600;         // a headless run with neither script nor console stops after these
     double monkeySeconds = 0; // > 0: random play for that long (Monkey.h), headless only
 };
 

@@ -37,7 +37,8 @@
 //                           1 degree of the screen centre; how far a pixel turns the view
 //                           is learnt from the drags. Fails (exit 1, with the degrees left)
 //                           after 3 s: a pitch the look cannot reach, a frozen view.
-// `scene <Name>` loads in single mode and returns once the scene is in.
+// `scene <Name>` loads in single mode and returns once the scene is in. Random play for
+// soaks plays these same commands: Monkey.h (game --headless --monkey SECONDS).
 // Queries: scene, timescale, active <object>, log <text>, pref <key>,
 //   <object>:<Component>.<field>[.<part>...]; screen and popup come from the game.
 #include <functional>

@@ -196,8 +196,8 @@ struct Walk {
         Transform& body = *rig->body;
         const Vec2 position = Flat(body.position());
         if (lastBody.Get() == &body && now > lastTime)
-            fastest = std::max(
-                fastest, glm::distance(position, lastPosition) / static_cast<float>(now - lastTime));
+            fastest = std::max(fastest, glm::distance(position, lastPosition) /
+                                            static_cast<float>(now - lastTime));
         lastBody = &body;
         lastPosition = position;
         lastTime = now;
@@ -246,8 +246,8 @@ struct Walk {
         }
         if (glm::distance(stick, lastStick) < 1e-4f) return false;
         if (Status s = ui::SimulateStick(w, stick); !s) {
-            failure = Str("walkto ", goal.text, ": the stick cannot be held (", s.error(),
-                          ") at ", Point(position), ", aiming at ", Point(aim));
+            failure = Str("walkto ", goal.text, ": the stick cannot be held (", s.error(), ") at ",
+                          Point(position), ", aiming at ", Point(aim));
             return true;
         }
         lastStick = stick;
@@ -359,8 +359,8 @@ struct Aim {
         if (off <= kAimDegrees) return true;
         const double elapsed = w.clock().realtime - start;
         if (elapsed > kAimSeconds) {
-            failure = Str("aim ", goal.text, ": ", Num(off), " degrees off the screen centre after ",
-                          Num(elapsed), " s");
+            failure = Str("aim ", goal.text, ": ", Num(off),
+                          " degrees off the screen centre after ", Num(elapsed), " s");
             return true;
         }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include <unistd.h>
 
@@ -57,8 +56,8 @@ struct Weighted {
 };
 // What the monkey does when it acts, by how often.
 constexpr Weighted kActions[] = {
-    {"click", 34}, {"hold", 4},    {"stick", 18}, {"drag", 12}, {"key", 8}, {"walkto", 10},
-    {"aim", 4},    {"network", 3}, {"ads", 3},    {"pause", 2},
+    {"click", 34},  {"hold", 4}, {"stick", 18},  {"drag", 12}, {"key", 8},
+    {"walkto", 10}, {"aim", 4},  {"network", 3}, {"ads", 3},   {"pause", 2},
 };
 constexpr const char* kTapKeys[] = {"Space", "Z", "T", "Escape", "Return", "Tab", "P", "E"};
 constexpr const char* kHeldKeys[] = {"W", "A", "S", "D", "UpArrow", "LeftArrow", "Space"};
@@ -154,6 +153,7 @@ void Monkey::Trace(const std::string& text) {
         m_trace << "the trace ends here (" << kMaxTraceLines << " lines)\n";
     else
         m_trace << m_framesPlayed << ": " << text << '\n';
+    // Each line is on disk before the frame that plays it: a crash leaves the trace whole.
     m_trace.flush();
 }
 
@@ -181,7 +181,8 @@ void Monkey::Play(World& world) {
         if (m_framesPlayed % kFramesPerMinute == 0) {
             const double mb = ResidentMegabytes();
             m_memory.push_back(mb);
-            Trace(Str("minute ", m_framesPlayed / kFramesPerMinute, ": resident memory ", Num(static_cast<float>(mb)), " MB"));
+            Trace(Str("minute ", m_framesPlayed / kFramesPerMinute, ": resident memory ",
+                      Num(static_cast<float>(mb)), " MB"));
         }
         if (m_framesPlayed % kObserveEvery == 0) {
             Observe(world);
@@ -247,12 +248,18 @@ bool Monkey::NextLine(World& world, std::string& line) {
             pick -= a.weight;
         }
         const std::string w = what;
-        if (w == "click") line = ChooseClick(world);
-        else if (w == "hold") line = ChooseHold(world);
-        else if (w == "stick") line = ChooseStick(world);
-        else if (w == "drag") line = ChooseDrag(world);
-        else if (w == "key") line = ChooseKey();
-        else if (w == "walkto" || w == "aim") line = ChooseTarget(world, what);
+        if (w == "click")
+            line = ChooseClick(world);
+        else if (w == "hold")
+            line = ChooseHold(world);
+        else if (w == "stick")
+            line = ChooseStick(world);
+        else if (w == "drag")
+            line = ChooseDrag(world);
+        else if (w == "key")
+            line = ChooseKey();
+        else if (w == "walkto" || w == "aim")
+            line = ChooseTarget(world, what);
         else if (w == "network") {
             m_networkOff = !m_networkOff && Below(2) == 0;
             line = m_networkOff ? "device network off" : "device network on";
@@ -330,8 +337,8 @@ std::string Monkey::ChooseTarget(World& world, const char* command) {
         ui::FloatingJoystick* stick = world.FindObjectOfType<ui::FloatingJoystick>();
         if (!rig || !stick || !stick->enabled()) return {};
         // Where a player would head for: a piece of floor seen somewhere on the screen.
-        const ViewRay ray = view->ScreenPointToRay(
-            Vec2(Between(0, screen.x), Between(0, screen.y)));
+        const ViewRay ray =
+            view->ScreenPointToRay(Vec2(Between(0, screen.x), Between(0, screen.y)));
         RaycastHit hit;
         if (!Physics::Raycast(ray.origin, ray.direction, hit, kTargetRange,
                               Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore) ||
@@ -369,15 +376,17 @@ std::string Monkey::Summary() const {
     if (!m_memory.empty()) {
         // After the first minutes (loads, caches warming up), the spread of the samples.
         const size_t settled = std::min<size_t>(m_memory.size() - 1, 3);
-        const auto [lo, hi] = std::minmax_element(m_memory.begin() + static_cast<long>(settled), m_memory.end());
-        memory = Str("; resident memory ", Num(static_cast<float>(m_memory.front())), " MB at minute 1, ",
-                     Num(static_cast<float>(m_memory.back())), " MB at minute ", m_memory.size(),
-                     ", from minute ", settled + 1, " between ", Num(static_cast<float>(*lo)), " and ",
-                     Num(static_cast<float>(*hi)), " MB");
+        const auto [lo, hi] =
+            std::minmax_element(m_memory.begin() + static_cast<long>(settled), m_memory.end());
+        memory = Str("; resident memory ", Num(static_cast<float>(m_memory.front())),
+                     " MB at minute 1, ", Num(static_cast<float>(m_memory.back())),
+                     " MB at minute ", m_memory.size(), ", from minute ", settled + 1, " between ",
+                     Num(static_cast<float>(*lo)), " and ", Num(static_cast<float>(*hi)), " MB");
     }
-    return Str("monkey: ", m_framesPlayed, " frames (", Num(static_cast<float>(m_framesPlayed * kFrame)),
-               " s) in ", m_plays, m_plays == 1 ? " start" : " starts", "; ", m_lines, " lines (",
-               lines, "), ", m_refused, " refused or failed; scenes: ", scenes,
+    return Str("monkey: ", m_framesPlayed, " frames (",
+               Num(static_cast<float>(m_framesPlayed * kFrame)), " s) in ", m_plays,
+               m_plays == 1 ? " start" : " starts", "; ", m_lines, " lines (", lines, "), ",
+               m_refused, " refused or failed; scenes: ", scenes,
                "; screens: ", screens.empty() ? "none" : screens, memory);
 }
 

@@ -39,7 +39,7 @@ class World;
 class Monkey {
 public:
     struct Options {
-        double seconds = 60;   // of play, in headless frames of 1/60 s
+        double seconds = 60; // of play, in headless frames of 1/60 s
         uint64_t seed = 1;
         std::string tracePath; // every line played, with its frame; none when empty
         // What a device may hold when the game starts (a player who has played before):
@@ -63,12 +63,11 @@ public:
     uint64_t framesPlayed() const { return m_framesPlayed; }
     uint64_t refused() const { return m_refused; }
 
-    // Whole numbers in [0, n).
+private:
+    // Whole numbers in [0, n), and real ones in [lo, hi], from the monkey's own generator.
     uint32_t Below(uint32_t n);
-    // [lo, hi].
     float Between(float lo, float hi);
 
-private:
     class Lines;
     friend class Lines;
     bool NextLine(World& world, std::string& line);
@@ -91,10 +90,10 @@ private:
     uint64_t m_lines = 0;
     uint64_t m_refused = 0;
     int m_plays = 0;
-    uint64_t m_stuckSince = 0; // the last frame something could be touched
-    double m_suspendSeconds = 0; // the next frame's length, when a pause was chosen
+    uint64_t m_stuckSince = 0;             // the last frame something could be touched
+    double m_suspendSeconds = 0;           // the next frame's length, when a pause was chosen
     std::vector<std::string> m_startLines; // still to play at this start
-    std::string m_heldWidget;    // the click finger is down on it
+    std::string m_heldWidget;              // the click finger is down on it
     int m_holdFrames = 0;
     std::string m_heldKey;
     int m_keyFrames = 0;
@@ -102,7 +101,7 @@ private:
     std::set<std::string> m_scenes;
     std::set<std::string> m_screens;
     std::map<std::string, uint64_t> m_counts; // lines played by command
-    std::vector<double> m_memory; // resident MB at the end of each minute of play
+    std::vector<double> m_memory;             // resident MB at the end of each minute of play
     std::ofstream m_trace;
     uint64_t m_traceLines = 0;
     std::ostringstream m_errors;

@@ -73,7 +73,7 @@ TEST_F(Bot, WalksToAnOpenPointWhicheverWayTheViewFaces) {
     const Case cases[] = {
         {"", "0 4", {0, 0, 4}},
         {"", "-6 -5", {-6, 0, -5}},
-        {"drag 600 0\n", "5 1", {5, 0, 1}},     // view turned 60 degrees right
+        {"drag 600 0\n", "5 1", {5, 0, 1}},        // view turned 60 degrees right
         {"drag -900 300\n", "-3 -9", {-3, 0, -9}}, // turned left and up
     };
     for (const Case& k : cases) {
@@ -219,7 +219,8 @@ TEST_F(Bot, LinesItCannotRunAreScriptErrors) {
     c().Find("Canvas/Stick")->SetActive(false);
     c().Find("Canvas/Look")->SetActive(false);
     EXPECT_EQ(Run("walkto 0 3"), kScriptError);
-    EXPECT_NE(err.str().find("no active, enabled FloatingJoystick"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("no active, enabled FloatingJoystick"), std::string::npos)
+        << err.str();
     EXPECT_EQ(Run("aim Post"), kScriptError);
     EXPECT_NE(err.str().find("no active, enabled TouchLookArea"), std::string::npos) << err.str();
 }

@@ -88,8 +88,8 @@ TEST_F(MonkeyPlay, TheSameSeedPlaysTheSameGame) {
 }
 
 TEST_F(MonkeyPlay, EachStartBeginsWithOneOfTheDeviceStates) {
-    const std::string trace = Play(BotScene("", kTarget, kButtons), 1, 2,
-                                   {{"set Target:Probe.m_label played"}});
+    const std::string trace =
+        Play(BotScene("", kTarget, kButtons), 1, 2, {{"set Target:Probe.m_label played"}});
     EXPECT_EQ(ctx->Get<Probe>("Target")->m_label, "played");
     EXPECT_EQ(trace.rfind("0: set Target:Probe.m_label played\n", 0), 0u) << trace;
 }
