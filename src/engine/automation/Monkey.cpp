@@ -215,9 +215,16 @@ bool Monkey::Playable(World& world) {
 
 void Monkey::Observe(World& world) {
     m_scenes.insert(world.activeScene().name);
-    if (const QueryHandler* screen = Automation::FindQuery("screen"))
-        if (Result<Json> shown = (*screen)(world, {}); shown && shown->is_string())
-            m_screens.insert(shown->get<std::string>());
+    for (const char* kind : {"screen", "popup"}) {
+        const QueryHandler* query = Automation::FindQuery(kind);
+        Result<Json> shown = query ? (*query)(world, {}) : Result<Json>::Error("");
+        if (!shown || !shown->is_string()) continue;
+        const std::string name = shown->get<std::string>();
+        if (kind[0] == 's')
+            m_screens.insert(name);
+        else if (name != "None")
+            m_screens.insert(name + " (popup)");
+    }
 }
 
 bool Monkey::NextLine(World& world, std::string& line) {
