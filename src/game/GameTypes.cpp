@@ -8,7 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
-#include "game/items/Items.h"
+#include "game/items/ItemsTypes.h"
 #include "game/level/BoxTriggerEvent.h"
 #include "game/localisation/Localization.h"
 #include "game/localisation/TranslateLanguage.h"
@@ -46,7 +46,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<DeadZone>("DeadZone");
     TypeRegistry::Add<CameraShake>("CameraShake");
     TypeRegistry::Add<ItemUseButton>("ItemUseButton");
-    TypeRegistry::Add<Items>("Items");
+    RegisterItemsTypes();
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");

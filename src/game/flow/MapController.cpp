@@ -1,7 +1,12 @@
 #include "game/flow/MapController.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "game/drone/DroneController.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
 #include "game/player/SetCamPlayer.h"
@@ -42,12 +47,85 @@ bool MapController::GetShowPopFirst(int _number) const {
     return lstNamePopupMapShow[_number].showFirst;
 }
 
-ItemsInMap* MapController::Item(int index) {
+void MapController::CheckStopCheckShowAuto(std::function<void()> _acShow) {
+    const bool any = std::any_of(lstNamePopupMapShow.begin(), lstNamePopupMapShow.end(),
+                                 [](const NamePopupMapShow& p) { return p.canShowPop; });
+    if (any) {
+        if (_acShow) _acShow();
+        return;
+    }
+    if (stopCheckShowAdsAuto)
+        stopCheckShowAdsAuto();
+    else
+        Log::Infof("map '", gameObject().name, "': no popup left, and no automatic timer to stop");
+}
+
+void MapController::CheckOnchangedNamePop() {
+    std::vector<const NamePopupMapShow*> offeredBefore;
+    for (auto& p : lstNamePopupMapShow) {
+        if (!p.canShowPop) continue;
+        if (!p.showFirst) {
+            p.showFirst = true;
+            return Offer(p.namePop);
+        }
+        offeredBefore.push_back(&p);
+    }
+    if (offeredBefore.empty()) return;
+    const int pick = Random::Range(0, static_cast<int>(offeredBefore.size()));
+    Offer(offeredBefore[pick]->namePop);
+}
+
+void MapController::Offer(const std::string& key) {
+    if (namePrepareShow)
+        namePrepareShow(key, true);
+    else
+        Log::Infof("map '", gameObject().name, "': popup ", key,
+                   " chosen, no reward popup to take it");
+}
+
+void MapController::TeleportDrone() {
+    const int i = m_vtTeleportDrone;
+    if (i < 0 || i >= static_cast<int>(m_lstPosTeleportDrone.size()) || !m_lstPosTeleportDrone[i]) {
+        Log::Errorf("map '", gameObject().name, "' has no drone teleport point ", i);
+        return;
+    }
+    GameController* flow = GameController::ins.Get();
+    if (!flow) return;
+    const Transform& point = *m_lstPosTeleportDrone[i];
+    const float yaw = point.eulerAngles().y;
+    if (flow->setCamDrone)
+        flow->setCamDrone->SetRotCamDrone(Vec2(0, yaw), math::Euler(Vec3(0, yaw, 0)));
+    if (flow->droneController) flow->droneController->SetPosDrone(point.position());
+}
+
+void MapController::SetVtSpawnPlayerAgainAndDrone(int _vt) {
+    if (_vt < 0 || _vt >= static_cast<int>(arrSpawnPlayerAgain.size())) {
+        Log::Errorf("map '", gameObject().name, "' has no checkpoint ", _vt, " (it has ",
+                    arrSpawnPlayerAgain.size(), ")");
+        return;
+    }
+    m_vtSpawnPlayerAgainAndDrone = _vt;
+}
+
+void MapController::SetVtTeleportDrone(int _vt) {
+    if (_vt < 0 || _vt >= static_cast<int>(m_lstPosTeleportDrone.size())) {
+        Log::Errorf("map '", gameObject().name, "' has no drone teleport point ", _vt, " (it has ",
+                    m_lstPosTeleportDrone.size(), ")");
+        return;
+    }
+    m_vtTeleportDrone = _vt;
+}
+
+const ItemsInMap* MapController::Item(int index) const {
     if (index < 0 || index >= static_cast<int>(itemsInMaps.size())) {
         Log::Errorf("map item kind ", index, " does not exist on '", gameObject().name, "'");
         return nullptr;
     }
     return &itemsInMaps[index];
+}
+
+ItemsInMap* MapController::Item(int index) {
+    return const_cast<ItemsInMap*>(std::as_const(*this).Item(index));
 }
 
 void MapController::PickItem(int _vtItem) {
@@ -57,7 +135,7 @@ void MapController::ReleaseItem(int _vtItem) {
     if (ItemsInMap* i = Item(_vtItem)) --i->numberCurrent;
 }
 int MapController::NumberCurrentItems(int _vtItem) const {
-    ItemsInMap* i = const_cast<MapController*>(this)->Item(_vtItem);
+    const ItemsInMap* i = Item(_vtItem);
     return i ? i->numberCurrent : 0;
 }
 bool MapController::CheckReleaseItemNumber(int _vtItem) const {
@@ -90,12 +168,14 @@ void MapController::Reflect(Reflector<MapController>& r) {
     r.Op("ReleaseItem", &MapController::ReleaseItem);
     r.Op("SetVtSpawnPlayerAgainAndDrone", &MapController::SetVtSpawnPlayerAgainAndDrone);
     r.Op("SetVtTeleportDrone", &MapController::SetVtTeleportDrone);
+    r.Op("TeleportDrone", &MapController::TeleportDrone);
+    r.Op("CheckOnchangedNamePop", &MapController::CheckOnchangedNamePop);
 }
 
 void SpawnAgainPlayer::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;
     if (GameController::ins && GameController::ins->mapController)
-        GameController::ins->mapController->m_vtSpawnPlayerAgainAndDrone = m_vtSpawn;
+        GameController::ins->mapController->SetVtSpawnPlayerAgainAndDrone(m_vtSpawn);
     gameObject().SetActive(false);
     if (m_objNext) m_objNext->SetActive(true);
 }

@@ -2,6 +2,11 @@
 // What is particular to one map: its start and checkpoint points for the player and the
 // drone, the drone's teleport points, the counters of its countable items, the cameras'
 // far clip, and its reward popups. One per map scene, on the map's root object.
+//
+// Indices come from the map's own data and volumes; one outside its list (a counter, a
+// checkpoint, a teleport point) is a scene fault: one error line, and the call does
+// nothing (a query reads 0 or false).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,11 @@ struct NamePopupMapShow {
 class MapController : public engine::Behaviour {
 public:
     static inline engine::Ref<MapController> ins;
+    // What the map hands on to others, set by them when they start: the ad manager's
+    // stop of its automatic popup timer, and the reward popup's preparation of the
+    // popup to offer (key, wait to show). Unset, the step logs one line instead.
+    static inline std::function<void()> stopCheckShowAdsAuto;
+    static inline std::function<void(const std::string&, bool)> namePrepareShow;
 
     std::vector<ItemsInMap> itemsInMaps;
     std::vector<NamePopupMapShow> lstNamePopupMapShow;
@@ -51,17 +61,27 @@ public:
     void Start() override;
     void OnDisable() override;
 
+    // canShowPop of every entry with this key (exact match); an unknown key changes nothing.
     void SetShowPop(const std::string& _namePop, bool _stage);
+    // The last entry with this key; false when there is none.
     bool GetCanShowPop(const std::string& _namePop) const;
     bool GetShowPopFirst(int _number) const;
+    // With no popup left to offer, stops the ad manager's automatic timer; otherwise
+    // `_acShow`, if given.
+    void CheckStopCheckShowAuto(std::function<void()> _acShow);
+    // The popup to offer next: the first showable one not yet offered, in list order;
+    // once all were offered, one of the showable ones at random. None showable: nothing.
+    void CheckOnchangedNamePop();
+    // The drone to teleport point m_vtTeleportDrone, looking along the point's yaw.
+    void TeleportDrone();
     void PickItem(int _vtItem);
     void ReleaseItem(int _vtItem);
     int NumberCurrentItems(int _vtItem) const;
     bool CheckReleaseItemNumber(int _vtItem) const;
     int CountItemPickInMap() const { return static_cast<int>(itemsInMaps.size()); }
-    void SetVtSpawnPlayerAgainAndDrone(int _vt) { m_vtSpawnPlayerAgainAndDrone = _vt; }
+    void SetVtSpawnPlayerAgainAndDrone(int _vt);
     int GetVtSpawnPlayerAgainAndDrone() const { return m_vtSpawnPlayerAgainAndDrone; }
-    void SetVtTeleportDrone(int _vt) { m_vtTeleportDrone = _vt; }
+    void SetVtTeleportDrone(int _vt);
     int GetVtTeleportDrone() const { return m_vtTeleportDrone; }
     void ActiveObj(engine::GameObject* _obj, bool _stage);
 
@@ -70,10 +90,13 @@ public:
 
 private:
     ItemsInMap* Item(int index);
+    const ItemsInMap* Item(int index) const;
+    void Offer(const std::string& key);
 };
 
 // A checkpoint volume: when the player enters, the map's checkpoint index becomes
-// m_vtSpawn, the volume switches itself off (it fires once) and arms the next one.
+// m_vtSpawn (a bad index is refused with one line), the volume switches itself off (it
+// fires once) and arms the next one.
 class SpawnAgainPlayer : public engine::Behaviour {
 public:
     int m_vtSpawn = 0;

@@ -1,10 +1,20 @@
 #include "game/items/Items.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "engine/tween/Tweens.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/PreConstsAudio.h"
+#include "game/flow/GameController.h"
+#include "game/flow/MapController.h"
+#include "game/player/PlayerController.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 using namespace engine;
@@ -16,6 +26,87 @@ void Items::Start() {
 
 void Items::OnEnable() {
     itemSelf = this;
+    if (m_glowOnEnable) ShowHighlightEffect();
+}
+
+namespace {
+void PlaySound(const char* name) {
+    if (AudioManager::ins) AudioManager::ins->PlayOther(name);
+}
+MapController* Map() {
+    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+}
+GamePlayUI* Hud() {
+    return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
+}
+} // namespace
+
+void Items::MoveDoor() {
+    if (!lstAnimMove.empty()) gameObject().tag = "Untagged";
+    SetActiveListObj();
+    if (lstAnimMove.empty()) return;
+    switch (movePosition) {
+    case MovePosition::MOVEX:
+        MoveDo(distanceMove, 0, 0);
+        break;
+    case MovePosition::MOVEY:
+        MoveDo(0, distanceMove, 0);
+        break;
+    case MovePosition::MOVEZ:
+        MoveDo(0, 0, distanceMove);
+        break;
+    default:
+        break;
+    }
+}
+
+void Items::RotationObj() {
+    if (!lstAnimMove.empty() && movePosition == MovePosition::ROTATIONY) RotationDo();
+}
+
+void Items::PickItemsNumber() {
+    SetPickItem();
+    if (MapController* map = Map()) map->PickItem(idNumber);
+    if (GamePlayUI* hud = Hud()) hud->ControlItemPickUp(spriteItem, idNumber);
+    if (m_hideOnPick) {
+        gameObject().tag = "Untagged";
+        gameObject().SetActive(false);
+    }
+}
+
+void Items::PickItemNotNumber() {
+    if (m_carryOnPick && rb) {
+        TakeInHand();
+        return;
+    }
+    PlaySound(PreConstsAudio::AUDIO_PICKITEM);
+}
+
+void Items::TakeInHand() {
+    PlayerController* player =
+        GameController::ins ? GameController::ins->playerController.Get() : nullptr;
+    if (!player) {
+        Log::Errorf("'", gameObject().name, "' cannot be carried: there is no player");
+        return;
+    }
+    Ref<Items> self = this;
+    // A refusal (a plain item already in hand) plays "Wrong" and leaves this one here.
+    player->PickItemHold(this, transform().parent(), [self] {
+        Items* item = self.Get();
+        if (!item) return;
+        item->SetPickItem();
+        item->SetBoxCollider(false);
+        if (item->rb) item->rb->SetIsKinematic(true);
+        item->transform().SetLocalPosition(Vec3(0));
+        item->transform().SetLocalEulerAngles(Vec3(0));
+        item->gameObject().tag = "Untagged";
+        if (GamePlayUI* hud = Hud()) hud->ActiveBtnDropItem(true);
+    });
+}
+
+void Items::ReleaseItemNumber() {
+    if (MapController* map = Map()) map->ReleaseItem(idNumber);
+    if (GamePlayUI* hud = Hud()) hud->UpdateItem0s(spriteItem, idNumber);
 }
 
 void Items::ShowHighlight() {
@@ -44,6 +135,83 @@ Routine Items::IeHighlight() {
     }
 }
 
+void Items::SetActiveListObj() {
+    for (auto& o : m_lstSetActiveConditionFalse)
+        ActiveObject(o.Get(), false);
+    for (auto& o : m_lstSetActiveConditionTrue)
+        ActiveObject(o.Get(), true);
+}
+
+void Items::MoveDo(float x, float y, float z) {
+    const Vec3 offset(x, y, z);
+    const auto slide = [&](Transform* part, const Vec3& by) {
+        if (!part) return;
+        Tweens::LocalMove(*part, part->localPosition() + by, timeMove).SetDelay(delayOpenDoor);
+    };
+    if (lstAnimMove.size() == 1) {
+        slide(lstAnimMove[0].Get(), -offset);
+    } else if (lstAnimMove.size() == 2) {
+        slide(lstAnimMove[0].Get(), -offset);
+        slide(lstAnimMove[1].Get(), offset);
+    }
+}
+
+void Items::RotationDo() {
+    const auto turn = [&](Transform* part, float yaw) {
+        if (!part) return;
+        Tweens::LocalRotate(*part, Vec3(0, yaw, 0), timeMove, RotateMode::Fast)
+            .SetDelay(delaySoundOpenDoor);
+    };
+    if (lstAnimMove.size() == 1) {
+        turn(lstAnimMove[0].Get(), distanceMove);
+    } else if (lstAnimMove.size() == 2) {
+        turn(lstAnimMove[0].Get(), distanceMove);
+        turn(lstAnimMove[1].Get(), -distanceMove);
+    }
+}
+
+void Items::SetPickItem() {
+    PlaySound(PreConstsAudio::AUDIO_PICKITEM);
+    if (Outline* glow = m_highlightEffect.Get()) glow->highlighted = false;
+}
+
+void Items::SetTagObject(GameObject* _obj, const std::string& _nameTag) {
+    if (_obj) _obj->tag = _nameTag;
+}
+
+void Items::ActiveObject(GameObject* _obj, bool _stage) {
+    if (_obj) _obj->SetActive(_stage);
+}
+
+void Items::HideArrowTutorials() {
+    if (!m_arrowTutorials) return;
+    m_arrowTutorials->SetActive(false);
+    m_arrowTutorials.Reset();
+}
+
+void Items::SetMainTextureColor(Material* _mater, const std::string& _texture) {
+    if (_mater) _mater->mainTexture = TextureRef(_texture);
+}
+
+void Items::MoveWipers(std::function<void()> _completed) {
+    PlaySound(PreConstsAudio::AUDIO_WIPERS);
+    Transform* part = lstAnimMove.empty() ? nullptr : lstAnimMove[0].Get();
+    if (!part) {
+        // The completion still comes, so a chain waiting on the wipers goes on.
+        Log::Errorf("'", gameObject().name, "' has no wiper to move");
+        if (_completed) _completed();
+        return;
+    }
+    Tweens::LocalRotate(*part, Vec3(0, 0, 45), timeMove, RotateMode::Fast)
+        .OnComplete([done = std::move(_completed)] {
+            if (done) done();
+        });
+}
+
+void Items::SetAnim(Animator* _anim, const std::string& _nameAnim) {
+    if (_anim) _anim->SetTrigger(_nameAnim);
+}
+
 void Items::SetBoxCollider(bool _stage) {
     if (m_boxCollider) m_boxCollider->SetEnabled(_stage);
 }
@@ -63,6 +231,7 @@ void Items::DropBack(Transform* _parent) {
 void Items::DropItemsNotNumer(Transform* _parent) {
     DropBack(_parent);
     gameObject().tag = "Items";
+    if (GamePlayUI* hud = Hud()) hud->ActiveBtnDropItem(false);
 }
 
 void Items::DropItemsNotNumerNotUse(Transform* _parent, const std::string& _nameTagCanUse) {
@@ -102,6 +271,9 @@ void Items::Reflect(Reflector<Items>& r) {
     r.Field("m_boxCollider", &Items::m_boxCollider);
     r.Field("m_arrowTutorials", &Items::m_arrowTutorials);
     r.Field("m_scaleItem", &Items::m_scaleItem);
+    r.Field("m_glowOnEnable", &Items::m_glowOnEnable);
+    r.Field("m_hideOnPick", &Items::m_hideOnPick);
+    r.Field("m_carryOnPick", &Items::m_carryOnPick);
     r.Op("MoveCompartmentDoor", &Items::MoveCompartmentDoor);
     r.Op("MoveDoor", &Items::MoveDoor);
     r.Op("RotationObj", &Items::RotationObj);
@@ -121,6 +293,12 @@ void Items::Reflect(Reflector<Items>& r) {
     r.Op("ShowHighlight", &Items::ShowHighlight);
     r.Op("SetBoxCollider", &Items::SetBoxCollider);
     r.Op("ActiveArrowTutorials", &Items::ActiveArrowTutorials);
+    r.Op("HideArrowTutorials", &Items::HideArrowTutorials);
+    r.Op("SetActiveListObj", &Items::SetActiveListObj);
+    r.Op("SetPickItem", &Items::SetPickItem);
+    r.Op("SetNullHighlightEffect", &Items::SetNullHighlightEffect);
+    r.Op(
+        "MoveWipers", +[](Items* i) { i->MoveWipers(); });
 }
 
 } // namespace game

@@ -9,13 +9,16 @@
 // An item's state lives in its scene object: its tag ("Items" or another item tag while
 // it can be selected, "Untagged" once spent), whether it is active, and its glow.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
 
 namespace engine {
+class Animator;
 class BoxCollider;
+class Material;
 class MeshRenderer;
 class Outline;
 class Rigidbody;
@@ -60,20 +63,34 @@ public:
     engine::Ref<engine::GameObject> m_arrowTutorials; // shown when the ray selects this
     engine::Vec3 m_scaleItem{1};        // local scale restored when a held item is dropped
     engine::Coroutine m_corHightEffect; // the newest glow routine
+    // Set-up for a thing that only this base class drives (no kind attached); kinds that
+    // replace the steps below ignore them. Glow from when the object becomes active; a
+    // numbered pick also spends the object (tag "Untagged", hidden); a plain pick of a
+    // thing with a rigid body puts it in the player's hand, from where the HUD drops it.
+    bool m_glowOnEnable = false;
+    bool m_hideOnPick = false;
+    bool m_carryOnPick = false;
 
     void Start() override;
     void OnEnable() override;
 
-    // The kinds' operations, in slot order. The base does nothing in each; the kinds
-    // override what they use.
+    // The kinds' operations, in slot order; the kinds override what they use. The aim
+    // ray calls them by its dispatch table (SelectionRaycast::Shoot).
     virtual void MoveCompartmentDoor() {}
-    virtual void MoveDoor() {}
-    virtual void RotationObj() {}
+    // A sliding door: spent ("Untagged") when it has parts, its object lists switched,
+    // then its one part or two wings slide along movePosition after delayOpenDoor.
+    virtual void MoveDoor();
+    // A rotating door (movePosition ROTATIONY with parts): turns to distanceMove degrees.
+    virtual void RotationObj();
     virtual void CanShowPopupRewards(const std::string& /*name*/) {}
-    virtual void ShowHighlightEffect() {}
-    virtual void PickItemsNumber() {}
-    virtual void PickItemNotNumber() {}
-    virtual void ReleaseItemNumber() {}
+    virtual void ShowHighlightEffect() { ShowHighlight(); }
+    // Counts the thing in its slot idNumber on the map and flies its picture to the HUD.
+    virtual void PickItemsNumber();
+    // Plays "PickItem" (and, with m_carryOnPick, takes the thing in hand).
+    virtual void PickItemNotNumber();
+    // Takes one off slot idNumber (no check: the counter may go below 0) and refreshes
+    // the HUD slot.
+    virtual void ReleaseItemNumber();
     virtual void ReleaseItemNotNumber() {}
     virtual void ScanStuffedAnimal() {}
     virtual void RotDoorOneWing() {}
@@ -86,9 +103,28 @@ public:
     // Glow on (inner glow from 0) if there is an effect, and a fresh pulse routine in
     // any case. A second call starts a second routine; only the newest can be stopped.
     void ShowHighlight();
+    // Switches the objects of m_lstSetActiveConditionFalse off, then those of
+    // m_lstSetActiveConditionTrue on; missing objects are skipped.
+    void SetActiveListObj();
+    // Slides the one part by -(x, y, z), or the two wings by -(x, y, z) and +(x, y, z),
+    // over timeMove after delayOpenDoor, from where they are now. Other counts: nothing.
+    void MoveDo(float x, float y, float z);
+    // Plays "PickItem" and switches the glow off (its routine runs on unseen).
+    void SetPickItem();
     void SetBoxCollider(bool _stage);
+    void SetTagObject(engine::GameObject* _obj, const std::string& _nameTag);
+    void ActiveObject(engine::GameObject* _obj, bool _stage);
     // Shows the tutorial arrow if there is one and it is hidden.
     void ActiveArrowTutorials();
+    // Hides the tutorial arrow and forgets it, so it never shows again.
+    void HideArrowTutorials();
+    void SetMainTextureColor(engine::Material* _mater, const std::string& _texture);
+    // Plays "Wipers" and turns the first part to (0, 0, 45) over timeMove; then
+    // `_completed`, if given.
+    void MoveWipers(std::function<void()> _completed = nullptr);
+    void SetAnim(engine::Animator* _anim, const std::string& _nameAnim);
+    // Forgets the glow (its routine is not stopped; it ends at its next pause).
+    void SetNullHighlightEffect() { m_highlightEffect.Reset(); }
     // Puts a held item back into the world under `_parent`: selectable again, falling
     // under physics, at its own scale, glowing, tagged "Items". Needs `rb`.
     void DropItemsNotNumer(engine::Transform* _parent);
@@ -102,7 +138,14 @@ private:
     // One pulse of the glow after a random pause, then the next, for as long as the
     // object is active; ends at the pause when the effect is gone.
     engine::Routine IeHighlight();
+    // Turns the one part to (0, distanceMove, 0), or the two wings to +-distanceMove,
+    // over timeMove after delaySoundOpenDoor (absolute angles: a second call changes
+    // nothing). Other counts: nothing.
+    void RotationDo();
     void DropBack(engine::Transform* _parent);
+    // The plain pick's hold: into the player's hand, collider off, no physics, not
+    // selectable while carried.
+    void TakeInHand();
 };
 
 } // namespace game

@@ -1,9 +1,12 @@
 #pragma once
 // The in-game HUD: the game controls shown and hidden together, the item slots of the
-// map, the drone-only controls and the full-screen colour covers.
+// map with the icon that flies into them, the drone buttons, the full-screen colour
+// covers and the mini-game panels. One instance, reached as UIManager::ins->gamePlay.
+// Every show and hide goes through ActiveObj, so a missing object is skipped.
 #include <string>
 #include <vector>
 
+#include "engine/tween/Tween.h"
 #include "game/ui/UIControl.h"
 
 namespace engine::ui {
@@ -48,6 +51,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> m_lstObjItems;
     std::vector<engine::Ref<engine::ui::Image>> m_lstImgItemsPick;
     std::vector<engine::Ref<engine::ui::Text>> m_lstTxtItemsPick;
+    // Where the flying icon lands for each slot: siblings of m_itemFly, so their local
+    // positions are in its frame.
+    std::vector<engine::Ref<engine::Transform>> m_lstTargetFlyItemsPick;
     std::vector<engine::Ref<engine::GameObject>> m_uIGame;
     std::vector<engine::Ref<engine::GameObject>> m_lstUiChangeDrone;
     engine::Ref<SelectionRaycast> m_selection;
@@ -57,37 +63,74 @@ public:
     engine::Ref<engine::GameObject> m_btnChangeCamDrone;
     engine::Ref<engine::GameObject> m_btnTeleportDrone;
     engine::Ref<engine::GameObject> m_panelTextSpeech;
+    engine::Ref<engine::GameObject> m_MiddleRaycast; // the aim dot in the screen centre
+    // Shown while the player carries a plain item; it puts the item down.
+    engine::Ref<engine::GameObject> m_btnDropItem;
     engine::Ref<engine::GameObject> m_panelSpeed;
     engine::Ref<engine::GameObject> m_panelBlack;
     engine::Ref<engine::GameObject> m_panelWhite;
     engine::Ref<engine::ui::Image> m_panelBlackToWhite;
     engine::Ref<engine::ui::Image> m_panelWhiteToFaint;
-    float m_timeSpeed = 0; // seconds of speed boost left
+    engine::Ref<engine::ui::Image> m_itemFly; // flies from the centre into a slot on a pick
+    float m_timeSpeed = 0;                    // seconds of speed boost left
+    bool m_checkbtnBattat = false;            // the main panel is hidden by ButotnBatTat
+    engine::Sequence m_sequenceJump;          // the pulsing jump hint while it exists
+    engine::TweenId m_uid;                    // the jump hint's id, to kill it
 
     void OnEnable() override { UpdateOnShowGame(); }
     void OnDisable() override { UpdateOnHideGame(); }
+    // Key B on a keyboard is the drone button, while that button shows.
+    void Update() override;
 
     void UpdateOnShowGame();
     void UpdateOnHideGame();
     void ActiveUIGame(bool _stage);
+    // The slots of the stored level: its count of slots shown with their pictures and
+    // start counts, the others hidden. A level with no entry is a scene fault: one error
+    // line, and no slot shows.
     void UpdateItemFirst();
+    // The picture flies from the centre into slot `_numItem`, then the slot shows the
+    // map's count. A second pick during a flight finishes the first at once.
+    void ControlItemPickUp(const std::string& _spriteItem, int _numItem);
+    // Slot `_vtItem` takes the picture, shakes, and shows the map's count of that kind.
+    void UpdateItem(const std::string& _spriteItem, int _vtItem);
+    void UpdateItem0s(const std::string& _spriteItem, int _vtItem) {
+        UpdateItem(_spriteItem, _vtItem);
+    }
     void ChangeDroneOrPlayer(bool _stage);
     void Active2BtnDrone(bool _stage);
     void EnableJoyStick();
     // Stick input to zero (its ring hides) and the footsteps stop.
     void StopJoyStick();
-    // The jump button.
+    // The jump button; it also ends the jump hint.
     void Jump();
+    // Starts (or resumes) the jump button's pulse: 1.25 times over 1 s, back and forth.
+    void TutorialsJump();
+    void StopScalingJump();
+    void SetBlockRayJump(bool _stage);
     // The pick button: the aim ray's action on what it selects.
     void BtnUsePlayer();
+    // The drop button: the carried plain item goes back into the world.
+    void BtnDropItem();
+    void ActiveBtnDropItem(bool _stage) { ActiveObj(m_btnDropItem.Get(), _stage); }
+    void PauseGame();
+    // The drone button: the view and the controls go over to the drone or back.
+    void BtnChangeDrone();
+    // The recall button: on the second map (continue level 1) the drone comes to 5 m above
+    // the player; otherwise to the map's current teleport point.
+    void BtnTeleportDrone();
     void SetDistanceRaycastPlayer(float _distance);
+    void SetActiveMiddleRaycast(bool _stage) { ActiveObj(m_MiddleRaycast.Get(), _stage); }
+    // Shows or hides the main panel, every other call.
+    void ButotnBatTat();
     void ActivePanelBlack(bool _stage) { ActiveObj(m_panelBlack.Get(), _stage); }
     void ActivePanelWhite(bool _stage) { ActiveObj(m_panelWhite.Get(), _stage); }
     void ActivePanelBlackToWhite(float _timePanel);
     void ActivePanelWhiteToFaint(float _timePanel);
     void SetActivePanelStartGame();
     void HideUIMiniGame();
-    void ActiveMiniGame(bool _stageActive, const std::string& _nameMiniGame, bool _activeFullMiniGame);
+    void ActiveMiniGame(bool _stageActive, const std::string& _nameMiniGame,
+                        bool _activeFullMiniGame);
     void Hide() { gameObject().SetActive(false); }
     void ActiveObj(engine::GameObject* _obj, bool _stage) {
         if (_obj) _obj->SetActive(_stage);

@@ -1,0 +1,212 @@
+#include "game/ui/GamePlayUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/drone/SetCamDrone.h"
+#include "game/flow/GameController.h"
+#include "game/flow/MapController.h"
+#include "game/persistence/PrefsSave.h"
+#include "game/support/GameTestSupport.h"
+#include "game/ui/UIManager.h"
+#include "support/SceneTestContext.h"
+
+namespace game::testing {
+namespace {
+
+using engine::Vec3;
+
+// The HUD with its controls, two drone buttons, three slots and two mini-game panels;
+// a player, a drone and a map with two teleport points.
+constexpr const char* kHud = R"({"objects": [
+  {"name": "Flow", "components": [{"type": "GameController", "mapController": "Map", "playerController": "Player",
+      "droneMovement": "Drone", "droneController": "Drone", "setCamDrone": "Drone"}]},
+  {"name": "Player", "components": [{"type": "PlayerController"}]},
+  {"name": "Drone", "components": [{"type": "DroneMovement"}, {"type": "DroneController"},
+                                   {"type": "SetCamDrone", "m_camTarget": "Drone/Look"}],
+   "children": [{"name": "Look"}]},
+  {"name": "Map", "components": [{"type": "MapController", "itemsInMaps": [{"name": "A"}, {"name": "B"}],
+      "m_lstPosTeleportDrone": ["Map/T0", "Map/T1"]}],
+   "children": [{"name": "T0", "position": [1, 2, 3]}, {"name": "T1", "position": [-4, 5, 6], "rotation": [0, 30, 0]}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
+                                    {"type": "UIManager", "gamePlay": "Canvas/Hud"}], "children": [
+    {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "GamePlayUI", "menuUI": "GamePlay",
+        "objectMain": "Canvas/Hud/Main",
+        "m_uIGame": ["Canvas/Hud/Main/Controls"],
+        "m_btnChangeCamDrone": "Canvas/Hud/Main/Drone", "m_btnTeleportDrone": "Canvas/Hud/Main/Call",
+        "m_canvasGrJump": "Canvas/Hud/Main/Controls/Jump",
+        "m_lstObjItems": ["Canvas/Hud/Slot0", "Canvas/Hud/Slot1", "Canvas/Hud/Slot2"],
+        "m_lstImgItemsPick": ["Canvas/Hud/Slot0/Icon", "Canvas/Hud/Slot1/Icon", "Canvas/Hud/Slot2/Icon"],
+        "m_lstTxtItemsPick": ["Canvas/Hud/Slot0/Count", "Canvas/Hud/Slot1/Count", "Canvas/Hud/Slot2/Count"],
+        "m_lstMiniGameUi": [{"nameGame": "Wheel", "ui": "Canvas/Hud/Wheel"}, {"nameGame": "Lock", "ui": "Canvas/Hud/Lock"},
+                            {"nameGame": "Wheel", "ui": "Canvas/Hud/Wheel2"}],
+        "m_lstItemStartInMap": [
+          {"nameMap": "Map1", "countItem": 2, "lstNumberStart": [3, 0], "lstSpriteItem": ["icon_cassette", "icon_key"]},
+          {"nameMap": "Map2", "countItem": 1, "lstNumberStart": [1], "lstSpriteItem": ["icon_stick"]}]}],
+     "children": [
+      {"name": "Main", "children": [
+        {"name": "Controls", "children": [{"name": "Jump", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}]}]},
+        {"name": "Drone", "active": false}, {"name": "Call", "active": false}]},
+      {"name": "Slot0", "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+                                     {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+      {"name": "Slot1", "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+                                     {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+      {"name": "Slot2", "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+                                     {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+      {"name": "Wheel"}, {"name": "Lock"}, {"name": "Wheel2"}]}]}]})";
+
+class Hud : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTypesForGameTests();
+        engine::Log::Clear();
+        c = std::make_unique<engine::testing::SceneTestContext>();
+        ASSERT_TRUE(c->Load(kHud));
+        c->Step();
+        hud = c->Get<GamePlayUI>("Canvas/Hud");
+        ASSERT_TRUE(hud);
+    }
+    bool Active(const std::string& path) const { return c->Find(path)->activeSelf(); }
+
+    ScratchDataFolder data{"hud"};
+    std::unique_ptr<engine::testing::SceneTestContext> c;
+    GamePlayUI* hud = nullptr;
+};
+
+TEST_F(Hud, TheDroneButtonsShowWithTheControlsFromTwoBatteriesOn) {
+    const struct {
+        int batteries;
+        bool shown;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.batteries);
+        PrefsSave::SAVE_PICK_BATTERIES = k.batteries;
+        hud->Active2BtnDrone(!k.shown);
+        hud->ActiveUIGame(true);
+        EXPECT_TRUE(Active("Canvas/Hud/Main/Controls"));
+        EXPECT_EQ(Active("Canvas/Hud/Main/Drone"), k.shown);
+        EXPECT_EQ(Active("Canvas/Hud/Main/Call"), k.shown);
+        // Hiding the controls leaves the drone buttons as they are.
+        hud->ActiveUIGame(false);
+        EXPECT_FALSE(Active("Canvas/Hud/Main/Controls"));
+        EXPECT_EQ(Active("Canvas/Hud/Main/Drone"), k.shown);
+    }
+}
+
+TEST_F(Hud, TheSlotsOfTheStoredLevelShowAndALevelWithoutSlotsShowsNone) {
+    const struct {
+        int level;
+        bool slot0, slot1, slot2;
+        const char* count0;
+        const char* sprite0;
+        bool error;
+    } cases[] = {
+        {0, true, true, false, "3", "icon_cassette", false},
+        {1, true, false, false, "1", "icon_stick", false},
+        {2, false, false, false, "", "", true},
+        {-1, false, false, false, "", "", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.level);
+        engine::Log::Clear();
+        for (int i = 0; i < 3; ++i) {
+            c->Find("Canvas/Hud/Slot" + std::to_string(i))->SetActive(true);
+            c->Get<engine::ui::Text>("Canvas/Hud/Slot" + std::to_string(i) + "/Count")->SetText("");
+            c->Get<engine::ui::Image>("Canvas/Hud/Slot" + std::to_string(i) + "/Icon")
+                ->SetSprite("");
+        }
+        PrefsSave::SAVE_LEVEL_GAME = k.level;
+        hud->UpdateItemFirst();
+        EXPECT_EQ(Active("Canvas/Hud/Slot0"), k.slot0);
+        EXPECT_EQ(Active("Canvas/Hud/Slot1"), k.slot1);
+        EXPECT_EQ(Active("Canvas/Hud/Slot2"), k.slot2);
+        EXPECT_EQ(c->Get<engine::ui::Text>("Canvas/Hud/Slot0/Count")->text(), k.count0);
+        EXPECT_EQ(c->Get<engine::ui::Image>("Canvas/Hud/Slot0/Icon")->sprite(), k.sprite0);
+        EXPECT_EQ(engine::Log::ErrorCount(), k.error ? 1u : 0u);
+    }
+}
+
+TEST_F(Hud, AMiniGamePanelShowsByNameAndTheControlsTakeTheOppositeState) {
+    const struct {
+        bool stage;
+        const char* name;
+        bool full;
+        bool wheel, lock, wheel2, controls;
+    } cases[] = {
+        {true, "Wheel", false, true, false, false, false},
+        {true, "Wheel", true, true, false, true, false},
+        {true, "Lock", false, false, true, false, false},
+        {false, "Lock", false, false, false, false, true},
+        {true, "Nothing", false, false, false, false, false},
+        {false, "Nothing", true, false, false, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.stage << " " << k.name << " " << k.full);
+        for (const char* p : {"Canvas/Hud/Wheel", "Canvas/Hud/Lock", "Canvas/Hud/Wheel2"})
+            c->Find(p)->SetActive(true);
+        hud->ActiveMiniGame(k.stage, k.name, k.full);
+        EXPECT_EQ(Active("Canvas/Hud/Wheel"), k.wheel);
+        EXPECT_EQ(Active("Canvas/Hud/Lock"), k.lock);
+        EXPECT_EQ(Active("Canvas/Hud/Wheel2"), k.wheel2);
+        EXPECT_EQ(Active("Canvas/Hud/Main/Controls"), k.controls);
+    }
+}
+
+TEST_F(Hud, TheDroneRecallGoesAboveThePlayerOnTheSecondMapElseToTheMapsPoint) {
+    engine::Transform& drone = c->Find("Drone")->transform();
+    auto* map = c->Get<MapController>("Map");
+
+    c->Find("Player")->transform().SetPosition({3, 0, 4});
+    PrefsSave::LEVEL_CONTINUE_GAME = 1;
+    map->SetVtTeleportDrone(1);
+    hud->BtnTeleportDrone();
+    EXPECT_EQ(drone.position(), Vec3(3, 5, 4));
+
+    PrefsSave::LEVEL_CONTINUE_GAME = 0;
+    hud->BtnTeleportDrone();
+    EXPECT_LT(glm::distance(drone.position(), Vec3(-4, 5, 6)), 1e-4f);
+    EXPECT_NEAR(c->Get<SetCamDrone>("Drone")->tempCamTarget.y, 30, 1e-3f);
+
+    // A volume naming a point the map does not have is refused; the drone stays.
+    map->SetVtTeleportDrone(2);
+    EXPECT_EQ(map->GetVtTeleportDrone(), 1);
+    EXPECT_TRUE(engine::Log::ContainsError("no drone teleport point 2"));
+    map->m_vtTeleportDrone = 7;
+    hud->BtnTeleportDrone();
+    EXPECT_LT(glm::distance(drone.position(), Vec3(-4, 5, 6)), 1e-4f);
+}
+
+TEST_F(Hud, TheJumpHintPulsesUntilTheJumpAndTheButtonReturnsToItsSize) {
+    engine::Transform& jump = c->Find("Canvas/Hud/Main/Controls/Jump")->transform();
+    hud->TutorialsJump();
+    float largest = 1;
+    for (int i = 0; i < 150; ++i) {
+        c->Step();
+        largest = std::max(largest, jump.localScale().x);
+    }
+    EXPECT_NEAR(largest, 1.25f, 0.01f);
+    EXPECT_TRUE(hud->m_sequenceJump);
+    hud->Jump();
+    EXPECT_FALSE(hud->m_sequenceJump);
+    c->StepSeconds(1.1);
+    EXPECT_NEAR(jump.localScale().x, 1, 1e-4f);
+    c->StepSeconds(1);
+    EXPECT_NEAR(jump.localScale().x, 1, 1e-4f) << "the pulse is gone";
+}
+
+TEST_F(Hud, TheMainPanelToggleHidesThenShows) {
+    hud->ButotnBatTat();
+    EXPECT_FALSE(Active("Canvas/Hud/Main"));
+    EXPECT_TRUE(hud->m_checkbtnBattat);
+    hud->ButotnBatTat();
+    EXPECT_TRUE(Active("Canvas/Hud/Main"));
+}
+
+} // namespace
+} // namespace game::testing
