@@ -20,19 +20,25 @@
 //   click / down / up <object>, stick <x> <y>, drag <dx> <dy>: simulated fingers, when
 //   the interface module is built (each returns once its last step has been seen by a
 //   frame); screenshot <file.png>: windowed runs; ads fill|nofill|fail: the game.
-//   walkto <object> | <x> <z>   the bot walks there with the stick (Bot.h: the body,
-//                           the view and the stick it uses), re-aiming the stick every
-//                           frame by the view's heading, until the body is within 0.5 m
-//                           of the point on the floor plane; for an object, until the
-//                           body's edge is within 0.5 m of the object's box (its
-//                           renderers' bounds, else its colliders', else its position),
-//                           heading for its centre and following it as it moves. It
-//                           fails (exit 1, naming
-//                           where the body stopped and where it was going) when the walk
-//                           takes longer than 2 s plus twice the distance at the fastest
-//                           speed the body has shown on the way (2 s when it never moved):
-//                           a wall or a closed door in the way. The stick is let go at
-//                           the end either way.
+//   walkto <object> | <x> <z>   the bot walks there with the stick, re-aiming it every
+//                           frame by the view's heading as a finger would, until the body
+//                           is within 0.5 m of the point on the floor plane; for an
+//                           object, until the body's edge is within 0.5 m of the object's
+//                           box (its renderers' bounds, else its colliders', else its
+//                           position), heading for its centre and following it as it
+//                           moves. It fails (exit 1, naming where the body stopped and
+//                           where it was going) when the walk takes longer than 2 s plus
+//                           twice the distance at the fastest speed the body has shown on
+//                           the way (2 s when it never moved): a wall or a closed door in
+//                           the way. The stick is let go at the end either way.
+//                           What the bot plays with (Bot.h): the view is the camera that
+//                           renders the frame; the body is the one that view rides on (the
+//                           nearest ancestor of the live virtual camera with a
+//                           CharacterController or Rigidbody: the player, or the drone
+//                           while it has the view), else the CharacterController nearest
+//                           the view; the stick and the look area are the one active
+//                           FloatingJoystick and TouchLookArea. A game whose body is
+//                           neither registers SetBotRigFinder.
 //   aim <object>            the bot drags the look area until the object's point is within
 //                           1 degree of the screen centre; how far a pixel turns the view
 //                           is learnt from the drags. Fails (exit 1, with the degrees left)
