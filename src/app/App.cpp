@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +117,9 @@ int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t see
     Result<std::vector<std::vector<std::string>>> starts = MonkeyStarts();
     if (!starts) return StartFailure(starts.error());
     Monkey monkey({options.monkeySeconds, seed, folder + "/monkey.txt", std::move(starts.value())});
+    // A soak stopped by hand still ends its play and reports what it saw.
+    for (int signal : {SIGINT, SIGTERM})
+        std::signal(signal, [](int) { Monkey::RequestStop(); });
     int runs = 0;
     while (!monkey.done()) {
         World world;

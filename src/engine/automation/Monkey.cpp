@@ -1,6 +1,7 @@
 #include "engine/automation/Monkey.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -107,7 +108,18 @@ bool Touchable(const GameObject& go) {
     return takes && OnScreen(go);
 }
 
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
+
 } // namespace
+
+void Monkey::RequestStop() {
+    g_stop.store(true, std::memory_order_relaxed);
+}
+
+bool Monkey::stopRequested() {
+    return g_stop.load(std::memory_order_relaxed);
+}
 
 // The monkey's lines for one play: never ends, one line at most per frame.
 class Monkey::Lines final : public LineSource {
@@ -195,7 +207,10 @@ void Monkey::Play(World& world) {
         }
     }
     Observe(world);
-    if (world.quitRequested()) Trace("the game quit");
+    if (stopRequested())
+        Trace("stopped");
+    else if (world.quitRequested())
+        Trace("the game quit");
     m_heldWidget.clear();
     m_heldKey.clear();
 }
@@ -390,8 +405,8 @@ std::string Monkey::Summary() const {
                      " MB at minute ", m_memory.size(), ", from minute ", settled + 1, " between ",
                      Num(static_cast<float>(*lo)), " and ", Num(static_cast<float>(*hi)), " MB");
     }
-    return Str("monkey: ", m_framesPlayed, " frames (",
-               Num(static_cast<float>(m_framesPlayed * kFrame)), " s) in ", m_plays,
+    return Str("monkey: ", stopRequested() ? "stopped early after " : "", m_framesPlayed,
+               " frames (", Num(static_cast<float>(m_framesPlayed * kFrame)), " s) in ", m_plays,
                m_plays == 1 ? " start" : " starts", "; ", m_lines, " lines (", lines, "), ",
                m_refused, " refused or failed; scenes: ", scenes,
                "; screens: ", screens.empty() ? "none" : screens, memory);

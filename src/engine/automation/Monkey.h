@@ -54,7 +54,11 @@ public:
     // button), or the game has offered nothing to touch for 20 s (a dead end). The caller
     // then starts the game again and calls Play on the new world.
     void Play(World& world);
-    bool done() const { return m_framesPlayed >= m_framesWanted; }
+    bool done() const { return m_framesPlayed >= m_framesWanted || stopRequested(); }
+    // Ends the play after the current frame, its figures kept: for a soak stopped early
+    // (SIGINT, SIGTERM). Safe to call from a signal handler.
+    static void RequestStop();
+    static bool stopRequested();
 
     // What was played: frames, lines, lines refused, restarts, which scenes and screens
     // were seen, and the resident memory sampled at each minute of play (also in the
