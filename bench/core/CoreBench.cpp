@@ -2,6 +2,8 @@
 // and reading a large scene file. Figures are per frame (or per load).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/core/CoreTypes.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/World.h"
@@ -106,6 +108,87 @@ void BM_LoadScene2000(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(w.objectCount());
 }
 BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);
+
+// A large flat scene (the shape a generated level or a stress script makes): N root
+// objects, each with a behaviour that updates and one that holds fields. Teardown is a
+// single-mode load of an empty scene, or Destroy of every root followed by one frame;
+// both must grow linearly with N.
+Json FlatScene(int64_t count) {
+    Json objects = Json::array();
+    for (int64_t i = 0; i < count; ++i)
+        objects.push_back({{"name", "Crate" + std::to_string(i)},
+                           {"position", {i % 100, 0, i / 100}},
+                           {"components", Json::array({{{"type", "Prop"}, {"m_speed", 2.5}}})}});
+    return Json{{"objects", objects}};
+}
+
+StagedScene StageOrSkip(benchmark::State& state, World& w, const Json& doc) {
+    Result<StagedScene> staged = SceneLoader::Stage(w, doc, "bench", "Bench");
+    if (!staged) {
+        state.SkipWithError(staged.error().c_str());
+        return {};
+    }
+    return std::move(staged.value());
+}
+
+enum class Teardown { SceneLoad, DestroyAll };
+
+void LoadAndTeardown(benchmark::State& state, Teardown how, bool routines = false) {
+    RegisterCoreTypes();
+    TypeRegistry::Add<Prop>("Prop");
+    const Json doc = FlatScene(state.range(0));
+    const Json empty = Json{{"objects", Json::array()}};
+    World w;
+    double teardownSeconds = 0;
+    for (auto _ : state) {
+        w.ActivateStaged(StageOrSkip(state, w, doc));
+        for (GameObject* root : w.roots()) {
+            auto* b = root->AddComponent<EmptyUpdate>();
+            if (routines) b->StartCoroutine(EveryFrame()); // a creature's patrol, say
+        }
+        w.Frame(1.0 / 60); // Starts run, the update list is full
+        const auto begin = std::chrono::steady_clock::now();
+        if (how == Teardown::SceneLoad) {
+            w.ActivateStaged(StageOrSkip(state, w, empty));
+        } else {
+            for (GameObject* root : std::vector<GameObject*>(w.roots()))
+                w.Destroy(root);
+            w.Frame(1.0 / 60);
+        }
+        teardownSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (w.objectCount() != 0) state.SkipWithError("objects left after the teardown");
+    }
+    state.counters["objects"] = static_cast<double>(state.range(0));
+    state.counters["teardown_ms"] =
+        benchmark::Counter(teardownSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+void BM_LoadAndUnload(benchmark::State& state) {
+    LoadAndTeardown(state, Teardown::SceneLoad);
+}
+void BM_LoadAndDestroyAll(benchmark::State& state) {
+    LoadAndTeardown(state, Teardown::DestroyAll);
+}
+void BM_LoadAndUnloadWithRoutines(benchmark::State& state) {
+    LoadAndTeardown(state, Teardown::SceneLoad, true);
+}
+BENCHMARK(BM_LoadAndUnload)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LoadAndDestroyAll)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LoadAndUnloadWithRoutines)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace engine

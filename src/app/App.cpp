@@ -17,8 +17,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 
-#if defined(LOWLIGHT_HAS_SDK) && __has_include("engine/sdk/AppOpenAd.h")
-#include "engine/sdk/AppOpenAd.h"
+#if defined(LOWLIGHT_HAS_SDK) && __has_include("engine/sdk/Mediation.h")
+#include "engine/sdk/Mediation.h"
 #define LOWLIGHT_APP_OPEN_ADS 1
 #endif
 #if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
@@ -171,11 +171,8 @@ int RunApp(const AppOptions& options) {
     Log::Info(Str("device language ", SystemLanguageName(Application::systemLanguage())));
 #ifdef LOWLIGHT_APP_OPEN_ADS
     if (!options.ads.empty()) {
-        std::optional<AdFill> fill = AppOpenAdSdk::ParseFill(options.ads);
-        if (!fill)
-            return StartFailure(
-                Str("--ads: expected fill, nofill or fail, not '", options.ads, "'"));
-        AppOpenAdSdk::SetFill(*fill);
+        if (Status s = AdStandIns::ApplyOption(options.ads); !s)
+            return StartFailure(Str("--ads: ", s.error()));
     }
 #endif
 
@@ -254,6 +251,16 @@ int RunApp(const AppOptions& options) {
     PlayerPrefs::Save();
     Log::Info(Str("exit ", exitCode));
     return exitCode;
+}
+
+std::string CheckAdsOption(const std::string& text) {
+#ifdef LOWLIGHT_APP_OPEN_ADS
+    auto settings = AdStandIns::ParseOption(text);
+    return settings ? std::string() : settings.error();
+#else
+    (void)text;
+    return "this build has no advertisement stand-ins";
+#endif
 }
 
 #ifndef LOWLIGHT_HAS_WINDOW

@@ -21,7 +21,7 @@ struct AppOptions {
     std::string dataDir;
     std::string dumpState;
     std::string deviceLanguage;
-    std::string ads; // what the app-open ad stand-in answers: fill, nofill or fail
+    std::string ads; // what the advertisement stand-ins answer (AdStandIns::ApplyOption)
     std::string scene;
     std::optional<uint64_t> seed;
     int frames = 600;         // a headless run with neither script nor console stops after these
@@ -31,6 +31,9 @@ struct AppOptions {
 // Everything after the command line: data folder, log, types, scene, loop. Returns the
 // process's exit code (the script's, or 2 when start-up fails).
 int RunApp(const AppOptions& options);
+
+// Empty when `text` is a valid --ads value, else what is wrong with it.
+std::string CheckAdsOption(const std::string& text);
 
 // Registers the component types of every module this build links (ModuleTypes.cpp).
 void RegisterModuleTypes();

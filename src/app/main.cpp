@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
     cli.add_option("--device-language", o.deviceLanguage,
                    "the device language (English, Spanish...)");
     cli.add_option("--ads", o.ads,
-                   "the app-open advertisement stand-in: fill (default), nofill or fail")
-        ->check(CLI::IsMember({"fill", "nofill", "fail"}));
+                   "the advertisement stand-ins: fill (default), nofill or fail for every "
+                   "format, or format=mode,... (appopen, interstitial, rewarded, banner)")
+        ->check(CLI::Validator([](const std::string& text) { return app::CheckAdsOption(text); },
+                               "ADS"));
     cli.add_flag("--fullscreen", o.fullscreen, "open the window fullscreen");
     cli.add_option("--scene", o.scene, "the first scene (default Loading, else Demo)");
     cli.add_option("--frames", o.frames, "frames a headless run without script or console lasts")

@@ -4,12 +4,13 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/Analytics.h"
-#include "engine/sdk/AppOpenAd.h"
 #include "game/GameTypes.h"
 #include "game/persistence/PreConstsSave.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/services/ServicesSetup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
@@ -57,25 +58,7 @@ engine::Status SetUpGame(engine::World& world, const std::string& dataFolder) {
             return save->fbLevelStartMap ? engine::Json(*save->fbLevelStartMap)
                                          : engine::Json("none");
         });
-    // What the app-open advertisement stand-in answers from now on (the next load, or the
-    // next show for `fail`): `ads fill|nofill|fail`; `print ads` tells the mode.
-    engine::Automation::RegisterCommand("ads", [](engine::CommandContext& c) -> engine::Status {
-        if (c.args().empty()) {
-            c.out() << "ads = " << engine::AppOpenAdSdk::FillName(engine::AppOpenAdSdk::fill())
-                    << std::endl;
-            return {};
-        }
-        std::optional<engine::AdFill> fill =
-            c.args().size() == 1 ? engine::AppOpenAdSdk::ParseFill(c.args()[0].text) : std::nullopt;
-        if (!fill) return engine::Status::Error("usage: ads fill|nofill|fail");
-        engine::AppOpenAdSdk::SetFill(*fill);
-        return {};
-    });
-    engine::Automation::RegisterQuery(
-        "ads", [](engine::World&, const auto&) -> engine::Result<engine::Json> {
-            return engine::Json(
-                std::string(engine::AppOpenAdSdk::FillName(engine::AppOpenAdSdk::fill())));
-        });
+    SetUpServices(engine::DefaultAssetsDir(), dataFolder);
     return {};
 }
 

@@ -9,9 +9,8 @@
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
 #include "game/items/ItemsTypes.h"
-#include "game/level/BoxTriggerEvent.h"
-#include "game/localisation/Localization.h"
-#include "game/localisation/TranslateLanguage.h"
+#include "game/level/LevelTypes.h"
+#include "game/localisation/LocalisationTypes.h"
 #include "game/player/AddParentForPlayer.h"
 #include "game/player/CameraShake.h"
 #include "game/player/DeadZone.h"
@@ -21,11 +20,11 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
 #include "game/player/SetCamPlayer.h"
-#include "game/services/AnalyticsLog.h"
-#include "game/services/ManagerAds.h"
+#include "game/services/ServicesSetup.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/ScreenTypes.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -36,7 +35,6 @@ void RegisterGameTypes() {
     TypeRegistry::Add<GameManager>("GameManager");
     TypeRegistry::Add<MapController>("MapController");
     TypeRegistry::Add<SpawnAgainPlayer>("SpawnAgainPlayer");
-    TypeRegistry::Add<BoxTriggerEvent>("BoxTriggerEvent");
     TypeRegistry::Add<PlayerMovement>("PlayerMovement");
     TypeRegistry::Add<PlayerController>("PlayerController");
     TypeRegistry::Add<SetCamPlayer>("SetCamPlayer");
@@ -50,18 +48,18 @@ void RegisterGameTypes() {
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");
-    TypeRegistry::Add<AnalyticsLog>("AnalyticsLog");
     TypeRegistry::Add<UIControl>("UIControl");
     TypeRegistry::Add<UIManager>("UIManager");
     TypeRegistry::Add<PopupManager>("PopupManager");
     TypeRegistry::Add<LoadSceneUI>("LoadSceneUI");
     TypeRegistry::Add<GamePlayUI>("GamePlayUI");
     TypeRegistry::Add<LoadingManager>("LoadingManager");
-    TypeRegistry::Add<ManagerAds>("ManagerAds");
     TypeRegistry::Add<AudioManager>("AudioManager");
     TypeRegistry::Add<PauseSound>("PauseSound");
-    TypeRegistry::Add<TranslateLanguage>("TranslateLanguage");
-    TypeRegistry::Add<Localize>("Localize");
+    RegisterLevelTypes();
+    RegisterLocalisationTypes();
+    RegisterServicesTypes();
+    RegisterScreenTypes();
 }
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 
 namespace engine {
@@ -165,20 +166,16 @@ std::string AssetsDir() {
 
 // Shared controller files, read and checked once per run.
 Result<GraphPtr> LoadShared(const std::string& name) {
-    if (name.find("..") != std::string::npos)
-        return Status::Error(Str("controller '", name, "': a name may not leave assets/anim/"));
+    if (!IsPlainAssetName(name))
+        return Status::Error(
+            Str("controller '", ClipForMessage(name), "': a name may not leave assets/anim/"));
     const std::string path = AssetsDir() + "/anim/" + name + ".json";
     static std::map<std::string, GraphPtr> cache;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
 
-    std::ifstream in(path);
-    if (!in) return Status::Error(Str("controller '", name, "': cannot open ", path));
-    Json doc;
-    try {
-        doc = Json::parse(in, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        return Status::Error(Str(path, ": not valid JSON: ", e.what()));
-    }
+    Result<Json> read = ReadJsonFile(path);
+    if (!read) return Status::Error(Str("controller '", name, "': ", read.error()));
+    Json doc = std::move(read.value());
     if (!doc.is_object())
         return Status::Error(
             Str(path, ": expected an object with \"states\", \"transitions\", \"clips\""));

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/audio/SoundSynth.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 
 namespace engine {
@@ -40,15 +41,17 @@ Result<AudioClipPtr> AudioClips::Load(const std::string& name) {
     Library& lib = Lib();
     if (auto it = lib.registered.find(name); it != lib.registered.end()) return it->second;
     if (auto it = lib.synthesised.find(name); it != lib.synthesised.end()) return it->second;
+    if (!IsPlainAssetName(name))
+        return Result<AudioClipPtr>::Error(
+            Str("no sound '", ClipForMessage(name), "' (not a plain name)"));
     const std::string path = RecipePath(name);
     std::ifstream in(path);
     if (!in)
         return Result<AudioClipPtr>::Error(Str("no sound '", name, "' (", path, " is missing)"));
-    std::stringstream text;
-    text << in.rdbuf();
-    Json recipe = Json::parse(text.str(), nullptr, false, true);
-    if (recipe.is_discarded()) return Result<AudioClipPtr>::Error(Str(path, ": not valid JSON"));
-    Result<AudioClip> clip = SynthesizeSound(recipe, name);
+    in.close();
+    Result<Json> recipe = ReadJsonFile(path);
+    if (!recipe) return Result<AudioClipPtr>::Error(recipe.error());
+    Result<AudioClip> clip = SynthesizeSound(recipe.value(), name);
     if (!clip) return Result<AudioClipPtr>::Error(Str(path, ": ", clip.error()));
     auto shared = std::make_shared<const AudioClip>(std::move(clip.value()));
     lib.synthesised[name] = shared;

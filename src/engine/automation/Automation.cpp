@@ -6,6 +6,7 @@
 
 #include "engine/automation/BuiltinCommands.h"
 #include "engine/automation/ObjectAddress.h"
+#include "engine/data/JsonText.h"
 
 namespace engine {
 namespace {
@@ -94,6 +95,8 @@ Json ParseScriptValue(const std::string& text) {
     if (!text.empty() &&
         (text[0] == '"' || text[0] == '[' || text[0] == '{' || text[0] == '-' ||
          (text[0] >= '0' && text[0] <= '9') || text == "true" || text == "false")) {
+        // Too deep a value stays text: nothing recursive ever walks it.
+        if (JsonNestingDepth(text, false) > kMaxJsonDepth) return text;
         Json j = Json::parse(text, nullptr, false);
         if (!j.is_discarded()) return j;
     }

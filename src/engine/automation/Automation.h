@@ -8,6 +8,7 @@
 // Commands and what they do (a query's name used as a command prints the query):
 //   wait <seconds>          advance that much real time, frame by frame (1/60 s headless)
 //   frames <n>              advance n frames
+//                           (both at most a day: 86400 s, 5184000 frames)
 //   key <Name> [down|up]    the key goes down in the next frame and up in the one after;
 //                           with down / up it is held / released until changed
 //   expect <query> <op> <value>   ops == != < <= > >= ; numbers within 1e-4
@@ -19,7 +20,8 @@
 //   log <text>              quit
 //   click / down / up <object>, stick <x> <y>, drag <dx> <dy>: simulated fingers, when
 //   the interface module is built (each returns once its last step has been seen by a
-//   frame); screenshot <file.png>: windowed runs; ads fill|nofill|fail: the game.
+//   frame); screenshot <file.png>: windowed runs; ads [<format>] fill|nofill|fail,
+//   ads close|click (the advertisement stand-ins): the game.
 //   walkto <object> | <x> <z>   the bot walks there with the stick, re-aiming it every
 //                           frame by the view's heading as a finger would, until the body
 //                           is within 0.5 m of the point on the floor plane; for an
@@ -126,7 +128,8 @@ inline constexpr int kScriptError = 2;
 Result<Json> EvaluateQuery(World& world, const std::vector<ScriptWord>& words);
 
 // A value written in a script: none / null, true / false, numbers and JSON arrays or
-// objects are read as JSON, a quoted text as a string, anything else as the bare text.
+// objects are read as JSON, a quoted text as a string, anything else as the bare text
+// (a number past the double range, or a value nested past kMaxJsonDepth, too).
 Json ParseScriptValue(const std::string& text);
 
 // Compares a query's value with an expected one. Numbers are equal within 1e-4 and

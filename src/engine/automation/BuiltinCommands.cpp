@@ -1,6 +1,7 @@
 #include "engine/automation/BuiltinCommands.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 
@@ -10,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PreferenceStore.h"
 
@@ -19,6 +21,11 @@ namespace {
 // Longest a command waits for the world (a scene load, a simulated finger): 60 s of
 // headless frames.
 constexpr int kMaxWaitFrames = 3600;
+// Longest a script may ask to wait: a day, in seconds or in frames of 1/60 s. A larger
+// value is a typo or an attack, and would hold the run for ever.
+constexpr double kMaxScriptWaitSeconds = 86400;
+constexpr double kMaxScriptFrames = kMaxScriptWaitSeconds * 60;
+constexpr double kMaxTimeScale = 100;
 
 Status Usage(const char* usage) {
     return Status::Error(Str("usage: ", usage));
@@ -34,7 +41,23 @@ Result<double> Number(const ScriptWord& w) {
     char* end = nullptr;
     const double v = std::strtod(w.text.c_str(), &end);
     if (w.quoted || w.text.empty() || *end != '\0' || !std::isfinite(v))
-        return Result<double>::Error(Str("'", w.text, "' is not a number"));
+        return Result<double>::Error(Str("'", ClipForMessage(w.text), "' is not a number"));
+    return v;
+}
+
+std::string Plain(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+// A number from `min` to `max`, both included.
+Result<double> NumberIn(const ScriptWord& w, double min, double max, const char* what) {
+    Result<double> v = Number(w);
+    if (!v) return v;
+    if (v.value() < min || v.value() > max)
+        return Result<double>::Error(Str(what, " must be from ", Plain(min), " to ", Plain(max),
+                                         ", not ", ClipForMessage(w.text)));
     return v;
 }
 
@@ -62,19 +85,17 @@ Status PrintQuery(CommandContext& c, const std::string& name) {
 
 Status Wait(CommandContext& c) {
     if (Status s = ArgCount(c, 1, 1, "wait <seconds>"); !s) return s;
-    Result<double> seconds = Number(c.args()[0]);
+    Result<double> seconds = NumberIn(c.args()[0], 0, kMaxScriptWaitSeconds, "the time");
     if (!seconds) return seconds.status();
-    if (seconds.value() < 0) return Status::Error("the time must not be negative");
     c.WaitSeconds(seconds.value());
     return {};
 }
 
 Status Frames(CommandContext& c) {
     if (Status s = ArgCount(c, 1, 1, "frames <count>"); !s) return s;
-    Result<double> n = Number(c.args()[0]);
+    Result<double> n = NumberIn(c.args()[0], 0, kMaxScriptFrames, "the count");
     if (!n) return n.status();
-    if (n.value() < 0 || n.value() != std::floor(n.value()))
-        return Status::Error("the count must be a whole number, 0 or more");
+    if (n.value() != std::floor(n.value())) return Status::Error("the count must be a whole number");
     c.WaitFrames(static_cast<int>(n.value()));
     return {};
 }
@@ -121,18 +142,20 @@ Status Expect(CommandContext& c) {
     if (!e) return e.status();
     const Json expected = ParseScriptValue(e->valueText);
     Result<Json> found = EvaluateQuery(c.world(), e->query);
-    const std::string shown = Str(Joined(e->query), " ", e->op, " ", e->valueText);
+    // Each value is quoted clipped: the line stays readable whatever the values hold.
+    const std::string shown = ClipForMessage(Str(Joined(e->query), " ", e->op, " ", e->valueText));
+    const std::string expectedText = ClipForMessage(ScriptValueText(expected));
     if (!found) {
-        c.ExpectationFailed(Str("expect ", shown, ": expected ", ScriptValueText(expected),
-                                ", found: ", found.error()));
+        c.ExpectationFailed(Str("expect ", shown, ": expected ", expectedText,
+                                ", found: ", ClipForMessage(found.error())));
         return {};
     }
     Result<bool> holds = CompareScriptValues(found.value(), e->op, expected);
     if (!holds) return holds.status();
     if (!holds.value())
         c.ExpectationFailed(Str("expect ", shown, ": expected ", e->op == "==" ? "" : e->op + " ",
-                                ScriptValueText(expected), ", found ",
-                                ScriptValueText(found.value())));
+                                expectedText, ", found ",
+                                ClipForMessage(ScriptValueText(found.value()))));
     return {};
 }
 
@@ -192,9 +215,8 @@ Status TimeScale(CommandContext& c) {
     if (c.args().empty()) {
         return PrintQuery(c, "timescale");
     }
-    Result<double> v = Number(c.args()[0]);
+    Result<double> v = NumberIn(c.args()[0], 0, kMaxTimeScale, "the time scale");
     if (!v) return v.status();
-    if (v.value() < 0) return Status::Error("the value must not be negative");
     c.world().clock().timeScale = static_cast<float>(v.value());
     return {};
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 
 namespace engine {
 namespace {
@@ -144,7 +145,9 @@ ScriptRunner::ScriptRunner(World& world, std::unique_ptr<LineSource> source, Opt
 ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::Report(int code, const std::string& message) {
-    m_err << message << std::endl;
+    // One line of sensible length, whatever the script or the game fed into it.
+    constexpr size_t kMaxLine = 3 * kQuoteLimit;
+    m_err << ClipForMessage(message, kMaxLine) << std::endl;
     m_exitCode = std::max(m_exitCode, code);
     // Whatever the failed line still had queued is dropped with it.
     m_steps.clear();
@@ -218,8 +221,20 @@ ScriptRunner::Next ScriptRunner::Advance() {
 }
 
 void ScriptRunner::RunLine(std::string text) {
-    Result<std::vector<ScriptWord>> words = SplitScriptLine(text);
     const std::string where = Str(m_options.name, ":", m_lineNumber);
+    // Checked here, before any command sees the line: names, values and preferences
+    // made of it are then valid text, and no value is nested deep enough to exhaust
+    // the stack of the recursive JSON code that compares, copies or prints it.
+    if (const size_t bad = FindInvalidUtf8(text); bad != std::string::npos) {
+        Report(kScriptError, Str(where, ": the line is not valid UTF-8 text (byte ", bad + 1, ")"));
+        return;
+    }
+    if (JsonNestingDepth(text, false) > kMaxJsonDepth) {
+        Report(kScriptError, Str(where, ": values nest deeper than ", kMaxJsonDepth,
+                                 " levels of [ and {"));
+        return;
+    }
+    Result<std::vector<ScriptWord>> words = SplitScriptLine(text);
     if (!words) {
         Report(kScriptError, Str(where, ": ", words.error()));
         return;
@@ -228,7 +243,7 @@ void ScriptRunner::RunLine(std::string text) {
     const ScriptWord& name = words->front();
     const CommandHandler* handler = name.quoted ? nullptr : Automation::FindCommand(name.text);
     if (!handler) {
-        Report(kScriptError, Str(where, ": unknown command '", name.text, "'"));
+        Report(kScriptError, Str(where, ": unknown command '", ClipForMessage(name.text), "'"));
         return;
     }
     const std::string command = name.text;

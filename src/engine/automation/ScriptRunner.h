@@ -13,7 +13,10 @@
 //   0  every line ran;
 //   1  an expect did not hold: "<file>:<line>: expect ...: expected X, found Y";
 //   2  a line is not a command ("<file>:<line>: unknown command 'x'") or a command could
-//      not be carried out (bad arguments, no such object, field or operation).
+//      not be carried out (bad arguments, no such object, field or operation, a number
+//      out of its range), or a line is not UTF-8 text or nests values deeper than
+//      kMaxJsonDepth (JsonText.h): those are refused before any command sees them.
+// Error lines quote at most kQuoteLimit characters of a value or a word.
 // A script stops at its first failure, and when the world asks to quit. In console mode
 // (keepGoing) a failure is reported and the next line runs; the exit code is then the
 // worst outcome seen (2 over 1 over 0).

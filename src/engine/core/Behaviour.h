@@ -19,12 +19,25 @@ struct Collision;
 // - Start: once, before the first Update or FixedUpdate, at the next update phase after
 //   the behaviour was first enabled. A behaviour joins the phase lists only after Start.
 // - Update / LateUpdate / FixedUpdate: only for behaviours that override them.
+// - At a scene load or an Instantiate, every new object's active state is in place before
+//   the first Awake runs; Awake and OnEnable then run object by object (file order, parent
+//   before child), so GetComponentInChildren and FindObjectOfType in them see the whole
+//   new scene or copy. An object an earlier Awake switches off does not wake.
 // - OnDisable: each time it stops being enabled and active, including just before its
 //   scene is unloaded or it is destroyed. Runs inside SetActive(false) / SetEnabled(false).
-// - OnDestroy: once, when a behaviour whose Awake ran is freed (end of frame).
+// - OnDestroy: exactly once, when a behaviour whose Awake ran is removed (end of frame),
+//   even if it or its object is destroyed again from its own OnDisable or OnDestroy.
+//   Routines it starts there end when it is freed, in the same removal.
 // - OnTriggerEnter/Stay/Exit, OnCollisionEnter: from the physics step, see physics/.
 // Callbacks may create, activate, deactivate and Destroy objects; nothing is freed while
-// a callback runs (Destroy takes effect at the end of the frame).
+// a callback runs (Destroy takes effect at the end of the frame). Removal rules:
+// - An object created in an OnDisable or OnDestroy of a scene being unloaded belongs to
+//   that scene (it is still the active one) and goes with it: its own callbacks run and
+//   it is freed before the next scene's Awake. The same when the World closes.
+// - A child taken out of its dying parent (SetParent in the parent's OnDisable or
+//   OnDestroy, before the child's own OnDestroy) is not removed: it lives on under its new
+//   parent, active again if it is active itself (OnEnable again if it had heard OnDisable).
+//   An object moved under a dying parent goes with it, OnDestroy included.
 class Behaviour : public Component {
 public:
     bool enabled() const { return m_enabled; }
@@ -66,7 +79,8 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_startPending = false;
-    bool m_live = false; // enabled, active in the hierarchy, and OnEnable has run
+    bool m_live = false;            // enabled, active in the hierarchy, and OnEnable has run
+    bool m_destroyNotified = false; // taken into a removal; OnDestroy (if awoken) has run
     uint32_t m_listIndex[3] = {~0u, ~0u, ~0u};
     uint32_t m_routineCount = 0;
 };

@@ -26,8 +26,10 @@ public:
     // (still being loaded) or already removed.
     bool activeInHierarchy() const { return m_activeInHierarchy; }
     // Activating runs Awake (first time) and OnEnable of its behaviours and those of its
-    // children that become active, at once, parent before child. Deactivating runs
-    // OnDisable the same way and stops the routines of every behaviour that goes inactive.
+    // children that become active, at once, parent before child. (At a load or an
+    // Instantiate, the whole new set is active before the first Awake: see Behaviour.h.)
+    // Deactivating runs OnDisable the same way and stops the routines of every behaviour that goes
+    // inactive.
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -35,6 +37,8 @@ public:
     World& world() const { return *m_world; }
     int sceneHandle() const { return m_scene; }
     bool isLive() const { return m_live; }
+    // True from Destroy (of it or, once the removal has begun, of an ancestor) until it is
+    // freed; false again for a child taken out of its dying parent before its OnDestroy.
     bool isDestroyRequested() const { return m_destroyRequested; }
 
     // Adds a component. On a live, active object its Awake and OnEnable run inside the call.
@@ -102,7 +106,12 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_live = false;
+    // Leaving at the end of the frame: its own Destroy, or one of an ancestor's (set on the
+    // whole tree when the removal begins).
     bool m_destroyRequested = false;
+    bool m_destroyQueued = false;   // Destroy was called on this object itself
+    bool m_destroyNotified = false; // its behaviours have heard OnDestroy
+    bool m_unlinking = false;       // being taken out of its parent's or the root list
     int m_scene = 0;
     size_t m_slot = 0; // index in the world's object list
 };

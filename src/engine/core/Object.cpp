@@ -17,6 +17,8 @@ std::size_t ObjectTable::LiveCount() {
 }
 
 Object::Object() {
+    static uint64_t nextSerial = 1;
+    m_serial = nextSerial++;
     auto& slots = ObjectTable::Slots();
     auto& free = ObjectTable::FreeList();
     if (!free.empty()) {

@@ -22,10 +22,16 @@ public:
 
     uint32_t handleIndex() const { return m_index; }
     uint32_t handleGeneration() const { return m_generation; }
+    // Rises with every Object made in the process and is never reused. Handle indices come
+    // from a free list, so their order depends on whatever was freed before (another
+    // scene, an earlier test); the serial orders objects by creation alone. Anything that
+    // must replay the same way (event order) sorts by it.
+    uint64_t serial() const { return m_serial; }
 
 private:
     uint32_t m_index = 0;
     uint32_t m_generation = 0;
+    uint64_t m_serial = 0;
 };
 
 // The table behind Ref<T>. Slot 0 is never used, so a zero Ref is empty.

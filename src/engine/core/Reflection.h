@@ -13,13 +13,17 @@
 // Values travel as JSON: numbers, booleans, strings, arrays for vectors ([x, y, z]),
 // Euler degrees for rotations, enum names as strings, references as object paths.
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -112,16 +116,33 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static const char* Expected() { return "a whole number"; }
     static Json Write(const T& v, RefContext&) { return v; }
     static Status Read(T& v, const Json& j, RefContext&) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            v = j.get<T>();
+        using Limits = std::numeric_limits<T>;
+        // Out of the field's range is refused, never wrapped.
+        auto outOfRange = [] {
+            return Status::Error(Str("expected a whole number from ", +Limits::min(), " to ",
+                                     +Limits::max()));
+        };
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            if (!std::in_range<T>(u)) return outOfRange();
+            v = static_cast<T>(u);
+            return {};
+        }
+        if (j.is_number_integer()) {
+            const auto i = j.get<std::int64_t>();
+            if (!std::in_range<T>(i)) return outOfRange();
+            v = static_cast<T>(i);
             return {};
         }
         if (j.is_number_float()) {
             const double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d))) {
-                v = static_cast<T>(d);
-                return {};
-            }
+            if (d != std::floor(d)) return Status::Error("expected a whole number");
+            // max + 1 is a power of two, exact as a double.
+            if (!(d >= static_cast<double>(Limits::min()) &&
+                  d < static_cast<double>(Limits::max()) + 1.0))
+                return outOfRange();
+            v = static_cast<T>(d);
+            return {};
         }
         return Status::Error("expected a whole number");
     }
@@ -132,7 +153,10 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_
     static Json Write(const T& v, RefContext&) { return v; }
     static Status Read(T& v, const Json& j, RefContext&) {
         if (!j.is_number()) return Status::Error("expected a number");
-        v = j.get<T>();
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+            return Status::Error("expected a number within the range of a float");
+        v = static_cast<T>(d);
         return {};
     }
 };
@@ -152,7 +176,10 @@ template <int N> Status ReadFloats(float* out, const Json& j, const char* expect
     if (!j.is_array() || j.size() != N) return Status::Error(Str("expected ", expected));
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) return Status::Error(Str("expected ", expected));
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return Status::Error(Str("expected ", expected, " within the range of a float"));
+        out[i] = static_cast<float>(d);
     }
     return {};
 }

@@ -53,6 +53,7 @@ bool Routine::await_suspend(Handle parent) {
     if (!child || !s.IsRunning(child.id)) return false; // finished at once: no suspension
     detail::BeginWait(parent, WaitKind::Routine);
     parent.promise().waitRoutine = child.id;
+    s.AddWaiter(parentId, child.id);
     return true;
 }
 
@@ -64,6 +65,7 @@ bool Coroutine::await_suspend(Routine::Handle waiter) {
     if (await_ready()) return false;
     detail::BeginWait(waiter, WaitKind::Routine);
     waiter.promise().waitRoutine = id;
+    World::Current().routines().AddWaiter(waiter.promise().id, id);
     return true;
 }
 

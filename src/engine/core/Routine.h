@@ -17,6 +17,8 @@
 //   destroying the behaviour or StopCoroutine ends it. Ending destroys the coroutine
 //   frame (its locals' destructors run) and it never resumes. A routine that ends its
 //   own owner (deactivates its object, say) runs on to its next co_await, then ends.
+//   One started by a behaviour that is being removed (from its OnDisable or OnDestroy)
+//   runs to its first co_await and ends when the behaviour is freed, in that removal.
 // - Locals must not be raw pointers to scene objects across a co_await: use Ref<T>.
 #include <coroutine>
 #include <cstdint>

@@ -37,7 +37,18 @@ Coroutine RoutineScheduler::Launch(Routine::Handle handle, Behaviour* owner, uin
     Entry& e = *entry;
     m_byId[e.id] = &e;
     m_entries.push_back(std::move(entry));
-    if (owner) ++owner->m_routineCount;
+    if (owner) {
+        ++owner->m_routineCount;
+        std::vector<uint64_t>& ids = m_byOwner[owner];
+        // Ids of ended routines go once they outnumber the running ones.
+        if (ids.size() >= 8 && ids.size() > 2u * owner->m_routineCount)
+            ids.erase(std::remove_if(ids.begin(), ids.end(),
+                                     [this](uint64_t i) { return !IsRunning(i); }),
+                      ids.end());
+        ids.push_back(e.id);
+    }
+    if (parent)
+        if (Entry* p = Find(parent)) p->children.push_back(e.id);
     const uint64_t id = e.id;
     Resume(e);
     return Coroutine{id};
@@ -69,17 +80,23 @@ void RoutineScheduler::Resume(Entry& e) {
     else if (e.stopRequested)
         Kill(e);
     --m_depth;
-    if (m_depth == 0 && m_needsCompact) Compact();
+    MaybeCompact();
+}
+
+// The bookkeeping of a routine that has just ended, whichever way.
+void RoutineScheduler::Ended(Entry& e) {
+    e.finished = true;
+    ++m_finishedCount;
+    m_byId.erase(e.id);
+    if (e.owner && --e.owner->m_routineCount == 0) m_byOwner.erase(e.owner);
+    m_needsCompact = true;
 }
 
 void RoutineScheduler::Finish(Entry& e) {
     if (e.finished) return;
-    e.finished = true;
     e.handle.destroy();
     e.handle = nullptr;
-    m_byId.erase(e.id);
-    if (e.owner) --e.owner->m_routineCount;
-    m_needsCompact = true;
+    Ended(e);
     // A parent awaiting this routine goes on at once, as if the child's body were its own.
     WakeWaiters(e.id, true);
 }
@@ -90,26 +107,32 @@ void RoutineScheduler::Kill(Entry& e) {
         e.stopRequested = true;
         return;
     }
-    e.finished = true;
     const uint64_t id = e.id;
     Routine::Handle h = e.handle;
     e.handle = nullptr;
-    m_byId.erase(id);
-    if (e.owner) --e.owner->m_routineCount;
-    m_needsCompact = true;
+    Ended(e);
     // Destroying the frame runs its locals' destructors; they must not start routines.
     h.destroy();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        Entry* c = m_entries[i].get();
-        if (!c->finished && c->parent == id) Kill(*c);
-    }
+    const std::vector<uint64_t> children = std::move(e.children);
+    for (uint64_t child : children)
+        if (Entry* c = Find(child)) Kill(*c);
     WakeWaiters(id, false);
 }
 
+void RoutineScheduler::AddWaiter(uint64_t waiter, uint64_t awaited) {
+    m_waiters[awaited].push_back(waiter);
+}
+
 void RoutineScheduler::WakeWaiters(uint64_t id, bool immediately) {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        Entry* w = m_entries[i].get();
-        if (w->finished || w->running || w->stopRequested) continue;
+    auto found = m_waiters.find(id);
+    if (found == m_waiters.end()) return;
+    std::vector<uint64_t> waiters = std::move(found->second);
+    m_waiters.erase(found);
+    // In the order they were started, as a scan of the routine list would find them.
+    std::sort(waiters.begin(), waiters.end());
+    for (uint64_t waiterId : waiters) {
+        Entry* w = Find(waiterId);
+        if (!w || w->finished || w->running || w->stopRequested) continue;
         RoutinePromise& p = w->handle.promise();
         if (p.wait != WaitKind::Routine || p.waitRoutine != id) continue;
         if (immediately) {
@@ -128,19 +151,22 @@ void RoutineScheduler::Stop(uint64_t id) {
         ++m_depth;
         Kill(*e);
         --m_depth;
-        if (m_depth == 0 && m_needsCompact) Compact();
+        MaybeCompact();
     }
 }
 
 void RoutineScheduler::StopOwnedBy(const Behaviour* owner) {
     if (!owner || owner->m_routineCount == 0) return;
+    auto found = m_byOwner.find(owner);
+    if (found == m_byOwner.end()) return;
+    // A copy: killing may end the owner's list (its count reaching 0), and a routine's
+    // locals must not start others while it is destroyed.
+    const std::vector<uint64_t> ids = found->second;
     ++m_depth;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        Entry* e = m_entries[i].get();
-        if (!e->finished && e->owner == owner) Kill(*e);
-    }
+    for (uint64_t id : ids)
+        if (Entry* e = Find(id); e && e->owner == owner) Kill(*e);
     --m_depth;
-    if (m_depth == 0 && m_needsCompact) Compact();
+    MaybeCompact();
 }
 
 bool RoutineScheduler::Ready(const RoutinePromise& p) const {
@@ -187,11 +213,18 @@ void RoutineScheduler::ResumeReady(bool fixedStep) {
         Resume(*e);
     }
     --m_depth;
-    if (m_depth == 0 && m_needsCompact) Compact();
+    MaybeCompact();
+}
+
+void RoutineScheduler::MaybeCompact() {
+    // Ended entries are skipped by every pass; sweeping them once they are half the list
+    // keeps a teardown of many routines linear.
+    if (m_depth == 0 && m_needsCompact && m_finishedCount * 2 >= m_entries.size()) Compact();
 }
 
 void RoutineScheduler::Compact() {
     m_needsCompact = false;
+    m_finishedCount = 0;
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [](const std::unique_ptr<Entry>& e) { return e->finished; }),
                     m_entries.end());

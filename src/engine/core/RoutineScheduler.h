@@ -1,5 +1,7 @@
 #pragma once
 // Runs the routines of one World. See Routine.h for the contract it keeps.
+// Stopping is indexed (by owner, by parent, by awaited routine), so ending many routines,
+// as a scene teardown does, costs time in proportion to their number.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +29,9 @@ public:
     void Stop(uint64_t id);
     void StopOwnedBy(const Behaviour* owner);
     bool IsRunning(uint64_t id) const;
+    // Notes that routine `waiter` now waits for routine `awaited` (a co_await on it), so
+    // that the awaited one's end finds it without a search.
+    void AddWaiter(uint64_t waiter, uint64_t awaited);
     size_t count() const { return m_byId.size(); }
 
     // Phase 4 of the frame.
@@ -47,6 +52,7 @@ private:
         bool running = false;
         bool stopRequested = false;
         bool finished = false;
+        std::vector<uint64_t> children;
     };
     Coroutine Launch(Routine::Handle handle, Behaviour* owner, uint64_t parent);
     void Resume(Entry& e);
@@ -54,6 +60,8 @@ private:
     void Kill(Entry& e);
     void WakeWaiters(uint64_t id, bool immediately);
     void Compact();
+    void MaybeCompact();
+    void Ended(Entry& e);
     Entry* Find(uint64_t id) const;
     bool Ready(const RoutinePromise& p) const;
     void ResumeReady(bool fixedStep);
@@ -61,6 +69,10 @@ private:
     const Clock& m_clock;
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::unordered_map<uint64_t, Entry*> m_byId;
+    // Started routines by owner; ids of ended ones are dropped lazily (Prune).
+    std::unordered_map<const Behaviour*, std::vector<uint64_t>> m_byOwner;
+    std::unordered_map<uint64_t, std::vector<uint64_t>> m_waiters; // awaited id -> waiter ids
+    size_t m_finishedCount = 0;
     Entry* m_current = nullptr;
     uint64_t m_nextId = 1;
     int m_depth = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // The figures of the game clock. World advances them once a frame (World::Frame):
-// - deltaTime: scaled seconds of this frame, min(real frame time, 0.333) x timeScale;
-//   inside a fixed step it is fixedDeltaTime, as FixedUpdate code expects;
-// - unscaledDeltaTime: the capped real frame time; time / unscaledTime: their sums;
+// - unscaledDeltaTime: the real frame time, capped at 0.333 s (a stall, a breakpoint);
+// - deltaTime: unscaledDeltaTime x timeScale, then capped at 0.333 s again, so that no
+//   time scale makes a frame step longer than the cap; inside a fixed step it is
+//   fixedDeltaTime, as FixedUpdate code expects;
+// - time / unscaledTime: the sums of deltaTime / unscaledDeltaTime;
 // - realtimeSinceStartup: real seconds, uncapped;
 // - fixedDeltaTime: 0.02 s; at most 8 fixed steps run in one frame, the rest is dropped;
 // - timeScale 0 freezes scaled time, fixed steps, scaled waits and scaled tweens, while
@@ -32,6 +34,7 @@ struct Clock {
 
 class Time {
 public:
+    // min(unscaledDeltaTime x timeScale, 0.333): the cap applies after the scale.
     static float deltaTime();
     static float unscaledDeltaTime();
     static float fixedDeltaTime();

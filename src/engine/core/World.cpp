@@ -65,6 +65,19 @@ template <class F> void ForEachInTree(GameObject& go, F&& f) {
         ForEachInTree(c->gameObject(), f);
 }
 
+// As ForEachInTree for visits that run callbacks, which may move children: a child taken
+// out during the visit is not visited; one put in during it is.
+template <class F> void ForEachInTreeMoving(GameObject& go, F&& f) {
+    f(go);
+    const Transform& t = go.transform();
+    for (size_t i = 0; i < t.children().size(); ++i) {
+        Transform* c = t.children()[i];
+        ForEachInTreeMoving(c->gameObject(), f);
+        // The child left during its own visit: the next one now sits at i.
+        if (i < t.children().size() && t.children()[i] != c) --i;
+    }
+}
+
 } // namespace
 
 RefContext& LiveRefs() {
@@ -98,9 +111,7 @@ World::~World() {
     // Everything goes as if its scene were unloaded: OnDisable, OnDestroy, then freed.
     World* saved = g_current;
     g_current = this;
-    for (GameObject* root : std::vector<GameObject*>(m_roots))
-        Destroy(root);
-    RemoveDestroyed();
+    DestroyRootsWhere([](const GameObject&) { return true; });
     while (!m_objects.empty())
         FreeNow(*m_objects.back());
     m_systemOrder.clear();
@@ -168,10 +179,25 @@ void World::Commit(const std::vector<GameObject*>& roots, int sceneHandle, Trans
             m_roots.push_back(root);
         }
     }
+    // Every new object's active state first, then Awake and OnEnable object by object (in
+    // file order, parent before child), so lookups in them see the whole new set.
+    std::vector<Ref<GameObject>> waking;
     for (GameObject* root : roots) {
         const Transform* p = root->m_transform->m_parent;
-        RefreshActivity(*root, p ? p->gameObject().m_activeInHierarchy : true);
+        PresetActivity(*root, p ? p->gameObject().m_activeInHierarchy : true, waking);
     }
+    for (const Ref<GameObject>& ref : waking)
+        // An earlier callback may have switched it (or an ancestor) off: then it sleeps.
+        if (GameObject* go = ref.Get(); go && go->m_activeInHierarchy) WakeComponents(*go);
+}
+
+void World::PresetActivity(GameObject& go, bool parentActive,
+                           std::vector<Ref<GameObject>>& waking) {
+    go.m_activeInHierarchy = parentActive && go.m_activeSelf && !go.m_destroyRequested;
+    if (!go.m_activeInHierarchy) return; // an inactive subtree waits for its SetActive(true)
+    waking.emplace_back(&go);
+    for (Transform* child : go.m_transform->m_children)
+        PresetActivity(child->gameObject(), true, waking);
 }
 
 void World::DiscardStaged(GameObject* root) {
@@ -196,8 +222,22 @@ void World::Reparent(GameObject& child, GameObject* newParent) {
     } else if (child.m_live) {
         w.m_roots.push_back(&child);
     }
+    if (child.m_live) {
+        const bool parentLeaving = newParent && newParent->m_destroyRequested;
+        if (parentLeaving)
+            w.Destroy(&child); // moved into a dying tree: goes with it, OnDestroy included
+        else if (child.m_destroyRequested && !child.m_destroyQueued && !child.m_destroyNotified)
+            KeepFromRemoval(child); // taken out of a dying parent before its OnDestroy
+    }
     t.MarkDirty();
     if (child.m_live) w.RefreshActivity(child, newParent ? newParent->m_activeInHierarchy : true);
+}
+
+void World::KeepFromRemoval(GameObject& go) {
+    if (go.m_destroyQueued || go.m_destroyNotified) return; // leaving on its own account
+    go.m_destroyRequested = false;
+    for (Transform* c : go.m_transform->m_children)
+        KeepFromRemoval(c->gameObject());
 }
 
 int World::RootIndex(const GameObject& object) {
@@ -238,21 +278,27 @@ void World::RefreshActivity(GameObject& go, bool parentActive) {
         Deactivate(go);
 }
 
-void World::Activate(GameObject& go) {
-    go.m_activeInHierarchy = true;
-    // Index loop: callbacks may add components to this object.
+bool World::WakeComponents(GameObject& go) {
+    // Index loop: callbacks may add components to this object. Runs again harmlessly on an
+    // object already awake.
     for (size_t i = 0; i < go.m_components.size(); ++i) {
-        if (!go.m_activeInHierarchy) return; // deactivated by one of its own callbacks
+        if (!go.m_activeInHierarchy) return false; // deactivated by one of its own callbacks
         Component* c = go.m_components[i].get();
         if (!c->m_type->isBehaviour || c->m_destroyRequested) continue;
         auto* b = static_cast<Behaviour*>(c);
         if (!b->m_awoken) {
             b->m_awoken = true;
             b->Awake();
-            if (!go.m_activeInHierarchy) return;
+            if (!go.m_activeInHierarchy) return false;
         }
         if (b->m_enabled && !b->m_live) EnableBehaviour(*b);
     }
+    return go.m_activeInHierarchy;
+}
+
+void World::Activate(GameObject& go) {
+    go.m_activeInHierarchy = true;
+    if (!WakeComponents(go)) return;
     const std::vector<Transform*> children = go.m_transform->m_children;
     for (Transform* child : children) {
         if (!go.m_activeInHierarchy) return;
@@ -405,7 +451,8 @@ void World::Frame(double realDelta) {
     Clock& c = m_clock;
     ++c.frameCount;
     c.unscaledDeltaTime = static_cast<float>(std::min(std::max(realDelta, 0.0), Clock::kMaxDelta));
-    c.deltaTime = c.unscaledDeltaTime * c.timeScale;
+    // The cap holds for the scaled value too (see Time.h): scale, then cap.
+    c.deltaTime = std::min(c.unscaledDeltaTime * c.timeScale, static_cast<float>(Clock::kMaxDelta));
     c.time += c.deltaTime;
     c.unscaledTime += c.unscaledDeltaTime;
     c.realtime += std::max(realDelta, 0.0);
@@ -518,12 +565,13 @@ void World::RunInvokes() {
 // --- destruction ----------------------------------------------------------------------
 
 void World::Destroy(GameObject* object) {
-    if (!object || object->m_destroyRequested) return;
+    if (!object || object->m_destroyQueued) return;
     if (!object->m_live) {
         DiscardStaged(object);
         return;
     }
     m_destroyQueue.emplace_back(object);
+    object->m_destroyQueued = true;
     object->m_destroyRequested = true;
 }
 
@@ -538,59 +586,113 @@ void World::Destroy(Component* component) {
     m_componentDestroyQueue.emplace_back(component);
 }
 
+void World::NotifyDestroy(Behaviour& b) {
+    if (b.m_destroyNotified) return;
+    b.m_destroyNotified = true;
+    m_routines->StopOwnedBy(&b);
+    if (b.m_awoken) b.OnDestroy();
+}
+
 void World::RemoveDestroyed() {
+    if (m_destroyQueue.empty() && m_componentDestroyQueue.empty()) return;
     // First every callback of everything that goes, then the freeing, so OnDisable and
     // OnDestroy may still look at other objects that are leaving in the same frame.
-    std::vector<GameObject*> leaving;
-    std::vector<std::pair<GameObject*, Component*>> leavingComponents;
+    std::vector<Ref<GameObject>> leaving;
+    std::vector<Ref<Component>> leavingComponents;
     while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
         std::vector<Ref<Component>> comps;
         comps.swap(m_componentDestroyQueue);
         for (const Ref<Component>& ref : comps) {
             Component* c = ref.Get();
-            if (!c || c->gameObject().m_destroyRequested) continue;
+            if (!c) continue;
             if (c->m_type->isBehaviour) {
                 auto* b = static_cast<Behaviour*>(c);
                 if (b->m_live) DisableBehaviour(*b);
-                m_routines->StopOwnedBy(b);
-                CancelInvokes(*b, {});
-                if (b->m_awoken) b->OnDestroy();
+                NotifyDestroy(*b);
             }
-            leavingComponents.emplace_back(&c->gameObject(), c);
+            leavingComponents.push_back(ref);
         }
         std::vector<Ref<GameObject>> objects;
         objects.swap(m_destroyQueue);
         for (const Ref<GameObject>& ref : objects) {
             GameObject* go = ref.Get();
-            if (!go) continue;
-            // Children go with their parent; the whole tree leaves the hierarchy as one.
+            if (!go || go->m_destroyNotified) continue;
+            // Children go with their parent; the whole tree leaves the hierarchy as one. A
+            // child its parent's OnDisable or OnDestroy moves out first is kept (Reparent).
             ForEachInTree(*go, [](GameObject& g) { g.m_destroyRequested = true; });
             if (go->m_activeInHierarchy) Deactivate(*go);
-            ForEachInTree(*go, [&](GameObject& g) {
-                for (auto& c : g.m_components) {
-                    if (!c->m_type->isBehaviour) continue;
-                    auto* b = static_cast<Behaviour*>(c.get());
-                    m_routines->StopOwnedBy(b);
-                    CancelInvokes(*b, {});
-                    if (b->m_awoken) {
-                        b->m_awoken = false; // OnDestroy once
-                        b->OnDestroy();
-                    }
-                }
+            ForEachInTreeMoving(*go, [&](GameObject& g) {
+                if (!g.m_destroyRequested || g.m_destroyNotified) return;
+                g.m_destroyNotified = true;
+                for (size_t i = 0; i < g.m_components.size(); ++i)
+                    if (g.m_components[i]->m_type->isBehaviour)
+                        NotifyDestroy(static_cast<Behaviour&>(*g.m_components[i]));
             });
-            leaving.push_back(go);
+            leaving.push_back(ref);
         }
     }
-    for (auto& [go, c] : leavingComponents)
-        FreeComponent(*go, *c);
-    // A tree is freed from its top: an object whose parent leaves too goes with it.
-    for (GameObject* go : leaving) {
+    // Delayed calls of what leaves end here (IsInvoking reads false from now on); one pass
+    // for the whole removal.
+    for (PendingInvoke& inv : m_invokes)
+        if (Behaviour* b = inv.target.Get(); !b || b->m_destroyNotified) inv.cancelled = true;
+
+    for (const Ref<Component>& ref : leavingComponents)
+        if (Component* c = ref.Get()) FreeComponent(c->gameObject(), *c);
+    // A tree is freed from its top: an object whose parent leaves too goes with it. The tops
+    // leave the root list and their parents' child lists in one pass each, so tearing down
+    // many objects costs time in proportion to their number.
+    std::vector<GameObject*> tops;
+    for (const Ref<GameObject>& ref : leaving) {
+        GameObject* go = ref.Get();
+        if (!go || go->m_unlinking) continue;
         const Transform* parent = go->m_transform->m_parent;
-        if (!parent || !parent->gameObject().m_destroyRequested) FreeNow(*go);
+        if (parent && parent->gameObject().m_destroyRequested) continue;
+        go->m_unlinking = true;
+        tops.push_back(go);
     }
+    Unlink(tops);
+    for (GameObject* go : tops)
+        Free(*go);
+}
+
+void World::Unlink(const std::vector<GameObject*>& objects) {
+    auto unlinking = [](const auto* x) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(*x)>, GameObject>)
+            return x->m_unlinking;
+        else
+            return x->gameObject().m_unlinking;
+    };
+    bool anyRoot = false;
+    std::vector<Transform*> parents;
+    for (GameObject* go : objects) {
+        Transform* parent = go->m_transform->m_parent;
+        if (!parent) {
+            anyRoot = true;
+        } else if (!parent->gameObject().m_unlinking) {
+            // Each parent once: the flag marks it as listed until its children are swept.
+            parents.push_back(parent);
+            parent->gameObject().m_unlinking = true;
+        }
+    }
+    for (Transform* parent : parents)
+        parent->gameObject().m_unlinking = false;
+    if (anyRoot)
+        m_roots.erase(std::remove_if(m_roots.begin(), m_roots.end(), unlinking), m_roots.end());
+    for (Transform* parent : parents) {
+        auto& kids = parent->m_children;
+        kids.erase(std::remove_if(kids.begin(), kids.end(), unlinking), kids.end());
+    }
+    for (GameObject* go : objects)
+        go->m_transform->m_parent = nullptr;
 }
 
 void World::FreeComponent(GameObject& go, Component& c) {
+    if (c.m_type->isBehaviour) {
+        auto& b = static_cast<Behaviour&>(c);
+        LeaveLists(b);
+        // Routines it started in its own OnDisable or OnDestroy end with it.
+        m_routines->StopOwnedBy(&b);
+    }
     auto& list = go.m_components;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
@@ -600,13 +702,8 @@ void World::FreeComponent(GameObject& go, Component& c) {
 }
 
 void World::FreeNow(GameObject& go) {
-    Transform& t = *go.m_transform;
-    if (t.m_parent) {
-        t.DetachFromParent();
-    } else {
-        auto& r = m_roots;
-        r.erase(std::remove(r.begin(), r.end(), &go), r.end());
-    }
+    go.m_unlinking = true;
+    Unlink({&go});
     Free(go);
 }
 
@@ -646,9 +743,39 @@ void World::RequestLoad(const std::string& name, AsyncOperationPtr op) {
 void World::UnloadScene(int handle) {
     for (System* s : std::vector<System*>(m_systemOrder))
         s->OnSceneUnloading(*this, m_active);
-    for (GameObject* root : std::vector<GameObject*>(m_roots))
-        if (root->m_scene == handle) Destroy(root);
-    RemoveDestroyed();
+    // The scene is still the active one while it goes, so what its OnDisable and OnDestroy
+    // create takes its handle and goes with it in the next round.
+    DestroyRootsWhere([handle](const GameObject& go) { return go.m_scene == handle; });
+}
+
+void World::DestroyRootsWhere(const std::function<bool(const GameObject&)>& goes) {
+    constexpr int kMaxRounds = 16;
+    for (int round = 0;; ++round) {
+        bool any = false;
+        for (size_t i = 0; i < m_roots.size(); ++i)
+            if (!m_roots[i]->m_destroyQueued && goes(*m_roots[i])) {
+                Destroy(m_roots[i]);
+                any = true;
+            }
+        if (!any && m_destroyQueue.empty() && m_componentDestroyQueue.empty()) return;
+        if (round == kMaxRounds) {
+            // Each round's callbacks made more objects to remove: free the rest unheard
+            // rather than loop for ever.
+            Log::Errorf("objects kept making objects while their scene was removed; ",
+                        "freeing the rest without callbacks");
+            std::vector<GameObject*> rest;
+            for (GameObject* root : m_roots)
+                if (goes(*root)) {
+                    root->m_unlinking = true;
+                    rest.push_back(root);
+                }
+            Unlink(rest);
+            for (GameObject* go : rest)
+                Free(*go);
+            return;
+        }
+        RemoveDestroyed();
+    }
 }
 
 bool World::ProcessLoad(PendingLoad& load) {

@@ -13,7 +13,13 @@
 // 6. LateUpdate of all; systems' LateUpdate (the camera brain).
 // 7. Systems' Render: drawing (windowed) and audio mixing.
 // 8. End of frame: destroyed objects are removed, then a requested scene load is carried
-//    out; systems' EndOfFrame.
+//    out; systems' EndOfFrame. A single-mode load removes the old scene's objects first
+//    (OnDisable, OnDestroy), in rounds: an object those callbacks create takes the old
+//    scene's handle, the old scene being still the active one, and goes in the next round,
+//    so nothing made during an unload reaches the new scene. Only then does the new scene
+//    go live (see Behaviour.h for the rest of the lifecycle contract).
+// Removal and teardown cost time in proportion to the objects removed: each list they
+// leave (roots, a parent's children, phase lists, routines) is swept once per removal.
 // One World is current at a time (World::Current()); the static façades (Time, Input,
 // SceneManager, FindObjectOfType...) act on it.
 #include <functional>
@@ -86,14 +92,17 @@ public:
     // An object that is not live: it takes components and fields but no callback runs
     // until Commit. Used by the scene loader and Instantiate.
     GameObject* CreateStaged(std::string name, GameObject* parent = nullptr);
-    // Makes staged roots live in the scene, activating each active one (Awake, OnEnable).
+    // Makes staged roots live in the scene: every object's active state first, then Awake
+    // and OnEnable object by object, so lookups in them see all of what is committed.
     void Commit(const std::vector<GameObject*>& roots, int sceneHandle,
                 Transform* parent = nullptr);
     // Frees staged objects (and their children) at once; no callback runs.
     void DiscardStaged(GameObject* root);
 
     // Marks an object (with its children) or a component; it is removed at the end of
-    // the frame, after which every Ref to it reads empty.
+    // the frame, after which every Ref to it reads empty. Every behaviour of it hears
+    // OnDestroy once (if it woke), however often Destroy is called; a routine it started
+    // ends with it, even one started in its own OnDisable or OnDestroy.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
@@ -206,14 +215,20 @@ private:
     void JoinLists(Behaviour& b);
     void LeaveLists(Behaviour& b);
     void Compact(PhaseList& list, int index);
+    void PresetActivity(GameObject& go, bool parentActive, std::vector<Ref<GameObject>>& waking);
+    bool WakeComponents(GameObject& go);
     void Activate(GameObject& go);
     void Deactivate(GameObject& go);
+    static void KeepFromRemoval(GameObject& go);
     void RefreshActivity(GameObject& go, bool parentActive);
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
     void RunInvokes();
     void EndOfFrame();
     void RemoveDestroyed();
+    void NotifyDestroy(Behaviour& b);
+    void Unlink(const std::vector<GameObject*>& objects);
+    void DestroyRootsWhere(const std::function<bool(const GameObject&)>& goes);
     void FreeNow(GameObject& go);
     void Free(GameObject& go);
     void FreeComponent(GameObject& go, Component& c);

@@ -1,5 +1,7 @@
 #include "engine/data/SceneLoader.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 
 #ifndef LOWLIGHT_ASSETS_DIR
 #define LOWLIGHT_ASSETS_DIR "assets"
@@ -18,6 +21,13 @@ namespace engine {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+
+// Error lines are one line of reasonable length, whatever names a file holds.
+constexpr size_t kMaxErrorLine = 600;
+Status Clipped(Status s) {
+    if (s || s.error().size() <= kMaxErrorLine) return s;
+    return Status::Error(ClipForMessage(s.error(), kMaxErrorLine));
+}
 
 // Paths of one file's objects: a scene's from its roots, a prefab's from its root.
 class PathRefs final : public RefContext {
@@ -34,22 +44,11 @@ public:
         auto it = paths.find(value.get<std::string>());
         if (it == paths.end())
             return Result<GameObject*>::Error(
-                Str("no object at path '", value.get<std::string>(), "' in this file"));
+                Str("no object at path '", ClipForMessage(value.get<std::string>()),
+                    "' in this file"));
         return it->second;
     }
 };
-
-Result<Json> ReadJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Result<Json>::Error(Str(path, ": cannot open the file"));
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return Json::parse(text.str(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        return Result<Json>::Error(Str(path, ": not valid JSON: ", e.what()));
-    }
-}
 
 bool IsComment(const std::string& key) {
     return key.rfind("//", 0) == 0;
@@ -147,7 +146,8 @@ private:
                 layer = it->get<int>();
             if (layer < 0 || layer >= Layers::kCount)
                 return Status::Error(
-                    Str(where, ": layer: expected a layer name or 0..31, found ", it->dump()));
+                    Str(where, ": layer: expected a layer name or 0..31, found ",
+                        JsonForMessage(*it)));
             go.layer = layer;
         }
         if (auto it = entry.find("active"); it != entry.end()) {
@@ -162,7 +162,7 @@ private:
             Vec3 v;
             if (Status s = FieldCodec<Vec3>::Read(v, *it, m_sceneRefs); !s)
                 return Status::Error(
-                    Str(where, ": ", key, ": expected [x, y, z], found ", it->dump()));
+                    Str(where, ": ", key, ": expected [x, y, z], found ", JsonForMessage(*it)));
             apply(v);
             return {};
         };
@@ -186,7 +186,7 @@ private:
             const std::string& k = it.key();
             if (plain.count(k) || IsComment(k) || (prefab && (k == "prefab" || k == "overrides")))
                 continue;
-            return Status::Error(Str(where, ": unknown key \"", k, "\"",
+            return Status::Error(Str(where, ": unknown key \"", ClipForMessage(k), "\"",
                                      prefab ? "" : " (or a misspelt \"prefab\")"));
         }
         return {};
@@ -206,7 +206,9 @@ private:
                     Str(where, ": components: each needs \"type\": \"<registered type>\""));
             const std::string typeName = c["type"].get<std::string>();
             const TypeInfo* type = TypeRegistry::Find(typeName);
-            if (!type) return Status::Error(Str(where, ": ", typeName, ": unknown component type"));
+            if (!type)
+                return Status::Error(
+                    Str(where, ": ", ClipForMessage(typeName), ": unknown component type"));
             Component* target = nullptr;
             if (typeName == "Transform" || merge) {
                 for (const auto& existing : go.components())
@@ -225,6 +227,16 @@ private:
     Status BuildObject(const Json& entry, GameObject* parent, const std::string& file,
                        RefContext& refs, int depth, GameObject** out) {
         const std::string parentPath = parent ? parent->path() + "/" : "";
+        // Counted across prefabs: each file is bounded by kMaxJsonDepth, the whole tree
+        // by this (and the recursion with it).
+        if (m_level >= kMaxObjectDepth)
+            return Status::Error(Str(file, ": ", ClipForMessage(parentPath),
+                                     "?: objects nest deeper than ", kMaxObjectDepth, " levels"));
+        struct Level {
+            int& n;
+            explicit Level(int& l) : n(++l) {}
+            ~Level() { --n; }
+        } level(m_level);
         if (!entry.is_object())
             return Status::Error(Str(file, ": ", parentPath, "?: expected an object"));
         if (entry.contains("prefab")) return BuildPrefab(entry, parent, file, depth, out);
@@ -257,6 +269,8 @@ private:
         if (!entry["prefab"].is_string())
             return Status::Error(Str(file, ": ", parentPath, "?: prefab: expected a prefab name"));
         const std::string prefabName = entry["prefab"].get<std::string>();
+        if (Status s = CheckAssetName(prefabName, "prefab"); !s)
+            return Status::Error(Str(file, ": ", parentPath, "?: ", s.error()));
         if (depth >= kMaxPrefabDepth)
             return Status::Error(Str(file, ": ", parentPath, prefabName,
                                      ": prefabs nest too deep (one includes itself?)"));
@@ -295,7 +309,8 @@ private:
                 Transform* t = root->transform().Find(o.key());
                 if (!t)
                     return Status::Error(
-                        Str(where, ": overrides: no child '", o.key(), "' in prefab ", prefabName));
+                        Str(where, ": overrides: no child '", ClipForMessage(o.key()),
+                            "' in prefab ", prefabName));
                 const std::string owhere = Str(file, ": ", t->gameObject().path());
                 if (!o.value().is_object())
                     return Status::Error(Str(owhere, ": expected an object of overrides"));
@@ -332,6 +347,7 @@ private:
     PathRefs m_sceneRefs;
     std::deque<PathRefs> m_prefabRefs;
     std::map<std::string, Json> m_prefabs;
+    int m_level = 0; // objects being built, outermost first
     bool m_committed = false;
 };
 
@@ -350,12 +366,26 @@ std::string DefaultAssetsDir() {
 
 Result<StagedScene> SceneLoader::Stage(World& world, const Json& document, const std::string& file,
                                        const std::string& sceneName) {
+    // The builder checks kinds before it reads a value, so the JSON library has nothing
+    // to throw; should it still, the file fails with one line instead of the game.
+    try {
+        Result<StagedScene> staged = StageChecked(world, document, file, sceneName);
+        if (!staged) return Clipped(staged.status());
+        return staged;
+    } catch (const std::exception& e) {
+        return Result<StagedScene>::Error(Str(file, ": ", ClipForMessage(e.what())));
+    }
+}
+
+Result<StagedScene> SceneLoader::StageChecked(World& world, const Json& document,
+                                              const std::string& file,
+                                              const std::string& sceneName) {
     if (!document.is_object())
         return Result<StagedScene>::Error(Str(file, ": expected {\"objects\": [...]}"));
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "objects" && it.key() != "settings" && !IsComment(it.key()))
-            return Result<StagedScene>::Error(
-                Str(file, ": unknown key \"", it.key(), "\" (expected \"objects\", \"settings\")"));
+            return Result<StagedScene>::Error(Str(file, ": unknown key \"", ClipForMessage(it.key()),
+                                                  "\" (expected \"objects\", \"settings\")"));
     StagedScene scene;
     scene.name = sceneName;
     if (auto it = document.find("settings"); it != document.end()) {
@@ -364,8 +394,10 @@ Result<StagedScene> SceneLoader::Stage(World& world, const Json& document, const
         scene.settings = *it;
     }
     Builder builder(world, AssetsForPrefabs());
-    const Json objects = document.contains("objects") ? document["objects"] : Json::array();
-    if (Status s = builder.BuildRoots(objects, file); !s) return s;
+    static const Json kNoObjects = Json::array();
+    const auto objects = document.find("objects");
+    if (Status s = builder.BuildRoots(objects != document.end() ? *objects : kNoObjects, file); !s)
+        return s;
     if (Status s = builder.Finish(file); !s) return s;
     for (GameObject* go : builder.m_persistent)
         world.DontDestroyOnLoad(go);
@@ -386,9 +418,14 @@ Result<GameObject*> PlacePrefab(World& world, const std::string& prefabName, Tra
                                 const std::function<void(Transform&)>& pose) {
     Builder builder(world, AssetsForPrefabs());
     const Json entry = Json::array({Json{{"prefab", prefabName}}});
-    const std::string where = Str("prefab ", prefabName);
-    if (Status s = builder.BuildRoots(entry, where); !s) return s;
-    if (Status s = builder.Finish(where); !s) return s;
+    const std::string where = Str("prefab ", ClipForMessage(prefabName));
+    if (Status s = CheckAssetName(prefabName, "prefab"); !s) return s;
+    try {
+        if (Status s = builder.BuildRoots(entry, where); !s) return Clipped(s);
+        if (Status s = builder.Finish(where); !s) return Clipped(s);
+    } catch (const std::exception& e) {
+        return Status::Error(Str(where, ": ", ClipForMessage(e.what())));
+    }
     std::vector<GameObject*> roots = builder.TakeRoots();
     if (pose) pose(roots.front()->transform());
     world.Commit(roots, world.activeScene().handle, parent);
@@ -417,18 +454,20 @@ Result<GameObject*> SceneLoader::InstantiatePrefab(World& world, const std::stri
 
 Result<StagedScene> JsonSceneSource::Stage(World& world, const std::string& name) {
     if (auto it = m_inline.find(name); it != m_inline.end()) {
-        Json doc = Json::parse(it->second, nullptr, false, true);
-        if (doc.is_discarded())
-            return Result<StagedScene>::Error(Str("scene ", name, " (inline): not valid JSON"));
-        return SceneLoader::Stage(world, doc, Str("scene ", name), name);
+        Result<Json> doc = ParseJsonText(it->second, Str("scene ", name, " (inline)"));
+        if (!doc) return doc.status();
+        return SceneLoader::Stage(world, doc.value(), Str("scene ", name), name);
     }
+    if (Status s = CheckAssetName(name, "scene"); !s) return s;
     return SceneLoader::StageFile(world, m_assets + "/scenes/" + name + ".json", name);
 }
 
 bool JsonSceneSource::Exists(const std::string& name) const {
     if (m_inline.count(name)) return true;
-    std::ifstream in(m_assets + "/scenes/" + name + ".json");
-    return static_cast<bool>(in);
+    if (!IsPlainAssetName(name)) return false;
+    struct stat st {};
+    return ::stat((m_assets + "/scenes/" + name + ".json").c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 JsonSceneSource& InstallSceneSource(const std::string& assetsDir) {

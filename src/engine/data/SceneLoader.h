@@ -21,6 +21,13 @@
 // References are object paths from a root of the same file ("Player/CamPivot"); inside
 // a prefab file, from the prefab's root. A component reference resolves to the object's
 // first component of the field's type.
+//
+// Bounds (far above any real scene; past them the load fails with one line):
+//   a file's values nest at most kMaxJsonDepth (256) levels of [ and { (JsonText.h);
+//   objects nest at most kMaxObjectDepth levels, prefabs included;
+//   prefabs place prefabs at most 16 deep;
+//   scene and prefab names are plain names: no '/', '\\' or '..' (IsPlainAssetName).
+// An error line quotes at most kQuoteLimit (200) characters of an offending value.
 #include <map>
 #include <string>
 
@@ -28,6 +35,8 @@
 #include "engine/core/World.h"
 
 namespace engine {
+
+inline constexpr int kMaxObjectDepth = 100;
 
 class SceneLoader {
 public:
@@ -43,6 +52,10 @@ public:
     static Result<GameObject*> InstantiatePrefab(World& world, const std::string& prefabName,
                                                  const Vec3& position, const Quat& rotation,
                                                  Transform* parent = nullptr);
+
+private:
+    static Result<StagedScene> StageChecked(World& world, const Json& document,
+                                            const std::string& file, const std::string& sceneName);
 };
 
 // Scenes by name from assets/scenes/<Name>.json, prefabs from assets/prefabs/; scenes

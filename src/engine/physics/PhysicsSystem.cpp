@@ -75,10 +75,12 @@ struct PairKeyHash {
                                      (k.b + 0x7F4A7C15ull + (k.a << 6)));
     }
 };
-// Keyed by the components' handles, not by registration, so a collider disabled and
-// enabled again between two steps keeps its pairs.
+// Keyed by the components' creation serials, not by registration, so a collider disabled
+// and enabled again between two steps keeps its pairs; and not by handle index, whose
+// order depends on what was freed earlier, so events replay in the same order whatever
+// ran before.
 uint64_t HandleKey(const Object& o) {
-    return (uint64_t(o.handleIndex()) << 32) | o.handleGeneration();
+    return o.serial();
 }
 PairKey MakeKey(const Collider& x, const Collider& y) {
     const uint64_t a = HandleKey(x), b = HandleKey(y);
@@ -670,9 +672,12 @@ struct Impl {
                     if (!(r.eligible || o->eligible)) continue;
                     const PairKey key = MakeKey(*r.collider, *o->collider);
                     if (current.count(key)) continue;
+                    // Side a is the collider made first (the key's order), not whichever
+                    // ghost found the pair: callbacks go to a, then b.
+                    const bool rFirst = HandleKey(*r.collider) == key.a;
                     Pair& p = current[key];
-                    p.a = r.collider;
-                    p.b = o->collider;
+                    p.a = rFirst ? r.collider : o->collider;
+                    p.b = rFirst ? o->collider : r.collider;
                 }
             }
         }

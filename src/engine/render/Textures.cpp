@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 
 namespace engine {
@@ -107,7 +108,7 @@ struct State {
     }
     std::string FileFor(const std::string& name) {
         namespace fs = std::filesystem;
-        if (name.empty() || name.find("..") != std::string::npos) return {};
+        if (!IsPlainAssetName(name)) return {};
         for (const char* folder : {"textures", "sprites"}) {
             fs::path p = fs::path(Assets()) / folder / (name + ".png");
             std::error_code ec;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/sdk/Mediation.h"
 
 namespace engine {
 namespace {
@@ -14,6 +15,9 @@ struct Settings {
     bool initialized = false;
     bool showing = false;
     int closed = 0;
+    uint64_t showId = 0;         // the ad on screen; a close for another one does nothing
+    double closesAt = 0;         // real time the viewer closes it by itself
+    std::function<void()> close; // closes the ad on screen now
 };
 Settings& S() {
     static Settings s;
@@ -154,6 +158,7 @@ void AppOpenAd::Show() {
     std::shared_ptr<AppOpenAd> self = shared_from_this();
     Queue().Post(0, [self] {
         Log::Info("app-open ads: ad opened");
+        if (S().showing) Mediation::Present(AdFormat::AppOpen, true);
         if (self->m_destroyed) return;
         if (auto opened = self->OnAdFullScreenContentOpened) opened();
         if (self->m_destroyed) return;
@@ -161,13 +166,29 @@ void AppOpenAd::Show() {
         if (self->m_destroyed) return;
         if (auto paid = self->OnAdPaid) paid(1500, "USD");
     });
-    Queue().Post(S().showSeconds, [self] {
+    const uint64_t id = ++S().showId;
+    S().closesAt = World::Current().clock().realtime + S().showSeconds;
+    auto close = [self, id] {
+        if (!S().showing || S().showId != id) return;
         S().showing = false;
+        S().close = nullptr;
         ++S().closed;
         Log::Info("app-open ads: ad closed");
+        Mediation::Present(AdFormat::AppOpen, false);
         if (self->m_destroyed) return;
         if (auto closed = self->OnAdFullScreenContentClosed) closed();
-    });
+    };
+    S().close = close;
+    Queue().Post(S().showSeconds, close);
+}
+
+void AppOpenAdSdk::CloseShowing() {
+    if (auto close = S().close) Queue().Post(0, close);
+}
+
+double AppOpenAdSdk::secondsLeft() {
+    if (!S().showing) return 0;
+    return std::max(0.0, S().closesAt - World::Current().clock().realtime);
 }
 
 void AppOpenAd::Destroy() {

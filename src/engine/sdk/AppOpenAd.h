@@ -14,6 +14,8 @@
 // - NoFill: a load fails after loadSeconds with code 3, "No fill.".
 // - Fail: a load succeeds, but Show fails to present (code 1, in the next frame) and the
 //   ad never opens. The mode is read when Show is called.
+// While an ad is on screen the placeholder card (AdCard.h) covers the window, and its
+// close button closes the ad early (AppOpenAdSdk::CloseShowing).
 // Every callback is raised on the main thread, from the Update phase of a frame of the
 // current world, by real (unscaled) time: an advertisement runs on while the game is
 // frozen. A callback never runs inside the call that caused it.
@@ -59,6 +61,10 @@ public:
     static bool showing();
     // Ads shown to the end so far in this run (for tests and the automation).
     static int closedCount();
+    // The viewer closes the ad on screen now (in the next frame); nothing without one.
+    static void CloseShowing();
+    // Real seconds until the ad on screen closes by itself (0 when none is up).
+    static double secondsLeft();
 
     // Back to the defaults: Fill, 0.5 s, 3 s, not initialised, counts zero (tests).
     static void Reset();

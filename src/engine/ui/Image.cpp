@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/core/GameObject.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 
 namespace engine::ui {
@@ -25,6 +26,8 @@ std::optional<Vec2> PngSize(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::optional<Vec2> size;
     const std::string assets = DefaultAssetsDir();
+    // A sprite name is one file in one of the two folders, never a path out of them.
+    if (!IsPlainAssetName(name)) return cache[name] = size;
     for (const char* folder : {"textures", "sprites"}) {
         const std::string path = assets + "/" + folder + "/" + name + ".png";
         int w = 0, h = 0, comp = 0;

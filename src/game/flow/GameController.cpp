@@ -11,6 +11,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SetCamPlayer.h"
+#include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/UIManager.h"
@@ -41,7 +42,8 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
-    // The consent check and the banner are asked for here once the ad manager exists.
+    // The consent recheck is asked for here too once the consent flow exists.
+    if (ManagerAds* ads = ManagerAds::ins.Get(); ads && !ads->checkNotShowAds) ads->ShowBanner();
     PrefsSave::FB_SHOW_POPUP = 0;
 }
 
@@ -66,7 +68,10 @@ void GameController::PlayGame() {
 
 void GameController::LoadGame() {
     if (playerMovement) playerMovement->transform().root().SetPosition(kParking);
-    ShowLoading(StartCoroutine(IELoadScenePlayGame(PrefsSave::LEVEL_CONTINUE_GAME + 1)));
+    // A stored index past the last map continues at the last map, never a missing scene.
+    const int index = GameManager::ins ? GameManager::ins->ContinueLevelIndex()
+                                       : PrefsSave::LEVEL_CONTINUE_GAME.get();
+    ShowLoading(StartCoroutine(IELoadScenePlayGame(index + 1)));
 }
 
 void GameController::PlayAgain() {
@@ -162,7 +167,11 @@ void GameController::ActiveMapCurrent(bool _stage) {
 }
 
 void GameController::SetParentDefaultPlayer() {
-    if (playerMovement) playerMovement->transform().SetParent(m_parentPlayer.Get());
+    if (!playerMovement) return;
+    playerMovement->transform().SetParent(m_parentPlayer.Get());
+    // With no default parent the player is a root again, and roots belong to a scene:
+    // taken off a map's ride it would otherwise go with the map.
+    if (!m_parentPlayer) DontDestroyOnLoad(&playerMovement->gameObject());
 }
 
 void GameController::ActiveObj(GameObject* _obj, bool _stage) {

@@ -7,6 +7,7 @@
 #include "game/persistence/PrefsSave.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/services/AnalyticsLog.h"
+#include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
@@ -36,15 +37,28 @@ void GameManager::Start() {
     engine::QualitySettings::SetTargetFrameRate(60);
 }
 
+int GameManager::ClampToMaps(int index) const {
+    return std::clamp(index, 0, std::max(0, mapMax - 1));
+}
+int GameManager::LevelIndex() const {
+    return ClampToMaps(PrefsSave::SAVE_LEVEL_GAME);
+}
+int GameManager::ContinueLevelIndex() const {
+    return ClampToMaps(PrefsSave::LEVEL_CONTINUE_GAME);
+}
+
 void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
-    Send(Level("WIN_LEVEL_", PrefsSave::SAVE_LEVEL_GAME + 1));
-    if (PrefsSave::SAVE_LEVEL_GAME == mapMax - 1) {
+    // A stored index past the last map (an older install with more maps, a hand-edited
+    // store) counts as the last map: the sequence stops there and never stores more.
+    const int level = LevelIndex();
+    Send(Level("WIN_LEVEL_", level + 1));
+    if (level >= mapMax - 1) {
         // The last map was won: the chapter is complete and nothing more is loaded.
         if (UIManager::ins && UIManager::ins->winFullChapterUI)
             UIManager::ins->winFullChapterUI->ShowUI();
         return;
     }
-    PrefsSave::SAVE_LEVEL_GAME = PrefsSave::SAVE_LEVEL_GAME + 1;
+    PrefsSave::SAVE_LEVEL_GAME = level + 1;
     PrefsSave::LEVEL_CONTINUE_GAME = PrefsSave::SAVE_LEVEL_GAME.get();
     const int next = PrefsSave::LEVEL_CONTINUE_GAME + 1;
     const std::string start = Level("START_LEVEL_", next);
@@ -68,7 +82,7 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
         hud.SetActivePanelStartGame();
         hud.ActiveUIGame(true);
     }
-    // The ad manager's automatic reward timer restarts here once the ad manager exists.
+    if (ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
 }
 
 void GameManager::SaveMap(int idMap) {

@@ -42,6 +42,12 @@ public:
     void SetMapContinue(int _numberMap) { m_mapContinue = _numberMap; }
     int GetMapContinue() const { return m_mapContinue; }
     void SetValueRotCamPlayer(float _value) { rotationCamPlayerData = _value; }
+    // The stored level index (SAVE_LEVEL_GAME) and continue index (LEVEL_CONTINUE_GAME)
+    // as maps that exist: an index past the last map reads as the last map, a negative
+    // one as the first.
+    int LevelIndex() const;
+    int ContinueLevelIndex() const;
+    int ClampToMaps(int index) const;
 
     static void Reflect(engine::Reflector<GameManager>& r);
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/ui/Text.h"
 
@@ -55,11 +56,11 @@ Status ReadLanguages(const Json& doc, std::vector<LocalizationLanguage>& out) {
                 lang.enabled = value.get<bool>();
             else
                 return Status::Error(
-                    Str(where, ".", key,
+                    Str(where, ".", ClipForMessage(key),
                         ": expected \"code\" (a string) or \"enabled\" (true or false)"));
         }
         if (!seen.insert(lang.name).second)
-            return Status::Error(Str(where, ": '", lang.name, "' is listed twice"));
+            return Status::Error(Str(where, ": '", ClipForMessage(lang.name), "' is listed twice"));
         out.push_back(std::move(lang));
     }
     return {};
@@ -68,15 +69,23 @@ Status ReadLanguages(const Json& doc, std::vector<LocalizationLanguage>& out) {
 } // namespace
 
 Status Localization::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Status::Error(Str(path, ": cannot be read"));
-    Json doc = Json::parse(in, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object())
-        return Status::Error(Str(path, ": not a JSON object"));
+    Result<Json> doc = ReadJsonFile(path);
+    if (!doc) return doc.status();
+    return LoadDocument(doc.value(), path);
+}
+
+Status Localization::LoadText(std::string_view text, const std::string& file) {
+    Result<Json> doc = ParseJsonText(text, file);
+    if (!doc) return doc.status();
+    return LoadDocument(doc.value(), file);
+}
+
+Status Localization::LoadDocument(const Json& doc, const std::string& path) {
+    if (!doc.is_object()) return Status::Error(Str(path, ": not a JSON object"));
     for (const auto& [key, value] : doc.items())
         if (key != "languages" && key != "terms" && key != "//")
-            return Status::Error(
-                Str(path, ": unknown key \"", key, "\" (expected \"languages\" and \"terms\")"));
+            return Status::Error(Str(path, ": unknown key \"", ClipForMessage(key),
+                                     "\" (expected \"languages\" and \"terms\")"));
 
     std::vector<LocalizationLanguage> languages;
     if (Status s = ReadLanguages(doc, languages); !s)
@@ -91,15 +100,14 @@ Status Localization::LoadFile(const std::string& path) {
         return Status::Error(
             Str(path, ": \"terms\": expected an object of term -> {language: text}"));
     for (const auto& [term, texts] : t->items()) {
-        if (!texts.is_object())
-            return Status::Error(Str(path, ": terms.", term, ": expected {language: text}"));
+        const std::string where = Str(path, ": terms.", ClipForMessage(term));
+        if (!texts.is_object()) return Status::Error(Str(where, ": expected {language: text}"));
         for (const auto& [language, text] : texts.items()) {
             if (!names.count(language))
-                return Status::Error(Str(path, ": terms.", term, ".", language,
+                return Status::Error(Str(where, ".", ClipForMessage(language),
                                          ": no such language in \"languages\""));
             if (!text.is_string())
-                return Status::Error(
-                    Str(path, ": terms.", term, ".", language, ": expected a string"));
+                return Status::Error(Str(where, ".", language, ": expected a string"));
             terms[term][language] = text.get<std::string>();
         }
     }

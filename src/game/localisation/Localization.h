@@ -32,6 +32,8 @@ class Localization {
 public:
     // Reads a translation file, replacing what was loaded. On failure nothing changes.
     static engine::Status LoadFile(const std::string& path);
+    // The same for a file's text; `file` names it in the error line.
+    static engine::Status LoadText(std::string_view text, const std::string& file);
     // Loads assets/localisation/texts.json unless a file was loaded already. A missing or
     // bad file logs its line once and leaves the package with no language.
     static void EnsureInitialized();
@@ -62,6 +64,7 @@ public:
 
 private:
     friend class Localize;
+    static engine::Status LoadDocument(const engine::Json& doc, const std::string& path);
     static void Track(class Localize& text);
     static void Untrack(const class Localize& text);
 };

@@ -2,28 +2,307 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/sdk/AppOpenAd.h"
+#include "engine/sdk/Mediation.h"
+#include "engine/sdk/RemoteConfig.h"
+#include "game/services/AnalyticsLog.h"
+#include "game/services/PreConstsAnalytics.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 using namespace engine;
+
+namespace {
+
+// The HUD's notification. Looked up by its registered operation, so the timer needs
+// nothing of the HUD but its name; a HUD without it logs one line.
+void ShowHudNotification() {
+    GamePlayUI* hud = UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
+    if (!hud) {
+        Log::Info("ads: the automatic timer ended with no HUD to notify");
+        return;
+    }
+    const OpInfo* op = hud->type().FindOp("ShowNotifacation");
+    if (!op) {
+        Log::Info("ads: the automatic timer ended; the HUD has no notification");
+        return;
+    }
+    op->invoke(hud, OpArg{});
+}
+
+} // namespace
 
 void ManagerAds::Awake() {
     ins = this;
     DontDestroyOnLoad(&gameObject());
 }
 
+void ManagerAds::OnEnable() {
+    // The analytics stand-in has no dependencies to fix; the social stand-in is always
+    // initialised, so it reports the app's activation at once.
+    Log::Info("analytics: collection enabled");
+    Log::Info("social: app activation reported");
+}
+
 void ManagerAds::Start() {
+    appKey = appKeyAndroid;
     if (checkNotShowAds) return;
-    // The rest of the start-up (consent, the mediation formats) belongs to the formats
-    // that are not built yet; the app-open ad needs only its SDK.
-    AppOpenAdSdk::Initialize([] { Log::Info("ads: app-open SDK initialised"); });
-    LoadAppOpenAd();
+    // The consent flow runs between these two steps once it exists; until then the
+    // advertisements start as with consent already given.
+    InitLoadAds(false);
+    InitLoadingAds();
 }
 
 void ManagerAds::OnDestroy() {
     if (appOpenAd) appOpenAd->Destroy();
     appOpenAd.reset();
+    Mediation::interstitial() = {};
+    Mediation::rewarded() = {};
+    Mediation::banner() = {};
+    Mediation::SetImpressionHandler(nullptr);
+}
+
+void ManagerAds::InitLoadAds(bool isConsent) {
+    AppOpenAdSdk::Initialize([] { Log::Info("ads: app-open SDK initialised"); });
+    Mediation::ValidateIntegration();
+    Mediation::Init(appKey, [] { Log::Info("ads: mediation SDK initialised"); });
+    Ref<ManagerAds> self = this;
+    Mediation::SetImpressionHandler([self](const ImpressionData& data) {
+        if (ManagerAds* m = self.Get()) m->ImpressionDataReadyEvent(data);
+    });
+    Mediation::SetConsent(isConsent);
+    SubscribeMediation();
+    LoadBanner();
+    HideBanner();
+    LoadInterstitial();
+    LoadRewardedAd();
+}
+
+void ManagerAds::SubscribeMediation() {
+    Ref<ManagerAds> self = this;
+    auto with = [self](auto&& fn) {
+        return [self, fn](auto&&... args) {
+            if (ManagerAds* m = self.Get()) fn(*m, args...);
+        };
+    };
+
+    Mediation::BannerEvents& banner = Mediation::banner();
+    banner.onLoaded = [] { Log::Info("ads: banner loaded"); };
+    banner.onLoadFailed = with([](ManagerAds& m, const AdError& e) {
+        Log::Errorf("ads: banner failed to load: ", e.message);
+        if (m.countLoadBanner <= 10) {
+            ++m.countLoadBanner;
+            m.LoadBanner();
+        }
+    });
+    banner.onClicked = [] { Log::Info("ads: banner clicked"); };
+    banner.onScreenPresented = [] { Log::Info("ads: banner screen presented"); };
+    banner.onScreenDismissed = [] { Log::Info("ads: banner screen dismissed"); };
+    banner.onLeftApplication = [] { Log::Info("ads: banner left the application"); };
+
+    Mediation::InterstitialEvents& inter = Mediation::interstitial();
+    inter.onReady = [] { Log::Info("ads: interstitial ready"); };
+    inter.onLoadFailed = with([](ManagerAds& m, const AdError& e) {
+        Log::Errorf("ads: interstitial failed to load: ", e.message);
+        if (m.countLoadInterside <= 10) {
+            ++m.countLoadInterside;
+            m.LoadInterstitial();
+        }
+    });
+    inter.onOpened = with([](ManagerAds& m) {
+        Log::Info("ads: interstitial opened");
+        m.FreezeForAd();
+    });
+    inter.onClicked = with([](ManagerAds& m) { m.m_canShowOpenAdWhenShowQC = true; });
+    inter.onShowSucceeded = [] {
+        AnalyticsLog::Send(PreConstsAnalytics::FB_ADS_INTER_SHOWSUCCEEDED);
+    };
+    inter.onShowFailed = with([](ManagerAds& m, const AdError& e) {
+        Log::Errorf("ads: interstitial failed to show: ", e.message);
+        // Nothing opened, so the game was not frozen; the next one is asked for.
+        m.LoadInterstitial();
+    });
+    inter.onClosed = with([](ManagerAds& m) {
+        m.RestoreTimeAfterAd();
+        m.LoadInterstitial();
+        m.CompleteInterstitial();
+        if (m.m_canShowOpenAdWhenShowQC) m.ShowAppOpenAd();
+    });
+
+    Mediation::RewardedEvents& rewarded = Mediation::rewarded();
+    rewarded.onOpened = with([](ManagerAds& m) {
+        Log::Info("ads: rewarded video opened");
+        m.FreezeForAd();
+    });
+    rewarded.onClosed = with([](ManagerAds& m) {
+        m.RestoreTimeAfterAd();
+        m.LoadRewardedAd();
+        if (!m.receivedRewardComplete) m.CompleteRewardedVideo(false);
+    });
+    rewarded.onAvailable = [] { Log::Info("ads: rewarded video available"); };
+    rewarded.onUnavailable = [] { Log::Info("ads: rewarded video unavailable"); };
+    rewarded.onShowFailed = with([](ManagerAds& m, const AdError& e) {
+        Log::Errorf("ads: rewarded video failed to show: ", e.message);
+        if (m.countLoadRewardVideo <= 10) {
+            ++m.countLoadRewardVideo;
+            m.LoadRewardedAd();
+        }
+    });
+    rewarded.onRewarded = with([](ManagerAds& m, const std::string& placement) {
+        Log::Infof("ads: rewarded video granted its reward (", placement, ")");
+        m.receivedRewardComplete = true;
+        m.CompleteRewardedVideo(true);
+    });
+    rewarded.onClicked = [] { Log::Info("ads: rewarded video clicked"); };
+}
+
+void ManagerAds::InitLoadingAds() {
+    LoadAppOpenAd();
+    LoadBanner();
+    LoadRewardedAd();
+    LoadInterstitial();
+}
+
+void ManagerAds::ShowInterstitial(std::function<void()> callback) {
+    RequestInterstitial(std::move(callback), true);
+}
+
+void ManagerAds::ShowInterstitial0s(std::function<void()> callback) {
+    RequestInterstitial(std::move(callback), false);
+}
+
+void ManagerAds::RequestInterstitial(std::function<void()> callback, bool restartTimer) {
+    if (checkNotShowAds) {
+        if (restartTimer) CheckShowAdsAuto();
+        return;
+    }
+    Log::Infof("ads: interstitial requested, counting down ",
+               interstitialIsCountingDown ? "true" : "false");
+    if (interstitialIsCountingDown) {
+        OnInterstitialClosed = std::move(callback);
+        CompleteInterstitial();
+        return;
+    }
+    if (restartTimer) CheckShowAdsAuto();
+    if (!Mediation::IsInterstitialReady()) {
+        Log::Info("ads: no interstitial ready; loading one");
+        LoadInterstitial();
+        return;
+    }
+    OnInterstitialClosed = std::move(callback);
+    m_canShowOpenAdWhenShowQC = false;
+    Mediation::ShowInterstitial();
+    AnalyticsLog::Send(PreConstsAnalytics::FB_INTER_AD_SHOW);
+}
+
+void ManagerAds::ShowRewarded(std::function<void(bool)> callback) {
+    OnCompleteRewardMethod = std::move(callback);
+    receivedRewardComplete = false;
+    if (!Mediation::IsRewardedVideoAvailable()) {
+        Log::Info("ads: no rewarded video available; loading one");
+        LoadRewardedAd();
+        return;
+    }
+    if (!checkNotShowAds) Mediation::ShowRewardedVideo();
+    AnalyticsLog::Send(PreConstsAnalytics::FB_VIDEO_REWARD_AD_SHOW);
+}
+
+void ManagerAds::CompleteInterstitial() {
+    std::function<void()> done = std::move(OnInterstitialClosed);
+    OnInterstitialClosed = nullptr;
+    if (done) done();
+}
+
+void ManagerAds::CompleteRewardedVideo(bool canAction) {
+    std::function<void(bool)> done = std::move(OnCompleteRewardMethod);
+    OnCompleteRewardMethod = nullptr;
+    if (done) done(canAction);
+}
+
+void ManagerAds::FreezeForAd() {
+    if (!m_frozeForAd) m_timeScaleBeforeAd = Time::timeScale();
+    m_frozeForAd = true;
+    Time::SetTimeScale(0);
+}
+
+void ManagerAds::RestoreTimeAfterAd() {
+    if (!m_frozeForAd) return;
+    m_frozeForAd = false;
+    // A scale set during the advertisement (a granted reward resuming a popup's freeze)
+    // is the caller's and stays.
+    if (Time::timeScale() == 0) Time::SetTimeScale(m_timeScaleBeforeAd);
+}
+
+void ManagerAds::CheckShowAdsAuto() {
+    if (m_corCheckShowAds) {
+        timeShowAdsInGame = 0;
+        StopCoroutine(m_corCheckShowAds);
+    }
+    m_corCheckShowAds = StartCoroutine(IeCheckShowAdsAuto());
+}
+
+void ManagerAds::StopCheckShowAdsAuto() {
+    if (m_corCheckShowAds) StopCoroutine(m_corCheckShowAds);
+    m_corCheckShowAds = {};
+    timeShowAdsInGame = 0;
+}
+
+Routine ManagerAds::IeCheckShowAdsAuto() {
+    if (checkNotShowAds) co_return;
+    timeShowAdsInGame = timeShowAds;
+    while (timeShowAdsInGame > 0) {
+        co_await WaitSeconds(1);
+        timeShowAdsInGame -= 1;
+        if (timeShowAdsInGame <= 0) ShowHudNotification();
+    }
+}
+
+void ManagerAds::ShowBanner() {
+    Mediation::DisplayBanner();
+}
+void ManagerAds::HideBanner() {
+    Mediation::HideBanner();
+}
+void ManagerAds::DestroyBanner() {
+    Mediation::DestroyBanner();
+}
+void ManagerAds::LoadBanner() {
+    if (checkNotShowAds) return;
+    Mediation::LoadBanner(bannerPosition == BannerPosition::TOP ? engine::BannerPosition::Top
+                                                                : engine::BannerPosition::Bottom);
+}
+void ManagerAds::LoadInterstitial() {
+    Mediation::LoadInterstitial();
+}
+void ManagerAds::LoadRewardedAd() {
+    Mediation::LoadRewardedVideo();
+}
+
+void ManagerAds::ImpressionDataReadyEvent(const ImpressionData& data) {
+    AdRevenueRecord record;
+    record.source = Attribution::kRevenueSourceMediation;
+    record.revenue = data.revenue;
+    record.currency = "USD";
+    record.adNetwork = data.adNetwork;
+    record.adUnit = data.adUnit;
+    record.placement = data.placement;
+    Attribution::TrackAdRevenue(record);
+    Analytics::LogEvent("ad_impression", {{"ad_platform", "standin_mediation"},
+                                          {"ad_source", data.adNetwork},
+                                          {"ad_unit_name", data.adUnit},
+                                          {"ad_format", data.instanceName},
+                                          {"currency", "USD"},
+                                          {"value", data.revenue}});
+    Log::Infof("ads: impression ", data.ToString());
+}
+
+void ManagerAds::OnApplicationPause(bool isPaused) {
+    Mediation::OnApplicationPause(isPaused);
 }
 
 void ManagerAds::LoadAppOpenAd() {
@@ -109,14 +388,35 @@ Routine ManagerAds::IELoadOpenAds() {
 }
 
 void ManagerAds::Reflect(Reflector<ManagerAds>& r) {
+    r.Field("appKeyAndroid", &ManagerAds::appKeyAndroid);
+    r.Field("appKeyIOS", &ManagerAds::appKeyIOS);
+    r.Field("appKeyUnexpected", &ManagerAds::appKeyUnexpected);
+    r.Field("enableTestMode", &ManagerAds::enableTestMode);
+    r.Field("autoStartBanner", &ManagerAds::autoStartBanner);
+    r.Field("bannerPosition", &ManagerAds::bannerPosition);
+    r.Field("appKey", &ManagerAds::appKey);
+    r.Field("interstitialIsCountingDown", &ManagerAds::interstitialIsCountingDown);
+    r.Field("receivedRewardComplete", &ManagerAds::receivedRewardComplete);
+    r.Field("timeShowAdsInGame", &ManagerAds::timeShowAdsInGame);
+    r.Field("timeShowAds", &ManagerAds::timeShowAds);
+    r.Field("checkNotShowAds", &ManagerAds::checkNotShowAds);
+    r.Field("m_canShowOpenAdWhenShowQC", &ManagerAds::m_canShowOpenAdWhenShowQC);
+    r.Field("countLoadRewardVideo", &ManagerAds::countLoadRewardVideo);
+    r.Field("countLoadInterside", &ManagerAds::countLoadInterside);
+    r.Field("countLoadBanner", &ManagerAds::countLoadBanner);
     r.Field("_adUnitId", &ManagerAds::_adUnitId);
     r.Field("screenOrientation", &ManagerAds::screenOrientation);
-    r.Field("checkNotShowAds", &ManagerAds::checkNotShowAds);
     r.Field("countLoadOpenAds", &ManagerAds::countLoadOpenAds);
+    r.Field("timeRecallCMP", &ManagerAds::timeRecallCMP);
     r.ReadOnly("appOpenAdAvailable", &ManagerAds::IsAdAvailable);
     r.Op("LoadAppOpenAd", &ManagerAds::LoadAppOpenAd);
     r.Op("ShowAppOpenAd", &ManagerAds::ShowAppOpenAd);
     r.Op("ReLoadAdOpen", &ManagerAds::ReLoadAdOpen);
+    r.Op("CheckShowAdsAuto", &ManagerAds::CheckShowAdsAuto);
+    r.Op("StopCheckShowAdsAuto", &ManagerAds::StopCheckShowAdsAuto);
+    r.Op("ShowBanner", &ManagerAds::ShowBanner);
+    r.Op("HideBanner", &ManagerAds::HideBanner);
+    r.Op("DestroyBanner", &ManagerAds::DestroyBanner);
 }
 
 } // namespace game

@@ -9,7 +9,22 @@ std::array<UIControl*, 5> PopupManager::Popups() const {
 
 void PopupManager::ShowPopup(PopupUI menu) {
     for (UIControl* p : Popups())
-        if (p) p->Show(menu == p->menuPopup);
+        if (p) p->Show(menu != PopupUI::None && menu == p->menuPopup);
+}
+
+engine::Status PopupManager::Validate() const {
+    const std::array<PopupUI, 5> entries{PopupUI::Pause, PopupUI::ItemRewards, PopupUI::Settings,
+                                         PopupUI::Languages, PopupUI::RateUs};
+    const std::array<const char*, 5> fields{"pausePopup", "itemRewardsPopup", "settingsPopup",
+                                            "languagesPopup", "rateUsPopup"};
+    const std::array<UIControl*, 5> popups = Popups();
+    for (size_t i = 0; i < popups.size(); ++i)
+        if (popups[i] && popups[i]->menuPopup != entries[i])
+            return engine::Status::Error(
+                engine::Str(fields[i], ": the popup ", popups[i]->gameObject().path(),
+                            " names the entry ", engine::EnumName(popups[i]->menuPopup),
+                            ", expected ", engine::EnumName(entries[i])));
+    return {};
 }
 
 PopupUI PopupManager::shown() const {

@@ -23,6 +23,9 @@ public:
     // The entry of the popup shown now, or None.
     PopupUI shown() const;
 
+    // Each popup slot that is set must hold a popup naming that slot's entry.
+    engine::Status Validate() const override;
+
     static void Reflect(engine::Reflector<PopupManager>& r);
 
 private:

@@ -23,6 +23,13 @@ public:
     void ShowUI();
     void ShowPopup();
 
+protected:
+    // For the screen and popup classes' Validate: the entry this class must name. A
+    // screen or popup left at None would be shown by ShowUI(None) or ShowPopup(None).
+    engine::Status RequireScreen(MenuUI entry) const;
+    engine::Status RequirePopup(PopupUI entry) const;
+
+public:
     static void Reflect(engine::Reflector<UIControl>& r);
 };
 

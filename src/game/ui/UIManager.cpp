@@ -27,7 +27,22 @@ void UIManager::ShowUI(MenuUI menu) {
     // A screen that stays shown is not switched off and on, so its start-up work does
     // not run again.
     for (UIControl* s : Screens())
-        if (s) s->Show(menu == s->menuUI);
+        if (s) s->Show(menu != MenuUI::None && menu == s->menuUI);
+}
+
+engine::Status UIManager::Validate() const {
+    const std::array<MenuUI, 7> entries{MenuUI::IntroUI,         MenuUI::HomeUI, MenuUI::GamePlay,
+                                        MenuUI::LoadSceneUI,     MenuUI::LoseUI, MenuUI::WinUI,
+                                        MenuUI::WinFullChapterUI};
+    const std::array<const char*, 7> fields{"introUI", "homeUI", "gamePlay",        "loadSceneUI",
+                                            "loseUI",  "winUI",  "winFullChapterUI"};
+    const std::array<UIControl*, 7> screens = Screens();
+    for (size_t i = 0; i < screens.size(); ++i)
+        if (screens[i] && screens[i]->menuUI != entries[i])
+            return engine::Status::Error(engine::Str(
+                fields[i], ": the screen ", screens[i]->gameObject().path(), " names the entry ",
+                engine::EnumName(screens[i]->menuUI), ", expected ", engine::EnumName(entries[i])));
+    return {};
 }
 
 MenuUI UIManager::shown() const {

@@ -30,6 +30,10 @@ public:
     // The entry whose screen is shown now (None when none is).
     MenuUI shown() const;
 
+    // Each screen slot that is set must hold a screen naming that slot's entry, so that
+    // every entry shows its own screen and None shows none.
+    engine::Status Validate() const override;
+
     static void Reflect(engine::Reflector<UIManager>& r);
 
 private:

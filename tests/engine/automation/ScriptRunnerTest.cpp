@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "Probe.h"
@@ -108,6 +109,74 @@ TEST_F(Runner, ScriptErrorsNameTheLineAndStopWithTwo) {
     for (const Case& k : cases) {
         EXPECT_EQ(Run(k.script), kScriptError) << k.script;
         EXPECT_EQ(err.str().rfind(k.message, 0), 0u) << k.script << " said: " << err.str();
+    }
+}
+
+// Numbers a script cannot mean: each would hold the run for ever, or wrap to nothing and
+// pass unseen.
+TEST_F(Runner, NumbersOutOfRangeAreScriptErrors) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\nwait 1e300", "test:2: wait: the time must be from 0 to 86400, not 1e300"},
+        {"wait 86400.5", "test:1: wait: the time must be from 0 to 86400"},
+        {"wait -0.5", "test:1: wait: the time must be from 0 to 86400, not -0.5"},
+        {"wait nan", "test:1: wait: 'nan' is not a number"},
+        {"wait inf", "test:1: wait: 'inf' is not a number"},
+        {"frames 2147483648", "test:1: frames: the count must be from 0 to 5184000"},
+        {"frames 1e12", "test:1: frames: the count must be from 0 to 5184000"},
+        {"frames -1", "test:1: frames: the count must be from 0 to 5184000, not -1"},
+        {"frames NaN", "test:1: frames: 'NaN' is not a number"},
+        {"timescale 1e39", "test:1: timescale: the time scale must be from 0 to 100"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(Run(k.script), kScriptError) << k.script;
+        EXPECT_EQ(err.str().rfind(k.message, 0), 0u) << k.script << " said: " << err.str();
+        EXPECT_LE(frames, 1u) << k.script;
+    }
+    EXPECT_EQ(Run("frames 0\nwait 0\ntimescale 100"), kScriptOk) << err.str();
+}
+
+// Lines no command should see: bytes that are not text, values nested past what the
+// recursive JSON code can walk, and words long enough to flood the output.
+TEST_F(Runner, HostileLinesAreOneShortErrorLine) {
+    const std::string deep = "expect Hand:Probe.m_offset == " + std::string(100000, '[') +
+                             std::string(100000, ']');
+    const std::string longWord = std::string(5000, 'x');
+    const std::string longValue = "expect Hand:Probe.m_label == " + std::string(5000, 'y');
+    struct Case {
+        std::string script;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\nprint \xff\xfe", kScriptError, "test:2: the line is not valid UTF-8 text (byte 7)"},
+        {"pref K \xc3\x28", kScriptError, "test:1: the line is not valid UTF-8 text (byte 8)"},
+        {"set Hand:Probe.m_label \xed\xa0\x80", kScriptError, "test:1: the line is not valid UTF-8"},
+        {deep, kScriptError, "test:1: values nest deeper than 256 levels of [ and {"},
+        {longWord, kScriptError, "test:1: unknown command 'xxx"},
+        {longValue, kScriptExpectFailed, "test:1: expect Hand:Probe.m_label == yyy"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(Run(k.script), k.code) << k.script.substr(0, 40);
+        EXPECT_EQ(err.str().rfind(k.message, 0), 0u) << err.str().substr(0, 300);
+        EXPECT_LT(err.str().size(), 700u) << err.str().substr(0, 300);
+        const std::string said = err.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line";
+    }
+    // Text that is valid UTF-8 still reaches the command.
+    EXPECT_EQ(Run("set Hand:Probe.m_label \"Ni\xc3\xb1o \xe2\x82\xac\"\n"
+                  "expect Hand:Probe.m_label == \"Ni\xc3\xb1o \xe2\x82\xac\""),
+              kScriptOk)
+        << err.str();
+}
+
+TEST_F(Runner, SceneNamesThatAreNotPlainNamesAreRefused) {
+    for (const char* name : {"../scenes/Probes", "scenes/../Probes", "/tmp/Probes"}) {
+        EXPECT_EQ(Run(std::string("scene ") + name), kScriptError) << name;
+        EXPECT_NE(err.str().find("no scene named"), std::string::npos) << err.str();
     }
 }
 

@@ -197,5 +197,230 @@ TEST(RefTest, ReadsEmptyOnceItsTargetIsFreedEvenWhenTheSlotIsReused) {
     EXPECT_FALSE(Ref<GameObject>());
 }
 
+// Looks for recorders from its Awake and OnEnable, as a behaviour that gathers its parts
+// or its peers does.
+class Gatherer : public Behaviour {
+public:
+    std::string seen;
+    void Awake() override { Look("Awake"); }
+    void OnEnable() override { Look("OnEnable"); }
+    static void Reflect(Reflector<Gatherer>&) {}
+
+private:
+    void Look(const char* when) {
+        Recorder* child = GetComponentInChildren<Recorder>();
+        seen += Str(seen.empty() ? "" : " ", when, ":", child ? child->label : "-", "/",
+                    FindObjectsOfType<Recorder>().size());
+    }
+};
+
+TEST_F(Lifecycle, AwakeAndOnEnableSeeTheWholeNewSceneAndPrefabCopy) {
+    TypeRegistry::Add<Gatherer>("Gatherer");
+    // The gatherer comes first in the file; its child and a later root come after it, and
+    // an inactive root stays out of sight.
+    ASSERT_TRUE(c.Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "Gatherer"}],
+       "children": [{"name": "Part", "components": [{"type": "Recorder", "label": "part"}]}]},
+      {"name": "Off", "active": false, "components": [{"type": "Recorder", "label": "off"}]},
+      {"name": "Later", "components": [{"type": "Recorder", "label": "later"}]}]})"));
+    EXPECT_EQ(c.Get<Gatherer>("A")->seen, "Awake:part/2 OnEnable:part/2");
+    EXPECT_FALSE(c.Find("Off")->activeInHierarchy());
+    EXPECT_EQ(Journal::Joined("off."), "");
+
+    GameObject* copy = Instantiate(*c.Find("A"));
+    EXPECT_EQ(copy->GetComponent<Gatherer>()->seen, "Awake:part/3 OnEnable:part/3")
+        << "the copy's own child, among the scene's two";
+}
+
+// Deactivates another object of the same load from its Awake: that one must not wake.
+class Switcher : public Behaviour {
+public:
+    Ref<GameObject> target;
+    void Awake() override {
+        if (target) target->SetActive(false);
+    }
+    static void Reflect(Reflector<Switcher>& r) { r.Field("target", &Switcher::target); }
+};
+
+TEST_F(Lifecycle, AnObjectSwitchedOffByAnEarlierAwakeOfTheSameLoadDoesNotWake) {
+    TypeRegistry::Add<Switcher>("Switcher");
+    ASSERT_TRUE(c.Load(R"({"objects": [
+      {"name": "S", "components": [{"type": "Switcher", "target": "T"}]},
+      {"name": "T", "components": [{"type": "Recorder", "label": "t"}],
+       "children": [{"name": "U", "components": [{"type": "Recorder", "label": "u"}]}]}]})"));
+    EXPECT_EQ(Journal::Joined(), "");
+    EXPECT_FALSE(c.Find("T/U")->activeInHierarchy());
+    c.Find("T")->SetActive(true);
+    EXPECT_EQ(Journal::Joined(), "t.Awake t.OnEnable u.Awake u.OnEnable");
+}
+
+// Destroys, from its OnDestroy or OnDisable, its own object or itself again.
+class SelfDestroyer : public Behaviour {
+public:
+    enum class From { OnDisable, OnDestroy };
+    From from = From::OnDestroy;
+    bool destroyObject = true;
+    void OnDisable() override {
+        if (from == From::OnDisable) Act();
+    }
+    void OnDestroy() override {
+        Journal::Add("self.OnDestroy");
+        if (from == From::OnDestroy) Act();
+    }
+
+private:
+    void Act() {
+        if (destroyObject)
+            Destroy(&gameObject());
+        else
+            Destroy(this);
+    }
+};
+
+TEST_F(Lifecycle, EveryComponentHearsOnDestroyOnce) {
+    struct Case {
+        const char* name;
+        bool destroyComponentFirst; // else the object
+        SelfDestroyer::From from;
+        bool destroyObject;
+        bool objectGoes;
+    };
+    const Case cases[] = {
+        {"component destroys its object in OnDestroy", true, SelfDestroyer::From::OnDestroy, true,
+         true},
+        {"component destroys its object in OnDisable", true, SelfDestroyer::From::OnDisable, true,
+         true},
+        {"object's component destroys itself again", false, SelfDestroyer::From::OnDestroy, false,
+         true},
+        {"component destroys itself again", true, SelfDestroyer::From::OnDestroy, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Journal::Clear();
+        GameObject* go = c.world.CreateObject("X");
+        auto* self = go->AddComponent<SelfDestroyer>();
+        self->from = k.from;
+        self->destroyObject = k.destroyObject;
+        go->AddComponent<Recorder>()->label = "other";
+        c.Step();
+        Ref<GameObject> ref = go;
+        if (k.destroyComponentFirst)
+            Destroy(self);
+        else
+            Destroy(go);
+        c.Step(2);
+        EXPECT_EQ(Journal::Count("self.OnDestroy"), 1);
+        EXPECT_EQ(Journal::Count("other.OnDestroy"), k.objectGoes ? 1 : 0);
+        EXPECT_EQ(static_cast<bool>(ref), !k.objectGoes);
+        if (ref) Destroy(ref.Get());
+        c.Step();
+    }
+}
+
+TEST_F(Lifecycle, DestroyingAChildAndItsParentInOneFrameFreesEachOnce) {
+    for (bool parentFirst : {true, false}) {
+        SCOPED_TRACE(parentFirst ? "parent first" : "child first");
+        Journal::Clear();
+        GameObject* parent = c.world.CreateObject("P");
+        GameObject* child = c.world.CreateObject("C", &parent->transform());
+        child->AddComponent<Recorder>()->label = "c";
+        Ref<GameObject> childRef = child;
+        Destroy(parentFirst ? parent : child);
+        Destroy(parentFirst ? child : parent);
+        c.Step();
+        EXPECT_FALSE(childRef);
+        EXPECT_EQ(Journal::Count("c.OnDestroy"), 1);
+    }
+}
+
+// Takes a child out of its dying parent, as a holder drops what it carries.
+class Dropper : public Behaviour {
+public:
+    enum class From { OnDisable, OnDestroy };
+    From from = From::OnDisable;
+    Ref<GameObject> item;
+    Ref<Transform> to; // empty: the item becomes a root
+    void OnDisable() override {
+        if (from == From::OnDisable) Drop();
+    }
+    void OnDestroy() override {
+        if (from == From::OnDestroy) Drop();
+    }
+
+private:
+    void Drop() {
+        if (item) item->transform().SetParent(to.Get());
+    }
+};
+
+TEST_F(Lifecycle, AChildTakenOutOfItsDyingParentLivesOnUnderItsNewParent) {
+    struct Case {
+        const char* name;
+        Dropper::From from;
+        bool toRoot;       // else under a live object
+        bool itemActive;   // the item's own active state
+        const char* heard; // the item's callbacks from the parent's destruction on
+    };
+    const Case cases[] = {
+        {"in OnDisable, to a root", Dropper::From::OnDisable, true, true, ""},
+        {"in OnDisable, to a live object", Dropper::From::OnDisable, false, true, ""},
+        {"in OnDestroy, after its own OnDisable", Dropper::From::OnDestroy, true, true,
+         "item.OnDisable item.OnEnable"},
+        {"inactive itself, stays inactive", Dropper::From::OnDisable, true, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GameObject* shelf = c.world.CreateObject("Shelf");
+        GameObject* holder = c.world.CreateObject("Holder");
+        GameObject* item = c.world.CreateObject("Item", &holder->transform());
+        GameObject* inner = c.world.CreateObject("Inner", &item->transform());
+        item->AddComponent<Recorder>()->label = "item";
+        inner->AddComponent<Recorder>()->label = "inner";
+        auto* dropper = holder->AddComponent<Dropper>();
+        dropper->from = k.from;
+        dropper->item = item;
+        dropper->to = k.toRoot ? nullptr : &shelf->transform();
+        item->SetActive(k.itemActive);
+        c.Step();
+        Ref<GameObject> itemRef = item, holderRef = holder;
+        Journal::Clear();
+        Destroy(holder);
+        c.Step();
+        EXPECT_FALSE(holderRef);
+        ASSERT_TRUE(itemRef);
+        EXPECT_EQ(item->transform().parent(), k.toRoot ? nullptr : &shelf->transform());
+        EXPECT_FALSE(item->isDestroyRequested());
+        EXPECT_EQ(item->activeInHierarchy(), k.itemActive);
+        EXPECT_EQ(inner->activeInHierarchy(), k.itemActive);
+        EXPECT_EQ(Journal::Joined("item.On"), k.heard);
+        EXPECT_EQ(Journal::Count("inner.OnDestroy") + Journal::Count("item.OnDestroy"), 0);
+        Journal::Clear();
+        c.Step();
+        EXPECT_EQ(Journal::Count("item.Update"), k.itemActive ? 1 : 0) << "it plays on";
+        Destroy(item);
+        c.Step();
+        EXPECT_EQ(Journal::Count("item.OnDestroy"), 1) << "both woke when they were created";
+        EXPECT_EQ(Journal::Count("inner.OnDestroy"), 1);
+        Destroy(shelf);
+        c.Step();
+    }
+}
+
+TEST_F(Lifecycle, AnObjectMovedIntoADyingParentGoesWithItAndHearsOnDestroy) {
+    GameObject* holder = c.world.CreateObject("Holder");
+    GameObject* loose = c.world.CreateObject("Loose");
+    loose->AddComponent<Recorder>()->label = "loose";
+    auto* dropper = holder->AddComponent<Dropper>();
+    dropper->item = loose;
+    dropper->to = &holder->transform(); // "drops" it into the dying holder
+    c.Step();
+    Ref<GameObject> looseRef = loose;
+    Journal::Clear();
+    Destroy(holder);
+    c.Step();
+    EXPECT_FALSE(looseRef);
+    EXPECT_EQ(Journal::Joined("loose.On"), "loose.OnDisable loose.OnDestroy");
+}
+
 } // namespace
 } // namespace engine::testing

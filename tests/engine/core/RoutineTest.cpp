@@ -186,5 +186,38 @@ TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
     EXPECT_EQ(c.world.routines().count(), 0u);
 }
 
+// Starts a routine from its own OnDestroy (a last sound, a fade) that touches it later.
+class LastWords : public Runner {
+public:
+    void OnDestroy() override {
+        StartCoroutine([](LastWords* self) -> Routine {
+            FrameLocal local;
+            co_await NextFrame();
+            self->Mark("after"); // must never run: the behaviour is gone
+        }(this));
+    }
+};
+
+TEST_F(Routines, ARoutineStartedInOnDestroyEndsWithItsBehaviour) {
+    for (bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "object destroyed" : "component destroyed");
+        GameObject* host = c.world.CreateObject("Host");
+        Ref<GameObject> hostRef = host;
+        auto* words = host->AddComponent<LastWords>();
+        c.Step();
+        Log::Clear();
+        if (wholeObject)
+            Destroy(host);
+        else
+            Destroy(words);
+        c.Step();
+        EXPECT_EQ(FrameLocal::alive, 0);
+        EXPECT_EQ(c.world.routines().count(), 0u);
+        c.Step(3); // a survivor would touch the freed behaviour here
+        if (hostRef) Destroy(hostRef.Get());
+        c.Step();
+    }
+}
+
 } // namespace
 } // namespace engine::testing

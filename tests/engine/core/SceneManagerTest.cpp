@@ -100,5 +100,68 @@ TEST_F(Scenes, ABadSceneLeavesTheCurrentOneAsItWas) {
     EXPECT_TRUE(Log::ContainsError("cannot open"));
 }
 
+// Leaves something behind when it goes, as a breaking crate drops debris or a holder its
+// item: a new object with a recorder, made in OnDisable or OnDestroy.
+class Litter : public Behaviour {
+public:
+    bool inDisable = false;
+    std::string label;
+    void OnDisable() override {
+        if (inDisable) Spawn();
+    }
+    void OnDestroy() override {
+        if (!inDisable) Spawn();
+    }
+
+private:
+    void Spawn() {
+        GameObject* go = gameObject().world().CreateObject("Debris-" + label);
+        go->AddComponent<Recorder>()->label = label;
+        // A prefab copy too, and a child of the new object.
+        gameObject().world().CreateObject("Bit", &go->transform());
+        Instantiate(*go)->name = "Copy-" + label;
+    }
+};
+
+TEST_F(Scenes, ObjectsMadeWhileASceneUnloadsGoWithIt) {
+    GameObject* local = c.Find("Local");
+    auto* a = local->AddComponent<Litter>();
+    a->label = "fromDisable";
+    a->inDisable = true;
+    local->AddComponent<Litter>()->label = "fromDestroy";
+    c.Step();
+    const size_t survivors = 1; // Keeper
+    Journal::Clear();
+    SceneManager::LoadScene("Second");
+    c.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+    for (const char* name : {"Debris-fromDisable", "Debris-fromDestroy", "Copy-fromDisable",
+                             "Copy-fromDestroy", "Bit"})
+        EXPECT_EQ(c.Find(name), nullptr) << name;
+    EXPECT_EQ(c.world.objectCount(), survivors + 1) << "Keeper and Next only";
+    EXPECT_EQ(Journal::Count("fromDestroy.OnDestroy"), 2) << "the debris and its copy went";
+    EXPECT_EQ(Journal::Count("fromDisable.OnDestroy"), 2);
+    Journal::Clear();
+    c.Step(2);
+    EXPECT_EQ(Journal::Joined("fromD"), "") << "nothing of the old scene plays in the new one";
+    std::vector<std::string> labels;
+    for (Recorder* r : FindObjectsOfType<Recorder>(true))
+        labels.push_back(r->label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"keep", "next"}));
+}
+
+TEST_F(Scenes, ObjectsMadeWhileTheWorldClosesAreFreedWithIt) {
+    const size_t before = ObjectTable::LiveCount();
+    {
+        SceneTestContext other;
+        other.world.CreateObject("Crate")->AddComponent<Litter>()->label = "atClose";
+        other.Step();
+        Journal::Clear();
+    }
+    EXPECT_EQ(Journal::Count("atClose.OnDestroy"), 2) << "what it left went the same way";
+    EXPECT_EQ(ObjectTable::LiveCount(), before);
+    c.world.MakeCurrent();
+}
+
 } // namespace
 } // namespace engine::testing

@@ -40,6 +40,29 @@ TEST(Time, FixedStepsFollowScaledTimeWithAtMostEightAFrame) {
     EXPECT_EQ(counter->fixed, 50);
 }
 
+TEST(Time, TheCapHoldsForTheScaledDeltaAtAnyTimeScale) {
+    struct Case {
+        double frame;
+        float scale;
+        double delta, unscaled;
+    };
+    const Case cases[] = {
+        {1.0 / 60, 2, 2.0 / 60, 1.0 / 60}, // under the cap: plain scaling
+        {0.25, 2, 0.333, 0.25},            // scaled past the cap
+        {1.0, 3, 0.333, 0.333},            // a stall at a high scale
+        {1.0, 0.5, 0.1665, 0.333},         // a stall at a low scale: cap, then scale
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.frame << " s at x" << k.scale);
+        SceneTestContext c;
+        Time::SetTimeScale(k.scale);
+        c.Step(1, k.frame);
+        EXPECT_NEAR(Time::deltaTime(), k.delta, 1e-4);
+        EXPECT_NEAR(Time::unscaledDeltaTime(), k.unscaled, 1e-4);
+        EXPECT_NEAR(Time::time(), k.delta, 1e-4) << "scaled time advances by deltaTime";
+    }
+}
+
 TEST(Input, KeysReadDownForOneFrameHeldWhileHeldAndUpOnRelease) {
     SceneTestContext c;
     InputFeed::SetKey(Key::Space, true);

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
+#include "engine/data/JsonText.h"
+
 #include "support/Recorder.h"
 #include "support/SceneTestContext.h"
 
@@ -14,6 +18,7 @@ class Sized : public Component {
 public:
     Vec3 size{1};
     float weight = 1;
+    int count = 0;
     enum class Kind { Small, Large } kind = Kind::Small;
     std::vector<Ref<Transform>> points;
     Ref<Recorder> owner;
@@ -25,6 +30,7 @@ public:
     static void Reflect(Reflector<Sized>& r) {
         r.Field("size", &Sized::size);
         r.Field("weight", &Sized::weight);
+        r.Field("count", &Sized::count);
         r.Field("kind", &Sized::kind);
         r.Field("points", &Sized::points);
         r.Field("owner", &Sized::owner);
@@ -141,8 +147,97 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"MissingPrefab", R"({"objects": [{"prefab": "NoSuchPrefab"}]})",
                 "NoSuchPrefab: prefab not found"},
         BadFile{"NotAList", R"({"objects": {"name": "A"}})", "expected a list of objects"},
-        BadFile{"TopLevelKey", R"({"object": []})", "unknown key \"object\""}),
+        BadFile{"TopLevelKey", R"({"object": []})", "unknown key \"object\""},
+        BadFile{"FloatOutOfRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "weight": 1e39}]}]})",
+                "Sized.weight: expected a number within the range of a float"},
+        BadFile{"VectorOutOfRange", R"({"objects": [{"name": "A", "position": [0, -1e300, 0]}]})",
+                "A: position: expected [x, y, z]"},
+        BadFile{"IntOutOfRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "count": 99999999999}]}]})",
+                "Sized.count: expected a whole number from -2147483648 to 2147483647"},
+        BadFile{"WholeFloatOutOfRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "count": 1e300}]}]})",
+                "Sized.count: expected a whole number from"},
+        BadFile{"PrefabPath", R"({"objects": [{"prefab": "../scenes/Map1"}]})",
+                "prefab name '../scenes/Map1' is not a plain name"},
+        BadFile{"PrefabFolder", R"({"objects": [{"prefab": "sub/Lamp"}]})",
+                "prefab name 'sub/Lamp' is not a plain name"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// Files as the game reads them: from the disk, through the whole reader. Each holds
+// what a damaged disk or a hostile edit may, and fails with one short line.
+TEST_F(Loader, HostileFilesFailWithOneShortLine) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lowlight-hostile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto nested = [](const std::string& open, const std::string& inner, const std::string& close,
+                     int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += open;
+        s += inner;
+        for (int i = 0; i < n; ++i)
+            s += close;
+        return s;
+    };
+    std::string wide = "[";
+    for (int i = 0; i < 20000; ++i)
+        wide += (i ? ", " : "") + std::to_string(i);
+    wide += "]";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"big", R"({"settings": {"render": {"fogEnd": 1e400}}, "objects": []})", "not valid JSON"},
+        {"small", R"({"objects": [{"name": "A", "position": [-1e400, 0, 0]}]})", "not valid JSON"},
+        {"edge", R"({"objects": [{"name": "A", "position": [1e309, 0, 0]}]})", "not valid JSON"},
+        {"utf8", "{\"objects\": [{\"name\": \"A\xff\xfe\"}]}", "not valid JSON"},
+        {"children",
+         R"({"objects": [)" + nested(R"({"name": "N", "children": [)", R"({"name": "L"})", "]}", 2000) +
+             "]}",
+         "nest deeper than 256 levels"},
+        {"arrays", R"({"objects": [], "//": )" + nested("[", "", "]", 200000) + "}",
+         "nest deeper than 256 levels"},
+        {"vector",
+         R"({"objects": [{"name": "A", "position": )" + nested("[", "1", "]", 5000) + "}]}",
+         "nest deeper than 256 levels"},
+        {"objects",
+         R"({"objects": [)" + nested(R"({"name": "N", "children": [)", R"({"name": "L"})", "]}", 120) +
+             "]}",
+         "objects nest deeper than 100 levels"},
+        {"wide", R"({"objects": [{"name": "A", "position": )" + wide + "}]}",
+         "A: position: expected [x, y, z], found [0,1,2,"},
+        {"truncated", R"({"objects": [{"name": "A")", "not valid JSON"},
+    };
+    for (const Case& k : cases) {
+        const std::string path = (dir / (std::string(k.name) + ".json")).string();
+        std::ofstream(path, std::ios::binary) << k.text;
+        Result<StagedScene> staged = SceneLoader::StageFile(c.world, path, k.name);
+        ASSERT_FALSE(staged) << k.name;
+        EXPECT_NE(staged.error().find(k.message), std::string::npos) << k.name << ": " << staged.error();
+        EXPECT_EQ(staged.error().find('\n'), std::string::npos) << k.name;
+        EXPECT_LT(staged.error().size(), 2 * kQuoteLimit + path.size() + 100) << k.name;
+    }
+    // Not a file at all: a folder in the scene's place.
+    std::filesystem::create_directories(dir / "folder.json");
+    EXPECT_FALSE(SceneLoader::StageFile(c.world, (dir / "folder.json").string(), "folder"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Loader, SceneNamesThatLeaveTheScenesFolderAreRefused) {
+    JsonSceneSource source(DefaultAssetsDir());
+    ASSERT_TRUE(source.Exists("Demo")) << "the assets hold a Demo scene";
+    for (const char* name : {"../scenes/Demo", "../../assets/scenes/Demo", "/etc/passwd", "a\\b", "",
+                             ".."}) {
+        EXPECT_FALSE(source.Exists(name)) << name;
+        Result<StagedScene> staged = source.Stage(c.world, name);
+        ASSERT_FALSE(staged) << name;
+        EXPECT_NE(staged.error().find("scene name"), std::string::npos) << staged.error();
+    }
+}
 
 class Prefabs : public Loader {
 protected:

@@ -110,6 +110,31 @@ const TriggerCase kTriggerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Physics, TriggerTest, ::testing::ValuesIn(kTriggerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Handles reuse freed slots, so after a scene's worth of churn a later object may hold a
+// lower handle than an earlier one. The order of callbacks must not follow that.
+TEST_F(PhysicsTest, TriggerCallbacksKeepTheirOrderWhateverWasFreedBefore) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "fresh slots" : "after churn");
+        std::vector<GameObject*> churn;
+        for (int i = 0; i < 40; ++i)
+            churn.push_back(Box("Crate", Vec3(50, 0, 0), Vec3(1)));
+        for (GameObject* go : churn)
+            world.Destroy(go);
+        Step();
+        Journal::Clear();
+        GameObject* zone = Box("Zone", Vec3(0), Vec3(2), "Default", true);
+        Log(zone, "zone");
+        GameObject* body = Ball("Body", Vec3(-0.5f, 0, 0), 0.25f, true);
+        body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        Log(body, "body");
+        Step();
+        EXPECT_EQ(Journal::Joined(), "zone+Body body+Zone");
+        world.Destroy(zone);
+        world.Destroy(body);
+        Step();
+    }
+}
+
 // A volume that acts once: it switches its own collider off when something enters.
 class OneShot : public Behaviour {
 public:

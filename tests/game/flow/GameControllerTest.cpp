@@ -88,8 +88,11 @@ TEST_F(Flow, ANewGameSpawnsThePlayerAndTheDroneAtTheMapsStartFacingItsYaw) {
     EXPECT_FALSE(gc->m_moveDrone);
 }
 
-TEST_F(Flow, ContinuingLoadsTheMapAfterTheStoredIndex) {
-    for (const auto& [stored, scene] : {std::pair{0, "Map1"}, std::pair{2, "Map3"}}) {
+TEST_F(Flow, ContinuingLoadsTheMapAfterTheStoredIndexAndNeverOnePastTheLast) {
+    // mapMax is 2: an index past the last map (7) or below the first reads as the last
+    // or the first map, never a scene that is not one of the game's maps.
+    for (const auto& [stored, scene] :
+         {std::pair{0, "Map1"}, std::pair{1, "Map2"}, std::pair{7, "Map2"}, std::pair{-3, "Map1"}}) {
         PrefsSave::LEVEL_CONTINUE_GAME = stored;
         gc->LoadGame();
         c.StepSeconds(1);

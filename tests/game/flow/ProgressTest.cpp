@@ -89,6 +89,20 @@ TEST_F(Progress, WinningTheLastMapShowsTheChapterCompleteScreenOnly) {
     EXPECT_EQ(UIManager::ins->shown(), MenuUI::WinFullChapterUI);
 }
 
+TEST_F(Progress, AStoredIndexPastTheLastMapWinsAsTheLastMapAndStoresNothingFurther) {
+    // Two maps; the store says 7 (a hand-edited store, an install that had more maps).
+    PrefsSave::SAVE_LEVEL_GAME = 7;
+    PrefsSave::LEVEL_CONTINUE_GAME = 7;
+    bool loaded = false;
+    manager->NextMap([&] { loaded = true; });
+    EXPECT_EQ(Events(), "WIN_LEVEL_002");
+    EXPECT_FALSE(loaded) << "no scene past the last map is ever asked for";
+    EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_LEVEL_GAME), 7) << "left as it was, never raised";
+    EXPECT_EQ(UIManager::ins->shown(), MenuUI::WinFullChapterUI);
+    EXPECT_EQ(manager->LevelIndex(), 1);
+    EXPECT_EQ(manager->ContinueLevelIndex(), 1);
+}
+
 TEST_F(Progress, LevelNumbersHaveNoLeadingZerosOfTheirOwn) {
     manager->mapMax = 20;
     PrefsSave::SAVE_LEVEL_GAME = 9;

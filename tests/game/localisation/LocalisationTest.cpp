@@ -124,8 +124,19 @@ TEST_F(Localisation, BadFilesFailWithALineAndKeepWhatWasLoaded) {
         const char* text;
         const char* says;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string badUtf8 = "{\"languages\": [{\"name\": \"Engl\xff\"}], \"terms\": {}}";
+    const std::string longTerm = std::string(5000, 'x');
+    const std::string longTermFile =
+        R"({"languages": [{"name": "English"}], "terms": {")" + longTerm + R"(": 1}})";
     const Case cases[] = {
-        {"not json", "not a JSON object"},
+        {"not json", "not valid JSON"},
+        {"[1]", "not a JSON object"},
+        {R"({"languages": [{"name": "English", "enabled": 1e400}], "terms": {}})",
+         "not valid JSON"},
+        {deep.c_str(), "nest deeper than 256"},
+        {badUtf8.c_str(), "not valid JSON"},
+        {longTermFile.c_str(), "more bytes): expected {language: text}"},
         {R"({"terms": {}})", "\"languages\""},
         {R"({"languages": [{"name": "English"}], "terms": {"A": {"French": "x"}}})",
          "terms.A.French: no such language"},
@@ -141,6 +152,7 @@ TEST_F(Localisation, BadFilesFailWithALineAndKeepWhatWasLoaded) {
         engine::Status s = Write("bad.json", k.text);
         ASSERT_FALSE(s) << k.text;
         EXPECT_NE(s.error().find(k.says), std::string::npos) << s.error();
+        EXPECT_LT(s.error().size(), 400u) << s.error();
     }
     EXPECT_FALSE(Localization::LoadFile(Path("missing.json")));
     EXPECT_EQ(Localization::currentLanguage(), "Spanish");

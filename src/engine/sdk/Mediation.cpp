@@ -1,0 +1,423 @@
+#include "engine/sdk/Mediation.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+constexpr int kErrorNoFill = 509;
+constexpr int kErrorShow = 520;
+
+struct Showing {
+    AdFormat format;
+    std::string placement;
+    uint64_t id;
+    double closesAt;
+};
+
+struct State {
+    std::array<AdFill, 3> fills{AdFill::Fill, AdFill::Fill,
+                                AdFill::Fill}; // inter, rewarded, banner
+    double loadSeconds = 0.5;
+    double showSeconds = 4;
+    bool initialized = false;
+    bool consent = false;
+    bool interstitialReady = false;
+    bool rewardedAvailable = false;
+    bool bannerLoaded = false;
+    bool bannerShown = false;
+    BannerPosition bannerPosition = BannerPosition::Bottom;
+    std::optional<Showing> showing;
+    uint64_t nextShow = 1;
+    std::array<int, 4> opened{};
+    Mediation::InterstitialEvents interstitial;
+    Mediation::RewardedEvents rewarded;
+    Mediation::BannerEvents banner;
+    std::function<void(const ImpressionData&)> impression;
+};
+State& S() {
+    static State s;
+    return s;
+}
+std::function<void(AdFormat, bool)>& Presenter() {
+    static std::function<void(AdFormat, bool)> p;
+    return p;
+}
+
+size_t Slot(AdFormat f) {
+    return f == AdFormat::Interstitial ? 0 : f == AdFormat::Rewarded ? 1 : 2;
+}
+
+void Post(double seconds, std::function<void()> fn) {
+    World::Current().GetSystem<SdkCallbackQueue>().Post(seconds, std::move(fn));
+}
+
+// Raises a copy of the handler, so the handler may resubscribe while it runs.
+template <class F, class... A> void Raise(const F& handler, const A&... args) {
+    if (F copy = handler) copy(args...);
+}
+
+void Impression(AdFormat format, const std::string& placement) {
+    ImpressionData d;
+    d.adNetwork = "standin_network";
+    d.placement = placement.empty() ? "DefaultPlacement" : placement;
+    switch (format) {
+    case AdFormat::Interstitial:
+        d.adUnit = "interstitial";
+        d.instanceName = "standin_interstitial";
+        d.revenue = 0.0025;
+        break;
+    case AdFormat::Rewarded:
+        d.adUnit = "rewarded_video";
+        d.instanceName = "standin_rewarded";
+        d.revenue = 0.012;
+        break;
+    default:
+        d.adUnit = "banner";
+        d.instanceName = "standin_banner";
+        d.revenue = 0.0004;
+        break;
+    }
+    Raise(S().impression, d);
+}
+
+// The viewer is done with the advertisement `id`: early (close button) or at its end.
+void Finish(uint64_t id, bool watchedToEnd) {
+    State& s = S();
+    if (!s.showing || s.showing->id != id) return;
+    const Showing done = *s.showing;
+    s.showing.reset();
+    Log::Infof("mediation: ", AdStandIns::FormatName(done.format), " closed",
+               watchedToEnd ? "" : " early");
+    Mediation::Present(done.format, false);
+    if (done.format == AdFormat::Rewarded) {
+        if (watchedToEnd) Raise(s.rewarded.onRewarded, done.placement);
+        Raise(S().rewarded.onClosed);
+    } else {
+        Raise(s.interstitial.onClosed);
+    }
+}
+
+void Open(AdFormat format, const std::string& placement) {
+    State& s = S();
+    const uint64_t id = s.nextShow++;
+    s.showing = Showing{format, placement, id, World::Current().clock().realtime + s.showSeconds};
+    Post(0, [format, placement, id] {
+        State& st = S();
+        if (!st.showing || st.showing->id != id) return;
+        ++st.opened[static_cast<size_t>(format)];
+        Log::Infof("mediation: ", AdStandIns::FormatName(format), " opened");
+        Mediation::Present(format, true);
+        if (format == AdFormat::Rewarded) {
+            Raise(st.rewarded.onOpened);
+        } else {
+            Raise(st.interstitial.onOpened);
+            Raise(S().interstitial.onShowSucceeded);
+        }
+        Impression(format, placement);
+    });
+    Post(s.showSeconds, [id] { Finish(id, true); });
+}
+
+} // namespace
+
+AdFill AdStandIns::fill(AdFormat format) {
+    if (format == AdFormat::AppOpen) return AppOpenAdSdk::fill();
+    return S().fills[Slot(format)];
+}
+
+void AdStandIns::SetFill(AdFormat format, AdFill fill) {
+    if (format == AdFormat::AppOpen) {
+        AppOpenAdSdk::SetFill(fill);
+        return;
+    }
+    S().fills[Slot(format)] = fill;
+    if (fill != AdFill::NoFill) return;
+    switch (format) {
+    case AdFormat::Interstitial:
+        S().interstitialReady = false;
+        break;
+    case AdFormat::Rewarded:
+        S().rewardedAvailable = false;
+        break;
+    default:
+        S().bannerLoaded = false;
+        break;
+    }
+}
+
+void AdStandIns::SetFillAll(AdFill fill) {
+    for (AdFormat f :
+         {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
+        SetFill(f, fill);
+}
+
+std::optional<AdFormat> AdStandIns::ParseFormat(std::string_view text) {
+    if (text == "appopen") return AdFormat::AppOpen;
+    if (text == "interstitial") return AdFormat::Interstitial;
+    if (text == "rewarded") return AdFormat::Rewarded;
+    if (text == "banner") return AdFormat::Banner;
+    return std::nullopt;
+}
+
+std::string_view AdStandIns::FormatName(AdFormat format) {
+    switch (format) {
+    case AdFormat::AppOpen:
+        return "appopen";
+    case AdFormat::Interstitial:
+        return "interstitial";
+    case AdFormat::Rewarded:
+        return "rewarded";
+    case AdFormat::Banner:
+        return "banner";
+    }
+    return "appopen";
+}
+
+Result<std::vector<std::pair<AdFormat, AdFill>>> AdStandIns::ParseOption(std::string_view text) {
+    using Settings = std::vector<std::pair<AdFormat, AdFill>>;
+    Settings settings;
+    if (std::optional<AdFill> all = AppOpenAdSdk::ParseFill(text)) {
+        for (AdFormat f :
+             {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
+            settings.emplace_back(f, *all);
+        return settings;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item = text.substr(start, comma - start);
+        const size_t eq = item.find('=');
+        std::optional<AdFormat> format;
+        std::optional<AdFill> fill;
+        if (eq != std::string_view::npos) {
+            format = ParseFormat(item.substr(0, eq));
+            fill = AppOpenAdSdk::ParseFill(item.substr(eq + 1));
+        }
+        if (!format || !fill)
+            return Result<Settings>::Error(
+                Str("expected fill, nofill, fail or a list of format=mode (formats appopen, "
+                    "interstitial, rewarded, banner), not '",
+                    item, "'"));
+        settings.emplace_back(*format, *fill);
+        start = comma + 1;
+    }
+    return settings;
+}
+
+Status AdStandIns::ApplyOption(std::string_view text) {
+    auto settings = ParseOption(text);
+    if (!settings) return Status::Error(settings.error());
+    for (auto [format, fill] : settings.value())
+        SetFill(format, fill);
+    return {};
+}
+
+std::string AdStandIns::Describe() {
+    std::ostringstream out;
+    bool first = true;
+    for (AdFormat f :
+         {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) {
+        out << (first ? "" : " ") << FormatName(f) << '=' << AppOpenAdSdk::FillName(fill(f));
+        first = false;
+    }
+    return out.str();
+}
+
+std::string ImpressionData::ToString() const {
+    return Str("{adNetwork: ", adNetwork, ", adUnit: ", adUnit, ", instanceName: ", instanceName,
+               ", placement: ", placement, ", revenue: ", revenue, "}");
+}
+
+Mediation::InterstitialEvents& Mediation::interstitial() {
+    return S().interstitial;
+}
+Mediation::RewardedEvents& Mediation::rewarded() {
+    return S().rewarded;
+}
+Mediation::BannerEvents& Mediation::banner() {
+    return S().banner;
+}
+void Mediation::SetImpressionHandler(std::function<void(const ImpressionData&)> handler) {
+    S().impression = std::move(handler);
+}
+
+void Mediation::Init(const std::string& appKey, std::function<void()> onCompleted) {
+    Log::Infof("mediation: initialising with app key '", appKey, "'");
+    Post(0, [done = std::move(onCompleted)] {
+        S().initialized = true;
+        if (done) done();
+    });
+}
+bool Mediation::initialized() {
+    return S().initialized;
+}
+void Mediation::SetConsent(bool consent) {
+    S().consent = consent;
+}
+bool Mediation::consent() {
+    return S().consent;
+}
+void Mediation::ValidateIntegration() {
+    Log::Info("mediation: integration of the local stand-in is valid");
+}
+void Mediation::OnApplicationPause(bool paused) {
+    Log::Infof("mediation: application ", paused ? "paused" : "resumed");
+}
+
+void Mediation::LoadInterstitial() {
+    const AdFill fill = S().fills[Slot(AdFormat::Interstitial)];
+    Post(S().loadSeconds, [fill] {
+        if (fill == AdFill::NoFill) {
+            S().interstitialReady = false;
+            Raise(S().interstitial.onLoadFailed, AdError{kErrorNoFill, "No fill."});
+            return;
+        }
+        S().interstitialReady = true;
+        Raise(S().interstitial.onReady);
+    });
+}
+bool Mediation::IsInterstitialReady() {
+    return S().interstitialReady;
+}
+void Mediation::ShowInterstitial(const std::string& placement) {
+    State& s = S();
+    if (!s.interstitialReady || s.showing ||
+        s.fills[Slot(AdFormat::Interstitial)] == AdFill::Fail) {
+        const std::string why = !s.interstitialReady ? "No interstitial is ready."
+                                : s.showing          ? "Another advertisement is on screen."
+                                                     : "The interstitial failed to show.";
+        s.interstitialReady = false;
+        Post(0, [why] { Raise(S().interstitial.onShowFailed, AdError{kErrorShow, why}); });
+        return;
+    }
+    s.interstitialReady = false;
+    Open(AdFormat::Interstitial, placement);
+}
+
+void Mediation::LoadRewardedVideo() {
+    const AdFill fill = S().fills[Slot(AdFormat::Rewarded)];
+    Post(S().loadSeconds, [fill] {
+        if (fill == AdFill::NoFill) {
+            S().rewardedAvailable = false;
+            Raise(S().rewarded.onUnavailable);
+            return;
+        }
+        S().rewardedAvailable = true;
+        Raise(S().rewarded.onAvailable);
+    });
+}
+bool Mediation::IsRewardedVideoAvailable() {
+    return S().rewardedAvailable;
+}
+void Mediation::ShowRewardedVideo(const std::string& placement) {
+    State& s = S();
+    if (!s.rewardedAvailable || s.showing || s.fills[Slot(AdFormat::Rewarded)] == AdFill::Fail) {
+        const std::string why = !s.rewardedAvailable ? "No rewarded video is available."
+                                : s.showing          ? "Another advertisement is on screen."
+                                                     : "The rewarded video failed to show.";
+        s.rewardedAvailable = false;
+        Post(0, [why] { Raise(S().rewarded.onShowFailed, AdError{kErrorShow, why}); });
+        return;
+    }
+    s.rewardedAvailable = false;
+    Open(AdFormat::Rewarded, placement);
+}
+
+void Mediation::LoadBanner(BannerPosition position) {
+    S().bannerPosition = position;
+    const AdFill fill = S().fills[Slot(AdFormat::Banner)];
+    Post(S().loadSeconds, [fill] {
+        if (fill != AdFill::Fill) {
+            S().bannerLoaded = false;
+            Raise(S().banner.onLoadFailed, AdError{kErrorNoFill, "No banner to show."});
+            return;
+        }
+        S().bannerLoaded = true;
+        Raise(S().banner.onLoaded);
+        if (S().bannerShown) Impression(AdFormat::Banner, "");
+    });
+}
+void Mediation::DisplayBanner() {
+    if (S().bannerShown) return;
+    S().bannerShown = true;
+    if (S().bannerLoaded) Post(0, [] { Impression(AdFormat::Banner, ""); });
+}
+void Mediation::HideBanner() {
+    S().bannerShown = false;
+}
+void Mediation::DestroyBanner() {
+    S().bannerShown = false;
+    S().bannerLoaded = false;
+}
+bool Mediation::bannerLoaded() {
+    return S().bannerLoaded;
+}
+bool Mediation::bannerShown() {
+    return S().bannerShown;
+}
+
+std::optional<AdFormat> Mediation::showing() {
+    if (!S().showing) {
+        if (AppOpenAdSdk::showing()) return AdFormat::AppOpen;
+        return std::nullopt;
+    }
+    return S().showing->format;
+}
+double Mediation::secondsLeft() {
+    if (!S().showing) return AppOpenAdSdk::secondsLeft();
+    return std::max(0.0, S().showing->closesAt - World::Current().clock().realtime);
+}
+void Mediation::Close() {
+    if (!S().showing) {
+        AppOpenAdSdk::CloseShowing();
+        return;
+    }
+    const uint64_t id = S().showing->id;
+    // Raised in a later frame, as every event of the stand-in.
+    Post(0, [id] { Finish(id, false); });
+}
+void Mediation::Click() {
+    if (!S().showing) return;
+    const AdFormat format = S().showing->format;
+    Post(0, [format] {
+        if (format == AdFormat::Rewarded)
+            Raise(S().rewarded.onClicked);
+        else
+            Raise(S().interstitial.onClicked);
+    });
+}
+
+double Mediation::loadSeconds() {
+    return S().loadSeconds;
+}
+void Mediation::SetLoadSeconds(double seconds) {
+    S().loadSeconds = std::max(0.0, seconds);
+}
+double Mediation::showSeconds() {
+    return S().showSeconds;
+}
+void Mediation::SetShowSeconds(double seconds) {
+    S().showSeconds = std::max(0.0, seconds);
+}
+int Mediation::openedCount(AdFormat format) {
+    return S().opened[static_cast<size_t>(format)];
+}
+
+void Mediation::SetPresenter(std::function<void(AdFormat, bool)> presenter) {
+    Presenter() = std::move(presenter);
+}
+void Mediation::Present(AdFormat format, bool shown) {
+    if (auto p = Presenter()) p(format, shown);
+}
+
+void Mediation::Reset() {
+    S() = State{};
+}
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#include "game/level/LevelTypes.h"
+
+#include "engine/core/TypeInfo.h"
+#include "game/level/BoxTriggerEvent.h"
+#include "game/level/CorridorSwitches.h"
+#include "game/level/MoveVolumes.h"
+#include "game/level/PopupVolumes.h"
+#include "game/ui/GamePlaySpeech.h"
+
+namespace game {
+
+void RegisterLevelTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Add<BoxTriggerEvent>("BoxTriggerEvent");
+    TypeRegistry::Add<BoxColliderSetNameShowPop>("BoxColliderSetNameShowPop");
+    TypeRegistry::Add<BoxColliderShowPop>("BoxColliderShowPop");
+    TypeRegistry::Add<ShowPopColliderTrigger>("ShowPopColliderTrigger");
+    TypeRegistry::Add<BoxPlayAudioSpeech>("BoxPlayAudioSpeech");
+    TypeRegistry::Add<BoxAddParentPlayer>("BoxAddParentPlayer");
+    TypeRegistry::Add<BoxMoveObjPosition>("BoxMoveObjPosition");
+    TypeRegistry::Add<BoxMoveElevatorEndMap>("BoxMoveElevatorEndMap");
+    TypeRegistry::Add<BoxFlyPlayer>("BoxFlyPlayer");
+    TypeRegistry::Add<SwitchMoveCorridor1>("SwitchMoveCorridor1");
+    TypeRegistry::Add<SwitchMoveCorridor2>("SwitchMoveCorridor2");
+    // The HUD part that the speech volumes and scenes address.
+    TypeRegistry::Add<GamePlaySpeech>("GamePlaySpeech");
+}
+
+} // namespace game

@@ -1,0 +1,134 @@
+#include "game/level/PopupVolumes.h"
+
+#include "game/flow/GameController.h"
+#include "game/flow/MapController.h"
+#include "game/level/Peers.h"
+#include "game/level/VolumeSupport.h"
+#include "game/services/ManagerAds.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+using namespace engine;
+
+namespace {
+MapController* Map() {
+    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+}
+} // namespace
+
+// --- BoxColliderSetNameShowPop ---------------------------------------------------------
+
+void BoxColliderSetNameShowPop::Start() {
+    OwnBoxCollider(*this, m_boxCollider, m_reported);
+}
+
+void BoxColliderSetNameShowPop::OnTriggerEnter(Collider& other) {
+    if (!IsPlayer(other) || !OwnBoxCollider(*this, m_boxCollider, m_reported)) return;
+    if (MapController* map = Map(); map && !map->GetCanShowPop(m_namePop))
+        map->SetShowPop(m_namePop, true);
+    ActiveListBoxAlike(false);
+    SetBoxCollider(false);
+}
+
+void BoxColliderSetNameShowPop::SetBoxCollider(bool _stage) {
+    if (m_boxCollider) m_boxCollider->SetEnabled(_stage);
+}
+
+void BoxColliderSetNameShowPop::ActiveListBoxAlike(bool _stage) {
+    SetActiveAll(m_lstObjBoxAlike, _stage);
+}
+
+void BoxColliderSetNameShowPop::Reflect(Reflector<BoxColliderSetNameShowPop>& r) {
+    r.Field("m_lstObjBoxAlike", &BoxColliderSetNameShowPop::m_lstObjBoxAlike);
+    r.Field("m_namePop", &BoxColliderSetNameShowPop::m_namePop);
+    r.Field("m_boxCollider", &BoxColliderSetNameShowPop::m_boxCollider);
+    r.Op("SetBoxCollider", &BoxColliderSetNameShowPop::SetBoxCollider);
+    r.Op("ActiveListBoxAlike", &BoxColliderSetNameShowPop::ActiveListBoxAlike);
+}
+
+// --- BoxColliderShowPop ----------------------------------------------------------------
+
+void BoxColliderShowPop::Start() {
+    OwnBoxCollider(*this, m_boxCollider, m_reported);
+}
+
+void BoxColliderShowPop::OnTriggerEnter(Collider& other) {
+    if (!IsPlayer(other) || !OwnBoxCollider(*this, m_boxCollider, m_reported)) return;
+    SetBoxCollider(false);
+    if (MapController* map = Map()) {
+        map->SetShowPop(m_namePopShow, true);
+        map->SetShowPop(m_namePopStop, false);
+    }
+    if (m_stopShowAds && ManagerAds::ins)
+        peers::CallOp(ManagerAds::ins.Get(), "StopCheckShowAdsAuto");
+}
+
+void BoxColliderShowPop::SetBoxCollider(bool _stage) {
+    if (m_boxCollider) m_boxCollider->SetEnabled(_stage);
+}
+
+void BoxColliderShowPop::Reflect(Reflector<BoxColliderShowPop>& r) {
+    r.Field("m_namePopShow", &BoxColliderShowPop::m_namePopShow);
+    r.Field("m_namePopStop", &BoxColliderShowPop::m_namePopStop);
+    r.Field("m_stopShowAds", &BoxColliderShowPop::m_stopShowAds);
+    r.Field("m_boxCollider", &BoxColliderShowPop::m_boxCollider);
+    r.Op("SetBoxCollider", &BoxColliderShowPop::SetBoxCollider);
+}
+
+// --- ShowPopColliderTrigger ------------------------------------------------------------
+
+void ShowPopColliderTrigger::OnTriggerStay(Collider& other) {
+    if (!IsPlayer(other)) return;
+    ManagerAds* ads = ManagerAds::ins.Get();
+    if (!ads || ads->checkNotShowAds || m_namePop.empty()) return;
+    const std::optional<Json> countdown = peers::ReadField(ads, "timeShowAdsInGame");
+    if (!countdown || !countdown->is_number() || countdown->get<double>() > 0) return;
+
+    if (PopupManager::ins && PopupManager::ins->itemRewardsPopup) {
+        UIControl* popup = PopupManager::ins->itemRewardsPopup.Get();
+        peers::WriteField(popup, "namePop", m_namePop);
+        peers::WriteField(popup, "m_showWait", true);
+    }
+    if (UIManager::ins && UIManager::ins->gamePlay)
+        peers::CallOp(UIManager::ins->gamePlay.Get(), "ShowNotifacation");
+    SetActiveAll(m_objActiveFale, false);
+    gameObject().SetActive(false);
+}
+
+void ShowPopColliderTrigger::Reflect(Reflector<ShowPopColliderTrigger>& r) {
+    r.Field("m_objActiveFale", &ShowPopColliderTrigger::m_objActiveFale);
+    r.Field("m_namePop", &ShowPopColliderTrigger::m_namePop);
+}
+
+// --- BoxPlayAudioSpeech ----------------------------------------------------------------
+
+void BoxPlayAudioSpeech::Start() {
+    OwnBoxCollider(*this, m_BoxCollider, m_reported);
+}
+
+void BoxPlayAudioSpeech::OnTriggerEnter(Collider& other) {
+    if (!IsPlayer(other) || !OwnBoxCollider(*this, m_BoxCollider, m_reported)) return;
+    SetBoxCollider(false);
+}
+
+void BoxPlayAudioSpeech::SetBoxCollider(bool _stage) {
+    if (m_BoxCollider) m_BoxCollider->SetEnabled(_stage);
+}
+
+void BoxPlayAudioSpeech::ActiveMirloSpeech(bool _stage) {
+    if (m_objMirloDefault) m_objMirloDefault->SetActive(!_stage);
+    if (m_objMirloScale) m_objMirloScale->SetActive(_stage);
+}
+
+void BoxPlayAudioSpeech::Reflect(Reflector<BoxPlayAudioSpeech>& r) {
+    r.Field("m_nameTextSpeech", &BoxPlayAudioSpeech::m_nameTextSpeech);
+    r.Field("m_objMirloScale", &BoxPlayAudioSpeech::m_objMirloScale);
+    r.Field("m_objMirloDefault", &BoxPlayAudioSpeech::m_objMirloDefault);
+    r.Field("m_BoxCollider", &BoxPlayAudioSpeech::m_BoxCollider);
+    r.Op("SetBoxCollider", &BoxPlayAudioSpeech::SetBoxCollider);
+    r.Op("ActiveMirloSpeech", &BoxPlayAudioSpeech::ActiveMirloSpeech);
+}
+
+} // namespace game

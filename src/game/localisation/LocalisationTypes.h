@@ -1,0 +1,5 @@
+#pragma once
+namespace game {
+// The language pieces, by name, for the scene files.
+void RegisterLocalisationTypes();
+} // namespace game

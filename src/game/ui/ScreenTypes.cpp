@@ -1,0 +1,27 @@
+#include "game/ui/ScreenTypes.h"
+
+#include "engine/core/TypeInfo.h"
+#include "game/ui/ChooseChapter.h"
+#include "game/ui/HomeUI.h"
+#include "game/ui/IntroUI.h"
+#include "game/ui/Popups.h"
+#include "game/ui/ResultScreens.h"
+
+namespace game {
+
+void RegisterScreenTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Add<HomeUI>("HomeUI");
+    TypeRegistry::Add<IntroUI>("IntroUI");
+    TypeRegistry::Add<ChooseChapter>("ChooseChapter");
+    TypeRegistry::Add<LoseUI>("LoseUI");
+    TypeRegistry::Add<WinUI>("WinUI");
+    TypeRegistry::Add<WinFullChapterUI>("WinFullChapterUI");
+    TypeRegistry::Add<PausePopup>("PausePopup");
+    TypeRegistry::Add<ItemRewardsPopup>("ItemRewardsPopup");
+    TypeRegistry::Add<SettingsPopup>("SettingsPopup");
+    TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
+    TypeRegistry::Add<RateUsPopup>("RateUsPopup");
+}
+
+} // namespace game

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "game/localisation/LanguageChoice.h"
+#include "game/localisation/SpeechVoices.h"
+#include "game/ui/PreConstsTextSpeech.h"
+
+namespace game {
+namespace {
+
+double Rms(const engine::AudioClip& clip) {
+    double sum = 0;
+    for (float s : clip.samples)
+        sum += static_cast<double>(s) * s;
+    return clip.samples.empty() ? 0 : std::sqrt(sum / clip.samples.size());
+}
+
+// The build speaks every line in every language; one line's six recordings are heard.
+TEST(Voices, EachLanguageHasAnAudibleRecordingOfALine) {
+    const std::string key = PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO;
+    for (const char* language : kGameLanguages) {
+        const std::string path = SpeechVoices::VoicePath(language, key);
+        engine::Result<engine::AudioClipPtr> clip = SpeechVoices::ReadWav(path, key);
+        ASSERT_TRUE(clip) << clip.status().error()
+                          << " (the build makes the recordings with espeak-ng and sox)";
+        EXPECT_GT(clip.value()->length(), 0.8) << language;
+        EXPECT_LT(clip.value()->length(), 15) << language;
+        EXPECT_GT(Rms(*clip.value()), 0.02) << language << ": silent";
+    }
+}
+
+TEST(Voices, AFileThatIsNotSixteenBitPcmIsRefusedWithItsReason) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lowlight-wav-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream((dir / name).string(), std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    std::string eightBit("RIFF\x24\0\0\0WAVEfmt "
+                         "\x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\0\0\0\0",
+                         44);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {(dir / "none.wav").string(), "cannot be read"},
+        {write("text.wav", "hello, not a sound"), "not a WAVE file"},
+        {write("eight.wav", eightBit), "expected 16-bit PCM"},
+    };
+    for (const Case& k : cases) {
+        engine::Result<engine::AudioClipPtr> clip = SpeechVoices::ReadWav(k.path, "x");
+        ASSERT_FALSE(clip) << k.path;
+        EXPECT_NE(clip.status().error().find(k.reason), std::string::npos) << clip.status().error();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace game

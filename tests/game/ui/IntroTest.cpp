@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/Localization.h"
+#include "game/persistence/PrefsSave.h"
+#include "game/support/GameTestSupport.h"
+#include "game/ui/IntroUI.h"
+#include "game/ui/UIManager.h"
+#include "support/SceneTestContext.h"
+
+namespace game {
+namespace {
+
+using engine::testing::SceneTestContext;
+
+// The intro with two pictures, its clock and skip buttons, the cover, and the flow
+// controller that its end starts a new game with (Map1 is an empty scene).
+constexpr const char* kIntro = R"({"objects": [
+  {"name": "GC", "components": [{"type": "GameController"}, {"type": "GameManager", "mapMax": 2}]},
+  {"name": "Canvas", "components": [{"type": "UIManager", "introUI": "Canvas/Intro"}], "children": [
+    {"name": "Intro", "active": false, "components": [{"type": "IntroUI", "menuUI": "IntroUI",
+        "m_arrImageNeedleHours": ["Canvas/Intro/H0", "Canvas/Intro/H1"], "m_arrSpriteIntro": ["one", "two"],
+        "m_bgChangeColor": "Canvas/Intro/Cover", "m_btnClock": "Canvas/Intro/Clock",
+        "m_btnSkipAll": "Canvas/Intro/Skip", "m_imageIntro": "Canvas/Intro/Picture",
+        "m_imageClock": "Canvas/Intro/Clock", "m_txtStory": "Canvas/Intro/Story",
+        "m_lstStoryTerms": ["Intro/Story1", "Intro/Story2"], "m_charactersPerSecond": 10}],
+     "children": [{"name": "H0"}, {"name": "H1"}, {"name": "Picture", "components": [{"type": "Image"}]},
+                  {"name": "Story", "components": [{"type": "Text"}]},
+                  {"name": "Clock", "components": [{"type": "Image"}, {"type": "Button"}]},
+                  {"name": "Skip", "components": [{"type": "Image"}, {"type": "Button"}]},
+                  {"name": "Cover", "active": false, "components": [{"type": "Image"}]}]}]}]})";
+
+class Intro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::RegisterTypesForGameTests();
+        Localization::Reset();
+        ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+        c.AddScene("Map1", R"({"objects": [{"name": "Map1"}]})");
+        ASSERT_TRUE(c.Load(kIntro, "InGame"));
+        c.Step();
+        UIManager::ins->ShowUI(MenuUI::IntroUI);
+        intro = c.Get<IntroUI>("Canvas/Intro");
+    }
+    void TearDown() override { Localization::Reset(); }
+    bool Interactable(const char* path) const {
+        return c.Get<engine::ui::Button>(path)->interactable();
+    }
+    bool Active(const char* path) const { return c.Find(path)->activeSelf(); }
+    std::string Scene() const { return engine::SceneManager::GetActiveScene().name; }
+
+    testing::ScratchDataFolder data{"intro"};
+    SceneTestContext c;
+    IntroUI* intro = nullptr;
+};
+
+TEST_F(Intro, ItOpensOnItsFirstPictureAndTypesItsLineOut) {
+    EXPECT_EQ(intro->numberIntro, 0);
+    EXPECT_TRUE(Active("Canvas/Intro/H0"));
+    EXPECT_FALSE(Active("Canvas/Intro/H1"));
+    EXPECT_EQ(c.Get<engine::ui::Image>("Canvas/Intro/Picture")->sprite(), "one");
+    c.StepSeconds(1);
+    EXPECT_EQ(intro->typedText(), "The night ");
+    c.StepSeconds(10);
+    EXPECT_EQ(c.Get<engine::ui::Text>("Canvas/Intro/Story")->text(),
+              Localization::TryGetTranslation("Intro/Story1").value());
+
+    // Letters, not bytes: a shown again intro types whole Vietnamese letters.
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Vietnamese"));
+    UIManager::ins->ShowUI(MenuUI::None);
+    UIManager::ins->ShowUI(MenuUI::IntroUI);
+    c.StepSeconds(0.5);
+    EXPECT_EQ(intro->typedText(), "Ca đê");
+}
+
+TEST_F(Intro, TheClockAnswersAfterItsFadeAndTheSkipButtonAfterSixSeconds) {
+    EXPECT_FALSE(Interactable("Canvas/Intro/Clock"));
+    EXPECT_FALSE(Interactable("Canvas/Intro/Skip"));
+    c.StepSeconds(3.4);
+    EXPECT_FALSE(Interactable("Canvas/Intro/Clock"));
+    c.StepSeconds(0.2);
+    EXPECT_TRUE(Interactable("Canvas/Intro/Clock"));
+    EXPECT_FALSE(Interactable("Canvas/Intro/Skip"));
+    c.StepSeconds(3.5);
+    EXPECT_TRUE(Interactable("Canvas/Intro/Skip"));
+    EXPECT_NEAR(c.Find("Canvas/Intro/Skip")->transform().localScale().x, 1.5f, 1e-4);
+}
+
+TEST_F(Intro, TheClockTurnsThePicturesAndThePastTheLastStartsOneNewGame) {
+    c.StepSeconds(4);
+    intro->SkipOneImageIntro();
+    EXPECT_FALSE(Interactable("Canvas/Intro/Clock")) << "until the picture has turned";
+    c.StepSeconds(1.1);
+    EXPECT_EQ(intro->numberIntro, 1);
+    EXPECT_FALSE(Active("Canvas/Intro/H0"));
+    EXPECT_TRUE(Active("Canvas/Intro/H1"));
+    EXPECT_EQ(c.Get<engine::ui::Image>("Canvas/Intro/Picture")->sprite(), "two");
+    EXPECT_TRUE(Interactable("Canvas/Intro/Clock"));
+
+    PrefsSave::SAVE_LEVEL_GAME = 1;
+    intro->SkipOneImageIntro();
+    c.StepSeconds(0.4);
+    EXPECT_EQ(Scene(), "InGame") << "the cover darkens first";
+    c.StepSeconds(0.3);
+    EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_INTRO), 1);
+    EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_LEVEL_GAME), 0) << "a new game";
+    c.StepSeconds(0.5);
+    EXPECT_EQ(Scene(), "Map1");
+}
+
+TEST_F(Intro, SkippingTwiceStartsOneNewGameAndShowingItAgainStartsOver) {
+    c.StepSeconds(7);
+    intro->SkipFullIntro();
+    PrefsSave::SAVE_LEVEL_GAME = 1; // a second start would reset it again
+    intro->SkipFullIntro();
+    EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_LEVEL_GAME), 1);
+
+    UIManager::ins->ShowUI(MenuUI::HomeUI);
+    UIManager::ins->ShowUI(MenuUI::IntroUI);
+    EXPECT_EQ(intro->numberIntro, 0);
+    EXPECT_FALSE(Interactable("Canvas/Intro/Skip"));
+    PrefsSave::SAVE_LEVEL_GAME = 1;
+    intro->SkipFullIntro();
+    EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_LEVEL_GAME), 0) << "a new showing may start a game";
+}
+
+} // namespace
+} // namespace game

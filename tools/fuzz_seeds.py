@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seeds of the fuzz corpus (tests/fuzz/corpus/<target>/) that
+cannot be copied from assets/ or the tests: save files in the codec's byte form, and
+small hostile inputs of each kind. tools/fuzz.sh adds the current assets and scripts
+at run time; this script only needs running when the seeds change."""
+import json
+import os
+import struct
+import sys
+
+root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fuzz", "corpus")
+
+
+def put(target, name, data):
+    folder = os.path.join(root, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+def text(s):
+    b = s.encode() if isinstance(s, str) else s
+    return struct.pack("<I", len(b)) + b
+
+
+def fnv(b):
+    h = 2166136261
+    for c in b:
+        h = ((h ^ c) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def save(maps, levels):
+    out = b"LLSV" + bytes([1]) + text("Save") + struct.pack("<H", 2)
+    out += text("mapActive") + bytes([1, 0 if maps is None else 1])
+    if maps is not None:
+        out += struct.pack("<I", len(maps)) + b"".join(struct.pack("<i", v) for v in maps)
+    out += text("fbLevelStartMap") + bytes([2, 0 if levels is None else 1])
+    if levels is not None:
+        out += struct.pack("<I", len(levels)) + b"".join(text(s) for s in levels)
+    return out + struct.pack("<I", fnv(out))
+
+
+put("save", "maps.kha", save([0, 1], None))
+put("save", "levels.kha", save(None, ["", "Map1", "Map2"]))
+put("save", "both.kha", save([0, 2147483647, -1], ["Map1"]))
+put("save", "bad-utf8.kha", save(None, [b"\xff\xfe"]))
+
+prefs = {"Save_level_Game": {"i": 2}, "SAVEVOLUMESOUND": {"f": 0.5},
+         "Language": {"s": "Spanish"}, "Level_Continue_Game": {"i": 1}}
+put("preferences", "store.json", json.dumps(prefs))
+put("preferences", "edges.json",
+    '{"a": {"i": 2147483647}, "b": {"i": -2147483648}, "c": {"f": 5e-324}, "d": {"f": 1e308},'
+    ' "e": {"s": ""}, "f": {"x": 1}, "g": {"f": null}, "h": {"i": 99999999999}}')
+
+put("localisation", "small.json", json.dumps({
+    "languages": [{"name": "English", "code": "en"}, {"name": "Portuguese (Brazil)", "code": "pt-BR"},
+                  {"name": "Klingon", "code": "tlh", "enabled": False}],
+    "terms": {"Loading/Caption": {"English": "Loading...", "Portuguese (Brazil)": "Carregando..."}}}))
+
+put("scene", "hostile-numbers.json",
+    '{"settings": {"render": {"fogEnd": 1e300}}, "objects": [{"name": "A", "position": [1e39, 0, 0],'
+    ' "layer": 99999999999, "components": [{"type": "Transform"}]}]}')
+put("scene", "prefab-names.json",
+    '{"objects": [{"prefab": "ExampleFigure", "name": "F"}, {"prefab": "../scenes/Map1"}]}')
+nested = {"name": "N"}
+for i in range(40):
+    nested = {"name": "N%d" % i, "children": [nested]}
+put("scene", "nested.json", json.dumps({"objects": [nested]}))
+
+put("script", "numbers.txt", "wait 0.1\nframes 3\nframes 2147483648\nwait 1e300\ntimescale 2\n")
+put("script", "values.txt",
+    'set Rig:Transform.position [1, 2, 3]\nexpect Rig:Transform.position == [1, 2, 3]\n'
+    'expect Rig:Transform.position.y > 1\nprint Rig/Pivot:Transform.localPosition\n'
+    'active Spinner true\nexpect active Spinner == true\npref K "v"\nexpect pref K == v\n'
+    'scene Small\nscene ../scenes/Map1\nkey Space\nlog hello\nquit\n')
+put("script", "bad-utf8.txt", b"print \xff\xfe\n")
