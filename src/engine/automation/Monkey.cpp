@@ -20,6 +20,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TouchLookArea.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -80,16 +81,25 @@ std::string Num(float v) {
     return buffer;
 }
 
-bool OnScreen(const GameObject& go) {
+// Whether a finger at the widget's centre lands on it: on screen, and not covered by
+// something drawn over it (a popup over a screen).
+bool Reachable(const GameObject& go) {
     std::optional<ui::UiFrame> f = ui::FrameOf(go);
     if (!f) return false;
     const Vec2 c = ui::Apply(f->toScreen, f->rect.center());
     const Vec2 s = Input::screenSize();
-    return c.x >= 0 && c.y >= 0 && c.x <= s.x && c.y <= s.y;
+    if (c.x < 0 || c.y < 0 || c.x > s.x || c.y > s.y) return false;
+    const ui::UiSystem* ui = go.world().TryGetSystem<ui::UiSystem>();
+    if (!ui) return false;
+    const GameObject* hit = ui->Raycast(c);
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (t == &go.transform()) return true;
+    return false;
 }
 
 // Whether a finger on this object reaches something of its own (not the stick or the
-// look area, which have their commands), and is worth touching now.
+// look area, which have their commands), and is worth touching now: visible to the
+// finger, interactable when it is a button.
 bool Touchable(const GameObject& go) {
     bool takes = false;
     for (const auto& c : go.components()) {
@@ -105,11 +115,21 @@ bool Touchable(const GameObject& go) {
             takes = true;
         }
     }
-    return takes && OnScreen(go);
+    return takes && Reachable(go);
 }
 
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
+
+// The stick and the look area, when a finger can reach them (not under a popup).
+ui::FloatingJoystick* ReachableStick(World& world) {
+    ui::FloatingJoystick* stick = world.FindObjectOfType<ui::FloatingJoystick>();
+    return stick && stick->enabled() && Reachable(stick->gameObject()) ? stick : nullptr;
+}
+ui::TouchLookArea* ReachableLookArea(World& world) {
+    ui::TouchLookArea* area = world.FindObjectOfType<ui::TouchLookArea>();
+    return area && area->enabled() && Reachable(area->gameObject()) ? area : nullptr;
+}
 
 } // namespace
 
@@ -216,10 +236,7 @@ void Monkey::Play(World& world) {
 }
 
 bool Monkey::Playable(World& world) {
-    if (auto* stick = world.FindObjectOfType<ui::FloatingJoystick>(); stick && stick->enabled())
-        return true;
-    if (auto* area = world.FindObjectOfType<ui::TouchLookArea>(); area && area->enabled())
-        return true;
+    if (ReachableStick(world) || ReachableLookArea(world)) return true;
     bool any = false;
     world.ForEachLive([&](GameObject& go) {
         any = go.activeInHierarchy() && Touchable(go);
@@ -286,8 +303,7 @@ bool Monkey::NextLine(World& world, std::string& line) {
             m_networkOff = !m_networkOff && Below(2) == 0;
             line = m_networkOff ? "device network off" : "device network on";
         } else if (w == "ads") {
-            static constexpr const char* kFills[] = {"fill", "nofill", "fail"};
-            if (Automation::FindCommand("ads")) line = Str("ads ", kFills[Below(3)]);
+            line = ChooseAds(world);
         } else if (w == "pause") {
             m_suspendSeconds = Between(1, 20);
             Trace(Str("pause ", Num(static_cast<float>(m_suspendSeconds)), " s"));
@@ -326,8 +342,7 @@ std::string Monkey::ChooseHold(World& world) {
 }
 
 std::string Monkey::ChooseStick(World& world) {
-    ui::FloatingJoystick* stick = world.FindObjectOfType<ui::FloatingJoystick>();
-    if (!stick || !stick->enabled()) return {};
+    if (!ReachableStick(world)) return {};
     if (Below(10) < 3) return "stick 0 0";
     const float angle = Between(0, 6.2831853f);
     const float strength = Between(0.2f, 1);
@@ -335,8 +350,7 @@ std::string Monkey::ChooseStick(World& world) {
 }
 
 std::string Monkey::ChooseDrag(World& world) {
-    ui::TouchLookArea* area = world.FindObjectOfType<ui::TouchLookArea>();
-    if (!area || !area->enabled()) return {};
+    if (!ReachableLookArea(world)) return {};
     return Str("drag ", Num(Between(-400, 400)), " ", Num(Between(-250, 250)));
 }
 
@@ -349,15 +363,27 @@ std::string Monkey::ChooseKey() {
     return Str("key ", kTapKeys[Below(std::size(kTapKeys))]);
 }
 
+std::string Monkey::ChooseAds(World& world) {
+    if (!Automation::FindCommand("ads")) return {};
+    // An advertisement on screen is closed or tapped, as its viewer would.
+    if (const QueryHandler* ads = Automation::FindQuery("ads")) {
+        Result<Json> showing = (*ads)(world, {ScriptWord{"showing"}});
+        if (showing && showing->is_string()) return Below(10) < 7 ? "ads close" : "ads click";
+    }
+    static constexpr const char* kFormats[] = {"appopen", "interstitial", "rewarded", "banner"};
+    static constexpr const char* kFills[] = {"fill", "nofill", "fail"};
+    const char* fill = kFills[Below(std::size(kFills))];
+    if (Below(2) == 0) return Str("ads ", fill);
+    return Str("ads ", kFormats[Below(std::size(kFormats))], " ", fill);
+}
+
 std::string Monkey::ChooseTarget(World& world, const char* command) {
     Camera* view = FindBotView(world);
     if (!view) return {};
     const Transform& eye = view->transform();
     const Vec2 screen = Input::screenSize();
     if (std::string(command) == "walkto") {
-        Result<BotRig> rig = FindBotRig(world);
-        ui::FloatingJoystick* stick = world.FindObjectOfType<ui::FloatingJoystick>();
-        if (!rig || !stick || !stick->enabled()) return {};
+        if (!FindBotRig(world) || !ReachableStick(world)) return {};
         // Where a player would head for: a piece of floor seen somewhere on the screen.
         const ViewRay ray =
             view->ScreenPointToRay(Vec2(Between(0, screen.x), Between(0, screen.y)));
@@ -368,8 +394,7 @@ std::string Monkey::ChooseTarget(World& world, const char* command) {
             return {};
         return Str("walkto ", Num(hit.point.x), " ", Num(hit.point.z));
     }
-    ui::TouchLookArea* area = world.FindObjectOfType<ui::TouchLookArea>();
-    if (!area || !area->enabled()) return {};
+    if (!ReachableLookArea(world)) return {};
     // Something of the map to look at, wherever it is around the player.
     const int scene = world.activeScene().handle;
     std::vector<std::string> paths;

@@ -12,7 +12,10 @@
 //   walkto <x> <z>     a piece of floor seen on the screen, and aim <object> a mesh of
 //                      the map near the player (the bot of Bot.h), so play spreads over
 //                      the map instead of circling the start
-//   device network on|off, ads fill|nofill|fail (when the game has the command)
+//   device network on|off
+//   ads ...            what the advertisements answer (ads [<format>] fill|nofill|fail),
+//                      and an advertisement on screen closed or tapped (ads close|click),
+//                      when the game has the command
 //   a pause            the app suspended for 1 to 20 s: one long frame, as a phone that
 //                      was locked and woken gives
 // and otherwise lets frames pass. A line that cannot be carried out (a widget gone off
@@ -81,6 +84,7 @@ private:
     std::string ChooseStick(World& world);
     std::string ChooseDrag(World& world);
     std::string ChooseKey();
+    std::string ChooseAds(World& world);
     std::string ChooseTarget(World& world, const char* command);
     void Observe(World& world);
     // Whether there is anything to touch: the stick, the look area or a widget.

@@ -77,6 +77,22 @@ TEST_F(MonkeyPlay, PlaysOnlyWhatIsActiveAndInteractable) {
     EXPECT_GT(glm::length(ctx->Find("Body")->transform().position() - Vec3(0, 1.05f, 0)), 1.0f);
 }
 
+TEST_F(MonkeyPlay, WhatAPopupCoversIsLeftAlone) {
+    // A full-screen panel drawn over everything, with nothing to press on it: the button,
+    // the stick and the look area under it are out of the finger's reach, so the play
+    // is a dead end.
+    const std::string cover = kButtons + R"(,
+    {"name": "Popup", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image"}]})";
+    const std::string trace = Play(BotScene("", kTarget, cover), 60, 7);
+    EXPECT_EQ(ctx->Get<Probe>("Target")->m_count, 0);
+    for (const char* never : {": click ", ": down ", ": stick ", ": drag ", ": walkto ", ": aim "})
+        EXPECT_EQ(trace.find(never), std::string::npos) << never << "\n" << trace;
+    EXPECT_FALSE(monkey->done());
+    EXPECT_NE(trace.find("nothing to touch for 20 s"), std::string::npos) << trace;
+}
+
 TEST_F(MonkeyPlay, TheSameSeedPlaysTheSameGame) {
     const std::string scene = BotScene("", kTarget, kButtons);
     const std::string first = Play(scene, 30, 3);
