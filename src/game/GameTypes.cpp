@@ -11,6 +11,7 @@
 #include "game/items/ItemsTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/localisation/LocalisationTypes.h"
+#include "game/persistence/SavePosItem.h"
 #include "game/player/AddParentForPlayer.h"
 #include "game/player/CameraShake.h"
 #include "game/player/DeadZone.h"
@@ -31,6 +32,7 @@ namespace game {
 
 void RegisterGameTypes() {
     using engine::TypeRegistry;
+    RegisterPersistenceTypes();
     TypeRegistry::Add<GameController>("GameController");
     TypeRegistry::Add<GameManager>("GameManager");
     TypeRegistry::Add<MapController>("MapController");

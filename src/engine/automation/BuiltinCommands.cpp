@@ -274,11 +274,15 @@ Status Pref(CommandContext& c) {
     case PrefKind::Int:
         if (!v.is_number_integer())
             return Status::Error(Str("pref ", key, " holds a whole number"));
-        PlayerPrefs::SetInt(key, v.get<int>());
+        // The store refuses what it cannot hold (one line, the old value kept): the value
+        // goes to it whole rather than wrapped here.
+        PlayerPrefs::SetInt(key, v.is_number_unsigned() && v.get<uint64_t>() > INT64_MAX
+                                     ? INT64_MAX
+                                     : v.get<int64_t>());
         break;
     case PrefKind::Float:
         if (!v.is_number()) return Status::Error(Str("pref ", key, " holds a number"));
-        PlayerPrefs::SetFloat(key, v.get<float>());
+        PlayerPrefs::SetFloat(key, v.get<double>());
         break;
     case PrefKind::String:
         PlayerPrefs::SetString(key, v.is_string() ? v.get<std::string>() : text);

@@ -4,13 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/StoredFile.h"
 
 namespace engine {
 
@@ -58,36 +60,137 @@ Status PreferenceStore::Open(const std::string& path) {
     m_path = path;
     m_values.clear();
     m_dirty = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {}; // a fresh install
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    // Each key is stored with its kind: {"key": {"i": 1}}, {"f": 0.5} or {"s": "text"}.
-    auto bad = [&](const std::string& why) {
-        m_values.clear();
-        Log::Errorf("preferences ", path, " are damaged (", why, "); starting from defaults");
-        return Status::Error(Str("preferences ", path, ": ", why));
-    };
-    if (doc.is_discarded() || !doc.is_object()) return bad("not a preference file");
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const auto& v = it.value();
-        if (!v.is_object() || v.size() != 1) return bad(Str("bad entry for ", it.key()));
-        if (v.contains("i") && v["i"].is_number_integer())
-            m_values[it.key()] = v["i"].get<int>();
-        else if (v.contains("f") && v["f"].is_number())
-            m_values[it.key()] = v["f"].get<float>();
-        else if (v.contains("s") && v["s"].is_string())
-            m_values[it.key()] = v["s"].get<std::string>();
+    m_blocked = false;
+    m_keptAside.clear();
+    StoredFile file = ReadStoredFile(path, kMaxPreferenceFileBytes);
+    switch (file.state) {
+    case StoredFile::State::Missing:
+        return {}; // a fresh install
+    case StoredFile::State::Refused:
+    case StoredFile::State::Unreadable:
+        return SetAside(file.error);
+    case StoredFile::State::Read:
+        break;
+    }
+    if (!IsValidUtf8(file.bytes)) {
+        Log::Errorf("preferences ", path, ": bytes that are not UTF-8 replaced");
+        file.bytes = ReplaceInvalidUtf8(file.bytes);
+    }
+    const nlohmann::json doc = nlohmann::json::parse(file.bytes, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object())
+        return SetAside(Str(path, " is not a preference file"));
+    const size_t before = doc.size();
+    ReadEntries(file.bytes);
+    if (m_values.size() != before) {
+        // The entries that were dropped are still in the copy.
+        const Result<std::string> copy = KeepCopyAside(path, file.bytes);
+        if (copy)
+            Log::Errorf("preferences ", path, ": the file as it was is kept as ", copy.value());
         else
-            return bad(Str("bad entry for ", it.key()));
+            Log::Errorf("preferences ", path, ": no copy of the file kept (", copy.error(), ")");
     }
     return {};
 }
 
+namespace {
+// The value of one stored entry, or why it cannot be read back.
+Result<PreferenceStore::Value> ReadEntry(const nlohmann::json& v) {
+    using R = Result<PreferenceStore::Value>;
+    // Each key is stored with its kind: {"key": {"i": 1}}, {"f": 0.5} or {"s": "text"}.
+    if (!v.is_object() || v.size() != 1) return R::Error("not an {\"i\"|\"f\"|\"s\": value} entry");
+    const auto entry = v.begin();
+    const std::string& kind = entry.key();
+    const nlohmann::json& x = entry.value();
+    if (kind == "i") {
+        if (x.is_number_unsigned() && x.get<uint64_t>() > uint64_t(INT32_MAX))
+            return R::Error("an integer outside the 32-bit range");
+        if (!x.is_number_integer()) return R::Error("an integer entry without an integer");
+        const int64_t i = x.get<int64_t>();
+        if (i < INT32_MIN || i > INT32_MAX) return R::Error("an integer outside the 32-bit range");
+        return PreferenceStore::Value(static_cast<int>(i));
+    }
+    if (kind == "f") {
+        if (!x.is_number()) return R::Error("a float entry without a number");
+        const double d = x.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+            return R::Error("a float outside the 32-bit float range");
+        return PreferenceStore::Value(static_cast<float>(d));
+    }
+    if (kind == "s") {
+        if (!x.is_string()) return R::Error("a string entry without a string");
+        return PreferenceStore::Value(x.get<std::string>());
+    }
+    return R::Error(Str("an entry of unknown kind '", kind, "'"));
+}
+} // namespace
+
+void PreferenceStore::ReadEntries(const std::string& bytes) {
+    const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
+    constexpr size_t kNamed = 10; // lines naming dropped entries; past that, a count
+    size_t dropped = 0;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        Result<Value> value = ReadEntry(it.value());
+        if (value) {
+            m_values[it.key()] = std::move(value.value());
+            continue;
+        }
+        if (++dropped <= kNamed)
+            Log::Errorf("preferences ", m_path, ": entry '", it.key().substr(0, 200),
+                        "' dropped: ", value.error());
+    }
+    if (dropped > kNamed)
+        Log::Errorf("preferences ", m_path, ": ", dropped - kNamed, " more entries dropped");
+}
+
+Status PreferenceStore::SetAside(const std::string& why) {
+    Result<std::string> aside = KeepAside(m_path);
+    if (aside) {
+        m_keptAside = aside.value();
+        m_blocked = false;
+        Log::Errorf("preferences: ", why, "; kept aside as ", m_keptAside,
+                    "; starting from defaults");
+        return Status::Error(why);
+    }
+    m_blocked = true;
+    Log::Errorf("preferences: ", why, "; ", aside.error(),
+                ": starting from defaults, and the file will not be written over");
+    return Status::Error(why);
+}
+
 void PreferenceStore::Set(const std::string& key, Value value) {
-    m_values[key] = std::move(value);
+    m_values[IsValidUtf8(key) ? key : ReplaceInvalidUtf8(key)] = std::move(value);
     m_dirty = true;
+}
+
+bool PreferenceStore::SetInt(const std::string& key, long long value) {
+    if (value < INT32_MIN || value > INT32_MAX) {
+        Log::Errorf("preferences: ", key, " := ", value,
+                    " refused: outside the 32-bit integer range; it keeps ", GetInt(key));
+        return false;
+    }
+    Set(key, static_cast<int>(value));
+    return true;
+}
+
+bool PreferenceStore::SetFloat(const std::string& key, double value) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        Log::Errorf("preferences: ", key, " := ", value, " refused: not a 32-bit float; it keeps ",
+                    GetFloat(key));
+        return false;
+    }
+    Set(key, static_cast<float>(value));
+    return true;
+}
+
+bool PreferenceStore::SetString(const std::string& key, std::string_view value) {
+    if (IsValidUtf8(value)) {
+        Set(key, std::string(value));
+    } else {
+        Log::Errorf("preferences: ", ReplaceInvalidUtf8(key),
+                    ": bytes that are not UTF-8 replaced in the value");
+        Set(key, ReplaceInvalidUtf8(value));
+    }
+    return true;
 }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
@@ -123,6 +226,16 @@ void PreferenceStore::DeleteAll() {
 
 Status PreferenceStore::Save() {
     if (!m_dirty || m_path.empty()) return {};
+    if (m_blocked) {
+        Result<std::string> aside = KeepAside(m_path);
+        if (!aside)
+            return Status::Error(Str("preferences not written: ", m_path,
+                                     " could not be read and cannot be moved aside (",
+                                     aside.error(), ")"));
+        m_keptAside = aside.value();
+        m_blocked = false;
+        Log::Errorf("preferences: the unreadable ", m_path, " is now kept aside as ", m_keptAside);
+    }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : m_values) {
         if (std::holds_alternative<int>(value))
@@ -132,7 +245,9 @@ Status PreferenceStore::Save() {
         else
             doc[key] = {{"s", std::get<std::string>(value)}};
     }
-    Status s = WriteFileAtomically(m_path, doc.dump(1));
+    // Every text in the store is valid UTF-8 already; replacing is the last guard.
+    Status s = WriteFileAtomically(
+        m_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (s) m_dirty = false;
     return s;
 }
@@ -143,7 +258,8 @@ PreferenceStore& PlayerPrefs::store() {
 }
 
 void PlayerPrefs::Save() {
-    if (Status s = store().Save(); !s) Log::Error(s.error());
+    static FailureReport report;
+    (void)report.Note(store().Save(), "preferences");
 }
 
 namespace {

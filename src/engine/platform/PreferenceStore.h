@@ -4,10 +4,21 @@
 // default). Writes change the store at once; it reaches the disk when Save() is called
 // and at the end of every frame in which it changed (PreferenceFlushSystem), always
 // through a temporary file renamed over the old one, so a crash leaves either the old
-// or the new store on disk, never a mix. A damaged file reads as an empty store with
-// one error line, and the next flush replaces it.
+// or the new store on disk, never a mix.
+//
+// Reading never takes a damaged file for a fresh install. A file that cannot be read or
+// parsed at all (not a regular file, too large, no permission, not a store) is kept
+// aside as `<name>.damaged-<time>` before anything is written, with one error line naming
+// where it went, and the store starts empty. A file with some bad entries keeps every
+// entry it can read; each dropped entry is named in one line, and a copy of the file as
+// it was is kept aside the same way. Bad UTF-8 in the file is replaced (one line).
+//
+// The store never holds a value it could not read back: the setters refuse NaN, ±inf, a
+// float outside the 32-bit float range and an integer outside the 32-bit range with one
+// line, keeping the old value; text that is not UTF-8 has its bad bytes replaced.
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "engine/core/Result.h"
@@ -22,9 +33,11 @@ public:
     Status Open(const std::string& path);
     const std::string& path() const { return m_path; }
 
-    void SetInt(const std::string& key, int value) { Set(key, value); }
-    void SetFloat(const std::string& key, float value) { Set(key, value); }
-    void SetString(const std::string& key, const std::string& value) { Set(key, value); }
+    // Each returns false when it refused the value (and logged why); the key keeps its
+    // old value then.
+    bool SetInt(const std::string& key, long long value);
+    bool SetFloat(const std::string& key, double value);
+    bool SetString(const std::string& key, std::string_view value);
     // A key holding another kind reads as the default, as the plain getters of a typed
     // store do.
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -34,14 +47,22 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes the store to disk now if it changed since the last write.
+    // Writes the store to disk now if it changed since the last write. While a file that
+    // could not be read is still in the way (it could not be moved aside), nothing is
+    // written over it: each Save tries to move it aside first.
     Status Save();
+    // The file that could not be read and is kept aside, or "".
+    const std::string& keptAside() const { return m_keptAside; }
     bool dirty() const { return m_dirty; }
     size_t size() const { return m_values.size(); }
 
 private:
     void Set(const std::string& key, Value value);
+    void ReadEntries(const std::string& bytes);
+    Status SetAside(const std::string& why);
     std::string m_path;
+    std::string m_keptAside;
+    bool m_blocked = false; // an unreadable file could not be moved aside yet
     std::map<std::string, Value> m_values;
     bool m_dirty = false;
 };
@@ -51,10 +72,14 @@ class PlayerPrefs {
 public:
     static PreferenceStore& store();
     static Status Open(const std::string& path) { return store().Open(path); }
-    static void SetInt(const std::string& key, int value) { store().SetInt(key, value); }
-    static void SetFloat(const std::string& key, float value) { store().SetFloat(key, value); }
-    static void SetString(const std::string& key, const std::string& value) {
-        store().SetString(key, value);
+    static bool SetInt(const std::string& key, long long value) {
+        return store().SetInt(key, value);
+    }
+    static bool SetFloat(const std::string& key, double value) {
+        return store().SetFloat(key, value);
+    }
+    static bool SetString(const std::string& key, std::string_view value) {
+        return store().SetString(key, value);
     }
     static int GetInt(const std::string& key, int d = 0) { return store().GetInt(key, d); }
     static float GetFloat(const std::string& key, float d = 0) { return store().GetFloat(key, d); }
@@ -64,8 +89,13 @@ public:
     static bool HasKey(const std::string& key) { return store().HasKey(key); }
     static void DeleteKey(const std::string& key) { store().DeleteKey(key); }
     static void DeleteAll() { store().DeleteAll(); }
+    // Writes now if changed. A failure is logged once; while it goes on failing (the flush
+    // retries every frame) nothing more is logged, and one line says when it works again.
     static void Save();
 };
+
+// The largest preference file read: far above any real store, small enough to read at once.
+constexpr size_t kMaxPreferenceFileBytes = 1 << 20;
 
 // Writes `bytes` to `path` through a temporary file in the same folder that is flushed
 // to the disk and renamed over the old file.

@@ -1,21 +1,52 @@
 #include "game/drone/SetCamDrone.h"
 
 #include "engine/render/VirtualCamera.h"
+#include "game/flow/GameController.h"
+#include "game/persistence/PrefsSave.h"
+#include "game/player/CameraShake.h"
+#include "game/player/FixedTouchField.h"
 
 namespace game {
+using namespace engine;
+
+void SetCamDrone::LateUpdate() {
+    if (!GameController::ins || !GameController::ins->m_moveDrone) return;
+    if (m_stopRotCam) return;
+    const float s = PrefsSave::SAVESENDITIVITY + 0.1f;
+    const Vec2 d = m_touchField ? m_touchField->TouchDist : Vec2(0);
+    const float t = Time::fixedDeltaTime();
+    const float pitch = math::Clamp(tempCamTarget.x - m_sensitivityCam * (d.y * t * s),
+                                    m_minCamAngle, m_maxCamAngle);
+    const float yaw = tempCamTarget.y + m_sensitivityCam * (d.x * t * s);
+    tempCamTarget = Vec2(pitch, yaw);
+    if (m_camTarget) m_camTarget->SetRotation(math::Euler(pitch, yaw, 0));
+}
+
+void SetCamDrone::MoveSlideChangeCam(float _rotCamx, bool _stageCam) {
+    if (m_camTarget) m_camTarget->SetLocalRotation(math::Euler(_rotCamx, 0, 0));
+    m_stopRotCam = _stageCam;
+}
+
+void SetCamDrone::ShakeCam(bool _shakePos, float _timeShake, float _vibration) {
+    if (m_camShake) m_camShake->ShakeCamera(_shakePos, _timeShake, _vibration, nullptr);
+}
 
 void SetCamDrone::SetFarClipPlaneDrone(float _distance) {
     if (virCam) virCam->lens.farClipPlane = _distance;
 }
 
-void SetCamDrone::Reflect(engine::Reflector<SetCamDrone>& r) {
+void SetCamDrone::Reflect(Reflector<SetCamDrone>& r) {
     r.Field("m_camTarget", &SetCamDrone::m_camTarget);
+    r.Field("m_camShake", &SetCamDrone::m_camShake);
     r.Field("virCam", &SetCamDrone::virCam);
     r.Field("m_minCamAngle", &SetCamDrone::m_minCamAngle);
     r.Field("m_maxCamAngle", &SetCamDrone::m_maxCamAngle);
     r.Field("m_sensitivityCam", &SetCamDrone::m_sensitivityCam);
+    r.Field("m_touchField", &SetCamDrone::m_touchField);
     r.Field("tempCamTarget", &SetCamDrone::tempCamTarget);
     r.Field("m_stopRotCam", &SetCamDrone::m_stopRotCam);
+    r.Op("SetStopRotateCam", &SetCamDrone::SetStopRotateCam);
+    r.Op("SetFarClipPlaneDrone", &SetCamDrone::SetFarClipPlaneDrone);
 }
 
 } // namespace game

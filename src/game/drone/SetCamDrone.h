@@ -1,5 +1,8 @@
 #pragma once
-// The drone's view: its pivot, look angles and far clip.
+// The drone's view: turns the camera pivot from the drags the touch area reports (yaw
+// without limit, pitch clamped) while the user pilots, scaled by the stored look
+// sensitivity; places the view at spawn, tilts it, freezes it on request, shakes it,
+// and sets the far clip per map.
 #include "engine/core/World.h"
 
 namespace engine {
@@ -8,15 +11,30 @@ class VirtualCamera;
 
 namespace game {
 
+class CameraShake;
+class FixedTouchField;
+
 class SetCamDrone : public engine::Behaviour {
 public:
+    // The drone camera's pivot: its world rotation is the view (and the flight's axes),
+    // its object being active is the drone view being live.
     engine::Ref<engine::Transform> m_camTarget;
-    engine::Ref<engine::VirtualCamera> virCam;
-    float m_minCamAngle = -75;
-    float m_maxCamAngle = 65;
+    engine::Ref<CameraShake> m_camShake;
+    engine::Ref<engine::VirtualCamera> virCam; // only its lens's far clip is written here
+    float m_minCamAngle = -75;                 // degrees, the highest look up
+    float m_maxCamAngle = 65;                  // degrees, the lowest look down
     float m_sensitivityCam = 10;
-    engine::Vec2 tempCamTarget{0}; // pitch, yaw in degrees
-    bool m_stopRotCam = false;
+    engine::Ref<FixedTouchField> m_touchField;
+    engine::Vec2 tempCamTarget{0}; // the look angles in degrees: x pitch, y yaw
+    bool m_stopRotCam = false;     // look frozen (the flight still follows the frozen view)
+
+    // Becoming active unfreezes the look.
+    void OnEnable() override { m_stopRotCam = false; }
+    // After the frame's updates, only while the drone is piloted and the look is not
+    // frozen. The step is the fixed step, not the frame time:
+    // pitch -= k * d.y * fixedDeltaTime * s, yaw += k * d.x * fixedDeltaTime * s, with k
+    // the base factor and s the stored sensitivity + 0.1 (so 0 still turns).
+    void LateUpdate() override;
 
     void SetRotCamFirstGame(engine::Vec2 _vectorCam, engine::Quat _quaterCam) {
         SetRotCamDrone(_vectorCam, _quaterCam);
@@ -26,6 +44,9 @@ public:
         tempCamTarget = _vectorCam;
         if (m_camTarget) m_camTarget->SetRotation(_quaterCam);
     }
+    // Tilts the pivot to Euler(_rotCamx, 0, 0) locally and freezes or frees the look.
+    void MoveSlideChangeCam(float _rotCamx, bool _stageCam);
+    void ShakeCam(bool _shakePos, float _timeShake, float _vibration);
     void SetFarClipPlaneDrone(float _distance);
     void SetStopRotateCam(bool _stage) { m_stopRotCam = _stage; }
     bool GetStopRotateCam() const { return m_stopRotCam; }

@@ -2,6 +2,7 @@
 
 #include "engine/render/CameraBrain.h"
 #include "engine/render/TvLedFilter.h"
+#include "engine/ui/Text.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
@@ -53,6 +54,9 @@ void GameController::ShowLoading(Coroutine load) {
     ui->loadSceneUI->OnShow(
         load,
         [] {
+            // A map that failed to load has sent the player home already.
+            GameController* gc = ins.Get();
+            if (gc && !gc->m_mapLoadError.empty()) return;
             if (GamePlayUI* hud = Hud()) hud->ShowUI();
         },
         nullptr);
@@ -68,10 +72,7 @@ void GameController::PlayGame() {
 
 void GameController::LoadGame() {
     if (playerMovement) playerMovement->transform().root().SetPosition(kParking);
-    // A stored index past the last map continues at the last map, never a missing scene.
-    const int index = GameManager::ins ? GameManager::ins->ContinueLevelIndex()
-                                       : PrefsSave::LEVEL_CONTINUE_GAME.get();
-    ShowLoading(StartCoroutine(IELoadScenePlayGame(index + 1)));
+    ShowLoading(StartCoroutine(IELoadScenePlayGame(GameManager::ContinueMapIndex() + 1)));
 }
 
 void GameController::PlayAgain() {
@@ -80,10 +81,35 @@ void GameController::PlayAgain() {
 }
 
 Routine GameController::IELoadScenePlayGame(int index) {
-    SceneManager::LoadScene(MapSceneName(index));
-    co_await NextFrame();
+    const std::string scene = MapSceneName(index);
+    // Carried out at the end of this frame: the wait ends in the next one, as a wait of one
+    // frame would, with the new map in place or the load failed.
+    AsyncOperationPtr load = SceneManager::LoadSceneAsync(scene);
+    co_await load;
+    if (load->failed) {
+        OnMapLoadFailed(scene);
+        co_return;
+    }
+    if (!m_mapLoadError.empty()) {
+        m_mapLoadError.clear();
+        if (m_txtMapError) m_txtMapError->gameObject().SetActive(false);
+    }
     mapController = FindObjectOfType<MapController>();
     OnSpawnPlayer();
+}
+
+void GameController::OnMapLoadFailed(const std::string& scene) {
+    // The scene reader has logged the reason; the player hears it on the home screen.
+    m_mapLoadError = Str("The map could not be loaded (", scene,
+                         " is missing or damaged). Your progress is kept.");
+    Log::Errorf("map '", scene, "' could not be loaded; back to the home screen, progress kept");
+    SetTvLedFilter(false);
+    SetEnGame();
+    if (m_txtMapError) {
+        m_txtMapError->SetText(m_mapLoadError);
+        m_txtMapError->gameObject().SetActive(true);
+    }
+    if (UIManager::ins) UIManager::ins->ShowUI(MenuUI::HomeUI);
 }
 
 Routine GameController::IELoadSceneAgainGame() {
@@ -114,7 +140,15 @@ void GameController::OnSpawnAgainPlayer() {
     if (i < 0 || i >= static_cast<int>(map->arrSpawnPlayerAgain.size()) ||
         i >= static_cast<int>(map->arrSpawnDroneAgain.size()) || !map->arrSpawnPlayerAgain[i] ||
         !map->arrSpawnDroneAgain[i]) {
-        Log::Errorf("revive: checkpoint ", i, " is missing from the map's checkpoint lists");
+        if (!map->spawnPlayer || !map->spawnDrone) {
+            Log::Errorf("revive: checkpoint ", i,
+                        " is missing from the map's checkpoint lists, and the map has no start "
+                        "point");
+            return;
+        }
+        Log::Errorf("revive: checkpoint ", i,
+                    " is missing from the map's checkpoint lists; reviving at the map's start");
+        Spawn(*map->spawnPlayer, *map->spawnDrone, false);
         return;
     }
     Spawn(*map->arrSpawnPlayerAgain[i], *map->arrSpawnDroneAgain[i], false);
@@ -295,6 +329,8 @@ void GameController::Reflect(Reflector<GameController>& r) {
     r.Field("m_parentPlayer", &GameController::m_parentPlayer);
     r.Field("m_moveDrone", &GameController::m_moveDrone);
     r.Field("numberKeys", &GameController::numberKeys);
+    r.Field("m_txtMapError", &GameController::m_txtMapError);
+    r.Field("m_mapLoadError", &GameController::m_mapLoadError);
     r.Op("PlayGame", &GameController::PlayGame);
     r.Op("LoadGame", &GameController::LoadGame);
     r.Op("PlayAgain", &GameController::PlayAgain);

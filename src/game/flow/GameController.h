@@ -10,6 +10,9 @@
 #include "engine/core/World.h"
 
 namespace engine {
+namespace ui {
+class Text;
+}
 class Path;
 class CameraBrain;
 class TvLedFilter;
@@ -53,6 +56,11 @@ public:
     engine::Coroutine m_routineDistanceLazer;
     bool m_moveDrone = false;
     std::vector<NumberKey> numberKeys; // editor data; nothing reads it
+    // A map scene that cannot be loaded (missing, damaged) sends the player back to the
+    // home screen with this text saying so; the stored progress stays as it was, so a
+    // later continue tries the same map again. Hidden again by the next map that loads.
+    engine::Ref<engine::ui::Text> m_txtMapError;
+    std::string m_mapLoadError; // the failure shown now, or ""
 
     void Awake() override;
     void Start() override;
@@ -108,7 +116,10 @@ private:
     engine::Routine IELazer1() { return IELazer(1.5f); }
     engine::Routine IELazer2() { return IELazer(7); }
     void OnSpawnPlayer();
+    // A revive at a checkpoint index outside the map's checkpoint lists uses the map's
+    // start point instead (one line).
     void OnSpawnAgainPlayer();
+    void OnMapLoadFailed(const std::string& scene);
     // The steps both share: the player at one point, the drone at the other.
     void Spawn(engine::Transform& playerPoint, engine::Transform& dronePoint, bool mapStart);
 };

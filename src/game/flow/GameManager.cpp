@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/platform/PreferenceStore.h"
+
 #include "engine/render/QualitySettings.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/persistence/SaveSystem.h"
@@ -37,40 +39,49 @@ void GameManager::Start() {
     engine::QualitySettings::SetTargetFrameRate(60);
 }
 
-int GameManager::ClampToMaps(int index) const {
-    return std::clamp(index, 0, std::max(0, mapMax - 1));
-}
-int GameManager::LevelIndex() const {
-    return ClampToMaps(PrefsSave::SAVE_LEVEL_GAME);
-}
-int GameManager::ContinueLevelIndex() const {
-    return ClampToMaps(PrefsSave::LEVEL_CONTINUE_GAME);
+int GameManager::CheckedMapIndex(const char* key, int stored) {
+    // Without a GameManager the bound only keeps "+ 1" from overflowing.
+    const int last = ins ? std::max(ins->mapMax - 1, 0) : 1 << 20;
+    const int index = std::clamp(stored, 0, last);
+    if (index != stored)
+        engine::Log::Errorf("stored ", key, " = ", stored, " is not a map index (0 to ", last,
+                            "); reading it as ", index);
+    return index;
 }
 
+int GameManager::ContinueMapIndex() {
+    return CheckedMapIndex(PreConstsSave::LEVEL_CONTINUE_GAME, PrefsSave::LEVEL_CONTINUE_GAME);
+}
+
+int GameManager::PlayedMapIndex() {
+    return CheckedMapIndex(PreConstsSave::SAVE_LEVEL_GAME, PrefsSave::SAVE_LEVEL_GAME);
+}
+
+// The order of the writes of a win is fixed (see SaveSystem.h): the two save files
+// first, then the preference flush at once.
 void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
-    // A stored index past the last map (an older install with more maps, a hand-edited
-    // store) counts as the last map: the sequence stops there and never stores more.
-    const int level = LevelIndex();
-    Send(Level("WIN_LEVEL_", level + 1));
-    if (level >= mapMax - 1) {
+    const int played = PlayedMapIndex();
+    Send(Level("WIN_LEVEL_", played + 1));
+    if (played == mapMax - 1) {
         // The last map was won: the chapter is complete and nothing more is loaded.
         if (UIManager::ins && UIManager::ins->winFullChapterUI)
             UIManager::ins->winFullChapterUI->ShowUI();
         return;
     }
-    PrefsSave::SAVE_LEVEL_GAME = level + 1;
-    PrefsSave::LEVEL_CONTINUE_GAME = PrefsSave::SAVE_LEVEL_GAME.get();
-    const int next = PrefsSave::LEVEL_CONTINUE_GAME + 1;
+    PrefsSave::SAVE_LEVEL_GAME = played + 1;
+    PrefsSave::LEVEL_CONTINUE_GAME = played + 1;
+    const int continued = played + 1;
+    const int next = continued + 1;
     const std::string start = Level("START_LEVEL_", next);
     const std::vector<std::string> started = LoadFbLevelStartMap();
     if (std::find(started.begin(), started.end(), start) == started.end()) {
         SaveFbLevelStartMap(start);
         Send(start);
     }
-    const std::vector<int> reached = LoadMap();
-    if (std::find(reached.begin(), reached.end(), PrefsSave::LEVEL_CONTINUE_GAME.get()) ==
-        reached.end())
-        SaveMap(PrefsSave::LEVEL_CONTINUE_GAME);
+    // The file as it stands: LoadMap reads the continued map as reached already.
+    const std::vector<int> reached = SaveSystem::LoadMapList();
+    if (std::find(reached.begin(), reached.end(), continued) == reached.end()) SaveMap(continued);
+    engine::PlayerPrefs::Save();
     Send(Level("PLAY_LEVEL_", next));
     Send(Level("PLAY_LEVEL_WHEN_WIN_", next));
     if (_updateNextMap) _updateNextMap();
@@ -86,21 +97,35 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
 }
 
 void GameManager::SaveMap(int idMap) {
-    if (engine::Status s =
-            SaveSystem::SaveData(Save(SaveType::MAP, idMap), PreConstsSave::Path_SAVE_MAP());
-        !s)
-        engine::Log::Error(s.error());
+    (void)m_mapsReport.Note(
+        SaveSystem::SaveData(Save(SaveType::MAP, idMap), PreConstsSave::Path_SAVE_MAP()),
+        PreConstsSave::Path_SAVE_MAP());
 }
 
 std::vector<int> GameManager::LoadMap() const {
-    return SaveSystem::LoadMapList();
+    const std::vector<int> stored = SaveSystem::LoadMapList();
+    const int last = std::max(mapMax - 1, 0);
+    std::vector<int> list{0};
+    for (int v : stored) {
+        const int index = std::clamp(v, 0, last);
+        if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
+    }
+    // The map a continue loads has been reached, even when a kill fell between the
+    // preference flush and the list's write (see SaveSystem.h for why that is rare).
+    const int continued = std::clamp(static_cast<int>(PrefsSave::LEVEL_CONTINUE_GAME), 0, last);
+    if (std::find(list.begin(), list.end(), continued) == list.end()) list.push_back(continued);
+    if (list != stored)
+        engine::Log::Errorf("the reached-maps list ", engine::Json(stored).dump(),
+                            " is not a list of map indices (0 to ", last,
+                            ", each once, from 0, with the stored level's); reading it as ",
+                            engine::Json(list).dump());
+    return list;
 }
 
 void GameManager::SaveFbLevelStartMap(const std::string& nameMap) {
-    if (engine::Status s = SaveSystem::SaveData(Save(SaveType::FBLEVELSTARTMAP, nameMap),
-                                                PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP());
-        !s)
-        engine::Log::Error(s.error());
+    (void)m_levelsReport.Note(SaveSystem::SaveData(Save(SaveType::FBLEVELSTARTMAP, nameMap),
+                                                   PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP()),
+                              PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP());
 }
 
 std::vector<std::string> GameManager::LoadFbLevelStartMap() const {

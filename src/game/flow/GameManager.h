@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/StoredFile.h"
 
 namespace game {
 
@@ -36,20 +37,28 @@ public:
     // (which loads the next map) unless the last map was won.
     void NextMap(const std::function<void()>& _updateNextMap);
     void SaveMap(int idMap);
+    // The reached maps, checked: each index within 0 .. mapMax - 1 (one past the range reads
+    // as the nearest end, one line), each once, starting with 0, holding the map a continue
+    // loads; an empty list reads [0].
     std::vector<int> LoadMap() const;
     void SaveFbLevelStartMap(const std::string& nameMap);
     std::vector<std::string> LoadFbLevelStartMap() const;
     void SetMapContinue(int _numberMap) { m_mapContinue = _numberMap; }
     int GetMapContinue() const { return m_mapContinue; }
     void SetValueRotCamPlayer(float _value) { rotationCamPlayerData = _value; }
-    // The stored level index (SAVE_LEVEL_GAME) and continue index (LEVEL_CONTINUE_GAME)
-    // as maps that exist: an index past the last map reads as the last map, a negative
-    // one as the first.
-    int LevelIndex() const;
-    int ContinueLevelIndex() const;
-    int ClampToMaps(int index) const;
+    // A stored map index (Level_Continue_Game, Save_level_Game) as it may be used: within
+    // 0 .. mapMax - 1 of the running GameManager (0 .. a large bound without one). A value
+    // outside reads as the nearest end of that range, with one line naming the key.
+    static int CheckedMapIndex(const char* key, int stored);
+    static int ContinueMapIndex();
+    static int PlayedMapIndex();
 
     static void Reflect(engine::Reflector<GameManager>& r);
+
+private:
+    // A save file that cannot be written says so once until it can be again.
+    engine::FailureReport m_mapsReport;
+    engine::FailureReport m_levelsReport;
 };
 
 } // namespace game

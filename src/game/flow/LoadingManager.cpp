@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/localisation/TranslateLanguage.h"
 #include "game/persistence/PreConstsSave.h"
 #include "game/persistence/PrefsSave.h"
@@ -24,8 +25,8 @@ constexpr float kLateCheckSeconds = 4;
 } // namespace
 
 void LoadingManager::Start() {
-    m_asyncOperation = SceneManager::LoadSceneAsync(kInGameScene);
-    m_asyncOperation->allowSceneActivation = false;
+    if (m_panelError) m_panelError->SetActive(false);
+    StartLoad(false);
 
     Ref<LoadingManager> self = this;
     if (ManagerAds* ads = ManagerAds::ins.Get()) {
@@ -73,8 +74,42 @@ void LoadingManager::Unsubscribe() {
 
 void LoadingManager::CloseOpenAds() {
     if (!m_asyncOperation || m_asyncOperation->allowSceneActivation) return;
-    Log::Infof("boot: letting '", kInGameScene, "' in");
     m_asyncOperation->allowSceneActivation = true;
+    // A load that failed has said so on screen; nothing is let in.
+    if (!m_asyncOperation->failed) Log::Infof("boot: letting '", kInGameScene, "' in");
+}
+
+void LoadingManager::StartLoad(bool allowActivation) {
+    m_asyncOperation = SceneManager::LoadSceneAsync(kInGameScene);
+    m_asyncOperation->allowSceneActivation = allowActivation;
+    if (m_watchLoad) StopCoroutine(m_watchLoad);
+    m_watchLoad = StartCoroutine(IEWatchLoad(m_asyncOperation));
+}
+
+Routine LoadingManager::IEWatchLoad(AsyncOperationPtr load) {
+    co_await load;
+    if (!load->failed) co_return;
+    // The scene reader has logged the reason in detail; this is what the player sees.
+    m_loadError = Str("The game could not be loaded ('", kInGameScene,
+                      "' is missing or damaged). Retry, or quit and reinstall.");
+    Log::Errorf("boot: '", kInGameScene, "' could not be loaded; offering to retry or quit");
+    if (m_txtError) m_txtError->SetText(m_loadError);
+    if (m_panelError) m_panelError->SetActive(true);
+}
+
+void LoadingManager::RetryLoad() {
+    if (!m_asyncOperation || !m_asyncOperation->failed) return;
+    Log::Infof("boot: loading '", kInGameScene, "' again");
+    m_loadError.clear();
+    if (m_panelError) m_panelError->SetActive(false);
+    // The decision about the advertisement stands: a load that would have been let in
+    // goes in as soon as it is read.
+    StartLoad(m_asyncOperation->allowSceneActivation);
+}
+
+void LoadingManager::QuitGame() {
+    Log::Info("boot: quitting at the player's request");
+    Application::Quit();
 }
 
 void LoadingManager::SetSlider(float _value) {
@@ -167,6 +202,11 @@ void LoadingManager::Reflect(Reflector<LoadingManager>& r) {
     r.Field("m_checkShowOpenAds", &LoadingManager::m_checkShowOpenAds);
     r.Field("timeLoad", &LoadingManager::timeLoad);
     r.Field("m_timeOutOpenAds", &LoadingManager::m_timeOutOpenAds);
+    r.Field("m_panelError", &LoadingManager::m_panelError);
+    r.Field("m_txtError", &LoadingManager::m_txtError);
+    r.Field("m_loadError", &LoadingManager::m_loadError);
+    r.Op("RetryLoad", &LoadingManager::RetryLoad);
+    r.Op("QuitGame", &LoadingManager::QuitGame);
     r.ReadOnly("sceneActivationAllowed", &LoadingManager::sceneActivationAllowed);
     r.ReadOnly("loadProgress", &LoadingManager::loadProgress);
     r.Op("CloseOpenAds", &LoadingManager::CloseOpenAds);

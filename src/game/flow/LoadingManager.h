@@ -8,6 +8,11 @@
 // event, "InGame" is let in when the advertisement fails to open (the ad manager's
 // failOpenAds), and in any case m_timeOutOpenAds seconds of real time after the
 // advertisement was asked to show, whether it opened or not.
+//
+// A boot that cannot load "InGame" (a missing or damaged scene) says so: one error line,
+// and the error panel (m_panelError, its text m_txtError) over the loading screen with
+// two buttons wired in the scene, RetryLoad and QuitGame. A retry that fails says so
+// again; one that succeeds lets "InGame" in as the boot would have.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +23,8 @@
 
 namespace engine::ui {
 class Image;
-}
+class Text;
+} // namespace engine::ui
 
 namespace game {
 
@@ -40,6 +46,9 @@ public:
     // Real seconds an app-open advertisement may take, from the request to show it, before
     // "InGame" is let in without its closing event.
     float m_timeOutOpenAds = 10;
+    engine::Ref<engine::GameObject> m_panelError; // shown when "InGame" cannot be loaded
+    engine::Ref<engine::ui::Text> m_txtError;     // what failed, on that panel
+    std::string m_loadError;                      // the failure shown now, or ""
 
     void Awake() override { ins = this; }
     // The boot, in order: the background load, the subscriptions to the ad manager, the
@@ -61,6 +70,10 @@ public:
     // shown, the load has reached 0.9 and 4 s have been counted.
     void CheckShowOpenAds();
 
+    // The error panel's buttons: load "InGame" again, or leave the game.
+    void RetryLoad();
+    void QuitGame();
+
     bool sceneActivationAllowed() const;
     float loadProgress() const;
 
@@ -73,11 +86,15 @@ private:
     // Asks the ad manager to show the advertisement and starts the bound on the wait.
     void ShowOpenAd();
     engine::Routine IEWaitOpenAdsClosed(float seconds);
+    void StartLoad(bool allowActivation);
+    // Waits for the background load; a failed one shows the error panel.
+    engine::Routine IEWatchLoad(engine::AsyncOperationPtr load);
     void Unsubscribe();
 
     MulticastAction::Id m_closeHandler = 0;
     MulticastAction::Id m_failHandler = 0;
     engine::Coroutine m_waitClosed;
+    engine::Coroutine m_watchLoad;
 };
 
 } // namespace game

@@ -1,12 +1,28 @@
 #include "game/items/ItemsTypes.h"
 
 #include "engine/core/TypeInfo.h"
+#include "game/items/BatteriesOfRemote.h"
+#include "game/items/ButtonDoor.h"
+#include "game/items/Candy.h"
+#include "game/items/Cassettes.h"
+#include "game/items/Door.h"
 #include "game/items/Items.h"
+#include "game/items/Key.h"
+#include "game/items/RemoteControl.h"
 
 namespace game {
 
 void RegisterItemsTypes() {
-    engine::TypeRegistry::Add<Items>("Items");
+    using engine::TypeRegistry;
+    TypeRegistry::Add<Items>("Items");
+    // The kinds of the doors, buttons and keys.
+    TypeRegistry::Add<Key>("Key");
+    TypeRegistry::Add<Cassettes>("Cassettes");
+    TypeRegistry::Add<Candy>("Candy");
+    TypeRegistry::Add<Door>("Door");
+    TypeRegistry::Add<ButtonDoor>("ButtonDoor");
+    TypeRegistry::Add<RemoteControl>("RemoteControl");
+    TypeRegistry::Add<BatteriesOfRemote>("BatteriesOfRemote");
 }
 
 } // namespace game

@@ -1,8 +1,11 @@
 #include "game/persistence/CustomPrefs.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/core/Log.h"
 
 namespace game {
 namespace {
@@ -71,6 +74,12 @@ float CustomPrefs::GetFloat(const std::string& key, float defaultValue) {
 }
 
 void CustomPrefs::SetDouble(const std::string& key, double value, bool now) {
+    // As the store's own setters: a value that is not a number is refused, not stored.
+    if (!std::isfinite(value)) {
+        engine::Log::Errorf("preferences: ", key, " := ", value,
+                            " refused: not a finite number; it keeps ", GetDouble(key));
+        return;
+    }
     char text[40];
     std::snprintf(text, sizeof text, "%.17G", value);
     PlayerPrefs::SetString(key, text);
@@ -83,7 +92,10 @@ double CustomPrefs::GetDouble(const std::string& key, double defaultValue) {
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || errno == ERANGE) return defaultValue;
+    // Underflow also sets ERANGE, but its result (a subnormal such as 5e-324, or 0) is the
+    // value written; only an overflow has lost it.
+    if (end == text.c_str() || *end != '\0' || (errno == ERANGE && std::isinf(v)))
+        return defaultValue;
     return v;
 }
 

@@ -43,7 +43,8 @@ public:
     static void SetFloat(const std::string& key, float value, bool isSaveImmediately = false);
     static float GetFloat(const std::string& key, float defaultValue = DEFAULT_FLOAT_VALUE);
 
-    // Stored as text with 17 significant digits, which reads back as exactly the value.
+    // Stored as text with 17 significant digits, which reads back as exactly the value
+    // (subnormals such as 5e-324 too). NaN and ±inf are refused with one line.
     static void SetDouble(const std::string& key, double value, bool isSaveImmediately = false);
     // An absent, empty or non-numeric string gives the default.
     static double GetDouble(const std::string& key, double defaultValue = DEFAULT_DOUBLE_VALUE);

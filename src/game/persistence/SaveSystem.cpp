@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/StoredFile.h"
 #include "game/persistence/PreConstsSave.h"
 
 namespace game {
+using engine::Str;
 namespace {
 
 // Layout, all integers little-endian:
@@ -121,7 +123,7 @@ std::string SaveSystem::Encode(const Save& data) {
     return w.out;
 }
 
-engine::Result<Save> SaveSystem::Decode(const std::string& bytes) {
+engine::Result<Save> SaveSystem::Decode(const std::string& bytes, bool* replacedText) {
     using R = engine::Result<Save>;
     if (bytes.size() < 4 + 1 + 4 || bytes.compare(0, 4, kMagic, 4) != 0)
         return R::Error("not a save file");
@@ -164,6 +166,10 @@ engine::Result<Save> SaveSystem::Decode(const std::string& bytes) {
             } else {
                 std::string s;
                 if (!r.Text(s)) return R::Error("the file is truncated");
+                if (!engine::IsValidUtf8(s)) {
+                    s = engine::ReplaceInvalidUtf8(s);
+                    if (replacedText) *replacedText = true;
+                }
                 strings.push_back(std::move(s));
             }
         }
@@ -178,24 +184,70 @@ engine::Result<Save> SaveSystem::Decode(const std::string& bytes) {
     return out;
 }
 
+namespace {
+// Save files that could not be read and could not be moved aside either: nothing is
+// written over them until they are out of the way.
+std::set<std::string>& Blocked() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// Keeps an unusable save file aside, with the one line that says why and where it went.
+void SetAside(const std::string& path, const std::string& why) {
+    engine::Result<std::string> aside = engine::KeepAside(path);
+    if (aside) {
+        Blocked().erase(path);
+        engine::Log::Errorf("save file ", path, " cannot be read (", why, "); kept aside as ",
+                            aside.value());
+    } else {
+        Blocked().insert(path);
+        engine::Log::Errorf("save file ", path, " cannot be read (", why, "); ", aside.error(),
+                            ", so it will not be written over");
+    }
+}
+
+// The record of the file; a missing file is logged only when `quietWhenMissing` is false.
+std::optional<Save> LoadRecord(const std::string& path, bool quietWhenMissing) {
+    engine::StoredFile file = engine::ReadStoredFile(path, kMaxSaveFileBytes);
+    switch (file.state) {
+    case engine::StoredFile::State::Missing:
+        if (!quietWhenMissing) engine::Log::Error("Save file not found in" + path);
+        return std::nullopt;
+    case engine::StoredFile::State::Refused:
+    case engine::StoredFile::State::Unreadable:
+        SetAside(path, file.error);
+        return std::nullopt;
+    case engine::StoredFile::State::Read:
+        break;
+    }
+    bool replaced = false;
+    engine::Result<Save> save = SaveSystem::Decode(file.bytes, &replaced);
+    if (!save) {
+        SetAside(path, save.error());
+        return std::nullopt;
+    }
+    if (replaced)
+        engine::Log::Errorf("save file ", path, ": text that is not UTF-8 read with replacements");
+    return save.value();
+}
+} // namespace
+
 engine::Status SaveSystem::SaveData(const Save& data, const std::string& path) {
+    if (Blocked().count(path)) {
+        engine::Result<std::string> aside = engine::KeepAside(path);
+        if (!aside && std::filesystem::exists(std::filesystem::symlink_status(path)))
+            return engine::Status::Error(Str("save file ", path,
+                                             " not written: the unreadable file "
+                                             "there cannot be moved aside (",
+                                             aside.error(), ")"));
+        Blocked().erase(path);
+        if (aside) engine::Log::Errorf("save file ", path, " is now kept aside as ", aside.value());
+    }
     return engine::WriteFileAtomically(path, Encode(data));
 }
 
 std::optional<Save> SaveSystem::LoadData(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("Save file not found in" + path);
-        return std::nullopt;
-    }
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    engine::Result<Save> save = Decode(bytes.str());
-    if (!save) {
-        engine::Log::Errorf("save file ", path, " cannot be read: ", save.error());
-        return std::nullopt;
-    }
-    return save.value();
+    return LoadRecord(path, false);
 }
 
 namespace {
@@ -204,9 +256,7 @@ namespace {
 template <class T>
 std::optional<std::vector<T>> ReadList(const std::string& path,
                                        std::optional<std::vector<T>> Save::*member) {
-    std::ifstream probe(path);
-    if (!probe) return std::nullopt;
-    std::optional<Save> s = SaveSystem::LoadData(path);
+    std::optional<Save> s = LoadRecord(path, true);
     if (!s || !((*s).*member)) return std::nullopt;
     return (*s).*member;
 }

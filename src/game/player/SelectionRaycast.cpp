@@ -6,7 +6,9 @@
 #include "game/drone/DroneController.h"
 #include "game/flow/GameController.h"
 #include "game/items/Items.h"
+#include "game/items/RemoteControl.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/GamePlaySpeech.h"
 
 namespace game {
 using namespace engine;
@@ -71,7 +73,12 @@ void SelectionRaycast::ShootRaycast() {
             return;
         }
         if (Items* item = go.GetComponent<Items>()) item->ActiveArrowTutorials();
-        // The remote control's close-up and the use hint come with the remote's own kind.
+        if (go.CompareTag(m_itemsTagTutorial)) {
+            // The remote control: its close-up (handed over once per pick) and the use hint.
+            if (RemoteControl* remote = go.GetComponent<RemoteControl>())
+                remote->ActiveCamRemoteControl(false);
+            if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->ActiveToturialUse(true);
+        }
         showPick = true;
     } else if (go.CompareTag(m_itemsDrone) && drone) {
         _selection = target;

@@ -28,6 +28,8 @@ public:
     bool m_checkCanRay = false;                // the HUD turns the ray on while it is shown
     bool canDrop = false; // true for 0.5 s after an action: further ones are ignored
 
+    // The ray's object survives scene loads from its creation.
+    void Awake() override { DontDestroyOnLoad(&gameObject()); }
     void FixedUpdate() override { ShootRaycast(); }
     // A deactivation ends the routine that clears canDrop; without this the actions
     // would stay blocked for good.

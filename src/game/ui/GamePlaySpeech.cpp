@@ -28,7 +28,9 @@ constexpr float kSuggestGuardSeconds = 1;
 
 GamePlaySpeech* GamePlaySpeech::Of() {
     GamePlayUI* hud = UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
-    return hud ? hud->GetComponent<GamePlaySpeech>() : nullptr;
+    // On the HUD's object or on a child of it (the in-game scene places it on the HUD's
+    // Guidance child); a hidden HUD still has its guidance.
+    return hud ? hud->gameObject().GetComponentInChildren<GamePlaySpeech>(true) : nullptr;
 }
 
 void GamePlaySpeech::OnEnable() {

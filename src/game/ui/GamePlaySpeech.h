@@ -55,7 +55,8 @@ public:
     // The first touch or click after the touch hint's first second dismisses it.
     bool m_hideSuggestOnTouch = true;
 
-    // The HUD's guidance, or none while there is no HUD.
+    // The HUD's guidance (on the HUD's object or one of its children), or none while
+    // there is no HUD.
     static GamePlaySpeech* Of();
 
     // The HUD was shown: every hint hidden; on the first map the touch hint starts.

@@ -17,6 +17,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
 
 namespace game {
@@ -212,10 +213,12 @@ void GamePlayUI::BtnChangeDrone() {
     if (AudioManager::ins) AudioManager::ins->Click();
     if (GameController::ins) GameController::ins->ChangeDrone();
     if (m_selection) m_selection->SetActiveBtnUse(false);
+    if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->HideTutorialDrone();
 }
 
 void GamePlayUI::BtnTeleportDrone() {
     if (AudioManager::ins) AudioManager::ins->Click();
+    if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->HideTutorialDrone();
     GameController* flow = GameController::ins.Get();
     if (!flow) return;
     if (PrefsSave::LEVEL_CONTINUE_GAME == 1) {

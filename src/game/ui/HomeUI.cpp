@@ -95,8 +95,7 @@ void HomeUI::LoadGame() {
 void HomeUI::CheckNamePopStartGame(const std::string& _fbLevel) {
     // The level that play starts at, read as the map it loads (an index past the last
     // map reads as the last map).
-    const int level = GameManager::ins ? GameManager::ins->ContinueLevelIndex()
-                                       : PrefsSave::LEVEL_CONTINUE_GAME.get();
+    const int level = GameManager::ContinueMapIndex();
     AnalyticsLog::Send(Level(_fbLevel, level + 1));
     StartPlayBookkeeping(level + 1, level + 1);
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/ui/Text.h"
 #include "game/drone/DroneController.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/ui/UIManager.h"
 #include "game/support/GameTestSupport.h"
 #include "support/SceneTestContext.h"
 
@@ -15,29 +19,32 @@ namespace {
 using engine::testing::SceneTestContext;
 
 // The persistent rig of the in-game scene, cut down to what the flow controller drives.
-// Everything in it survives the map loads, as in the real scene.
+// Everything in it survives the map loads, as in the real scene. Three maps are there.
 constexpr const char* kRig = R"({"objects": [
   {"name": "GameController", "components": [
      {"type": "GameController", "playerMovement": "Player", "playerController": "Player",
       "droneMovement": "Drone", "droneController": "Drone", "setCamDrone": "Drone", "setCamPlayer": "Player",
-      "m_cameraBrain": "MainCamera", "speedPlayer": 5, "speedDrone": 6},
-     {"type": "GameManager", "mapMax": 2}]},
+      "m_cameraBrain": "MainCamera", "speedPlayer": 5, "speedDrone": 6, "m_txtMapError": "Canvas/Home/MapError"},
+     {"type": "GameManager", "mapMax": 3}]},
   {"name": "MainCamera", "dontDestroyOnLoad": true, "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
   {"name": "Player", "active": false, "dontDestroyOnLoad": true, "components": [
-     {"type": "PlayerMovement"}, {"type": "SelectionRaycast"},
+     {"type": "PlayerMovement"},
      {"type": "PlayerController", "m_virtualCameraPlayer": "Player/CamPivot", "m_remoteControl": "Player/Remote"},
      {"type": "SetCamPlayer", "m_camTarget": "Player/CamPivot"}],
    "children": [{"name": "CamPivot", "components": [{"type": "VirtualCamera"}]},
                 {"name": "Remote", "active": false}]},
+  {"name": "SelectionRay", "components": [{"type": "SelectionRaycast"}]},
   {"name": "Drone", "dontDestroyOnLoad": true, "components": [
      {"type": "DroneMovement"},
-     {"type": "DroneController", "m_camTarget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
+     {"type": "DroneController", "m_campTartget": "Drone/CamTarget", "m_droneReal": "Drone/Body", "m_droneFake": "Drone/Fake"},
      {"type": "SetCamDrone", "m_camTarget": "Drone/CamTarget"}],
    "children": [{"name": "CamTarget", "active": false, "components": [{"type": "VirtualCamera"}]},
                 {"name": "Body"}, {"name": "Fake", "active": false}]},
-  {"name": "Canvas", "dontDestroyOnLoad": true, "components": [{"type": "UIManager", "gamePlay": "Canvas/GamePlay", "loadSceneUI": "Canvas/Load"}],
-   "children": [{"name": "GamePlay", "active": false,
-                 "components": [{"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "Player"}]},
+  {"name": "Canvas", "dontDestroyOnLoad": true, "components": [{"type": "UIManager", "homeUI": "Canvas/Home", "gamePlay": "Canvas/GamePlay", "loadSceneUI": "Canvas/Load"}],
+   "children": [{"name": "Home", "active": false, "components": [{"type": "UIControl", "menuUI": "HomeUI"}],
+                 "children": [{"name": "MapError", "active": false, "components": [{"type": "Text"}]}]},
+                {"name": "GamePlay", "active": false,
+                 "components": [{"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "SelectionRay"}]},
                 {"name": "Load", "active": false, "components": [{"type": "LoadSceneUI", "menuUI": "LoadSceneUI"}]}]},
   {"name": "Shot", "active": false, "dontDestroyOnLoad": true, "components": [{"type": "VirtualCamera"}]}
 ]})";
@@ -67,7 +74,7 @@ protected:
         gc = GameController::ins.Get();
         ASSERT_NE(gc, nullptr);
     }
-    float Ray() const { return c.Get<SelectionRaycast>("Player")->m_distanceRaycast; }
+    float Ray() const { return c.Get<SelectionRaycast>("SelectionRay")->m_distanceRaycast; }
     testing::ScratchDataFolder data{"flow"};
     SceneTestContext c;
     GameController* gc = nullptr;
@@ -89,8 +96,9 @@ TEST_F(Flow, ANewGameSpawnsThePlayerAndTheDroneAtTheMapsStartFacingItsYaw) {
 }
 
 TEST_F(Flow, ContinuingLoadsTheMapAfterTheStoredIndexAndNeverOnePastTheLast) {
-    // mapMax is 2: an index past the last map (7) or below the first reads as the last
+    // With two maps, an index past the last map (7) or below the first reads as the last
     // or the first map, never a scene that is not one of the game's maps.
+    GameManager::ins->mapMax = 2;
     for (const auto& [stored, scene] :
          {std::pair{0, "Map1"}, std::pair{1, "Map2"}, std::pair{7, "Map2"}, std::pair{-3, "Map1"}}) {
         PrefsSave::LEVEL_CONTINUE_GAME = stored;
@@ -112,6 +120,60 @@ TEST_F(Flow, AReviveWithNoCheckpointCrossedUsesTheMapsEditorIndex) {
     EXPECT_EQ(c.Find("Player")->transform().position(), engine::Vec3(0, 0, 20));
     EXPECT_NEAR(c.Find("Player/CamPivot")->transform().eulerAngles().y, 180, 1e-3);
     EXPECT_EQ(c.Find("Drone")->transform().position(), engine::Vec3(0, 3, 20));
+}
+
+TEST_F(Flow, ContinuingFromAStoredIndexOutOfRangeLoadsTheNearestMap) {
+    for (const auto& [stored, scene] :
+         {std::pair{-5, "Map1"}, std::pair{99, "Map3"}, std::pair{2147483647, "Map3"}}) {
+        PrefsSave::LEVEL_CONTINUE_GAME = stored;
+        gc->LoadGame();
+        c.StepSeconds(1);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, scene) << stored;
+    }
+}
+
+// A map that is missing or damaged: back home with the error shown, progress kept, and
+// the next map that loads hides the error again.
+TEST_F(Flow, AMapThatCannotLoadGoesHomeWithTheErrorAndKeepsTheProgress) {
+    c.AddScene("Map2", R"({"objects": [{"name": "Map2", "components": [{"type": "Nope"}]}]})");
+    gc->PlayGame();
+    c.StepSeconds(1);
+    PrefsSave::LEVEL_CONTINUE_GAME = 1;
+    PrefsSave::SAVE_PICK_BATTERIES = 2;
+    engine::Log::Clear();
+    gc->LoadGame();
+    c.StepSeconds(2);
+    EXPECT_EQ(UIManager::ins->shown(), MenuUI::HomeUI);
+    EXPECT_FALSE(c.Find("Canvas/GamePlay")->activeSelf()) << "no HUD over a map that is not there";
+    EXPECT_FALSE(c.Find("Player")->activeSelf());
+    ASSERT_TRUE(c.Find("Canvas/Home/MapError")->activeSelf());
+    EXPECT_NE(c.Get<engine::ui::Text>("Canvas/Home/MapError")->text().find("Map2"), std::string::npos);
+    EXPECT_TRUE(engine::Log::ContainsError("map 'Map2' could not be loaded"));
+    EXPECT_EQ(static_cast<int>(PrefsSave::LEVEL_CONTINUE_GAME), 1);
+    EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_PICK_BATTERIES), 2);
+
+    PrefsSave::LEVEL_CONTINUE_GAME = 2;
+    gc->LoadGame();
+    c.StepSeconds(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Map3");
+    EXPECT_EQ(UIManager::ins->shown(), MenuUI::GamePlay);
+    EXPECT_FALSE(c.Find("Canvas/Home/MapError")->activeSelf());
+}
+
+TEST_F(Flow, AReviveAtACheckpointOutsideTheMapsListsUsesTheMapsStart) {
+    for (int index : {-1, 2, 1000}) {
+        gc->PlayGame();
+        c.StepSeconds(1);
+        gc->mapController->m_vtSpawnPlayerAgainAndDrone = index;
+        gc->SetEnGame();
+        engine::Log::Clear();
+        gc->PlayAgain();
+        c.StepSeconds(1);
+        EXPECT_TRUE(c.Find("Player")->activeSelf()) << index;
+        EXPECT_EQ(c.Find("Player")->transform().position(), engine::Vec3(1, 0, 2)) << index;
+        EXPECT_EQ(c.Find("Drone")->transform().position(), engine::Vec3(0, 3, 0)) << index;
+        EXPECT_EQ(engine::Log::ErrorCount(), 1u) << index;
+    }
 }
 
 TEST_F(Flow, SwitchingToTheDroneAndBackWithinTheRayPauseLeavesThePlayersRay) {

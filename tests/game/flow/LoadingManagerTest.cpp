@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/sdk/AppOpenAd.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/LoadingManager.h"
@@ -175,6 +177,56 @@ TEST_F(Boot, TheGameComesInAfterTheBarPlusAnyAdvertisementAndNeverWaitsForever) 
         EXPECT_LE(seconds, k.expected + 3 * kFrame) << k.what;
         EXPECT_EQ(AppOpenAdSdk::closedCount(), k.closed) << k.what;
     }
+}
+
+// An "InGame" that cannot be loaded: the boot says so on screen and in the log, never
+// that it let the game in, and its buttons retry (in once the scene is mended) or quit.
+TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
+    for (const char* broken :
+         {"", R"({"objects": [{"name": "Home", "components": [{"type": "Nope"}]}]})"}) {
+        SCOPED_TRACE(*broken ? "a damaged scene" : "a missing scene");
+        SceneTestContext boot;
+        if (*broken) boot.AddScene("InGame", broken);
+        std::string scene =
+            BootScene(R"(, "m_panelError": "Error", "m_txtError": "Error/Message")");
+        scene.insert(scene.rfind(']'), R"(,
+          {"name": "Error", "active": false, "children": [
+            {"name": "Message", "components": [{"type": "Text"}]},
+            {"name": "Retry", "components": [{"type": "Button", "onClick": [
+               {"object": "Loader", "component": "LoadingManager", "operation": "RetryLoad"}]}]},
+            {"name": "Quit", "components": [{"type": "Button", "onClick": [
+               {"object": "Loader", "component": "LoadingManager", "operation": "QuitGame"}]}]}]})");
+        AppOpenAdSdk::SetFill(AdFill::NoFill);
+        engine::Log::Clear();
+        ASSERT_TRUE(boot.Load(scene, "Loading"));
+        boot.StepSeconds(5);
+        EXPECT_FALSE(InGame());
+        EXPECT_TRUE(boot.Find("Error")->activeSelf());
+        const std::string shown = boot.Get<engine::ui::Text>("Error/Message")->text();
+        EXPECT_NE(shown.find("could not be loaded"), std::string::npos) << shown;
+        EXPECT_TRUE(engine::Log::ContainsError("boot: 'InGame' could not be loaded"));
+        EXPECT_FALSE(engine::Log::Contains("letting 'InGame' in"));
+
+        // Still broken: the retry fails again and says so again.
+        boot.Get<engine::ui::Button>("Error/Retry")->Press();
+        boot.Step(3);
+        EXPECT_TRUE(boot.Find("Error")->activeSelf());
+        boot.AddScene("InGame", R"({"objects": [{"name": "Home"}]})");
+        boot.Get<engine::ui::Button>("Error/Retry")->Press();
+        boot.Step(3);
+        EXPECT_TRUE(InGame()) << "a mended scene comes in at once: the bar was full already";
+        EXPECT_FALSE(boot.world.quitRequested());
+    }
+    SceneTestContext boot;
+    std::string scene = BootScene();
+    scene.insert(scene.rfind(']'), R"(,
+      {"name": "Quit", "components": [{"type": "Button", "onClick": [
+         {"object": "Loader", "component": "LoadingManager", "operation": "QuitGame"}]}]})");
+    ASSERT_TRUE(boot.Load(scene, "Loading"));
+    boot.Step();
+    boot.Get<engine::ui::Button>("Quit")->Press();
+    boot.Step();
+    EXPECT_TRUE(boot.world.quitRequested());
 }
 
 TEST_F(Boot, AdvertisementFreeModeLoadsNoAdvertisement) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/sdk/Analytics.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/persistence/SaveSystem.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
@@ -99,8 +102,8 @@ TEST_F(Progress, AStoredIndexPastTheLastMapWinsAsTheLastMapAndStoresNothingFurth
     EXPECT_FALSE(loaded) << "no scene past the last map is ever asked for";
     EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_LEVEL_GAME), 7) << "left as it was, never raised";
     EXPECT_EQ(UIManager::ins->shown(), MenuUI::WinFullChapterUI);
-    EXPECT_EQ(manager->LevelIndex(), 1);
-    EXPECT_EQ(manager->ContinueLevelIndex(), 1);
+    EXPECT_EQ(GameManager::PlayedMapIndex(), 1);
+    EXPECT_EQ(GameManager::ContinueMapIndex(), 1);
 }
 
 TEST_F(Progress, LevelNumbersHaveNoLeadingZerosOfTheirOwn) {
@@ -109,6 +112,105 @@ TEST_F(Progress, LevelNumbersHaveNoLeadingZerosOfTheirOwn) {
     manager->NextMap(nullptr);
     EXPECT_EQ(engine::Analytics::Sent().front(), "WIN_LEVEL_0010");
     EXPECT_EQ(engine::Analytics::Sent()[1], "START_LEVEL_0011");
+}
+
+// Stored indices as a damaged store or a hand-edited file leaves them: each reads as the
+// nearest map, with one line, and nothing overflows.
+TEST_F(Progress, StoredIndicesOutOfRangeReadAsTheNearestMap) {
+    struct Case {
+        int stored;
+        int index;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{99, 1}, Case{-5, 0},
+                          Case{2147483647, 1}, Case{-2147483647 - 1, 0}}) {
+        engine::Log::Clear();
+        PrefsSave::LEVEL_CONTINUE_GAME = c.stored;
+        EXPECT_EQ(GameManager::ContinueMapIndex(), c.index) << c.stored;
+        EXPECT_EQ(engine::Log::ErrorCount(), c.stored == c.index ? 0u : 1u) << c.stored;
+    }
+    // A stored level past the last map is the last map: its win completes the chapter.
+    PrefsSave::SAVE_LEVEL_GAME = 2147483647;
+    bool loaded = false;
+    manager->NextMap([&] { loaded = true; });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(Events(), "WIN_LEVEL_002");
+    EXPECT_EQ(UIManager::ins->shown(), MenuUI::WinFullChapterUI);
+}
+
+TEST_F(Progress, TheReachedMapsListIsCheckedWhereItIsRead) {
+    struct Case {
+        std::vector<int> stored;
+        std::vector<int> read;
+    };
+    const Case cases[] = {
+        {{0, 1}, {0, 1}}, {{0, -1, 99}, {0, 1}}, {{}, {0}}, {{1}, {0, 1}}, {{0, 1, 1, 0}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        Save s;
+        s.mapActive = c.stored;
+        ASSERT_TRUE(SaveSystem::SaveData(s, PreConstsSave::Path_SAVE_MAP()));
+        engine::Log::Clear();
+        EXPECT_EQ(manager->LoadMap(), c.read);
+        EXPECT_EQ(engine::Log::ErrorCount(), c.stored == c.read ? 0u : 1u);
+    }
+}
+
+// A kill can fall between any two of a win's writes. Every mix of the old and the new
+// files (the four the write order can leave, and the four it cannot) reads without an
+// error, offers a map within range that the reached list holds, and a continue that wins
+// again leaves the files agreeing.
+TEST_F(Progress, EveryMixOfOldAndNewFilesAfterAKilledWinReadsAsASensibleState) {
+    manager->mapMax = 3;
+    const fs::path prefs = dir / "prefs.json";
+    const fs::path maps = PreConstsSave::Path_SAVE_MAP();
+    const fs::path levels = PreConstsSave::Path_SAVE_FB_LEVEL_START_MAP();
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Files {
+        std::string prefs, maps, levels;
+    };
+    auto snapshot = [&] {
+        engine::PlayerPrefs::Save();
+        return Files{bytes(prefs), bytes(maps), bytes(levels)};
+    };
+    manager->NextMap(nullptr); // map 1 won: the old state is on map 2
+    const Files before = snapshot();
+    manager->NextMap(nullptr); // map 2 won: the new state is on map 3
+    const Files after = snapshot();
+    for (int mix = 0; mix < 8; ++mix) {
+        const bool newLevels = mix & 1, newMaps = mix & 2, newPrefs = mix & 4;
+        SCOPED_TRACE(std::string("levels ") + (newLevels ? "new" : "old") + ", maps " +
+                     (newMaps ? "new" : "old") + ", preferences " + (newPrefs ? "new" : "old"));
+        std::ofstream(levels, std::ios::binary) << (newLevels ? after : before).levels;
+        std::ofstream(maps, std::ios::binary) << (newMaps ? after : before).maps;
+        std::ofstream(prefs, std::ios::binary) << (newPrefs ? after : before).prefs;
+        engine::Log::Clear();
+        ASSERT_TRUE(engine::PlayerPrefs::Open(prefs.string()));
+        const int continued = GameManager::ContinueMapIndex();
+        EXPECT_EQ(continued, newPrefs ? 2 : 1);
+        const std::vector<int> reached = manager->LoadMap();
+        EXPECT_EQ(reached.front(), 0);
+        EXPECT_NE(std::find(reached.begin(), reached.end(), continued), reached.end());
+        EXPECT_EQ(engine::Log::ErrorCount(), !newMaps && newPrefs ? 1u : 0u)
+            << "only the mix the write order rules out needs a word";
+        // The next start continues on `continued` and wins it.
+        PrefsSave::SAVE_LEVEL_GAME = continued;
+        manager->NextMap(nullptr);
+        engine::PlayerPrefs::Save();
+        const int level = PrefsSave::SAVE_LEVEL_GAME;
+        EXPECT_EQ(level, 2);
+        EXPECT_EQ(static_cast<int>(PrefsSave::LEVEL_CONTINUE_GAME), 2);
+        const std::vector<int> raw = SaveSystem::LoadMapList();
+        if (!newPrefs) {
+            EXPECT_EQ(raw, (std::vector<int>{0, 1, 2})) << "the win wrote what was missing";
+        }
+        const std::vector<std::string> started = manager->LoadFbLevelStartMap();
+        EXPECT_EQ(std::count(started.begin(), started.end(), "START_LEVEL_003"),
+                  newLevels || !newPrefs ? 1 : 0);
+        EXPECT_EQ(std::count(started.begin(), started.end(), "START_LEVEL_002"), 1);
+    }
 }
 
 } // namespace

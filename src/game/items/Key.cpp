@@ -1,0 +1,11 @@
+#include "game/items/Key.h"
+
+namespace game {
+
+void Key::PickItemsNumber() {
+    Items::PickItemsNumber();
+    CanShowPopupRewards(nameReward);
+    gameObject().SetActive(false);
+}
+
+} // namespace game
