@@ -12,6 +12,12 @@
 #define LOWLIGHT_WINDOW_SOUND 1
 #endif
 
+#ifdef LOWLIGHT_WINDOW_APP_STATE
+#include <SDL.h>
+
+#include "engine/sdk/AppState.h"
+#endif
+
 namespace app {
 
 using namespace engine;
@@ -39,6 +45,13 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     return RunWindowed(world, window, [runner] {
+#ifdef LOWLIGHT_WINDOW_APP_STATE
+        // Losing the window's focus is leaving the app; regaining it, coming back.
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow())
+            AppStateEventNotifier::Notify((SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS)
+                                              ? AppState::Foreground
+                                              : AppState::Background);
+#endif
         return !runner || runner->Advance() == ScriptRunner::Next::Frame;
     });
 }

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/creatures/CreaturesTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
@@ -13,12 +14,14 @@
 #include "game/localisation/LocalisationTypes.h"
 #include "game/persistence/SavePosItem.h"
 #include "game/player/AddParentForPlayer.h"
+#include "game/player/BoxRotationCamera.h"
 #include "game/player/CameraShake.h"
 #include "game/player/DeadZone.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/ItemUseButton.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/RotationCamColliderBox.h"
 #include "game/player/SelectionRaycast.h"
 #include "game/player/SetCamPlayer.h"
 #include "game/services/ServicesSetup.h"
@@ -45,8 +48,11 @@ void RegisterGameTypes() {
     TypeRegistry::Add<AddParentForPlayer>("AddParentForPlayer");
     TypeRegistry::Add<DeadZone>("DeadZone");
     TypeRegistry::Add<CameraShake>("CameraShake");
+    TypeRegistry::Add<BoxRotationCamera>("BoxRotationCamera");
+    TypeRegistry::Add<RotationCamColliderBox>("RotationCamColliderBox");
     TypeRegistry::Add<ItemUseButton>("ItemUseButton");
     RegisterItemsTypes();
+    RegisterCreaturesTypes();
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");

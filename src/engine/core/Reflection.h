@@ -279,9 +279,13 @@ template <class T> struct FieldCodec<std::vector<T>> {
     static Status Read(std::vector<T>& v, const Json& j, RefContext& c) {
         if (!j.is_array()) return Status::Error(Str("expected ", Expected()));
         std::vector<T> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i)
-            if (Status s = FieldCodec<T>::Read(out[i], j[i], c); !s)
+        for (size_t i = 0; i < j.size(); ++i) {
+            // Through a local, so std::vector<bool>'s proxy elements read too.
+            T e{};
+            if (Status s = FieldCodec<T>::Read(e, j[i], c); !s)
                 return Status::Error(Str("[", i, "]: ", s.error()));
+            out[i] = std::move(e);
+        }
         v = std::move(out);
         return {};
     }

@@ -43,8 +43,10 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
-    // The consent recheck is asked for here too once the consent flow exists.
-    if (ManagerAds* ads = ManagerAds::ins.Get(); ads && !ads->checkNotShowAds) ads->ShowBanner();
+    if (ManagerAds* ads = ManagerAds::ins.Get(); ads && !ads->checkNotShowAds) {
+        ads->ShowBanner();
+        ads->CheckShowCMP();
+    }
     PrefsSave::FB_SHOW_POPUP = 0;
 }
 

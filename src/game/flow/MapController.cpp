@@ -9,6 +9,7 @@
 #include "game/drone/DroneController.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
+#include "game/items/Items.h"
 #include "game/player/SetCamPlayer.h"
 
 namespace game {
@@ -154,6 +155,7 @@ Status MapController::Validate() const {
 }
 
 void MapController::Reflect(Reflector<MapController>& r) {
+    r.Field("candy", &MapController::candy);
     r.Field("itemsInMaps", &MapController::itemsInMaps);
     r.Field("lstNamePopupMapShow", &MapController::lstNamePopupMapShow);
     r.Field("m_lstPosTeleportDrone", &MapController::m_lstPosTeleportDrone);

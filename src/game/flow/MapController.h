@@ -14,6 +14,8 @@
 
 namespace game {
 
+class Items;
+
 struct ItemsInMap {
     std::string name;
     int numberCurrent = 0;  // how many of this kind the player carries now
@@ -53,7 +55,8 @@ public:
     std::vector<engine::Ref<engine::Transform>>
         arrSpawnDroneAgain; // same length and order as the player's
     engine::Ref<engine::Transform> spawnDrone;
-    float m_farPlayer = 200; // far clip of the player's and the drone's cameras on this map
+    engine::Ref<Items> candy; // the map's candy machine; the candies' reward popup reaches it
+    float m_farPlayer = 200;  // far clip of the player's and the drone's cameras on this map
     int m_vtSpawnPlayerAgainAndDrone = 0;
     int m_vtTeleportDrone = 0;
 

@@ -1,5 +1,7 @@
 #include "game/player/PlayerController.h"
 
+#include "game/ui/Tutorial.h"
+
 #include "game/audio/AudioManager.h"
 #include "game/audio/PreConstsAudio.h"
 #include "game/items/Items.h"
@@ -42,7 +44,20 @@ void PlayerController::ShowRemoteIfPicked() {
     ActiveRemoteControl(PrefsSave::SAVE_PICK_REMOTECONTROL != 0);
 }
 
+void PlayerController::StopTutorialsArrow() {
+    if (!m_tutorialArrow) return;
+    m_tutorialArrow->StopTutorialsArrow();
+    m_tutorialArrow->gameObject().SetActive(false);
+}
+
+void PlayerController::SetTransArrowTutorials(GameObject* _trans) {
+    if (!m_tutorialArrow || !_trans) return;
+    m_tutorialArrow->gameObject().SetActive(true);
+    m_tutorialArrow->SetTransArrowTutorial(&_trans->transform());
+}
+
 void PlayerController::OnStartPlayer(Vec3 _posSpawn) {
+    StopTutorialsArrow();
     SetLightPlayer(false);
     ActiveCamTarget(true);
     transform().SetPosition(_posSpawn);
@@ -50,6 +65,7 @@ void PlayerController::OnStartPlayer(Vec3 _posSpawn) {
 }
 
 void PlayerController::OnPlayAgainPlayer(bool _stageCamPlayer, Vec3 _posSpawn) {
+    StopTutorialsArrow();
     ActiveCamTarget(_stageCamPlayer);
     transform().SetPosition(_posSpawn);
     ShowRemoteIfPicked();
@@ -165,6 +181,9 @@ void PlayerController::ChangeNotUseStuffedAnimal(Items* _stuffedAnimal) {
 }
 
 void PlayerController::Reflect(Reflector<PlayerController>& r) {
+    r.Op("StopTutorialsArrow", &PlayerController::StopTutorialsArrow);
+    r.Op("SetTransArrowTutorials", &PlayerController::SetTransArrowTutorials);
+    r.Field("m_tutorialArrow", &PlayerController::m_tutorialArrow);
     r.Field("itemHoldCanUsePlayer", &PlayerController::itemHoldCanUsePlayer);
     r.Field("m_bearPlayer", &PlayerController::m_bearPlayer);
     r.Field("m_remoteControl", &PlayerController::m_remoteControl);

@@ -14,8 +14,11 @@ namespace game {
 class CameraShake;
 class Items;
 
+class Tutorial;
+
 class PlayerController : public engine::Behaviour {
 public:
+    engine::Ref<Tutorial> m_tutorialArrow; // the arrow that points the way in tutorials
     engine::Ref<Items>
         itemHoldCanUsePlayer; // the usable item in the hand; the use button acts on it
     engine::Ref<Items> m_bearPlayer;
@@ -79,6 +82,10 @@ public:
         if (_obj) _obj->SetActive(_stage);
     }
 
+    // The arrow stops, forgets its steps and hides.
+    void StopTutorialsArrow();
+    // The arrow shows and points at `_trans`; none given, nothing happens.
+    void SetTransArrowTutorials(engine::GameObject* _trans);
     static void Reflect(engine::Reflector<PlayerController>& r);
 
 private:

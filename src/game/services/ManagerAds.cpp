@@ -2,14 +2,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/AppOpenAd.h"
+#include "engine/sdk/AppState.h"
+#include "engine/sdk/Consent.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/RemoteConfig.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/MapController.h"
 #include "game/services/AnalyticsLog.h"
+#include "game/services/ConfigRemote.h"
 #include "game/services/PreConstsAnalytics.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
@@ -19,20 +25,20 @@ using namespace engine;
 
 namespace {
 
-// The HUD's notification. Looked up by its registered operation, so the timer needs
-// nothing of the HUD but its name; a HUD without it logs one line.
 void ShowHudNotification() {
     GamePlayUI* hud = UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
     if (!hud) {
         Log::Info("ads: the automatic timer ended with no HUD to notify");
         return;
     }
-    const OpInfo* op = hud->type().FindOp("ShowNotifacation");
-    if (!op) {
-        Log::Info("ads: the automatic timer ended; the HUD has no notification");
-        return;
-    }
-    op->invoke(hud, OpArg{});
+    hud->ShowNotifacation();
+}
+
+void PauseSounds() {
+    if (AudioManager* a = AudioManager::ins.Get()) a->PauseSound();
+}
+void ContinueSounds() {
+    if (AudioManager* a = AudioManager::ins.Get()) a->ContinueSound();
 }
 
 } // namespace
@@ -40,6 +46,11 @@ void ShowHudNotification() {
 void ManagerAds::Awake() {
     ins = this;
     DontDestroyOnLoad(&gameObject());
+    // The map controller stops the automatic timer when its map has no popup left.
+    Ref<ManagerAds> self = this;
+    MapController::stopCheckShowAdsAuto = [self] {
+        if (ManagerAds* m = self.Get()) m->StopCheckShowAdsAuto();
+    };
 }
 
 void ManagerAds::OnEnable() {
@@ -52,13 +63,13 @@ void ManagerAds::OnEnable() {
 void ManagerAds::Start() {
     appKey = appKeyAndroid;
     if (checkNotShowAds) return;
-    // The consent flow runs between these two steps once it exists; until then the
-    // advertisements start as with consent already given.
-    InitLoadAds(false);
-    InitLoadingAds();
+    StarCMP();
 }
 
 void ManagerAds::OnDestroy() {
+    if (MapController::stopCheckShowAdsAuto && ins.Get() == this)
+        MapController::stopCheckShowAdsAuto = nullptr;
+    AppStateEventNotifier::Unsubscribe();
     if (appOpenAd) appOpenAd->Destroy();
     appOpenAd.reset();
     Mediation::interstitial() = {};
@@ -68,7 +79,14 @@ void ManagerAds::OnDestroy() {
 }
 
 void ManagerAds::InitLoadAds(bool isConsent) {
-    AppOpenAdSdk::Initialize([] { Log::Info("ads: app-open SDK initialised"); });
+    Ref<ManagerAds> owner = this;
+    AppOpenAdSdk::Initialize([owner] {
+        Log::Info("ads: app-open SDK initialised");
+        if (!owner) return;
+        AppStateEventNotifier::Subscribe([owner](AppState state) {
+            if (ManagerAds* m = owner.Get()) m->OnAppStateChanged(state);
+        });
+    });
     Mediation::ValidateIntegration();
     Mediation::Init(appKey, [] { Log::Info("ads: mediation SDK initialised"); });
     Ref<ManagerAds> self = this;
@@ -387,6 +405,97 @@ Routine ManagerAds::IELoadOpenAds() {
     }
 }
 
+void ManagerAds::OnAppStateChanged(AppState state) {
+    Log::Infof("ads: app state ", state == AppState::Foreground ? "Foreground" : "Background");
+    if (state != AppState::Foreground) return;
+    if (SceneManager::GetActiveScene().name == "Loading") return;
+    ShowAppOpenAd();
+}
+
+bool ManagerAds::ConsentStringAllows(const std::string& consent) {
+    return consent.find("2878") != std::string::npos || consent.size() > 3;
+}
+
+bool ManagerAds::isCMPConsent() const {
+    const std::string consent = NativePreferences::GetString(Consent::kAddtlConsentKey);
+    Log::Infof("consent: stored string '", consent, "'");
+    return ConsentStringAllows(consent);
+}
+
+void ManagerAds::StarCMP() {
+    const bool consent = isCMPConsent();
+    Log::Infof("consent: stored consent ", consent ? "true" : "false");
+    InitLoadAds(false);
+    if (consent) {
+        Mediation::SetConsent(true);
+        InitLoadingAds();
+        return;
+    }
+    ResetCMP();
+}
+
+void ManagerAds::ResetCMP() {
+    Consent::Reset();
+    ConsentRequestParameters request;
+    request.tagForUnderAgeOfConsent = false;
+    Ref<ManagerAds> self = this;
+    Consent::RequestInfoUpdate(request, [self](const ConsentError* error) {
+        if (ManagerAds* m = self.Get()) m->OnConsentInfoUpdated(error);
+    });
+}
+
+void ManagerAds::OnConsentInfoUpdated(const ConsentError* consentError) {
+    if (consentError) {
+        Log::Errorf("consent: update failed: ", consentError->message,
+                    "; advertising starts without consent");
+        Mediation::SetConsent(false);
+        InitLoadingAds();
+        return;
+    }
+    PauseSounds();
+    Time::SetTimeScale(0);
+    Ref<ManagerAds> self = this;
+    Consent::LoadAndShowFormIfRequired([self](const ConsentError* formError) {
+        ManagerAds* m = self.Get();
+        Time::SetTimeScale(1);
+        ContinueSounds();
+        if (!m) return;
+        if (formError) {
+            Log::Errorf("consent: form failed: ", formError->message,
+                        "; advertising starts without consent");
+            Mediation::SetConsent(false);
+            m->InitLoadingAds();
+            return;
+        }
+        const bool consent = Consent::CanRequestAds() && m->isCMPConsent();
+        Mediation::SetConsent(consent);
+        m->InitLoadingAds();
+    });
+}
+
+void ManagerAds::CheckShowCMP() {
+    StopCheckShowCMP();
+    m_corCheckShowCMP = StartCoroutine(IeCheckShowCMP());
+}
+
+void ManagerAds::StopCheckShowCMP() {
+    if (m_corCheckShowCMP) StopCoroutine(m_corCheckShowCMP);
+    m_corCheckShowCMP = {};
+}
+
+float ManagerAds::RecallInterval() const {
+    return timeRecallCMP > 0 ? timeRecallCMP : ConfigRemote::kOfflineTimeRecallCMP;
+}
+
+Routine ManagerAds::IeCheckShowCMP() {
+    co_await WaitSeconds(RecallInterval());
+    m_corCheckShowCMP = {};
+    if (Consent::CanRequestAds() && !isCMPConsent()) {
+        ResetCMP();
+        CheckShowCMP();
+    }
+}
+
 void ManagerAds::Reflect(Reflector<ManagerAds>& r) {
     r.Field("appKeyAndroid", &ManagerAds::appKeyAndroid);
     r.Field("appKeyIOS", &ManagerAds::appKeyIOS);
@@ -414,6 +523,9 @@ void ManagerAds::Reflect(Reflector<ManagerAds>& r) {
     r.Op("ReLoadAdOpen", &ManagerAds::ReLoadAdOpen);
     r.Op("CheckShowAdsAuto", &ManagerAds::CheckShowAdsAuto);
     r.Op("StopCheckShowAdsAuto", &ManagerAds::StopCheckShowAdsAuto);
+    r.Op("CheckShowCMP", &ManagerAds::CheckShowCMP);
+    r.Op("StopCheckShowCMP", &ManagerAds::StopCheckShowCMP);
+    r.Op("ResetCMP", &ManagerAds::ResetCMP);
     r.Op("ShowBanner", &ManagerAds::ShowBanner);
     r.Op("HideBanner", &ManagerAds::HideBanner);
     r.Op("DestroyBanner", &ManagerAds::DestroyBanner);

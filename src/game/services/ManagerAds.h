@@ -23,6 +23,8 @@
 
 namespace engine {
 class AppOpenAd;
+struct ConsentError;
+enum class AppState;
 struct ImpressionData;
 } // namespace engine
 
@@ -77,6 +79,7 @@ public:
     MulticastAction failOpenAds;
     engine::Coroutine m_corReLoadOpenAds;
     float timeRecallCMP = 0; // seconds between consent rechecks (remote configuration)
+    engine::Coroutine m_corCheckShowCMP;
 
     void Awake() override;
     // Starts the analytics and social stand-ins.
@@ -123,6 +126,31 @@ public:
     // 2 s of real time, then another load while the series has had 10 retries or fewer;
     // after that the series ends and the count starts again from 0.
     engine::Routine IELoadOpenAds();
+
+    // Foreground and background from the app-open SDK's notifier: coming back to the app
+    // shows the app-open ad, except in the boot scene "Loading" (the boot loader shows its
+    // own there).
+    void OnAppStateChanged(engine::AppState state);
+
+    // Consent. A stored string counts as consent when it holds "2878" or is longer than
+    // three characters (the consent SDK's own rule). Desktop builds read the stand-in's
+    // native preferences, as phones read theirs.
+    static bool ConsentStringAllows(const std::string& consent);
+    bool isCMPConsent() const;
+    // At start: the SDKs with consent false; with stored consent the advertisements
+    // start at once, otherwise after a consent update (and its form, if required).
+    void StarCMP();
+    void ResetCMP();
+    // A failed update or form counts as no consent: advertising starts, but never on a
+    // consent that was not given.
+    void OnConsentInfoUpdated(const engine::ConsentError* consentError);
+    // (Re)starts the periodic recheck during play; StopCheckShowCMP ends it.
+    void CheckShowCMP();
+    void StopCheckShowCMP();
+    // The interval of the recheck: timeRecallCMP, or the offline default when it is 0 or
+    // less (an online start whose remote fetch failed), never a check every frame.
+    float RecallInterval() const;
+    engine::Routine IeCheckShowCMP();
 
     // Impression revenue: attribution, the "ad_impression" event, the debug log.
     void ImpressionDataReadyEvent(const engine::ImpressionData& data);

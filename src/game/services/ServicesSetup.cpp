@@ -5,11 +5,14 @@
 #include "engine/automation/Automation.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/sdk/AdCard.h"
+#include "engine/sdk/AppState.h"
+#include "engine/sdk/Consent.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/ConfigRemote.h"
 #include "game/services/ManagerAds.h"
+#include "game/services/PopupInternetConnect.h"
 
 namespace game {
 using namespace engine;
@@ -19,6 +22,7 @@ void RegisterServicesTypes() {
     TypeRegistry::Add<ManagerAds>("ManagerAds");
     TypeRegistry::Add<ConfigRemote>("ConfigRemote");
     TypeRegistry::Add<AttributionManager>("AttributionManager");
+    TypeRegistry::Add<PopupInternetConnect>("PopupInternetConnect");
     AdPlaceholderCard::Install();
 }
 
@@ -58,6 +62,37 @@ void SetUpServices(const std::string& assetsDir, const std::string& dataFolder) 
             a.size() == 2 ? AppOpenAdSdk::ParseFill(a[1].text) : std::nullopt;
         if (!format || !fill) return Status::Error(kUsage);
         AdStandIns::SetFill(*format, *fill);
+        return {};
+    });
+    // `app background|foreground`: the app leaves the screen and comes back, as the
+    // window's focus does in windowed runs.
+    Automation::RegisterCommand("app", [](CommandContext& c) -> Status {
+        const auto& a = c.args();
+        if (a.size() == 1 && (a[0].text == "background" || a[0].text == "foreground")) {
+            AppStateEventNotifier::Notify(a[0].text == "foreground" ? AppState::Foreground
+                                                                    : AppState::Background);
+            return {};
+        }
+        return Status::Error("usage: app background|foreground");
+    });
+    // `consent form|noform|error|formerror|ok`: what the consent stand-in answers next
+    // (a required form, none, a failed update, a failed form, no failures).
+    Automation::RegisterCommand("consent", [](CommandContext& c) -> Status {
+        const auto& a = c.args();
+        const std::string w = a.size() == 1 ? a[0].text : "";
+        if (w == "form")
+            Consent::SetFormRequired(true);
+        else if (w == "noform")
+            Consent::SetFormRequired(false);
+        else if (w == "error")
+            Consent::SetUpdateError(true);
+        else if (w == "formerror")
+            Consent::SetFormError(true);
+        else if (w == "ok") {
+            Consent::SetUpdateError(false);
+            Consent::SetFormError(false);
+        } else
+            return Status::Error("usage: consent form|noform|error|formerror|ok");
         return {};
     });
     // `ads` alone is the app-open mode (the boot's scripts read it); `ads <format>` the

@@ -1,7 +1,9 @@
 #include "game/ui/GamePlayUI.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -17,6 +19,9 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/services/AnalyticsLog.h"
+#include "game/services/ManagerAds.h"
+#include "game/services/PreConstsAnalytics.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
 
@@ -230,6 +235,107 @@ void GamePlayUI::BtnTeleportDrone() {
     }
 }
 
+void GamePlayUI::RewardsBoost() {
+    if (AudioManager::ins) AudioManager::ins->Click();
+    ManagerAds* ads = ManagerAds::ins.Get();
+    if (!ads || ads->checkNotShowAds) {
+        RewardsSpeedPop();
+        return;
+    }
+    Ref<GamePlayUI> self = this;
+    ads->ShowRewarded([self](bool granted) {
+        if (!granted || !self) return;
+        self->RewardsSpeedPop();
+        AnalyticsLog::Send(
+            Str(PreConstsAnalytics::FB_CHECK_SPEEDUP, PrefsSave::SAVE_LEVEL_GAME + 1));
+    });
+}
+
+void GamePlayUI::RewardsSpeedPop() {
+    if (m_routineSpeedX2) StopCoroutine(m_routineSpeedX2);
+    m_routineSpeedX2 = StartCoroutine(IeRewardSpeed());
+}
+
+Routine GamePlayUI::IeRewardSpeed() {
+    ActiveObj(m_panelSpeed.Get(), true);
+    ActiveObj(m_btnRewardSpeed.Get(), false);
+    if (GameController::ins) {
+        GameController::ins->SetSpeedPlayer(1.5f);
+        GameController::ins->SetSpeedDrone(1.5f);
+    }
+    m_timeSpeed = 15;
+    while (m_timeSpeed > 0) {
+        m_timeSpeed -= 1;
+        co_await WaitSeconds(1);
+    }
+    if (GameController::ins) {
+        GameController::ins->SetSpeedPlayer(1);
+        GameController::ins->SetSpeedDrone(1);
+    }
+    ActiveObj(m_panelSpeed.Get(), false);
+    ActiveObj(m_btnRewardSpeed.Get(), true);
+    m_routineSpeedX2 = {};
+}
+
+void GamePlayUI::RateUs() {
+    if (m_routineRateUs) StopCoroutine(m_routineRateUs);
+    m_routineRateUs = StartCoroutine(IeRateUs());
+}
+
+Routine GamePlayUI::IeRateUs() {
+    if (PrefsSave::SAVE_RateUs != 0) co_return;
+    if (PrefsSave::SAVE_Time_Rate_Us == 0) PrefsSave::SAVE_Time_Rate_Us = 300;
+    m_timeShowPopRateUs = static_cast<float>(PrefsSave::SAVE_Time_Rate_Us);
+    while (m_timeShowPopRateUs > 0) {
+        m_timeShowPopRateUs -= 1;
+        co_await WaitSeconds(1);
+        if (PrefsSave::SAVE_RateUs == 0 && m_timeShowPopRateUs == 0 && PopupManager::ins)
+            PopupManager::ins->ShowPopup(PopupUI::RateUs);
+    }
+}
+
+void GamePlayUI::ShowNotifacation() {
+    if (!gameObject().activeInHierarchy()) return;
+    MapController* map = GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    if (!map) {
+        Log::Info("HUD: a notification with no map to offer a popup; nothing shown");
+        return;
+    }
+    Ref<GamePlayUI> self = this;
+    map->CheckStopCheckShowAuto([self] {
+        GamePlayUI* hud = self.Get();
+        if (!hud) return;
+        if (GameController::ins && GameController::ins->mapController)
+            GameController::ins->mapController->CheckOnchangedNamePop();
+        if (AudioManager::ins) {
+            AudioManager::ins->PauseSound();
+            AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_NOTIFICATIONPOPUP);
+        }
+        hud->SetActiveShowNotifacation(true);
+        hud->ActiveObj(hud->m_panelNotClick.Get(), true);
+        Animator* anim = hud->m_animNotifacation.Get();
+        if (anim) {
+            anim->SetTrigger("PhoneNotification");
+            Tweens::Scale(anim->transform(), 1, 1.25f).SetUpdate(true).OnComplete([self] {
+                GamePlayUI* h = self.Get();
+                if (!h) return;
+                h->ActiveObj(h->m_panelNotClick.Get(), false);
+                h->SetActiveShowNotifacation(false);
+                if (PopupManager::ins) PopupManager::ins->ShowPopup(PopupUI::ItemRewards);
+            });
+        } else {
+            // Without the ringing phone the offer follows at once.
+            hud->ActiveObj(hud->m_panelNotClick.Get(), false);
+            if (PopupManager::ins) PopupManager::ins->ShowPopup(PopupUI::ItemRewards);
+        }
+        Time::SetTimeScale(0);
+    });
+}
+
+void GamePlayUI::SetActiveShowNotifacation(bool _stage) {
+    if (m_animNotifacation) ActiveObj(&m_animNotifacation->gameObject(), _stage);
+}
+
 void GamePlayUI::ButotnBatTat() {
     m_checkbtnBattat = !m_checkbtnBattat;
     if (objectMain) ActiveObj(&objectMain->gameObject(), !m_checkbtnBattat);
@@ -314,6 +420,15 @@ void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Field("m_itemFly", &GamePlayUI::m_itemFly);
     r.Field("m_timeSpeed", &GamePlayUI::m_timeSpeed);
     r.Field("m_checkbtnBattat", &GamePlayUI::m_checkbtnBattat);
+    r.Field("m_btnRewardSpeed", &GamePlayUI::m_btnRewardSpeed);
+    r.Field("m_timeShowPopRateUs", &GamePlayUI::m_timeShowPopRateUs);
+    r.Field("m_animNotifacation", &GamePlayUI::m_animNotifacation);
+    r.Field("m_panelNotClick", &GamePlayUI::m_panelNotClick);
+    r.Op("RewardsBoost", &GamePlayUI::RewardsBoost);
+    r.Op("RewardsSpeedPop", &GamePlayUI::RewardsSpeedPop);
+    r.Op("RateUs", &GamePlayUI::RateUs);
+    r.Op("ShowNotifacation", &GamePlayUI::ShowNotifacation);
+    r.Op("SetActiveShowNotifacation", &GamePlayUI::SetActiveShowNotifacation);
     r.Op("ActiveUIGame", &GamePlayUI::ActiveUIGame);
     r.Op("UpdateItemFirst", &GamePlayUI::UpdateItemFirst);
     r.Op("ChangeDroneOrPlayer", &GamePlayUI::ChangeDroneOrPlayer);

@@ -9,6 +9,9 @@
 #include "engine/tween/Tween.h"
 #include "game/ui/UIControl.h"
 
+namespace engine {
+class Animator;
+}
 namespace engine::ui {
 class Image;
 class Text;
@@ -73,11 +76,23 @@ public:
     engine::Ref<engine::ui::Image> m_panelWhiteToFaint;
     engine::Ref<engine::ui::Image> m_itemFly; // flies from the centre into a slot on a pick
     float m_timeSpeed = 0;                    // seconds of speed boost left
-    bool m_checkbtnBattat = false;            // the main panel is hidden by ButotnBatTat
-    engine::Sequence m_sequenceJump;          // the pulsing jump hint while it exists
-    engine::TweenId m_uid;                    // the jump hint's id, to kill it
+    // The speed boost, the rate-us countdown and the phone notification. Both routines
+    // count whole seconds of scaled time, so time spent frozen does not count, and stop
+    // when the HUD goes.
+    engine::Ref<engine::GameObject> m_btnRewardSpeed; // the boost button
+    engine::Coroutine m_routineSpeedX2;
+    float m_timeShowPopRateUs = 0; // seconds left before the rate-us prompt
+    engine::Coroutine m_routineRateUs;
+    engine::Ref<engine::Animator> m_animNotifacation; // shown only during the notification
+    engine::Ref<engine::GameObject> m_panelNotClick;  // full-screen touch blocker
+    bool m_checkbtnBattat = false;                    // the main panel is hidden by ButotnBatTat
+    engine::Sequence m_sequenceJump;                  // the pulsing jump hint while it exists
+    engine::TweenId m_uid;                            // the jump hint's id, to kill it
 
-    void OnEnable() override { UpdateOnShowGame(); }
+    void OnEnable() override {
+        UpdateOnShowGame();
+        RateUs();
+    }
     void OnDisable() override { UpdateOnHideGame(); }
     // Key B on a keyboard is the drone button, while that button shows.
     void Update() override;
@@ -120,6 +135,20 @@ public:
     // the player; otherwise to the map's current teleport point.
     void BtnTeleportDrone();
     void SetDistanceRaycastPlayer(float _distance);
+    // The boost button: a rewarded video (none in advertisement-free mode), then 15 s at
+    // 1.5 times the player's and the drone's speed. No reward, no boost.
+    void RewardsBoost();
+    // (Re)starts the boost: a second boost restarts the 15 s, it never stacks.
+    void RewardsSpeedPop();
+    // (Re)starts the rate-us countdown from the stored seconds (0: 300; negative: never).
+    void RateUs();
+    // With a popup of the map still to offer: the offer is chosen, the game freezes and
+    // the phone rings for 1.25 s of real time, then the item-rewards popup opens. With
+    // none, the ad manager's automatic timer stops. Nothing while the HUD is hidden.
+    void ShowNotifacation();
+    void SetActiveShowNotifacation(bool _stage);
+    engine::Routine IeRewardSpeed();
+    engine::Routine IeRateUs();
     void SetActiveMiddleRaycast(bool _stage) { ActiveObj(m_MiddleRaycast.Get(), _stage); }
     // Shows or hides the main panel, every other call.
     void ButotnBatTat();

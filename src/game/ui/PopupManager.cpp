@@ -1,6 +1,28 @@
 #include "game/ui/PopupManager.h"
 
+#include "engine/core/Log.h"
+#include "game/flow/MapController.h"
+#include "game/ui/Popups.h"
+
 namespace game {
+
+void PopupManager::Awake() {
+    ins = this;
+    engine::Ref<PopupManager> self = this;
+    MapController::namePrepareShow = [self](const std::string& name, bool wait) {
+        auto* popup =
+            self ? dynamic_cast<ItemRewardsPopup*>(self->itemRewardsPopup.Get()) : nullptr;
+        if (popup)
+            popup->NamePrepareShow(name, wait);
+        else
+            engine::Log::Infof("popups: offer ", name,
+                               " chosen with no item-rewards popup to take it");
+    };
+}
+
+void PopupManager::OnDestroy() {
+    if (ins.Get() == this) MapController::namePrepareShow = nullptr;
+}
 
 std::array<UIControl*, 5> PopupManager::Popups() const {
     return {pausePopup.Get(), itemRewardsPopup.Get(), settingsPopup.Get(), languagesPopup.Get(),

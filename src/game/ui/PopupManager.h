@@ -16,7 +16,10 @@ public:
     engine::Ref<UIControl> languagesPopup;
     engine::Ref<UIControl> rateUsPopup;
 
-    void Awake() override { ins = this; }
+    // Also hands the map controller the item-rewards popup's NamePrepareShow, the way its
+    // chosen offer reaches the popup (which sleeps inactive until it is shown).
+    void Awake() override;
+    void OnDestroy() override;
     // Show(menu == entry) on pause, item rewards, settings, languages and rate-us; None
     // and QuitGame hide all five.
     void ShowPopup(PopupUI menu);

@@ -1,27 +1,433 @@
 #include "game/ui/Popups.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "game/audio/AudioManager.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MapController.h"
+#include "game/items/Items.h"
+#include "game/level/Peers.h"
+#include "game/persistence/PrefsSave.h"
+#include "game/player/PlayerMovement.h"
+#include "game/services/AnalyticsLog.h"
 #include "game/services/ManagerAds.h"
+#include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
+using namespace engine;
+
+namespace {
+
+AudioManager* Audio() {
+    return AudioManager::ins.Get();
+}
+
+void Click() {
+    if (AudioManager* a = Audio()) a->Click();
+}
+
+void Freeze() {
+    if (AudioManager* a = Audio()) a->PauseSound();
+    Time::SetTimeScale(0);
+}
+
+void Unfreeze() {
+    Time::SetTimeScale(1);
+    if (AudioManager* a = Audio()) a->ContinueSound();
+}
+
+// Scales `panel` in with "OutBack" over `seconds` of real time; `done` runs when the
+// opening has finished (never when a close killed it first).
+void OpenPanel(Transform* panel, float seconds, std::function<void()> done) {
+    if (!panel) {
+        if (done) done();
+        return;
+    }
+    Tweens::Kill(panel);
+    panel->SetLocalScale(Vec3(0));
+    Tweens::Scale(*panel, 1, seconds)
+        .SetEase(Ease::OutBack)
+        .SetUpdate(true)
+        .OnComplete(std::move(done));
+}
+
+// Ends an opening still under way (without its freeze), then scales the panel out and
+// deactivates `popup` at the end.
+void ClosePanel(Transform* panel, float seconds, Ref<GameObject> popup) {
+    if (!panel) {
+        if (popup) popup->SetActive(false);
+        return;
+    }
+    Tweens::Kill(panel);
+    Tweens::Scale(*panel, 0, seconds).SetEase(Ease::InBack).SetUpdate(true).OnComplete([popup] {
+        if (popup) popup->SetActive(false);
+    });
+}
+
+} // namespace
+
+// --- pause ---------------------------------------------------------------------------
+
+void PausePopup::OnEnable() {
+    if (_btnPause) _btnPause->SetInteractable(false);
+    if (imgPause && !imgButtonPause.empty()) imgPause->SetSprite(imgButtonPause[0]);
+    OpenPanel(objectMain.Get(), 0.3f, [] { Freeze(); });
+}
+
+void PausePopup::OnDisable() {
+    if (objectMain) {
+        Tweens::Kill(objectMain.Get());
+        objectMain->SetLocalScale(Vec3(0));
+    }
+    if (_btnPause) _btnPause->SetInteractable(true);
+    if (imgPause && imgButtonPause.size() > 1) imgPause->SetSprite(imgButtonPause[1]);
+}
+
+void PausePopup::Hide() {
+    Click();
+    Unfreeze();
+    ClosePanel(objectMain.Get(), 0.3f, &gameObject());
+}
 
 void PausePopup::BackToHome() {
-    engine::Time::SetTimeScale(1);
+    Time::SetTimeScale(1);
     gameObject().SetActive(false);
-    if (AudioManager* audio = AudioManager::ins.Get()) audio->Click();
+    Click();
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial0s();
-    if (AudioManager* audio = AudioManager::ins.Get()) {
+    if (AudioManager* audio = Audio()) {
         audio->StopAllSound();
         audio->StopAllSoundSpeech();
     }
     if (UIManager::ins) UIManager::ins->ShowUI(MenuUI::HomeUI);
 }
 
-void PausePopup::Reflect(engine::Reflector<PausePopup>& r) {
+void PausePopup::Reflect(Reflector<PausePopup>& r) {
     r.Base<UIControl>();
+    r.Field("imgButtonPause", &PausePopup::imgButtonPause);
+    r.Field("_btnPause", &PausePopup::_btnPause);
+    r.Field("imgPause", &PausePopup::imgPause);
+    r.Op("Hide", &PausePopup::Hide);
     r.Op("BackToHome", &PausePopup::BackToHome);
+}
+
+// --- settings ------------------------------------------------------------------------
+
+void SettingsPopup::OnEnable() {
+    const bool musicMuted = PrefsSave::SAVEVOLUMEMUSIC != 0;
+    const bool soundMuted = PrefsSave::SAVEVOLUMESOUND != 0;
+    if (m_objMusic) m_objMusic->SetActive(!musicMuted);
+    if (m_objSound) m_objSound->SetActive(!soundMuted);
+    checkOnMusic = musicMuted;
+    checkOnSound = soundMuted;
+    if (m_sliderSensitivity) m_sliderSensitivity->SetValueWithoutNotify(PrefsSave::SAVESENDITIVITY);
+    if (objectMain) {
+        Tweens::Kill(objectMain.Get());
+        objectMain->SetLocalScale(Vec3(1));
+    }
+}
+
+void SettingsPopup::Update() {
+    if (!m_sliderSensitivity) return;
+    PrefsSave::SAVESENDITIVITY = m_sliderSensitivity->value();
+    if (GameManager::ins)
+        GameManager::ins->rotationCamPlayerData = (PrefsSave::SAVESENDITIVITY + 0.1f) * 0.9f + 1.5f;
+}
+
+void SettingsPopup::SettingsMusic() {
+    Click();
+    const bool unmute = checkOnMusic;
+    if (m_objMusic) m_objMusic->SetActive(unmute);
+    checkOnMusic = !unmute;
+    PrefsSave::SAVEVOLUMEMUSIC = unmute ? 0.f : 1.f;
+    if (AudioManager* a = Audio()) a->SettingsMusic(!unmute);
+}
+
+void SettingsPopup::SettingsSound() {
+    Click();
+    const bool unmute = checkOnSound;
+    if (m_objSound) m_objSound->SetActive(unmute);
+    checkOnSound = !unmute;
+    PrefsSave::SAVEVOLUMESOUND = unmute ? 0.f : 1.f;
+    if (AudioManager* a = Audio()) a->SettingsSound(!unmute);
+}
+
+void SettingsPopup::HideSettings() {
+    Click();
+    ClosePanel(objectMain.Get(), 0.3f, &gameObject());
+}
+
+void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
+    r.Base<UIControl>();
+    r.Field("m_sliderSensitivity", &SettingsPopup::m_sliderSensitivity);
+    r.Field("m_objMusic", &SettingsPopup::m_objMusic);
+    r.Field("m_objSound", &SettingsPopup::m_objSound);
+    r.Field("checkOnMusic", &SettingsPopup::checkOnMusic);
+    r.Field("checkOnSound", &SettingsPopup::checkOnSound);
+    r.Op("SettingsMusic", &SettingsPopup::SettingsMusic);
+    r.Op("SettingsSound", &SettingsPopup::SettingsSound);
+    r.Op("HideSettings", &SettingsPopup::HideSettings);
+}
+
+// --- quit ----------------------------------------------------------------------------
+
+void QuitGamePopup::QuitGame() {
+    Click();
+    Application::Quit();
+}
+
+void QuitGamePopup::BackToHome() {
+    Click();
+    Ref<GameObject> self = &gameObject();
+    if (!objectMain) {
+        gameObject().SetActive(false);
+        return;
+    }
+    Tweens::Kill(objectMain.Get());
+    Tweens::LocalMove(*objectMain, Vec3(0, 850, 0), 0.3f)
+        .SetEase(Ease::OutExpo)
+        .SetUpdate(true)
+        .OnComplete([self] {
+            if (self) self->SetActive(false);
+        });
+}
+
+void QuitGamePopup::Reflect(Reflector<QuitGamePopup>& r) {
+    r.Base<UIControl>();
+    r.Op("QuitGame", &QuitGamePopup::QuitGame);
+    r.Op("BackToHome", &QuitGamePopup::BackToHome);
+}
+
+// --- rate us -------------------------------------------------------------------------
+
+void RateUsPopup::OnEnable() {
+    OpenPanel(objectMain.Get(), 0.2f, [] { Freeze(); });
+}
+
+void RateUsPopup::OnDisable() {
+    if (objectMain) Tweens::Kill(objectMain.Get());
+}
+
+void RateUsPopup::ClickStar(int number) {
+    Click();
+    if (number < 0 || number > 4) {
+        Log::Errorf("rate-us: there is no star ", number);
+        return;
+    }
+    AnalyticsLog::Send(Str("RATE_US_", number + 1, "_STAR"));
+    if (number == 4)
+        if (Status s = Application::OpenURL(storeUrl); !s)
+            Log::Errorf("rate-us: the store page did not open: ", s.error());
+    PrefsSave::SAVE_RateUs = 1;
+    for (auto& b : btnStar)
+        if (b) b->SetInteractable(false);
+    for (int i = 0; i <= number; ++i) {
+        if (i < static_cast<int>(btnStar.size()) && btnStar[i])
+            btnStar[i]->gameObject().SetActive(false);
+        if (i < static_cast<int>(imgStarYellow.size()) && imgStarYellow[i])
+            imgStarYellow[i]->SetActive(true);
+    }
+    if (btnMaybeLater) btnMaybeLater->SetActive(false);
+    if (btnClose) btnClose->SetActive(true);
+}
+
+void RateUsPopup::BtnMaybeLater() {
+    PrefsSave::SAVE_Time_Rate_Us = 480;
+    if (UIManager::ins && UIManager::ins->gamePlay) UIManager::ins->gamePlay->RateUs();
+    Hide();
+}
+
+void RateUsPopup::Hide() {
+    Click();
+    Unfreeze();
+    ClosePanel(objectMain.Get(), 0.2f, &gameObject());
+}
+
+void RateUsPopup::Reflect(Reflector<RateUsPopup>& r) {
+    r.Base<UIControl>();
+    r.Field("btnStar", &RateUsPopup::btnStar);
+    r.Field("imgStarYellow", &RateUsPopup::imgStarYellow);
+    r.Field("btnMaybeLater", &RateUsPopup::btnMaybeLater);
+    r.Field("btnClose", &RateUsPopup::btnClose);
+    r.Op("ClickStar", &RateUsPopup::ClickStar);
+    r.Op("BtnMaybeLater", &RateUsPopup::BtnMaybeLater);
+    r.Op("BtnClose", &RateUsPopup::BtnClose);
+    r.Op("Hide", &RateUsPopup::Hide);
+}
+
+// --- item rewards --------------------------------------------------------------------
+
+void PopupRewards::Reflect(Reflector<PopupRewards>& r) {
+    r.Field("namePopup", &PopupRewards::namePopup);
+    r.Field("popup", &PopupRewards::popup);
+    r.Field("amimPop", &PopupRewards::amimPop);
+    r.Field("checkShowed", &PopupRewards::checkShowed);
+}
+
+void ItemRewardsPopup::NamePrepareShow(const std::string& name, bool _stageShowWait) {
+    namePop = name;
+    m_showWait = _stageShowWait;
+}
+
+PopupRewards* ItemRewardsPopup::FirstRecord(bool unshownOnly) {
+    for (auto& r : m_arrPopupRewards)
+        if (r.namePopup == namePop && !(unshownOnly && r.checkShowed)) return &r;
+    return nullptr;
+}
+
+void ItemRewardsPopup::ShowPopupNumber() {
+    PopupRewards* record = FirstRecord(true);
+    if (!record) {
+        Log::Infof("reward popup: no offer for '", namePop, "'; closing");
+        Unfreeze();
+        ActivePop(false);
+        gameObject().SetActive(false);
+        return;
+    }
+    if (record->amimPop) record->amimPop->SetEnabled(true);
+    if (record->popup) {
+        record->popup->SetActive(true);
+        Transform& t = record->popup->transform();
+        Tweens::Kill(&t);
+        Tweens::Scale(t, 1.1f, 0.15f).SetDelay(m_showWait ? 1.f : 0.f).SetUpdate(true);
+    }
+    const int shown = PrefsSave::FB_SHOW_POPUP;
+    if (shown < 20) {
+        AnalyticsLog::Send(Str("SHOW_POPUP_", shown + 1));
+        PrefsSave::FB_SHOW_POPUP = shown + 1;
+    }
+    AnalyticsLog::Send("SHOW_POPUP_" + namePop);
+}
+
+void ItemRewardsPopup::RewardsItem() {
+    Click();
+    ManagerAds* ads = ManagerAds::ins.Get();
+    if (!ads || ads->checkNotShowAds) {
+        HidePopupRewards();
+        return;
+    }
+    Ref<ItemRewardsPopup> self = this;
+    ads->ShowRewarded([self](bool granted) {
+        if (granted && self) self->HidePopupRewards();
+    });
+}
+
+void ItemRewardsPopup::Continue() {
+    Click();
+    HidePopupInter();
+    if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial();
+}
+
+void ItemRewardsPopup::CheckShowPop() {
+    for (auto& r : m_arrPopupRewards)
+        r.checkShowed = false;
+}
+
+void ItemRewardsPopup::ActivePop(bool _stage) {
+    for (auto& r : m_arrPopupRewards)
+        if (r.popup) r.popup->SetActive(_stage);
+}
+
+void ItemRewardsPopup::HidePopupRewards() {
+    Time::SetTimeScale(1);
+    if (ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
+    if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, true);
+}
+
+void ItemRewardsPopup::HidePopupInter() {
+    Time::SetTimeScale(1);
+    if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, false);
+}
+
+void ItemRewardsPopup::CloseRecord(PopupRewards& record, bool granted) {
+    if (record.amimPop) record.amimPop->SetEnabled(false);
+    Ref<ItemRewardsPopup> self = this;
+    Ref<GameObject> panel = record.popup;
+    const std::string key = record.namePopup;
+    auto done = [self, panel, key, granted] {
+        if (panel) panel->transform().SetLocalScale(Vec3(0));
+        if (AudioManager* a = Audio()) a->ContinueSound();
+        ItemRewardsPopup* p = self.Get();
+        if (!p) return;
+        p->ActivePop(false);
+        p->gameObject().SetActive(false);
+        if (!granted) return;
+        AnalyticsLog::Send("CLICK_POPUP_REWARDS_" + p->namePop);
+        p->Grant(key);
+    };
+    if (!panel) return done();
+    Tweens::Kill(&panel->transform());
+    Tweens::Scale(panel->transform(), 0, 0).SetEase(Ease::InBack).SetUpdate(true).OnComplete(done);
+}
+
+namespace {
+// The component on the object that the map controller's field `field` names, with an
+// operation `op`; that operation is called. The dark room's light volume is reached by
+// name, since it has no type in the game yet: a missing one is one log line.
+void CallThroughMap(const std::string& field, const std::string& op) {
+    MapController* map =
+        GameController::ins ? GameController::ins->mapController.Get() : MapController::ins.Get();
+    if (!map) {
+        Log::Infof("reward popup: no map to reach its ", field);
+        return;
+    }
+    const std::optional<Json> value = peers::ReadField(map, field);
+    std::string path = value && value->is_string() ? value->get<std::string>() : std::string();
+    if (const size_t colon = path.find(':'); colon != std::string::npos) path.resize(colon);
+    GameObject* holder = path.empty() ? nullptr : map->gameObject().world().Find(path);
+    if (!holder) {
+        Log::Infof("reward popup: the map's ", field, " is not set; its reward is skipped");
+        return;
+    }
+    for (const auto& c : holder->components())
+        if (c->type().FindOp(op)) {
+            peers::CallOp(c.get(), op);
+            return;
+        }
+    Log::Infof("reward popup: ", path, " has no ", op, "; its reward is skipped");
+}
+} // namespace
+
+void ItemRewardsPopup::Grant(const std::string& key) {
+    if (key == "MAP1_THE_DARK_NSPEED") {
+        CallThroughMap("boxChangePopupDontFall", "OnChangedPopDontFall");
+    } else if (key == "MAP1_CONTAINERS_NSPEED") {
+        GameController* flow = GameController::ins.Get();
+        if (flow && flow->mapController) {
+            flow->mapController->SetShowPop("MAP1_CONTAINERS_NSPEED", false);
+            flow->mapController->SetShowPop("MAP1_CONTAINERS_SPEED", true);
+        }
+        if (flow && flow->playerMovement) flow->playerMovement->m_gravity = -25;
+    } else if (key == "MAP1_CANDIES_NSPEED") {
+        MapController* map =
+            GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+        if (map && map->candy)
+            map->candy->RewardsAll();
+        else
+            Log::Info("reward popup: the map has no candy machine; the candies' reward is skipped");
+    } else if (UIManager::ins && UIManager::ins->gamePlay) {
+        UIManager::ins->gamePlay->RewardsSpeedPop();
+    }
+}
+
+void ItemRewardsPopup::Reflect(Reflector<ItemRewardsPopup>& r) {
+    r.Base<UIControl>();
+    r.Field("m_arrPopupRewards", &ItemRewardsPopup::m_arrPopupRewards);
+    r.Field("namePop", &ItemRewardsPopup::namePop);
+    r.Field("m_showWait", &ItemRewardsPopup::m_showWait);
+    r.Op("RewardsItem", &ItemRewardsPopup::RewardsItem);
+    r.Op("ShowRewardsItem", &ItemRewardsPopup::ShowRewardsItem);
+    r.Op("Continue", &ItemRewardsPopup::Continue);
+    r.Op("CheckShowPop", &ItemRewardsPopup::CheckShowPop);
+    r.Op("ActivePop", &ItemRewardsPopup::ActivePop);
+    r.Op("ShowPopupNumber", &ItemRewardsPopup::ShowPopupNumber);
 }
 
 } // namespace game

@@ -1,47 +1,146 @@
 #pragma once
-// The popups of the popup switcher and the quit popup as their own classes, each naming
-// its own entry (a popup left at None is a scene error). This much of them is the entry
-// and the pause popup's way home, an advertising moment; the rest of their behaviour
-// (their animations, the freeze, the settings, the ratings, the reward offers) comes
-// with the popups themselves. The language popup is the localisation's.
+// The popups of the popup switcher and the quit popup, each naming its own entry (a popup
+// left at None is a scene error). The language popup is the localisation's.
+//
+// Freezing: the pause and rate-us popups freeze the game (time scale 0, sounds paused)
+// only once their opening animation has finished, and their close unfreezes at once. A
+// close that comes before the opening has finished ends that opening first, so a late
+// opening never freezes a game the player has just resumed. The item-rewards popup opens
+// on a game the HUD's notification froze and unfreezes on either of its buttons, or at
+// once when it has no offer to show.
+//
+// Animations run in unscaled time, since the game is frozen while the popups are up.
+#include <string>
+#include <vector>
+
 #include "game/ui/UIControl.h"
+
+namespace engine {
+class Animator;
+namespace ui {
+class Button;
+class Image;
+class Slider;
+} // namespace ui
+} // namespace engine
 
 namespace game {
 
 class PausePopup : public UIControl {
 public:
-    void Show(bool value) override { UIControl::Show(value); }
+    // The HUD pause button's look: element 0 while paused, element 1 normally.
+    std::vector<std::string> imgButtonPause;
+    engine::Ref<engine::ui::Button> _btnPause;
+    engine::Ref<engine::ui::Image> imgPause;
+
+    // The pause button off and in its paused look; the panel scales in, then freezes.
+    void OnEnable() override;
+    // Panel at scale 0, the pause button back on in its normal look.
+    void OnDisable() override;
+    // Resume: time and sounds run again at once, the panel scales out, the popup goes.
+    void Hide();
     // Home: time runs again, the popup goes, click, an interstitial (no callback), the
-    // effects and speech stop, the home screen.
+    // effects and speech stop (not the in-game music: the home screen stops that), the
+    // home screen.
     void BackToHome();
     engine::Status Validate() const override { return RequirePopup(PopupUI::Pause); }
     static void Reflect(engine::Reflector<PausePopup>& r);
 };
 
-class ItemRewardsPopup : public UIControl {
-public:
-    engine::Status Validate() const override { return RequirePopup(PopupUI::ItemRewards); }
-    static void Reflect(engine::Reflector<ItemRewardsPopup>& r) { r.Base<UIControl>(); }
-};
-
 class SettingsPopup : public UIControl {
 public:
-    void Show(bool value) override { UIControl::Show(value); }
+    engine::Ref<engine::ui::Slider> m_sliderSensitivity; // the look sensitivity, 0 to 1
+    engine::Ref<engine::GameObject> m_objMusic;          // shown while the music is audible
+    engine::Ref<engine::GameObject> m_objSound;          // shown while the effects are audible
+    bool checkOnMusic = false;                           // the music is muted
+    bool checkOnSound = false;                           // the effects are muted
+
+    // The switches and the slider from the stored values; the panel at full size (a
+    // previous HideSettings left it at 0, and a popup shown again must be seen).
+    void OnEnable() override;
+    // Stores the slider and hands the look speed to the progress manager.
+    void Update() override;
+    void SettingsMusic();
+    void SettingsSound();
+    void HideSettings();
     engine::Status Validate() const override { return RequirePopup(PopupUI::Settings); }
-    static void Reflect(engine::Reflector<SettingsPopup>& r) { r.Base<UIControl>(); }
+    static void Reflect(engine::Reflector<SettingsPopup>& r);
 };
 
 class QuitGamePopup : public UIControl {
 public:
+    void QuitGame();
+    // The panel slides up out of view, then the popup goes.
+    void BackToHome();
     engine::Status Validate() const override { return RequirePopup(PopupUI::QuitGame); }
-    static void Reflect(engine::Reflector<QuitGamePopup>& r) { r.Base<UIControl>(); }
+    static void Reflect(engine::Reflector<QuitGamePopup>& r);
 };
 
 class RateUsPopup : public UIControl {
 public:
-    void Show(bool value) override { UIControl::Show(value); }
+    std::vector<engine::Ref<engine::ui::Button>> btnStar;       // the five grey stars in order
+    std::vector<engine::Ref<engine::GameObject>> imgStarYellow; // the five lit stars in order
+    engine::Ref<engine::GameObject> btnMaybeLater;
+    engine::Ref<engine::GameObject> btnClose;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Star `number` (0 to 4) pressed: the rating is stored (no more prompts), five stars
+    // open the store page, the stars light up to the one pressed.
+    void ClickStar(int number);
+    // Another prompt in 480 s of play.
+    void BtnMaybeLater();
+    void BtnClose() { Hide(); }
+    void Hide();
     engine::Status Validate() const override { return RequirePopup(PopupUI::RateUs); }
-    static void Reflect(engine::Reflector<RateUsPopup>& r) { r.Base<UIControl>(); }
+    static void Reflect(engine::Reflector<RateUsPopup>& r);
+
+    // The app's page in the store.
+    static inline std::string storeUrl =
+        "https://play.google.com/store/apps/details?id=com.lowlight.game";
+};
+
+// One reward offer of the item-rewards popup.
+struct PopupRewards {
+    std::string namePopup; // the map popup key
+    engine::Ref<engine::GameObject> popup;
+    engine::Ref<engine::Animator> amimPop;
+    bool checkShowed = false; // skipped when true
+    static void Reflect(engine::Reflector<PopupRewards>& r);
+};
+
+class ItemRewardsPopup : public UIControl {
+public:
+    std::vector<PopupRewards> m_arrPopupRewards;
+    std::string namePop; // the key of the offer to show
+    bool m_showWait = false;
+
+    void OnEnable() override { ShowPopupNumber(); }
+    void OnDisable() override { ActivePop(false); }
+
+    void NamePrepareShow(const std::string& name, bool _stageShowWait);
+    const std::string& GetNamePopup() const { return namePop; }
+    // The watch button.
+    void RewardsItem();
+    void ShowRewardsItem() { HidePopupRewards(); }
+    // The decline button: no reward, an interstitial.
+    void Continue();
+    void CheckShowPop();
+    void ActivePop(bool _stage);
+    // Shows the offer for namePop. With no offer for that key the popup closes at once
+    // and the game runs again: nothing else would unfreeze it.
+    void ShowPopupNumber();
+    // The reward was granted: the popup goes and the reward of namePop is given.
+    void HidePopupRewards();
+    void HidePopupInter();
+
+    engine::Status Validate() const override { return RequirePopup(PopupUI::ItemRewards); }
+    static void Reflect(engine::Reflector<ItemRewardsPopup>& r);
+
+private:
+    PopupRewards* FirstRecord(bool unshownOnly);
+    void CloseRecord(PopupRewards& record, bool granted);
+    void Grant(const std::string& key);
 };
 
 } // namespace game

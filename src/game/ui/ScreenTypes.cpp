@@ -6,6 +6,7 @@
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
+#include "game/ui/Tutorial.h"
 
 namespace game {
 
@@ -17,11 +18,17 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<LoseUI>("LoseUI");
     TypeRegistry::Add<WinUI>("WinUI");
     TypeRegistry::Add<WinFullChapterUI>("WinFullChapterUI");
+    TypeRegistry::Add<AnimRewards>("AnimRewards");
     TypeRegistry::Add<PausePopup>("PausePopup");
     TypeRegistry::Add<ItemRewardsPopup>("ItemRewardsPopup");
     TypeRegistry::Add<SettingsPopup>("SettingsPopup");
     TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
     TypeRegistry::Add<RateUsPopup>("RateUsPopup");
+    TypeRegistry::Add<Tutorial>("Tutorial");
+    TypeRegistry::Add<TutorialArrowVolume>("TutorialArrowVolume");
+    TypeRegistry::Add<TypewritterEffectNew>("TypewritterEffectNew");
+    TypeRegistry::Add<ScrollTexture>("ScrollTexture");
+    TypeRegistry::Add<CircularFillBar>("CircularFillBar");
 }
 
 } // namespace game

@@ -291,7 +291,8 @@ TEST_F(Boot, ClosingTheAdvertisementLoadsTheNextAndTellsTheSubscribers) {
     int closed = 0, failed = 0;
     ads->closeOpenAds.Add([&] { ++closed; });
     ads->failOpenAds.Add([&] { ++failed; });
-    c.Step(2);
+    // One frame for the consent update that comes before the first advertisements.
+    c.Step(3);
     ASSERT_TRUE(ads->IsAdAvailable());
     ads->ShowAppOpenAd();
     EXPECT_FALSE(ads->IsAdAvailable()) << "an ad is shown once";

@@ -1,0 +1,112 @@
+#include "game/creatures/ScrimletOneMovement.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/RigBuilder.h"
+#include "engine/platform/Application.h"
+#include "engine/tween/Tweens.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/PreConstsAudio.h"
+#include "game/creatures/AttackCameras.h"
+#include "game/flow/GameController.h"
+#include "game/player/CameraShake.h"
+#include "game/player/PlayerController.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+using namespace engine;
+
+namespace {
+constexpr float kCutToCam = 0.01f;    // seconds of blend into the creature's camera
+constexpr float kCutBack = 0.001f;    // and back to the player's
+constexpr float kSoundDelay = 0.2f;   // unscaled seconds before the attack sound
+constexpr float kLungeLength = 3;     // units the body comes towards the camera
+constexpr float kLungeTime = 1.1f;    // seconds
+constexpr float kHideCamAfter = 1.2f; // scaled seconds from the strike to HideCam
+constexpr int kVibrationMs = 20;
+} // namespace
+
+GameObject* ScrimletOneMovement::AttackCam() const {
+    return m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
+}
+
+void ScrimletOneMovement::FixedUpdate() {
+    GameController* gc = GameController::ins.Get();
+    if (!gc || !gc->playerController || !m_targetLookPlayer) return;
+    m_targetLookPlayer->SetPosition(gc->playerController->transform().position());
+}
+
+void ScrimletOneMovement::ScrimletOneAttack() {
+    GameController* gc = GameController::ins.Get();
+    if (!gc || !gc->GetCanAttackPlayer()) return;
+    SetRigBuilder(false);
+    ActiveObj(m_eyesAndMouthScrimletOne.Get(), false);
+    ActiveObj(m_bodyScrimletOne.Get(), true);
+    ActiveObj(m_lightScrimletOne.Get(), true);
+    GameObject* cam = AttackCam();
+    if (!cam) Log::Errorf("'", gameObject().name, "' lunges without an attack camera");
+    if (m_targetLookPlayer && cam) {
+        m_targetLookPlayer->SetParent(&cam->transform());
+        m_targetLookPlayer->SetLocalPosition(Vec3(0));
+    }
+    AttackCameras::On(cam);
+    Ref<ScrimletOneMovement> self = this;
+    gc->ChangeCam(cam, false, kCutToCam, [self] {
+        if (self) self->OnLungeStart();
+    });
+}
+
+void ScrimletOneMovement::OnLungeStart() {
+    Tweens::DelayedCall(kSoundDelay, [] {
+        if (AudioManager::ins)
+            AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
+    });
+    Vibration::Vibrate(kVibrationMs);
+    if (Transform* body = m_bodyAttackScrimletOne.Get())
+        Tweens::LocalMoveZ(*body, body->localPosition().z + kLungeLength, kLungeTime)
+            .SetEase(Ease::InExpo);
+    Invoke("HideCam", kHideCamAfter);
+}
+
+void ScrimletOneMovement::HideCam() {
+    GameController* gc = GameController::ins.Get();
+    if (!gc) return;
+    GameObject* cam = AttackCam();
+    AttackCameras::Off(cam);
+    Ref<ScrimletOneMovement> self = this;
+    gc->ChangeCam(cam, true, kCutBack, [self] {
+        if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
+        if (ScrimletOneMovement* s = self.Get()) {
+            if (s->m_bodyAttackScrimletOne) s->m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
+            s->ActiveObj(s->m_eyesAndMouthScrimletOne.Get(), true);
+            s->ActiveObj(s->m_bodyScrimletOne.Get(), false);
+            s->ActiveObj(s->m_lightScrimletOne.Get(), false);
+        }
+        if (GameController::ins) GameController::ins->ActiveMapCurrent(false);
+    });
+}
+
+void ScrimletOneMovement::OnChangedAnimScrimletOne(const std::string& _nameAnim) {
+    if (m_animScrimletOne) m_animScrimletOne->SetTrigger(_nameAnim);
+}
+
+void ScrimletOneMovement::SetRigBuilder(bool _stage) {
+    if (m_rigBuilder) m_rigBuilder->SetEnabled(_stage);
+}
+
+void ScrimletOneMovement::Reflect(Reflector<ScrimletOneMovement>& r) {
+    r.Field("m_rigBuilder", &ScrimletOneMovement::m_rigBuilder);
+    r.Field("m_bodyScrimletOne", &ScrimletOneMovement::m_bodyScrimletOne);
+    r.Field("m_eyesAndMouthScrimletOne", &ScrimletOneMovement::m_eyesAndMouthScrimletOne);
+    r.Field("m_lightScrimletOne", &ScrimletOneMovement::m_lightScrimletOne);
+    r.Field("m_animScrimletOne", &ScrimletOneMovement::m_animScrimletOne);
+    r.Field("m_camScrimletOne", &ScrimletOneMovement::m_camScrimletOne);
+    r.Field("m_bodyAttackScrimletOne", &ScrimletOneMovement::m_bodyAttackScrimletOne);
+    r.Field("m_targetLookPlayer", &ScrimletOneMovement::m_targetLookPlayer);
+    r.Field("m_headScrimletOne", &ScrimletOneMovement::m_headScrimletOne);
+    r.Op("ScrimletOneAttack", &ScrimletOneMovement::ScrimletOneAttack);
+    r.Op("HideCam", &ScrimletOneMovement::HideCam);
+    r.Op("OnChangedAnimScrimletOne", &ScrimletOneMovement::OnChangedAnimScrimletOne);
+    r.Op("SetRigBuilder", &ScrimletOneMovement::SetRigBuilder);
+}
+
+} // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// The connectivity watch: the device's reachability is checked every 5 s of real time;
+// when the network is gone the connection-lost popup comes up and freezes the game until
+// the reconnect button is pressed with the network back. A drop and return between two
+// checks goes unnoticed. The reachability at start is reported once per launch.
+//
+// A game that was already frozen when the popup came up (the pause popup, an offer) is
+// left to whatever froze it: the reconnect resumes neither time nor sounds then. In a
+// scene named "Init" the popup pauses, resumes and plays no sounds.
+#include "engine/core/World.h"
+
+namespace game {
+
+class PopupInternetConnect : public engine::Behaviour {
+public:
+    static inline engine::Ref<PopupInternetConnect> ins; // declared, never assigned
+
+    engine::Ref<engine::GameObject> m_popInternetConnect; // the connection-lost popup
+    engine::Ref<engine::GameObject> checkMang;            // not used
+    bool m_checkAudio = false; // the game was frozen before the popup came up
+
+    // The watch outlives scene loads.
+    void Awake() override;
+    // The start report and the first check.
+    void Start() override;
+
+    void BtnReconnect();
+    void CheckInternet(float _timeCheckInternet);
+    void ActivePopupInternetConnect(bool _stage);
+    // Whether a check is pending (watching) rather than the popup being up (lost).
+    bool watching() const { return static_cast<bool>(m_routineCheck); }
+
+    engine::Routine IECheckLogInternet();
+    engine::Routine IECheckInternet(float t);
+    engine::Routine IEShowPopLost();
+
+    static void Reflect(engine::Reflector<PopupInternetConnect>& r);
+
+private:
+    engine::Coroutine m_routineCheck;
+};
+
+} // namespace game
