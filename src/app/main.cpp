@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     for (const char* other :
          {"--script", "--console", "--headless", "--seed", "--device-language", "--ads"})
         replay->excludes(other);
+    cli.add_option("--monkey", o.monkeySeconds,
+                   "headless random play for SECONDS of game time (soaks); with --seed N")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) o.seed = seed;
     return app::RunApp(o);
