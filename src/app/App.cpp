@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,11 @@
 #if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
 #include "engine/physics/ProjectSettings.h"
 #define LOWLIGHT_PROJECT_SETTINGS 1
+#endif
+#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) &&   \
+    __has_include("engine/automation/Monkey.h")
+#include "engine/automation/Monkey.h"
+#define LOWLIGHT_APP_MONKEY 1
 #endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
@@ -98,6 +104,94 @@ void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
         InputFeed::Apply({InputFeedEvent::Kind::ScreenSize, Key::None, 0, false, *h.screen});
 }
 
+// What a start of the game does to a fresh world before its first scene: the scene
+// source and the game's set-up (or the bare preference store).
+Status SetUpWorld(World& world, const std::string& folder) {
+    InstallSceneSource(DefaultAssetsDir());
+#ifdef LOWLIGHT_GAME_SETUP
+    // The game opens the store itself, with its save files and analytics beside it.
+    if (Status s = game::SetUpGame(world, folder); !s) return s;
+#else
+    // A damaged store has already logged its line and reads as defaults.
+    (void)PlayerPrefs::Open(folder + "/preferences.json");
+    EnablePreferenceFlush(world);
+#endif
+    return {};
+}
+
+Status LoadFirstScene(World& world, const AppOptions& options) {
+    const std::string scene = FirstScene(options);
+    if (!SceneManager::source()->Exists(scene))
+        return Status::Error(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
+    return world.LoadSceneNow(scene);
+}
+
+// A whole start: set-up, then the first scene.
+Status StartWorld(World& world, const AppOptions& options, const std::string& folder) {
+    if (Status s = SetUpWorld(world, folder); !s) return s;
+    return LoadFirstScene(world, options);
+}
+
+// The devices the monkey starts the game on: assets/config/monkey.json holds "starts", a
+// list of lists of automation lines. Without the file every start is a first one.
+Result<std::vector<std::vector<std::string>>> MonkeyStarts() {
+    using Starts = std::vector<std::vector<std::string>>;
+    const std::string path = DefaultAssetsDir() + "/config/monkey.json";
+    std::ifstream in(path);
+    if (!in) return Starts{};
+    const Json doc = Json::parse(in, nullptr, false, true);
+    const auto bad = [&path] {
+        return Result<Starts>::Error(Str(path, ": expected {\"starts\": [[\"line\", ...], ...]}"));
+    };
+    if (!doc.is_object() || !doc.contains("starts") || !doc["starts"].is_array()) return bad();
+    Starts out;
+    for (const Json& list : doc["starts"]) {
+        if (!list.is_array()) return bad();
+        std::vector<std::string>& lines = out.emplace_back();
+        for (const Json& line : list) {
+            if (!line.is_string()) return bad();
+            lines.push_back(line.get<std::string>());
+        }
+    }
+    return out;
+}
+
+// Random play (Monkey.h) until its time is used up. A quit in play (the game's quit
+// button) ends that start of the game as it would on a phone, and the game is started
+// again on the same data folder, as the player would, until the time is played.
+int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t seed) {
+#ifdef LOWLIGHT_APP_MONKEY
+    Result<std::vector<std::vector<std::string>>> starts = MonkeyStarts();
+    if (!starts) return StartFailure(starts.error());
+    Monkey monkey({options.monkeySeconds, seed, folder + "/monkey.txt", std::move(starts.value())});
+    // A soak stopped by hand still ends its play and reports what it saw.
+    for (int signal : {SIGINT, SIGTERM})
+        std::signal(signal, [](int) { Monkey::RequestStop(); });
+    int runs = 0;
+    while (!monkey.done()) {
+        World world;
+        if (Status s = StartWorld(world, options, folder); !s) return StartFailure(s.error());
+        if (runs++ > 0) Log::Info("monkey: the game is started again");
+        const uint64_t before = monkey.framesPlayed();
+        monkey.Play(world);
+        if (!monkey.done() && monkey.framesPlayed() == before)
+            return StartFailure("--monkey: the game quits before its first frame");
+        if (monkey.done() && !options.dumpState.empty())
+            if (Status s = WriteDump(world, options.dumpState); !s)
+                return StartFailure(Str("--dump-state: ", s.error()));
+        PlayerPrefs::Save();
+    }
+    const std::string summary = monkey.Summary();
+    std::cout << summary << std::endl;
+    Log::Info(summary);
+    Log::Info(Str("exit ", kScriptOk));
+    return kScriptOk;
+#else
+    (void)options, (void)folder, (void)seed;
+    return StartFailure("--monkey: this build has no interface, physics or render module");
+#endif
+}
+
 } // namespace
 
 int RunApp(const AppOptions& commandLine) {
@@ -110,6 +204,10 @@ int RunApp(const AppOptions& commandLine) {
         ApplyRecordingHeader(replayer->header(), options);
         options.headless = !options.window;
     }
+    if (options.monkeySeconds > 0 && !options.headless)
+        return StartFailure("--monkey plays headless: add --headless");
+    if (options.monkeySeconds > 0 && (!options.script.empty() || options.console))
+        return StartFailure("--monkey plays alone: leave out --script and --console");
     Result<std::string> folder =
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
@@ -152,16 +250,9 @@ int RunApp(const AppOptions& commandLine) {
     if (std::ifstream(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) return StartFailure(s.error());
 #endif
+    if (options.monkeySeconds > 0) return RunMonkey(options, folder.value(), seed);
     World world;
-    InstallSceneSource(DefaultAssetsDir());
-#ifdef LOWLIGHT_GAME_SETUP
-    // The game opens the store itself, with its save files and analytics beside it.
-    if (Status s = game::SetUpGame(world, folder.value()); !s) return StartFailure(s.error());
-#else
-    // A damaged store has already logged its line and reads as defaults.
-    (void)PlayerPrefs::Open(folder.value() + "/preferences.json");
-    EnablePreferenceFlush(world);
-#endif
+    if (Status s = SetUpWorld(world, folder.value()); !s) return StartFailure(s.error());
 
     InstallRecordingCommands();
     Recorder* recorder = nullptr;
@@ -174,10 +265,7 @@ int RunApp(const AppOptions& commandLine) {
         Log::Info(Str("recording this run to ", options.record));
     }
 
-    const std::string scene = FirstScene(options);
-    if (!SceneManager::source()->Exists(scene))
-        return StartFailure(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
-    if (Status s = world.LoadSceneNow(scene); !s) return StartFailure(s.error());
+    if (Status s = LoadFirstScene(world, options); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
     bool windowed = !options.headless;

@@ -28,7 +28,8 @@ struct AppOptions {
     std::string replay; // --replay FILE: the recorded run plays again
     bool window = false; // --window: a replay opens the window (headless otherwise)
     std::optional<uint64_t> seed;
-    int frames = 600; // a headless run with neither script nor console stops after these
+    int frames = 600;         // a headless run with neither script nor console stops after these
+    double monkeySeconds = 0; // > 0: random play for that long (Monkey.h), headless only
 };
 
 // Everything after the command line: data folder, log, types, scene, loop. Returns the

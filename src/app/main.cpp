@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     for (const char* other :
          {"--script", "--console", "--headless", "--seed", "--device-language", "--ads"})
         replay->excludes(other);
+    cli.add_option("--monkey", o.monkeySeconds,
+                   "headless random play for SECONDS of game time (soaks); with --seed N")
+        ->check(CLI::PositiveNumber);
     bool checkScenes = false;
     cli.add_flag("--check-scenes", checkScenes,
                  "check every scene and prefab of the assets; each fault one line, exit 1 if any");
