@@ -1,14 +1,18 @@
 # The playthrough twice with the same seed, each from a fresh data folder: the two
-# --dump-state files must be the same.
-#   GAME, SCRIPT, WORK (a folder for the data and the dumps), SEED
+# --dump-state files must be the same. A third run with OTHER_SEED must still complete.
+#   GAME, SCRIPT, WORK (a folder for the data and the dumps), SEED, OTHER_SEED
 cmake_minimum_required(VERSION 3.25)
-foreach(run 1 2)
+foreach(run 1 2 3)
+  set(seed ${SEED})
+  if(run EQUAL 3)
+    set(seed ${OTHER_SEED})
+  endif()
   file(REMOVE_RECURSE ${WORK}/data)
-  execute_process(COMMAND ${GAME} --headless --data-dir ${WORK}/data --seed ${SEED}
+  execute_process(COMMAND ${GAME} --headless --data-dir ${WORK}/data --seed ${seed}
                           --ads appopen=nofill --script ${SCRIPT} --dump-state ${WORK}/state${run}.json
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code EQUAL 0)
-    message(FATAL_ERROR "run ${run} failed (exit ${code}):\n${out}\n${err}")
+    message(FATAL_ERROR "run ${run} (seed ${seed}) failed (exit ${code}):\n${out}\n${err}")
   endif()
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/state1.json ${WORK}/state2.json
