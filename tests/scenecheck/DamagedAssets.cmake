@@ -33,6 +33,12 @@ damage(prefabs/Map1DroneCorridor.json [["m_vtTeleportDrone": 2}]] [["m_vtTelepor
 damage(prefabs/Map1CandyRoom.json [["idNumber": 2, "spriteItem": "icon_candy", "m_highlightEffect": "Map1CandyRoom/Candy1"]]
        [["idNumber": 5, "spriteItem": "icon_candy", "m_highlightEffect": "Map1CandyRoom/Candy1"]]
        "Candy.idNumber: index 5 is out of range of the map's counters")
+# A level's start items past the HUD's slots.
+damage(scenes/InGame.json [["countItem": 2,]] [["countItem": 7,]]
+       "GamePlayUI.m_lstItemStartInMap.1.countItem: 7 slots, but the HUD has")
+# A level with no start items: the game counts a third map.
+damage(scenes/InGame.json [["mapMax": 2]] [["mapMax": 3]]
+       "GamePlayUI.m_lstItemStartInMap: 2 entries for the game's 3 levels: level index 2 is out of range")
 # Keys with no entry: a popup, a sound, a text.
 damage(prefabs/Map1DarkRoom.json [["m_namePop": "BOUNCING_CUSHION"]] [["m_namePop": "NO_SUCH_POPUP"]]
        "BoxColliderSetNameShowPop.m_namePop: popup key 'NO_SUCH_POPUP' has no entry")

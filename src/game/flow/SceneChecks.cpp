@@ -12,6 +12,7 @@
 #include "game/creatures/BoxScrimletOneAttackPlayer.h"
 #include "game/drone/DroneVolumes.h"
 #include "game/drone/ObstacleUseDrone.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/MapController.h"
 #include "game/flow/PreConstsPopup.h"
 #include "game/items/ButtonDoor.h"
@@ -22,6 +23,7 @@
 #include "game/level/PopupVolumes.h"
 #include "game/localisation/Localization.h"
 #include "game/ui/GamePlaySpeech.h"
+#include "game/ui/GamePlayUI.h"
 #include "game/ui/PreConstsTextSpeech.h"
 
 namespace game {
@@ -104,6 +106,35 @@ void CheckMapIndices(const CheckedFile& file, std::vector<std::string>& faults) 
         if (item->typeItem == TypeItem::ITEMNUMBER)
             CheckIndex(faults, file, *item, "idNumber", item->idNumber, map.itemsInMaps.size(),
                        "counters");
+}
+
+// The HUD's start items: one entry per level the game manager counts, and each entry's
+// slots within the HUD's slots and its own lists of numbers and sprites.
+void CheckStartItems(const std::vector<CheckedFile>& files, std::vector<std::string>& faults) {
+    int levels = -1;
+    for (const CheckedFile& file : files)
+        for (const GameManager* manager : All<GameManager>(file))
+            levels = std::max(levels, manager->mapMax);
+    for (const CheckedFile& file : files)
+        for (const GamePlayUI* hud : All<GamePlayUI>(file)) {
+            const std::string where = Where(file, *hud) + "m_lstItemStartInMap";
+            const int entries = static_cast<int>(hud->m_lstItemStartInMap.size());
+            if (levels >= 0 && entries < levels)
+                faults.push_back(Str(where, ": ", entries, " entries for the game's ", levels,
+                                     " levels: level index ", entries, " is out of range"));
+            for (int i = 0; i < entries; ++i) {
+                const ItemStartInMap& e = hud->m_lstItemStartInMap[i];
+                const size_t count = static_cast<size_t>(std::max(e.countItem, 0));
+                const size_t shortest =
+                    std::min({hud->m_lstObjItems.size(), e.lstNumberStart.size(),
+                              e.lstSpriteItem.size()});
+                if (e.countItem < 0 || count > shortest)
+                    faults.push_back(Str(where, ".", i, ".countItem: ", e.countItem,
+                                         " slots, but the HUD has ", hud->m_lstObjItems.size(),
+                                         " and the entry ", e.lstNumberStart.size(), " numbers and ",
+                                         e.lstSpriteItem.size(), " sprites"));
+            }
+        }
 }
 
 bool Known(const std::string& key, const std::set<std::string>& entries) {
@@ -224,6 +255,7 @@ void AddGameAssetsChecks(const std::string& assetsDir) {
                                std::vector<std::string>& lines) {
         for (const CheckedFile& file : files)
             if (file.scene) CheckMapIndices(file, lines);
+        CheckStartItems(files, lines);
         // Prefabs first, so that a scene's copy of a prefab's fault is known as such.
         std::vector<const CheckedFile*> order;
         for (const CheckedFile& file : files)
