@@ -14,6 +14,7 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/TvLedFilter.h"
 #include "engine/render/VirtualCamera.h"
 
@@ -149,9 +150,12 @@ void RenderSystem::BuildCamera(RenderFrame& f, Camera* cam) {
     if (auto* filter = cam->GetComponent<TvLedFilter>(); filter && filter->enabled()) {
         f.tvLed.enabled = true;
         f.tvLed.scanlineCount = filter->scanlineCount;
-        f.tvLed.scanlineStrength = filter->scanlineStrength;
-        f.tvLed.bleed = filter->bleed;
-        f.tvLed.brightness = filter->brightness;
+        // Reduced flashing keeps the look but softens the rows' contrast and the bleed;
+        // the brightness that makes up for the dark rows shrinks with them.
+        const float flash = QualitySettings::FlashScale();
+        f.tvLed.scanlineStrength = filter->scanlineStrength * flash;
+        f.tvLed.bleed = filter->bleed * flash;
+        f.tvLed.brightness = 1 + (filter->brightness - 1) * flash;
     }
 }
 
