@@ -71,6 +71,7 @@ int RunApp(const AppOptions& options) {
     Application::SetPersistentDataPath(folder.value());
     OpenLogFile(folder.value());
     Log::Info(Str("data folder ", folder.value()));
+    Log::Info(Str("assets ", DefaultAssetsDir()));
 
     if (!options.deviceLanguage.empty()) {
         std::optional<SystemLanguage> language = SystemLanguageFromName(options.deviceLanguage);
