@@ -2,14 +2,17 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/creatures/CreaturesTypes.h"
+#include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
+#include "game/drone/DroneTypes.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MapController.h"
 #include "game/items/ItemsTypes.h"
+#include "game/creatures/ScrimletChaseTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/localisation/LocalisationTypes.h"
 #include "game/persistence/SavePosItem.h"
@@ -56,6 +59,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<DroneController>("DroneController");
     TypeRegistry::Add<DroneMovement>("DroneMovement");
     TypeRegistry::Add<SetCamDrone>("SetCamDrone");
+    RegisterDroneTypes();
     TypeRegistry::Add<UIControl>("UIControl");
     TypeRegistry::Add<UIManager>("UIManager");
     TypeRegistry::Add<PopupManager>("PopupManager");
@@ -65,7 +69,9 @@ void RegisterGameTypes() {
     TypeRegistry::Add<AudioManager>("AudioManager");
     TypeRegistry::Add<PauseSound>("PauseSound");
     RegisterLevelTypes();
+    RegisterSirGrumboltTypes();
     RegisterLocalisationTypes();
+    RegisterScrimletChaseTypes();
     RegisterServicesTypes();
     RegisterScreenTypes();
 }

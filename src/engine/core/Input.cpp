@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "engine/core/Math.h"
 
@@ -92,6 +93,21 @@ InputState& S() {
     static InputState s;
     return s;
 }
+
+InputFeedListener* g_listener = nullptr;
+
+// False when the listener drops the call.
+bool Heard(InputFeedEvent::Kind kind, Key key, int index, bool held, Vec2 position) {
+    if (!g_listener) return true;
+    InputFeedEvent e;
+    e.kind = kind;
+    e.key = key;
+    e.index = index;
+    e.held = held;
+    e.position = position;
+    return g_listener->OnInputFeed(e);
+}
+using K = InputFeedEvent::Kind;
 
 size_t Idx(Key k) {
     return static_cast<size_t>(k);
@@ -219,10 +235,12 @@ InputDevice Input::lastDevice() {
 }
 
 void InputFeed::AddMouseDelta(Vec2 delta) {
+    if (!Heard(K::MouseDelta, Key::None, 0, false, delta)) return;
     S().mouseDeltaFed += delta;
     if (delta != Vec2(0)) S().device = InputDevice::KeyboardMouse;
 }
 void InputFeed::SetGamepadConnected(bool connected) {
+    if (!Heard(K::PadConnected, Key::None, 0, connected, Vec2(0))) return;
     InputState& s = S();
     s.gamepad = connected;
     if (!connected) {
@@ -233,6 +251,7 @@ void InputFeed::SetGamepadConnected(bool connected) {
 }
 void InputFeed::SetGamepadButton(GamepadButton b, bool held) {
     if (b >= GamepadButton::Count) return;
+    if (!Heard(K::PadButton, Key::None, static_cast<int>(b), held, Vec2(0))) return;
     InputState& s = S();
     const size_t i = static_cast<size_t>(b);
     if (held && !s.padHeld[i]) s.padPressedSinceFrame[i] = true;
@@ -241,15 +260,18 @@ void InputFeed::SetGamepadButton(GamepadButton b, bool held) {
 }
 void InputFeed::SetGamepadAxis(GamepadAxis a, float value) {
     if (a >= GamepadAxis::Count || !std::isfinite(value)) return;
+    if (!Heard(K::PadAxis, Key::None, static_cast<int>(a), false, Vec2(value, 0))) return;
     InputState& s = S();
     s.padAxis[static_cast<size_t>(a)] = std::clamp(value, -1.0f, 1.0f);
     if (std::abs(value) > kStickDeadZone) s.device = InputDevice::Gamepad;
 }
 void InputFeed::NoteDevice(InputDevice device) {
+    if (!Heard(K::Device, Key::None, static_cast<int>(device), false, Vec2(0))) return;
     S().device = device;
 }
 
 void InputFeed::SetKey(Key key, bool held) {
+    if (!Heard(K::Key, key, 0, held, Vec2(0))) return;
     InputState& s = S();
     if (held) s.device = InputDevice::KeyboardMouse;
     if (held && !s.held[Idx(key)]) s.pressedSinceFrame[Idx(key)] = true;
@@ -257,15 +279,20 @@ void InputFeed::SetKey(Key key, bool held) {
 }
 
 void InputFeed::PressKey(Key key) {
+    if (!Heard(K::PressKey, key, 0, true, Vec2(0))) return;
+    InputFeedListener* listener = std::exchange(g_listener, nullptr);
     SetKey(key, true);
+    g_listener = listener;
     S().releasePending[Idx(key)] = true;
 }
 
 void InputFeed::SetMouse(Vec2 position) {
+    if (!Heard(K::Mouse, Key::None, 0, false, position)) return;
     S().mouse = position;
 }
 
 void InputFeed::SetMouseButton(int button, bool held) {
+    if (!Heard(K::MouseButton, Key::None, button, held, Vec2(0))) return;
     if (button < 0 || button >= 3) return;
     InputState& s = S();
     if (held) s.device = InputDevice::KeyboardMouse;
@@ -274,6 +301,7 @@ void InputFeed::SetMouseButton(int button, bool held) {
 }
 
 void InputFeed::FingerDown(int fingerId, Vec2 position) {
+    if (!Heard(K::FingerDown, Key::None, fingerId, true, position)) return;
     Finger f;
     f.position = f.reportedPosition = position;
     S().fingers[fingerId] = f;
@@ -281,20 +309,24 @@ void InputFeed::FingerDown(int fingerId, Vec2 position) {
 }
 
 void InputFeed::FingerMove(int fingerId, Vec2 position) {
+    if (!Heard(K::FingerMove, Key::None, fingerId, true, position)) return;
     auto it = S().fingers.find(fingerId);
     if (it != S().fingers.end() && it->second.down) it->second.position = position;
 }
 
 void InputFeed::FingerUp(int fingerId) {
+    if (!Heard(K::FingerUp, Key::None, fingerId, false, Vec2(0))) return;
     auto it = S().fingers.find(fingerId);
     if (it != S().fingers.end()) it->second.upPending = true;
 }
 
 void InputFeed::SetScreenSize(Vec2 size) {
+    if (!Heard(K::ScreenSize, Key::None, 0, false, size)) return;
     S().screen = size;
 }
 
 void InputFeed::ReleaseAll() {
+    if (!Heard(K::ReleaseAll, Key::None, 0, false, Vec2(0))) return;
     InputState& s = S();
     s.held.fill(false);
     s.mouseHeld.fill(false);
@@ -303,6 +335,60 @@ void InputFeed::ReleaseAll() {
     s.mouseDeltaFed = Vec2(0);
     for (auto& [id, f] : s.fingers)
         f.upPending = true;
+}
+
+void InputFeed::SetListener(InputFeedListener* listener) {
+    g_listener = listener;
+}
+
+void InputFeed::Apply(const InputFeedEvent& e) {
+    switch (e.kind) {
+    case K::Key:
+        SetKey(e.key, e.held);
+        break;
+    case K::PressKey:
+        PressKey(e.key);
+        break;
+    case K::Mouse:
+        SetMouse(e.position);
+        break;
+    case K::MouseButton:
+        SetMouseButton(e.index, e.held);
+        break;
+    case K::FingerDown:
+        FingerDown(e.index, e.position);
+        break;
+    case K::FingerMove:
+        FingerMove(e.index, e.position);
+        break;
+    case K::FingerUp:
+        FingerUp(e.index);
+        break;
+    case K::ScreenSize:
+        SetScreenSize(e.position);
+        break;
+    case K::ReleaseAll:
+        ReleaseAll();
+        break;
+    case K::MouseDelta:
+        AddMouseDelta(e.position);
+        break;
+    case K::PadConnected:
+        SetGamepadConnected(e.held);
+        break;
+    case K::PadButton:
+        if (e.index >= 0 && e.index < static_cast<int>(GamepadButton::Count))
+            SetGamepadButton(static_cast<GamepadButton>(e.index), e.held);
+        break;
+    case K::PadAxis:
+        if (e.index >= 0 && e.index < static_cast<int>(GamepadAxis::Count))
+            SetGamepadAxis(static_cast<GamepadAxis>(e.index), e.position.x);
+        break;
+    case K::Device:
+        if (e.index >= 0 && e.index <= static_cast<int>(InputDevice::Gamepad))
+            NoteDevice(static_cast<InputDevice>(e.index));
+        break;
+    }
 }
 
 namespace detail {

@@ -146,6 +146,41 @@ public:
     static InputDevice lastDevice();
 };
 
+// One call a backend made on InputFeed, as a listener sees it (recording, replay).
+struct InputFeedEvent {
+    enum class Kind : uint8_t {
+        Key,
+        PressKey,
+        Mouse,
+        MouseButton,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        ScreenSize,
+        ReleaseAll,
+        MouseDelta,     // position: the motion
+        PadConnected,   // held: connected
+        PadButton,      // index: the GamepadButton
+        PadAxis,        // index: the GamepadAxis, position.x: the value
+        Device          // index: the InputDevice
+    };
+    Kind kind = Kind::Key;
+    Key key = Key::None;
+    int index = 0; // the mouse button, the finger id, the pad's button or axis, the device
+    bool held = false;
+    Vec2 position{0}; // pixels (mouse, finger) or the screen size
+};
+
+// Sees every InputFeed call before it takes effect, whoever made it (the window's
+// events, simulated fingers, the bot, the monkey). Returning false drops the call: a
+// replay shuts out the live window that way while it feeds the recorded calls.
+// Called on the main thread; it must not call InputFeed itself.
+class InputFeedListener {
+public:
+    virtual ~InputFeedListener() = default;
+    virtual bool OnInputFeed(const InputFeedEvent& event) = 0;
+};
+
 // What a backend writes. Held state persists until changed; a key pressed and
 // released between two frames still reads as down (and up) in the next frame.
 class InputFeed {
@@ -167,6 +202,10 @@ public:
     // mouse as a finger notes the mouse after it.
     static void NoteDevice(InputDevice device);
     static void ReleaseAll();
+    // One listener at a time (null removes it); the caller keeps it alive while set.
+    static void SetListener(InputFeedListener* listener);
+    // Carries out a call as recorded (the listener hears it too).
+    static void Apply(const InputFeedEvent& event);
 };
 
 namespace detail {

@@ -239,7 +239,7 @@ private:
         } level(m_level);
         if (!entry.is_object())
             return Status::Error(Str(file, ": ", parentPath, "?: expected an object"));
-        if (entry.contains("prefab")) return BuildPrefab(entry, parent, file, depth, out);
+        if (entry.contains("prefab")) return BuildPrefab(entry, parent, file, refs, depth, out);
         if (!entry.contains("name") || !entry["name"].is_string() ||
             entry["name"].get<std::string>().empty())
             return Status::Error(Str(file, ": ", parentPath, "?: every object needs a \"name\""));
@@ -263,8 +263,11 @@ private:
         return {};
     }
 
-    Status BuildPrefab(const Json& entry, GameObject* parent, const std::string& file, int depth,
-                       GameObject** out) {
+    // `refs` are the paths of the file that places the prefab (the scene, or the prefab
+    // that holds this placement): the placement's own components, overrides and extra
+    // children name objects of that file, as everything else written in it does.
+    Status BuildPrefab(const Json& entry, GameObject* parent, const std::string& file,
+                       RefContext& refs, int depth, GameObject** out) {
         const std::string parentPath = parent ? parent->path() + "/" : "";
         if (!entry["prefab"].is_string())
             return Status::Error(Str(file, ": ", parentPath, "?: prefab: expected a prefab name"));
@@ -301,7 +304,7 @@ private:
         const std::string where = Str(file, ": ", root->path());
         if (Status s = CheckKeys(entry, where, true); !s) return s;
         if (Status s = ApplyCommon(*root, entry, where); !s) return s;
-        if (Status s = AddComponents(*root, entry, file, m_sceneRefs, true); !s) return s;
+        if (Status s = AddComponents(*root, entry, file, refs, true); !s) return s;
         if (auto it = entry.find("overrides"); it != entry.end()) {
             if (!it->is_object())
                 return Status::Error(Str(where, ": overrides: expected {\"<child path>\": {...}}"));
@@ -320,7 +323,7 @@ private:
                             Str(owhere, ": overrides cannot change \"", k.key(), "\""));
                 if (Status s = CheckKeys(o.value(), owhere, false); !s) return s;
                 if (Status s = ApplyCommon(t->gameObject(), o.value(), owhere); !s) return s;
-                if (Status s = AddComponents(t->gameObject(), o.value(), file, m_sceneRefs, true);
+                if (Status s = AddComponents(t->gameObject(), o.value(), file, refs, true);
                     !s)
                     return s;
             }
@@ -330,7 +333,7 @@ private:
                 return Status::Error(Str(where, ": children: expected a list of objects"));
             for (const Json& child : *it) {
                 GameObject* c = nullptr;
-                if (Status s = BuildObject(child, root, file, m_sceneRefs, depth, &c); !s) return s;
+                if (Status s = BuildObject(child, root, file, refs, depth, &c); !s) return s;
             }
         }
         return {};

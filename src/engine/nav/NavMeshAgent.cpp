@@ -90,6 +90,7 @@ void NavMeshAgent::Reflect(Reflector<NavMeshAgent>& r) {
     r.Field("baseOffset", &NavMeshAgent::baseOffset);
     r.Field("radius", &NavMeshAgent::radius);
     r.Field("height", &NavMeshAgent::height);
+    r.Field("avoidOthers", &NavMeshAgent::avoidOthers);
     r.Property("isStopped", &NavMeshAgent::isStopped, &NavMeshAgent::SetIsStopped);
     r.ReadOnly("remainingDistance", &NavMeshAgent::remainingDistance);
     r.ReadOnly("velocity", &NavMeshAgent::velocity);

@@ -14,7 +14,11 @@
 //   spot at the next frame (the path is kept and followed from there).
 // - SetDestination plans at once (there is no pending state): a partial path is
 //   followed to its end, an invalid one clears the path and returns false.
-// - Other agents are not avoided; agents pass through each other.
+// - Agents with `avoidOthers` keep apart: each frame, before it moves, such an agent is
+//   pushed away from every other avoiding agent closer than their two radii, by the
+//   overlap (up to `speed` × 1.5 per second, sideways as much as back), so a group that
+//   chases one target spreads around it instead of merging into one body. Agents
+//   without it pass through each other (and are not seen by those that avoid).
 // - Disabling the agent (or deactivating its object) stops it and clears its path.
 #include <vector>
 
@@ -34,7 +38,8 @@ public:
     bool autoBraking = true;
     bool updateRotation = true;
     float baseOffset = 0; // height of the object's origin above the mesh
-    float radius = 0.5f;  // for placing on the mesh
+    float radius = 0.5f;  // for placing on the mesh, and the room it keeps from others
+    bool avoidOthers = false;
     float height = 2;
 
     bool SetDestination(const Vec3& target);
@@ -70,6 +75,7 @@ private:
     Vec3 m_velocity{0};
     Vec3 m_position{0};
     Vec3 m_heading{0}; // the last direction it moved toward, for braking
+    Vec3 m_separation{0}; // this frame's push away from the others, units
     bool m_isStopped = false;
     unsigned int m_polyRef = 0; // the mesh polygon it stands on (32-bit Detour reference)
     uint64_t m_version = 0;     // its transform's worldVersion when the agent last wrote it

@@ -475,8 +475,43 @@ void NavigationSystem::MoveAgents(float seconds) {
     if (!hasMesh() || seconds <= 0) return;
     // Index loop over a copy: moving never calls game code, but stay safe if it ever does.
     const std::vector<NavMeshAgent*> agents = m_agents;
+    Separate(agents, seconds);
     for (NavMeshAgent* a : agents)
         if (a->m_registered) Step(*a, seconds);
+}
+
+void NavigationSystem::Separate(const std::vector<NavMeshAgent*>& agents, float dt) {
+    // All pairs: a chase holds a few dozen agents, well under a grid's break-even. The
+    // pushes are worked out from where everyone stands before anyone moves, so the
+    // result does not depend on the order of the list.
+    for (NavMeshAgent* a : agents)
+        a->m_separation = Vec3(0);
+    for (size_t i = 0; i < agents.size(); ++i) {
+        NavMeshAgent& a = *agents[i];
+        if (!a.avoidOthers || !a.m_polyRef) continue;
+        for (size_t j = i + 1; j < agents.size(); ++j) {
+            NavMeshAgent& b = *agents[j];
+            if (!b.avoidOthers || !b.m_polyRef) continue;
+            Vec3 d = a.m_position - b.m_position;
+            d.y = 0;
+            const float room = a.radius + b.radius;
+            const float dist2 = glm::dot(d, d);
+            if (dist2 >= room * room) continue;
+            const float dist = std::sqrt(dist2);
+            // Two on the same spot part along a fixed direction picked by their order.
+            const Vec3 away = dist > 1e-4f ? d / dist
+                                           : Vec3(std::cos(float(i + j)), 0, std::sin(float(i + j)));
+            const float push = 0.5f * (room - dist);
+            a.m_separation += away * push;
+            b.m_separation -= away * push;
+        }
+    }
+    for (NavMeshAgent* a : agents) {
+        if (!a->avoidOthers) continue;
+        const float most = std::max(a->speed, 0.5f) * 1.5f * dt;
+        const float len = glm::length(a->m_separation);
+        if (len > most) a->m_separation *= most / len;
+    }
 }
 
 void NavigationSystem::Step(NavMeshAgent& a, float dt) {
@@ -534,6 +569,7 @@ void NavigationSystem::Step(NavMeshAgent& a, float dt) {
         }
     }
 
+    target += a.m_separation;
     Vec3 moved = pos;
     if (glm::length(target - pos) > 1e-6f) {
         dtPolyRef visited[16];

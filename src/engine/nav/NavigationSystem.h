@@ -79,6 +79,8 @@ public:
 private:
     struct Impl;
     void Step(NavMeshAgent& agent, float dt);
+    // Fills every avoiding agent's m_separation for a frame of `dt` seconds.
+    void Separate(const std::vector<NavMeshAgent*>& agents, float dt);
     std::unique_ptr<Impl> m_impl;
     std::vector<NavMeshAgent*> m_agents; // registered while enabled and active
     NavBakeSettings m_settings;

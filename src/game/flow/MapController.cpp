@@ -10,6 +10,7 @@
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
 #include "game/items/Items.h"
+#include "game/level/LightEffects.h"
 #include "game/player/SetCamPlayer.h"
 
 namespace game {
@@ -166,6 +167,7 @@ void MapController::Reflect(Reflector<MapController>& r) {
     r.Field("m_farPlayer", &MapController::m_farPlayer);
     r.Field("m_vtSpawnPlayerAgainAndDrone", &MapController::m_vtSpawnPlayerAgainAndDrone);
     r.Field("m_vtTeleportDrone", &MapController::m_vtTeleportDrone);
+    r.Field("boxChangePopupDontFall", &MapController::boxChangePopupDontFall);
     r.Op("PickItem", &MapController::PickItem);
     r.Op("ReleaseItem", &MapController::ReleaseItem);
     r.Op("SetVtSpawnPlayerAgainAndDrone", &MapController::SetVtSpawnPlayerAgainAndDrone);

@@ -15,6 +15,7 @@
 namespace game {
 
 class Items;
+class BoxActiveLightOnOff;
 
 struct ItemsInMap {
     std::string name;
@@ -59,6 +60,9 @@ public:
     float m_farPlayer = 200;  // far clip of the player's and the drone's cameras on this map
     int m_vtSpawnPlayerAgainAndDrone = 0;
     int m_vtTeleportDrone = 0;
+    // The dark room's light volume: the item-rewards popup calls its OnChangedPopDontFall
+    // when the darkness reward was watched. None on a map without one.
+    engine::Ref<BoxActiveLightOnOff> boxChangePopupDontFall;
 
     void Awake() override { ins = this; }
     void Start() override;

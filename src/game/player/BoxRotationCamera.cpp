@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
+#include "game/creatures/ControlScrimletOneChasePlayer.h"
 #include "game/audio/PreConstsAudio.h"
 #include "game/creatures/BrumselInfantsControlContainer.h"
 #include "game/drone/DroneController.h"
@@ -20,10 +21,6 @@
 #include "game/ui/PreConstsTextSpeech.h"
 #include "game/ui/UIManager.h"
 
-#if __has_include("game/creatures/ControlScrimletOneChasePlayer.h")
-#include "game/creatures/ControlScrimletOneChasePlayer.h"
-#define LOWLIGHT_HAS_CHASE 1
-#endif
 
 namespace game {
 using namespace engine;
@@ -52,14 +49,8 @@ void Stop(const char* sound) {
 
 template <class F>
 void ForEachGroup(const std::vector<Ref<ControlScrimletOneChasePlayer>>& groups, F f) {
-#ifdef LOWLIGHT_HAS_CHASE
     for (const auto& g : groups)
         if (g) f(*g);
-#else
-    if (!groups.empty())
-        Log::Error("camera shot: chase groups listed, but this build has no chase");
-    (void)f;
-#endif
 }
 } // namespace
 
@@ -267,10 +258,8 @@ void BoxRotationCamera::Reflect(Reflector<BoxRotationCamera>& r) {
             &BoxRotationCamera::m_brumselInfantsControlContainer);
     r.Field("m_scrimletOne", &BoxRotationCamera::m_scrimletOne);
     r.Field("m_posTeleScrimletOne", &BoxRotationCamera::m_posTeleScrimletOne);
-#ifdef LOWLIGHT_HAS_CHASE
     r.Field("m_lstControlScrimletOneChasePlayer",
             &BoxRotationCamera::m_lstControlScrimletOneChasePlayer);
-#endif
     r.Field("m_animSirGrumbolt", &BoxRotationCamera::m_animSirGrumbolt);
     r.Op("ChangeCam", &BoxRotationCamera::ChangeCam);
     r.Op("SetBoxCollider", &BoxRotationCamera::SetBoxCollider);

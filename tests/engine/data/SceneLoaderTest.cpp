@@ -284,6 +284,21 @@ TEST_F(Prefabs, PlacedWithOverridesAndOwnReferences) {
     EXPECT_TRUE(runtime.value()->activeInHierarchy());
 }
 
+// A room prefab that places the lamp and wires it to its own parts: the placement's
+// overrides name objects of the room's file (from the room's root), wherever the room is
+// placed in the scene.
+TEST_F(Prefabs, APlacementInsideAPrefabNamesThatPrefabsObjects) {
+    std::ofstream(dir / "prefabs" / "Room.json") << R"({"name": "Room", "children": [
+        {"name": "Switch"},
+        {"prefab": "Lamp", "name": "Lamp", "components": [{"type": "Recorder", "otherTransform": "Room/Switch"}],
+         "overrides": {"Bulb": {"components": [{"type": "Recorder", "otherTransform": "Room/Lamp"}]}}}]})";
+    ASSERT_TRUE(c.Load(R"({"objects": [{"name": "Map", "children": [{"prefab": "Room", "name": "Hall"}]}]})"));
+    EXPECT_EQ(c.Find("Map/Hall/Lamp")->GetComponent<Recorder>()->otherTransform.Get(),
+              &c.Find("Map/Hall/Switch")->transform());
+    EXPECT_EQ(c.Find("Map/Hall/Lamp/Bulb")->GetComponent<Recorder>()->otherTransform.Get(),
+              &c.Find("Map/Hall/Lamp")->transform());
+}
+
 TEST_F(Prefabs, DumpStateWritesEveryReflectedField) {
     ASSERT_TRUE(c.Load(R"({"objects": [{"prefab": "Lamp"}]})"));
     const Json dump = DumpState(c.world);

@@ -176,6 +176,40 @@ TEST_F(NavTest, AgentReachesATargetRoundTheWallFacingItsWay) {
     EXPECT_NEAR(frames * kFrame, planned / 5, 0.6f);
 }
 
+// Four agents sent to one spot from a line: those that avoid each other end spread
+// round it at about their radii apart; those that do not end on top of one another.
+TEST_F(NavTest, AvoidingAgentsSentToOneSpotStayApartAndOthersMerge) {
+    Bake();
+    for (const bool avoid : {true, false}) {
+        std::vector<NavMeshAgent*> group;
+        for (int i = 0; i < 4; ++i) {
+            NavMeshAgent* a = Agent(Vec3(-12 + 1.5f * i, 0, -8));
+            a->radius = 0.5f;
+            a->avoidOthers = avoid;
+            group.push_back(a);
+        }
+        for (NavMeshAgent* a : group)
+            ASSERT_TRUE(a->SetDestination(Vec3(-6, 0, 4)));
+        for (int f = 0; f < 360; ++f)
+            world.Frame(kFrame);
+        float closest = 1e9f, farthest = 0;
+        for (size_t i = 0; i < group.size(); ++i) {
+            const Vec3 p = group[i]->transform().position();
+            farthest = std::max(farthest, Flat(p, Vec3(-6, 0, 4)));
+            for (size_t j = i + 1; j < group.size(); ++j)
+                closest = std::min(closest, Flat(p, group[j]->transform().position()));
+        }
+        if (avoid) {
+            EXPECT_GT(closest, 0.8f) << "two avoiding agents overlap";
+            EXPECT_LT(farthest, 2.0f) << "the group still gathers round the spot";
+        } else {
+            EXPECT_LT(closest, 0.05f) << "agents that do not avoid share the spot";
+        }
+        for (NavMeshAgent* a : group)
+            a->gameObject().SetActive(false);
+    }
+}
+
 TEST_F(NavTest, AgentStopsShortAndCanBeHeldWarpedAndRedirected) {
     Bake();
     NavMeshAgent* a = Agent(Vec3(-5, 0, -10));

@@ -25,11 +25,12 @@ inline std::string StageScene(const std::string& mapChildren, const std::string&
       "droneMovement": "Drone", "droneController": "Drone", "setCamDrone": "Drone", "setCamPlayer": "Player",
       "m_cameraBrain": "MainCamera"}]},
   {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
-  {"name": "Player", "tag": "Player", "position": [0, 0, -20], "components": [
+  {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0, -20], "components": [
      {"type": "PlayerMovement"},
      {"type": "PlayerController", "m_virtualCameraPlayer": "Player/CamPivot", "m_remoteControl": "Player/Remote"},
      {"type": "SetCamPlayer", "m_camTarget": "Player/CamPivot"},
-     {"type": "CapsuleCollider"}, {"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
+     {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
+     {"type": "CapsuleCollider", "center": [0, 0.9, 0], "isTrigger": true, "radius": 0.45, "height": 1.9}],
    "children": [{"name": "CamPivot", "components": [{"type": "VirtualCamera"}]},
                 {"name": "Remote", "active": false}]},
   {"name": "SelectionRay", "components": [{"type": "SelectionRaycast"}]},
@@ -40,7 +41,7 @@ inline std::string StageScene(const std::string& mapChildren, const std::string&
    "children": [{"name": "CamTarget", "active": false, "components": [{"type": "VirtualCamera"}]},
                 {"name": "Body"}, {"name": "Fake", "active": false}]},
   {"name": "Canvas", "components": [{"type": "UIManager", "gamePlay": "Canvas/GamePlay", "loseUI": "Canvas/Lose"}],
-   "children": [{"name": "GamePlay", "components": [
+   "children": [{"name": "GamePlay", "active": false, "components": [
                    {"type": "GamePlayUI", "menuUI": "GamePlay", "m_selection": "SelectionRay"},
                    {"type": "GamePlaySpeech", "m_panelTextSpeech": "Canvas/GamePlay/Speech", "m_lstTextSpeech": [
                       {"nameText": "Map1_Text2_1_MOMPAPA", "objTextSpeech": "Canvas/GamePlay/Speech/L1", "timeWait": 1},
@@ -77,7 +78,10 @@ public:
         gc = GameController::ins.Get();
         if (!gc) return false;
         gc->mapController = c.Get<MapController>("Map1");
+        // In play, as after a spawn: the HUD shown, the player and the map active.
         if (UIManager::ins) UIManager::ins->ShowUI(MenuUI::GamePlay);
+        c.Find("Player")->SetActive(true);
+        c.Find("Map1")->SetActive(true);
         c.Step();
         return true;
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -185,7 +188,20 @@ TEST_F(Boot, AnInGameThatCannotLoadIsShownWithARetryAndAQuit) {
     for (const char* broken :
          {"", R"({"objects": [{"name": "Home", "components": [{"type": "Nope"}]}]})"}) {
         SCOPED_TRACE(*broken ? "a damaged scene" : "a missing scene");
+        // Over an assets folder with no scenes: the real "InGame" loads once another test
+        // has registered every type it uses, and would not be missing at all.
+        const std::filesystem::path noScenes = std::filesystem::temp_directory_path() /
+                                               ("lowlight-noscenes-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(noScenes);
+        const char* given = std::getenv("LOWLIGHT_ASSETS");
+        const std::optional<std::string> assets =
+            given ? std::optional<std::string>(given) : std::nullopt;
+        ::setenv("LOWLIGHT_ASSETS", noScenes.c_str(), 1);
         SceneTestContext boot;
+        if (assets)
+            ::setenv("LOWLIGHT_ASSETS", assets->c_str(), 1);
+        else
+            ::unsetenv("LOWLIGHT_ASSETS");
         if (*broken) boot.AddScene("InGame", broken);
         std::string scene =
             BootScene(R"(, "m_panelError": "Error", "m_txtError": "Error/Message")");

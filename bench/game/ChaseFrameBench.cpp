@@ -1,0 +1,138 @@
+// A whole headless frame of the second map's chase with 40 creatures out and hunting:
+// navigation (a path to the player for every creature each physics step, the agents'
+// moves and their separation), the figures' animators, physics (the creatures' trigger
+// spheres and bodies, the player), the game's behaviours, tweens and the null renderer.
+// Goal on one core: p50 <= 2.5 ms, p99 <= 3.6 ms a frame.
+//
+// The game is started as the app starts it (InGame, a new game, on to Map2), both groups
+// of the arrival hall are set off, and the player walks a loop in the hall. So that the
+// creatures keep hunting instead of ending the run, the player's view is held away (as a
+// scripted shot holds it): creatures in reach do not attack, and the drone, broken, does
+// not knock them out; they crowd round the player and follow the loop.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/CoreTypes.h"
+#include <cstdio>
+#include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/ProjectSettings.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/tween/TweenTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "game/GameSetup.h"
+#include "game/GameTypes.h"
+#include "game/creatures/ControlScrimletOneChasePlayer.h"
+#include "game/creatures/ScrimletOneChaseMovement.h"
+#include "game/drone/DroneMovement.h"
+#include "game/flow/GameController.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/SetCamPlayer.h"
+
+namespace {
+
+using namespace engine;
+constexpr float kFrame = 1.0f / 60;
+
+void Frames(World& world, float seconds) {
+    for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i)
+        world.Frame(kFrame);
+}
+
+int Chasing(World& world) {
+    int n = 0;
+    for (const char* group : {"Map2/Rooms/Chase/Entry", "Map2/Rooms/Chase/Horde"})
+        if (GameObject* g = world.Find(group))
+            if (auto* c = g->GetComponent<game::ControlScrimletOneChasePlayer>())
+                for (auto& s : c->m_lstScrimletOneChaseMovement)
+                    n += s && s->gameObject().activeInHierarchy() && s->GetAIScrimletOne();
+    return n;
+}
+
+void BM_ChaseFrame40(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    RegisterCoreTypes();
+    RegisterTweenTypes();
+    RegisterPhysicsTypes();
+    RegisterNavTypes();
+    RegisterRenderTypes();
+    RegisterUiTypes();
+    RegisterAudioTypes();
+    RegisterAnimTypes();
+    game::RegisterGameTypes();
+    if (Status s = LoadProjectSettings(); !s) return state.SkipWithError(s.error().c_str());
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("lowlight-chase-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    World world;
+    InstallSceneSource(DefaultAssetsDir());
+    if (Status s = game::SetUpGame(world, data.string()); !s)
+        return state.SkipWithError(s.error().c_str());
+    if (Status s = world.LoadSceneNow("InGame"); !s) return state.SkipWithError(s.error().c_str());
+    world.Frame(kFrame);
+    game::GameController* gc = game::GameController::ins.Get();
+    if (!gc) return state.SkipWithError("no GameController in InGame");
+    gc->PlayGame();
+    Frames(world, 2.5f);
+    gc->NextNewMap();
+    Frames(world, 3);
+    if (SceneManager::GetActiveScene().name != "Map2") return state.SkipWithError("Map2 did not load");
+
+    if (gc->setCamPlayer && gc->setCamPlayer->m_camTarget)
+        gc->setCamPlayer->m_camTarget->gameObject().SetActive(false);
+    if (gc->droneMovement) gc->droneMovement->m_checkDroneBroken = true;
+    for (const char* group : {"Map2/Rooms/Chase/Entry", "Map2/Rooms/Chase/Horde"})
+        if (GameObject* g = world.Find(group))
+            g->GetComponent<game::ControlScrimletOneChasePlayer>()->SpawnScrimletOneInTube();
+    Transform& player = gc->playerMovement->transform();
+    float angle = 0;
+    const auto walk = [&] {
+        // A 4.5 m circle at 2 m/s in the hall, clear of the chase shot's volume at z -3.
+        angle += 2.0f / 4.5f * kFrame;
+        player.SetPosition(
+            Vec3(4.5f * std::cos(angle), player.position().y, 2.5f + 4.5f * std::sin(angle)));
+    };
+    for (int i = 0; i < 60 * 18; ++i) {
+        walk();
+        world.Frame(kFrame);
+    }
+    const int chasing = Chasing(world);
+    if (chasing != 40) {
+        const GameObject* map = world.Find("Map2");
+        std::fprintf(stderr, "chase bench: %d of 40 creatures chasing; the map is %s\n", chasing,
+                     map && map->activeInHierarchy() ? "active" : "inactive");
+        state.counters["warning_not_40"] = 1;
+    }
+
+    std::vector<double> ms;
+    ms.reserve(1 << 16);
+    for (auto _ : state) {
+        walk();
+        const auto t0 = std::chrono::steady_clock::now();
+        world.Frame(kFrame);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = ms.back();
+    state.counters["chasing"] = chasing;
+    state.counters["chasing_after"] = Chasing(world);
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ChaseFrame40)->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
