@@ -19,8 +19,8 @@ void UseInstalledData() {
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return;
     const fs::path share = exe.parent_path().parent_path() / "share" / "lowlight";
-    for (const auto& [variable, folder] : {std::pair{"LOWLIGHT_ASSETS", "assets"},
-                                           std::pair{"LOWLIGHT_VOICES", "voices"}}) {
+    for (const auto& [variable, folder] :
+         {std::pair{"LOWLIGHT_ASSETS", "assets"}, std::pair{"LOWLIGHT_VOICES", "voices"}}) {
         const char* set = std::getenv(variable);
         if ((set && *set) || !fs::is_directory(share / folder, ec)) continue;
         setenv(variable, (share / folder).c_str(), 1);

@@ -158,11 +158,11 @@ struct InputFeedEvent {
         FingerUp,
         ScreenSize,
         ReleaseAll,
-        MouseDelta,     // position: the motion
-        PadConnected,   // held: connected
-        PadButton,      // index: the GamepadButton
-        PadAxis,        // index: the GamepadAxis, position.x: the value
-        Device          // index: the InputDevice
+        MouseDelta,   // position: the motion
+        PadConnected, // held: connected
+        PadButton,    // index: the GamepadButton
+        PadAxis,      // index: the GamepadAxis, position.x: the value
+        Device        // index: the InputDevice
     };
     Kind kind = Kind::Key;
     Key key = Key::None;

@@ -80,7 +80,6 @@ int MouseButtonIndex(Uint8 button) {
     }
 }
 
-
 GamepadButton PadButton(Uint8 b) {
     switch (b) {
     case SDL_CONTROLLER_BUTTON_A:

@@ -7,8 +7,9 @@
 // so a 1280 x 720 window shows the same layout at 2/3 size. In Expand mode the factor is
 // the smaller of the two ratios instead, so the whole reference rectangle always fits
 // on the screen (wider or taller screens get extra room around it, which anchors use):
-// nothing laid out within the reference resolution is cut off at any aspect ratio. The canvas rectangle covers
-// the whole screen, pivot at its centre (a child at local position 0 sits mid-screen).
+// nothing laid out within the reference resolution is cut off at any aspect ratio. The canvas
+// rectangle covers the whole screen, pivot at its centre (a child at local position 0 sits
+// mid-screen).
 //
 // Several root canvases are drawn in ascending sortingOrder (ties in the order they were
 // enabled); later ones are on top and get pointers first. A canvas under another canvas

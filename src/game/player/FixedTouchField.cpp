@@ -28,7 +28,8 @@ void FixedTouchField::OnDisable() {
 
 Vec2 FixedTouchField::DesktopLook() {
     Vec2 d = Input::cursorLocked() ? Input::mouseDelta() : Vec2(0);
-    d += Vec2(Input::GetGamepadAxis(GamepadAxis::RightX), Input::GetGamepadAxis(GamepadAxis::RightY)) *
+    d += Vec2(Input::GetGamepadAxis(GamepadAxis::RightX),
+              Input::GetGamepadAxis(GamepadAxis::RightY)) *
          (kPadLookPixelsPerSecond * Time::unscaledDeltaTime());
     return d;
 }

@@ -77,7 +77,9 @@ TEST_F(DesktopInput, KeysAndTheLeftStickWalkAsTheOnScreenStickDoes) {
         Vec3 perHalfSecond; // at speed 5, facing +z
     } cases[] = {
         {"W", [](DesktopInput& t, bool on) { t.Key(SDL_SCANCODE_W, on); }, {0, 0, 2.5f}},
-        {"Left arrow", [](DesktopInput& t, bool on) { t.Key(SDL_SCANCODE_LEFT, on); }, {-2.5f, 0, 0}},
+        {"Left arrow",
+         [](DesktopInput& t, bool on) { t.Key(SDL_SCANCODE_LEFT, on); },
+         {-2.5f, 0, 0}},
         {"left stick right",
          [](DesktopInput& t, bool on) { t.Axis(SDL_CONTROLLER_AXIS_LEFTX, on ? 32767 : 0); },
          {2.5f, 0, 0}},

@@ -230,12 +230,20 @@ TEST_F(Hud, TheTouchControlsFadeWhileOtherDevicesDriveAndTheCursorLocksOnlyInPla
         bool locked;
     } cases[] = {
         {"a key", [] { engine::InputFeed::PressKey(engine::Key::W); }, 0, true},
-        {"a touch", [] { engine::InputFeed::FingerDown(4, {100, 100}); }, 1, false},
+        {"a touch",
+         [] {
+             engine::InputFeed::FingerDown(4, {100, 100});
+         },
+         1, false},
         {"a pad button",
          [] { engine::InputFeed::SetGamepadButton(engine::GamepadButton::East, true); }, 0, true},
         {"a pad stick in its dead zone keeps the last device",
          [] { engine::InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftX, 0.1f); }, 0, true},
-        {"the mouse", [] { engine::InputFeed::AddMouseDelta({3, 0}); }, 0, true},
+        {"the mouse",
+         [] {
+             engine::InputFeed::AddMouseDelta({3, 0});
+         },
+         0, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

@@ -434,7 +434,8 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         EXPECT_FALSE(Active("Canvas/Rewards"));
         EXPECT_FLOAT_EQ(player->m_speed, k.speed);
         EXPECT_FLOAT_EQ(player->m_gravity, k.gravity);
-        EXPECT_FLOAT_EQ(player->transform().position().x, k.x) << "the candy machine's landing spot";
+        EXPECT_FLOAT_EQ(player->transform().position().x, k.x)
+            << "the candy machine's landing spot";
         EXPECT_EQ(Count(std::string("CLICK_POPUP_REWARDS_") + k.key), k.watch ? 1 : 0);
         if (std::string(k.key) == "MAP1_CONTAINERS_NSPEED") {
             MapController* map = c->Get<MapController>("Map");
@@ -502,4 +503,3 @@ TEST_F(Popups, TheComfortRowsStepTheirStoredChoicesAndShowThem) {
 
 } // namespace
 } // namespace game::testing
-
