@@ -35,6 +35,7 @@ namespace engine::gl {
     X(DepthFunc, DEPTHFUNC)                                                                        \
     X(DepthMask, DEPTHMASK)                                                                        \
     X(Disable, DISABLE)                                                                            \
+    X(DrawBuffers, DRAWBUFFERS)                                                                    \
     X(DrawArrays, DRAWARRAYS)                                                                      \
     X(DrawElementsInstanced, DRAWELEMENTSINSTANCED)                                                \
     X(Enable, ENABLE)                                                                              \
@@ -57,6 +58,7 @@ namespace engine::gl {
     X(GetString, GETSTRING)                                                                        \
     X(GetUniformLocation, GETUNIFORMLOCATION)                                                      \
     X(LinkProgram, LINKPROGRAM)                                                                    \
+    X(PolygonOffset, POLYGONOFFSET)                                                                \
     X(PixelStorei, PIXELSTOREI)                                                                    \
     X(ReadBuffer, READBUFFER)                                                                      \
     X(ReadPixels, READPIXELS)                                                                      \

@@ -68,6 +68,9 @@ public:
     // Extra screen-space content (the interface) appended after the 3D frame is built.
     using OverlayBuilder = std::function<void(World&, RenderFrame&)>;
     static void AddOverlayBuilder(OverlayBuilder builder);
+    // Whether the player's lamp casts shadows (a shadow map: the high graphics quality).
+    static void SetShadows(bool on) { s_shadows = on; }
+    static bool shadows() { return s_shadows; }
 
     // Membership, kept by the components' OnEnable / OnDisable.
     void Add(Camera* c) { Join(m_cameras, c); }
@@ -91,6 +94,7 @@ public:
     const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
 
 private:
+    static bool s_shadows;
     template <class T> static void Join(std::vector<T*>& list, T* item) {
         if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
     }
