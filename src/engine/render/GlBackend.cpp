@@ -304,7 +304,7 @@ struct GlBackend::Impl {
     Program lit, outline, quad, tvLed, depth;
     GLuint shadowFbo = 0, shadowMap = 0;
     bool shadowBroken = false;
-    static constexpr int kShadowSize = 1024;
+    static constexpr int kShadowSize = 512;
     std::array<GpuMesh, kPrimitiveCount> meshes;
     GLuint quadVao = 0, quadVbo = 0;
     GLuint postVao = 0;
@@ -745,7 +745,7 @@ struct GlBackend::Impl {
     // Detail texture on, shine strength and exponent, by Surface.
     static Vec4 SurfaceParams(uint8_t surface) {
         switch (surface) {
-        case 1: return {1, 0.04f, 8, 0};  // concrete
+        case 1: return {1, 0, 1, 0};      // concrete: matt
         case 2: return {1, 0.35f, 40, 0}; // tiles
         case 3: return {1, 0.6f, 24, 0};  // metal
         case 4: return {1, 0.9f, 64, 0};  // glass
