@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/automation/Recording.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,6 +25,11 @@
 #if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
 #include "engine/physics/ProjectSettings.h"
 #define LOWLIGHT_PROJECT_SETTINGS 1
+#endif
+#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) &&   \
+    __has_include("engine/automation/Monkey.h")
+#include "engine/automation/Monkey.h"
+#define LOWLIGHT_APP_MONKEY 1
 #endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
@@ -61,9 +68,146 @@ Status WriteDump(const World& world, const std::string& path) {
     return WriteFileAtomically(path, DumpState(world).dump(2) + "\n");
 }
 
+// The header of a recording: what this run starts from, as script lines.
+std::vector<std::string> RecordingHeaderLines(uint64_t seed, const std::string& scene) {
+    std::vector<std::string> lines;
+    lines.push_back(Str("seed ", seed));
+    lines.push_back(Str("scene ", scene));
+    lines.push_back(Str("device language ", SystemLanguageName(Application::systemLanguage())));
+    lines.push_back(Str(
+        "device network ",
+        Application::internetReachability() == NetworkReachability::NotReachable ? "off" : "on"));
+#ifdef LOWLIGHT_APP_OPEN_ADS
+    for (AdFormat f :
+         {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
+        lines.push_back(Str("ads ", AdStandIns::FormatName(f), " ",
+                            AppOpenAdSdk::FillName(AdStandIns::fill(f))));
+#endif
+    return lines;
+}
+
+// A replay starts from what its recording started from; the command line cannot say
+// otherwise.
+void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
+    if (h.seed) options.seed = *h.seed;
+    if (!h.scene.empty()) options.scene = h.scene;
+    if (!h.deviceLanguage.empty()) options.deviceLanguage = h.deviceLanguage;
+    if (h.network)
+        Application::SetInternetReachability(*h.network
+                                                 ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                 : NetworkReachability::NotReachable);
+    std::string ads;
+    for (const auto& [format, fill] : h.ads)
+        ads += Str(ads.empty() ? "" : ",", format, "=", fill);
+    if (!ads.empty()) options.ads = ads;
+    if (h.screen)
+        InputFeed::Apply({InputFeedEvent::Kind::ScreenSize, Key::None, 0, false, *h.screen});
+}
+
+// What a start of the game does to a fresh world before its first scene: the scene
+// source and the game's set-up (or the bare preference store).
+Status SetUpWorld(World& world, const std::string& folder) {
+    InstallSceneSource(DefaultAssetsDir());
+#ifdef LOWLIGHT_GAME_SETUP
+    // The game opens the store itself, with its save files and analytics beside it.
+    if (Status s = game::SetUpGame(world, folder); !s) return s;
+#else
+    // A damaged store has already logged its line and reads as defaults.
+    (void)PlayerPrefs::Open(folder + "/preferences.json");
+    EnablePreferenceFlush(world);
+#endif
+    return {};
+}
+
+Status LoadFirstScene(World& world, const AppOptions& options) {
+    const std::string scene = FirstScene(options);
+    if (!SceneManager::source()->Exists(scene))
+        return Status::Error(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
+    return world.LoadSceneNow(scene);
+}
+
+// A whole start: set-up, then the first scene.
+Status StartWorld(World& world, const AppOptions& options, const std::string& folder) {
+    if (Status s = SetUpWorld(world, folder); !s) return s;
+    return LoadFirstScene(world, options);
+}
+
+// The devices the monkey starts the game on: assets/config/monkey.json holds "starts", a
+// list of lists of automation lines. Without the file every start is a first one.
+Result<std::vector<std::vector<std::string>>> MonkeyStarts() {
+    using Starts = std::vector<std::vector<std::string>>;
+    const std::string path = DefaultAssetsDir() + "/config/monkey.json";
+    std::ifstream in(path);
+    if (!in) return Starts{};
+    const Json doc = Json::parse(in, nullptr, false, true);
+    const auto bad = [&path] {
+        return Result<Starts>::Error(Str(path, ": expected {\"starts\": [[\"line\", ...], ...]}"));
+    };
+    if (!doc.is_object() || !doc.contains("starts") || !doc["starts"].is_array()) return bad();
+    Starts out;
+    for (const Json& list : doc["starts"]) {
+        if (!list.is_array()) return bad();
+        std::vector<std::string>& lines = out.emplace_back();
+        for (const Json& line : list) {
+            if (!line.is_string()) return bad();
+            lines.push_back(line.get<std::string>());
+        }
+    }
+    return out;
+}
+
+// Random play (Monkey.h) until its time is used up. A quit in play (the game's quit
+// button) ends that start of the game as it would on a phone, and the game is started
+// again on the same data folder, as the player would, until the time is played.
+int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t seed) {
+#ifdef LOWLIGHT_APP_MONKEY
+    Result<std::vector<std::vector<std::string>>> starts = MonkeyStarts();
+    if (!starts) return StartFailure(starts.error());
+    Monkey monkey({options.monkeySeconds, seed, folder + "/monkey.txt", std::move(starts.value())});
+    // A soak stopped by hand still ends its play and reports what it saw.
+    for (int signal : {SIGINT, SIGTERM})
+        std::signal(signal, [](int) { Monkey::RequestStop(); });
+    int runs = 0;
+    while (!monkey.done()) {
+        World world;
+        if (Status s = StartWorld(world, options, folder); !s) return StartFailure(s.error());
+        if (runs++ > 0) Log::Info("monkey: the game is started again");
+        const uint64_t before = monkey.framesPlayed();
+        monkey.Play(world);
+        if (!monkey.done() && monkey.framesPlayed() == before)
+            return StartFailure("--monkey: the game quits before its first frame");
+        if (monkey.done() && !options.dumpState.empty())
+            if (Status s = WriteDump(world, options.dumpState); !s)
+                return StartFailure(Str("--dump-state: ", s.error()));
+        PlayerPrefs::Save();
+    }
+    const std::string summary = monkey.Summary();
+    std::cout << summary << std::endl;
+    Log::Info(summary);
+    Log::Info(Str("exit ", kScriptOk));
+    return kScriptOk;
+#else
+    (void)options, (void)folder, (void)seed;
+    return StartFailure("--monkey: this build has no interface, physics or render module");
+#endif
+}
+
 } // namespace
 
-int RunApp(const AppOptions& options) {
+int RunApp(const AppOptions& commandLine) {
+    AppOptions options = commandLine;
+    std::unique_ptr<Replayer> replayer;
+    if (!options.replay.empty()) {
+        Result<std::unique_ptr<Replayer>> opened = Replayer::Open(options.replay);
+        if (!opened) return StartFailure(opened.error());
+        replayer = std::move(opened.value());
+        ApplyRecordingHeader(replayer->header(), options);
+        options.headless = !options.window;
+    }
+    if (options.monkeySeconds > 0 && !options.headless)
+        return StartFailure("--monkey plays headless: add --headless");
+    if (options.monkeySeconds > 0 && (!options.script.empty() || options.console))
+        return StartFailure("--monkey plays alone: leave out --script and --console");
     Result<std::string> folder =
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
@@ -106,21 +250,22 @@ int RunApp(const AppOptions& options) {
     if (std::ifstream(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) return StartFailure(s.error());
 #endif
+    if (options.monkeySeconds > 0) return RunMonkey(options, folder.value(), seed);
     World world;
-    InstallSceneSource(DefaultAssetsDir());
-#ifdef LOWLIGHT_GAME_SETUP
-    // The game opens the store itself, with its save files and analytics beside it.
-    if (Status s = game::SetUpGame(world, folder.value()); !s) return StartFailure(s.error());
-#else
-    // A damaged store has already logged its line and reads as defaults.
-    (void)PlayerPrefs::Open(folder.value() + "/preferences.json");
-    EnablePreferenceFlush(world);
-#endif
+    if (Status s = SetUpWorld(world, folder.value()); !s) return StartFailure(s.error());
 
-    const std::string scene = FirstScene(options);
-    if (!SceneManager::source()->Exists(scene))
-        return StartFailure(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
-    if (Status s = world.LoadSceneNow(scene); !s) return StartFailure(s.error());
+    InstallRecordingCommands();
+    Recorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        recorder = &world.GetSystem<Recorder>();
+        if (Status s = recorder->Start(world, options.record,
+                                       RecordingHeaderLines(seed, FirstScene(options)));
+            !s)
+            return StartFailure(s.error());
+        Log::Info(Str("recording this run to ", options.record));
+    }
+
+    if (Status s = LoadFirstScene(world, options); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
     bool windowed = !options.headless;
@@ -145,7 +290,22 @@ int RunApp(const AppOptions& options) {
 
     int exitCode = kScriptOk;
     bool ran = false;
-    if (windowed) {
+    if (replayer) {
+        if (windowed) {
+            if (Status s = RunWindowedReplay(world, options, *replayer, exitCode); s)
+                ran = true;
+            else
+                std::cout << "game: " << s.error() << ": running headless" << std::endl;
+        }
+        if (!ran) {
+            while (std::optional<double> step = replayer->BeginFrame(world)) {
+                world.Frame(*step);
+                if (!replayer->EndFrame(world)) break;
+            }
+            exitCode = replayer->Finish(world, std::cout, std::cerr);
+            ran = true;
+        }
+    } else if (windowed) {
         if (Status s = RunWindowedLoop(world, options, runner.get()); s)
             ran = true;
         else
@@ -166,6 +326,12 @@ int RunApp(const AppOptions& options) {
         }
     }
 
+    if (recorder) {
+        if (Status s = recorder->Finish(world); !s) {
+            std::cerr << "game: --record: " << s.error() << std::endl;
+            if (exitCode == kScriptOk) exitCode = kScriptError;
+        }
+    }
     if (!options.dumpState.empty()) {
         if (Status s = WriteDump(world, options.dumpState); !s) {
             std::cerr << "game: --dump-state: " << s.error() << std::endl;
@@ -192,6 +358,9 @@ Status WindowAvailable() {
     return Status::Error("this build has no window backend");
 }
 Status RunWindowedLoop(World&, const AppOptions&, ScriptRunner*) {
+    return Status::Error("this build has no window backend");
+}
+Status RunWindowedReplay(World&, const AppOptions&, Replayer&, int&) {
     return Status::Error("this build has no window backend");
 }
 #endif

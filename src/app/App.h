@@ -7,6 +7,7 @@
 #include "engine/core/Result.h"
 
 namespace engine {
+class Replayer;
 class ScriptRunner;
 class World;
 } // namespace engine
@@ -23,8 +24,12 @@ struct AppOptions {
     std::string deviceLanguage;
     std::string ads; // what the advertisement stand-ins answer (AdStandIns::ApplyOption)
     std::string scene;
+    std::string record; // --record FILE: the run is written there as it goes (Recording.h)
+    std::string replay; // --replay FILE: the recorded run plays again
+    bool window = false; // --window: a replay opens the window (headless otherwise)
     std::optional<uint64_t> seed;
-    int frames = 600; // a headless run with neither script nor console stops after these
+    int frames = 600;         // a headless run with neither script nor console stops after these
+    double monkeySeconds = 0; // > 0: random play for that long (Monkey.h), headless only
 };
 
 // Everything after the command line: data folder, log, types, scene, loop. Returns the
@@ -44,5 +49,9 @@ engine::Status WindowAvailable();
 // and the window closes when it ends. Fails (nothing run) when the window cannot open.
 engine::Status RunWindowedLoop(engine::World& world, const AppOptions& options,
                                engine::ScriptRunner* runner);
+// The same window playing a recording: each frame's step and inputs come from it and the
+// window's own input is shut out. Sets `exitCode` from the replay.
+engine::Status RunWindowedReplay(engine::World& world, const AppOptions& options,
+                                 engine::Replayer& replayer, int& exitCode);
 
 } // namespace app

@@ -1,7 +1,9 @@
 #include <cstdlib>
+#include <iostream>
 
 #include "App.h"
 #include "engine/automation/Automation.h"
+#include "engine/automation/Recording.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -54,6 +56,22 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
 #endif
         return !runner || runner->Advance() == ScriptRunner::Next::Frame;
     });
+}
+
+Status RunWindowedReplay(World& world, const AppOptions& options, Replayer& replayer,
+                         int& exitCode) {
+    WindowOptions window;
+    window.fullscreen = options.fullscreen;
+    // The window opens at the recorded screen size, so that the layout is the recorded one.
+    if (const auto& screen = replayer.header().screen) {
+        window.width = static_cast<int>(screen->x);
+        window.height = static_cast<int>(screen->y);
+    }
+    window.frameStep = [&world, &replayer] { return replayer.BeginFrame(world); };
+    Status s = RunWindowed(world, window, [&world, &replayer] { return replayer.EndFrame(world); });
+    if (!s) return s;
+    exitCode = replayer.Finish(world, std::cout, std::cerr);
+    return {};
 }
 
 } // namespace app

@@ -30,6 +30,22 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "the first scene (default Loading, else Demo)");
     cli.add_option("--frames", o.frames, "frames a headless run without script or console lasts")
         ->check(CLI::NonNegativeNumber);
+    CLI::Option* record = cli.add_option(
+        "--record", o.record,
+        "write the run to FILE as it goes (an automation script), its end state beside it");
+    CLI::Option* replay = cli.add_option("--replay", o.replay,
+                                         "play the run recorded in FILE again, frame for frame "
+                                         "(headless unless --window); exit 1 where it diverges")
+                              ->check(CLI::ExistingFile);
+    CLI::Option* window = cli.add_flag("--window", o.window, "a replay opens the window");
+    replay->excludes(record);
+    window->needs(replay);
+    for (const char* other :
+         {"--script", "--console", "--headless", "--seed", "--device-language", "--ads"})
+        replay->excludes(other);
+    cli.add_option("--monkey", o.monkeySeconds,
+                   "headless random play for SECONDS of game time (soaks); with --seed N")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0) o.seed = seed;
     return app::RunApp(o);

@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/creatures/CreaturesTypes.h"
+#include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/drone/DroneTypes.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<AudioManager>("AudioManager");
     TypeRegistry::Add<PauseSound>("PauseSound");
     RegisterLevelTypes();
+    RegisterSirGrumboltTypes();
     RegisterLocalisationTypes();
     RegisterScrimletChaseTypes();
     RegisterServicesTypes();

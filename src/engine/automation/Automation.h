@@ -22,22 +22,43 @@
 //   the interface module is built (each returns once its last step has been seen by a
 //   frame); screenshot <file.png>: windowed runs; ads [<format>] fill|nofill|fail,
 //   ads close|click (the advertisement stand-ins): the game.
-//   walkto <object> | <x> <z>   the bot walks there with the stick (Bot.h: the body,
-//                           the view and the stick it uses), re-aiming the stick every
-//                           frame by the view's heading, until the body is within 0.5 m
-//                           of the point on the floor plane (an object's point is its
-//                           renderers' bounds centre, else its colliders', else its
-//                           position, followed as it moves). It fails (exit 1, naming
-//                           where the body stopped and where it was going) when the walk
-//                           takes longer than 2 s plus twice the distance at the fastest
-//                           speed the body has shown on the way (2 s when it never moved):
-//                           a wall or a closed door in the way. The stick is let go at
-//                           the end either way.
+//   walkto <object> | <x> <z>   the bot walks there with the stick, re-aiming it every
+//                           frame by the view's heading as a finger would, until the body
+//                           is within 0.5 m of the point on the floor plane; for an
+//                           object, until the body's edge is within 0.5 m of the object's
+//                           box (its renderers' bounds, else its colliders', else its
+//                           position), heading for its centre and following it as it
+//                           moves. It fails (exit 1, naming where the body stopped and
+//                           where it was going) when the walk takes longer than 2 s plus
+//                           twice the distance at the fastest speed the body has shown on
+//                           the way (2 s when it never moved): a wall or a closed door in
+//                           the way. The stick is let go at the end either way.
+//                           What the bot plays with (Bot.h): the view is the camera that
+//                           renders the frame; the body is the one that view rides on (the
+//                           nearest ancestor of the live virtual camera with a
+//                           CharacterController or Rigidbody: the player, or the drone
+//                           while it has the view), else the CharacterController nearest
+//                           the view; the stick and the look area are the one active
+//                           FloatingJoystick and TouchLookArea. A game whose body is
+//                           neither registers SetBotRigFinder.
 //   aim <object>            the bot drags the look area until the object's point is within
 //                           1 degree of the screen centre; how far a pixel turns the view
 //                           is learnt from the drags. Fails (exit 1, with the degrees left)
 //                           after 3 s: a pitch the look cannot reach, a frozen view.
-// `scene <Name>` loads in single mode and returns once the scene is in.
+//   A recording (game --record FILE; the format is in Recording.h) is a script of these too:
+//   replay <version>        the recording's format (1); refused if another
+//   seed <n>                reseeds the random numbers here (a replay seeds before the load)
+//   input key <Name> down|up|press, input mouse <x> <y>, input button <b> down|up,
+//   input finger down|move <id> <x> <y>, input finger up <id>, input screen <w> <h>,
+//   input release           one call on the input feed, as the window or a finger made it
+//   frame <n> <seconds>     one frame (under --script at the runner's step; --replay runs
+//                           it with the recorded step)
+//   checksum <frame> <hex>  the state after that frame (checked by --replay only)
+// `game --record FILE` writes the run as it goes; `game --replay FILE [--window]` plays it
+// frame for frame and exits 1 at the first frame whose state differs, naming the object
+// and the field.
+// `scene <Name>` loads in single mode and returns once the scene is in. Random play for
+// soaks plays these same commands: Monkey.h (game --headless --monkey SECONDS).
 // Queries: scene, timescale, active <object>, log <text>, pref <key>,
 //   <object>:<Component>.<field>[.<part>...]; screen and popup come from the game.
 #include <functional>

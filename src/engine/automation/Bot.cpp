@@ -6,10 +6,12 @@
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace engine {
 namespace {
@@ -28,7 +30,6 @@ struct Box {
         max = glm::max(max, p);
         empty = false;
     }
-    Vec3 centre() const { return (min + max) * 0.5f; }
 };
 
 void AddRendererBounds(const MeshRenderer& r, Box& box) {
@@ -40,6 +41,24 @@ void AddRendererBounds(const MeshRenderer& r, Box& box) {
                           (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
         box.Add(Vec3(m * glm::vec4(corner, 1)));
     }
+}
+
+// The body the view rides on: the nearest ancestor of the live virtual camera (the pose
+// the brain gives the drawn camera), else of the drawn camera itself, that moves as a
+// body does (an enabled CharacterController or Rigidbody on it).
+Transform* BodyCarrying(World& world, Camera& view) {
+    const RenderSystem* render = world.TryGetSystem<RenderSystem>();
+    const VirtualCamera* live = render ? render->liveVirtualCamera() : nullptr;
+    for (const Transform* start : {live ? &live->transform() : nullptr, &view.transform()}) {
+        for (const Transform* t = start; t; t = t->parent()) {
+            const GameObject& go = t->gameObject();
+            if (!go.activeInHierarchy()) continue;
+            const CharacterController* c = go.GetComponent<CharacterController>();
+            const Rigidbody* r = go.GetComponent<Rigidbody>();
+            if ((c && c->enabled()) || (r && r->enabled())) return &go.transform();
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -60,6 +79,7 @@ Result<BotRig> FindBotRig(World& world) {
     if (Finder()) rig = Finder()(world);
     if (!rig.view) rig.view = FindBotView(world);
     if (!rig.view) return Result<BotRig>::Error("no camera renders the frame");
+    if (!rig.body) rig.body = BodyCarrying(world, *rig.view);
     if (!rig.body) {
         const Vec3 eye = rig.view->transform().position();
         float best = std::numeric_limits<float>::max();
@@ -76,7 +96,7 @@ Result<BotRig> FindBotRig(World& world) {
     return rig;
 }
 
-Vec3 BotTargetPoint(const GameObject& object) {
+BotTargetBox BotTargetBounds(const GameObject& object) {
     Box box;
     for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>())
         if (r->enabled()) AddRendererBounds(*r, box);
@@ -87,7 +107,12 @@ Vec3 BotTargetPoint(const GameObject& object) {
             box.Add(b.min());
             box.Add(b.max());
         }
-    return box.empty ? object.transform().position() : box.centre();
+    if (box.empty) box.Add(object.transform().position());
+    return {box.min, box.max};
+}
+
+Vec3 BotTargetPoint(const GameObject& object) {
+    return BotTargetBounds(object).centre();
 }
 
 } // namespace engine

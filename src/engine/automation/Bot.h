@@ -7,13 +7,16 @@
 // the drone taking the view) is followed as it happens:
 //   view  the camera that renders the frame (Camera::main()); the screen centre is its
 //         forward axis;
-//   body  what walks: the active, enabled CharacterController nearest to the view (a
-//         first-person camera rides on its body, so creatures' controllers further off
-//         are never taken for it);
+//   body  what walks: the body the view rides on, i.e. the nearest ancestor of the live
+//         virtual camera (else of the drawn camera) with an enabled CharacterController or
+//         Rigidbody. So when the view hands over to a drone's camera, the drone is the
+//         body, and creatures' controllers are never taken for the player's. With no
+//         such ancestor (a view not carried by its body), the active, enabled
+//         CharacterController nearest to the view;
 //   stick the one active FloatingJoystick; look area: the one active TouchLookArea.
-// A game whose moving body is not a CharacterController (a drone flown by a rigid body)
-// registers a rig finder that names its body and view while it is in control; a finder
-// that leaves a member empty lets the default above stand for it.
+// A game whose body is neither (a drone moved by its own code alone) registers a rig
+// finder that names its body and view while it is in control; a finder that leaves a
+// member empty lets the default above stand for it.
 #include <functional>
 #include <string>
 
@@ -41,9 +44,14 @@ Result<BotRig> FindBotRig(World& world);
 // The view alone (aiming needs no body), or null.
 Camera* FindBotView(World& world);
 
-// Where the bot walks to and aims at for an object: the centre of the world bounds of
-// the mesh renderers on it and its active children, else of its enabled colliders
-// (triggers included: a volume is aimed at by its box), else its position.
+// What the bot walks to and aims at for an object: the world box around the mesh
+// renderers on it and its active children, else around its enabled colliders (triggers
+// included: a volume is aimed at by its box), else its position (an empty box).
+struct BotTargetBox {
+    Vec3 min{0}, max{0};
+    Vec3 centre() const { return (min + max) * 0.5f; }
+};
+BotTargetBox BotTargetBounds(const GameObject& object);
 Vec3 BotTargetPoint(const GameObject& object);
 
 } // namespace engine

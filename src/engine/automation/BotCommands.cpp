@@ -16,6 +16,7 @@
 #include "engine/automation/ObjectAddress.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/TouchLookArea.h"
@@ -25,7 +26,8 @@
 namespace engine::detail {
 namespace {
 
-// A walk ends within this distance of its point, on the floor plane.
+// A walk ends within this distance of its point, on the floor plane; for an object,
+// within this distance between the body's edge and the object's box.
 constexpr float kArriveDistance = 0.5f;
 // Time a walk may take beyond twice the straight-line time; also how long a body may
 // stand without moving at all before the walk fails.
@@ -92,12 +94,21 @@ Vec2 HeadingAndElevation(const Vec3& dir) {
 struct Goal {
     std::string text; // as the script named it
     Ref<GameObject> object;
-    Vec3 point{0};
+    bool isObject = false;
+    BotTargetBox box; // a point: an empty box
 
     Vec3 Current() {
         if (GameObject* go = object.Get(); go && go->activeInHierarchy())
-            point = BotTargetPoint(*go);
-        return point;
+            box = BotTargetBounds(*go);
+        return box.centre();
+    }
+    // How far a body at `position` (floor plane) with `radius` still is from the goal:
+    // from its centre to a point, from its edge to an object's box (a body cannot stand
+    // inside a table to reach its centre).
+    float Remaining(Vec2 position, float radius) const {
+        if (!isObject) return glm::distance(position, Flat(box.centre()));
+        const Vec2 nearest = glm::clamp(position, Flat(box.min), Flat(box.max));
+        return std::max(0.0f, glm::distance(position, nearest) - radius);
     }
 };
 
@@ -111,7 +122,8 @@ Result<Goal> ReadGoal(CommandContext& c, bool allowPoint, const char* usage) {
             return Result<Goal>::Error(Str("'", go.value()->path(), "' is not active"));
         goal.text = a[0].text;
         goal.object = go.value();
-        goal.point = BotTargetPoint(*go.value());
+        goal.isObject = true;
+        goal.box = BotTargetBounds(*go.value());
         return goal;
     }
     if (allowPoint && a.size() == 2) {
@@ -120,7 +132,7 @@ Result<Goal> ReadGoal(CommandContext& c, bool allowPoint, const char* usage) {
         Result<float> z = Coordinate(a[1].text);
         if (!z) return z.status();
         goal.text = Str(a[0].text, " ", a[1].text);
-        goal.point = Vec3(x.value(), 0, z.value());
+        goal.box.min = goal.box.max = Vec3(x.value(), 0, z.value());
         return goal;
     }
     return Result<Goal>::Error(Str("usage: ", usage));
@@ -141,6 +153,14 @@ void ThenFingersStill(CommandContext& c, const char* what) {
 
 // ---- walkto ------------------------------------------------------------------------
 
+// The body's own radius on the floor: its controller's, else none.
+float BodyRadius(const Transform& body) {
+    const CharacterController* c = body.gameObject().GetComponent<CharacterController>();
+    if (!c) return 0;
+    const Vec3 scale = body.lossyScale();
+    return c->radius() * std::max(std::abs(scale.x), std::abs(scale.z));
+}
+
 struct Walk {
     World* world = nullptr;
     Goal goal;
@@ -150,7 +170,10 @@ struct Walk {
     Ref<Transform> lastBody;
     Vec2 lastPosition{0};
     double lastTime = 0;
-    Vec2 lastStick{2}; // none fed yet
+    static constexpr Vec2 kNoStick{2, 2}; // the finger is not on the stick
+    Vec2 lastStick = kNoStick;
+    uint64_t checks = 0; // Check calls, one a frame
+    uint64_t fedAt = 0;  // the check that last moved the finger
     std::string failure;
 
     // The time the walk may take: twice the straight-line time at the body's best speed,
@@ -167,14 +190,14 @@ struct Walk {
         Result<BotRig> rig = FindBotRig(w);
         if (!rig) {
             failure = Str("walkto ", goal.text, ": lost the body (", rig.error(), ") at ",
-                          Point(lastPosition), ", aiming at ", Point(Flat(goal.point)));
+                          Point(lastPosition), ", aiming at ", Point(Flat(goal.box.centre())));
             return true;
         }
         Transform& body = *rig->body;
         const Vec2 position = Flat(body.position());
         if (lastBody.Get() == &body && now > lastTime)
-            fastest = std::max(
-                fastest, glm::distance(position, lastPosition) / static_cast<float>(now - lastTime));
+            fastest = std::max(fastest, glm::distance(position, lastPosition) /
+                                            static_cast<float>(now - lastTime));
         lastBody = &body;
         lastPosition = position;
         lastTime = now;
@@ -182,11 +205,12 @@ struct Walk {
         const Vec2 aim = Flat(goal.Current());
         const Vec2 toGoal = aim - position;
         const float distance = glm::length(toGoal);
-        if (distance <= kArriveDistance) return true;
+        const float remaining = goal.Remaining(position, BodyRadius(body));
+        if (remaining <= kArriveDistance) return true;
         const double elapsed = now - start;
         if (elapsed > Limit()) {
             failure = Str("walkto ", goal.text, ": stopped at ", Point(position), ", ",
-                          Num(distance), " m short of ", Point(aim), " after ", Num(elapsed),
+                          Num(remaining), " m short of ", Point(aim), " after ", Num(elapsed),
                           " s (limit ", Num(Limit()), " s)");
             return true;
         }
@@ -209,13 +233,25 @@ struct Walk {
             if (distance < slowFrom)
                 stick *= std::max(distance / slowFrom, std::min(1.0f, dead + 0.1f));
         }
-        if (ui::Busy(w) || glm::distance(stick, lastStick) < 1e-4f) return false;
+        ++checks;
+        if (ui::Busy(w)) return false;
+        // A stick that the game reset under the finger (its controls switched off and on)
+        // reads what the finger no longer says: lift the finger and press again.
+        ui::FloatingJoystick* j = w.FindObjectOfType<ui::FloatingJoystick>();
+        if (j && lastStick != kNoStick && checks > fedAt + 1 &&
+            glm::distance(j->Direction(), lastStick) > 0.05f) {
+            (void)ui::SimulateStick(w, Vec2(0));
+            lastStick = kNoStick;
+            return false;
+        }
+        if (glm::distance(stick, lastStick) < 1e-4f) return false;
         if (Status s = ui::SimulateStick(w, stick); !s) {
-            failure = Str("walkto ", goal.text, ": the stick cannot be held (", s.error(),
-                          ") at ", Point(position), ", aiming at ", Point(aim));
+            failure = Str("walkto ", goal.text, ": the stick cannot be held (", s.error(), ") at ",
+                          Point(position), ", aiming at ", Point(aim));
             return true;
         }
         lastStick = stick;
+        fedAt = checks;
         return false;
     }
 };
@@ -236,7 +272,7 @@ Status WalkTo(CommandContext& c) {
     walk->lastBody = rig->body;
     walk->lastPosition = Flat(rig->body->position());
     walk->lastTime = walk->start;
-    walk->startDistance = glm::distance(Flat(walk->goal.point), walk->lastPosition);
+    walk->startDistance = glm::distance(Flat(walk->goal.box.centre()), walk->lastPosition);
     c.WaitUntil([walk] { return walk->Check(); }, kBackstopFrames, "the walk");
     c.Then([walk](CommandContext& then) -> Status {
         if (Status s = ui::SimulateStick(*walk->world, Vec2(0)); !s) return s;
@@ -323,8 +359,8 @@ struct Aim {
         if (off <= kAimDegrees) return true;
         const double elapsed = w.clock().realtime - start;
         if (elapsed > kAimSeconds) {
-            failure = Str("aim ", goal.text, ": ", Num(off), " degrees off the screen centre after ",
-                          Num(elapsed), " s");
+            failure = Str("aim ", goal.text, ": ", Num(off),
+                          " degrees off the screen centre after ", Num(elapsed), " s");
             return true;
         }
 

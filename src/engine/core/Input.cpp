@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 
 #include "engine/core/Math.h"
 
@@ -77,6 +78,21 @@ InputState& S() {
     static InputState s;
     return s;
 }
+
+InputFeedListener* g_listener = nullptr;
+
+// False when the listener drops the call.
+bool Heard(InputFeedEvent::Kind kind, Key key, int index, bool held, Vec2 position) {
+    if (!g_listener) return true;
+    InputFeedEvent e;
+    e.kind = kind;
+    e.key = key;
+    e.index = index;
+    e.held = held;
+    e.position = position;
+    return g_listener->OnInputFeed(e);
+}
+using K = InputFeedEvent::Kind;
 
 size_t Idx(Key k) {
     return static_cast<size_t>(k);
@@ -166,21 +182,27 @@ Vec2 Input::screenSize() {
 }
 
 void InputFeed::SetKey(Key key, bool held) {
+    if (!Heard(K::Key, key, 0, held, Vec2(0))) return;
     InputState& s = S();
     if (held && !s.held[Idx(key)]) s.pressedSinceFrame[Idx(key)] = true;
     s.held[Idx(key)] = held;
 }
 
 void InputFeed::PressKey(Key key) {
+    if (!Heard(K::PressKey, key, 0, true, Vec2(0))) return;
+    InputFeedListener* listener = std::exchange(g_listener, nullptr);
     SetKey(key, true);
+    g_listener = listener;
     S().releasePending[Idx(key)] = true;
 }
 
 void InputFeed::SetMouse(Vec2 position) {
+    if (!Heard(K::Mouse, Key::None, 0, false, position)) return;
     S().mouse = position;
 }
 
 void InputFeed::SetMouseButton(int button, bool held) {
+    if (!Heard(K::MouseButton, Key::None, button, held, Vec2(0))) return;
     if (button < 0 || button >= 3) return;
     InputState& s = S();
     if (held && !s.mouseHeld[button]) s.mousePressedSinceFrame[button] = true;
@@ -188,31 +210,72 @@ void InputFeed::SetMouseButton(int button, bool held) {
 }
 
 void InputFeed::FingerDown(int fingerId, Vec2 position) {
+    if (!Heard(K::FingerDown, Key::None, fingerId, true, position)) return;
     Finger f;
     f.position = f.reportedPosition = position;
     S().fingers[fingerId] = f;
 }
 
 void InputFeed::FingerMove(int fingerId, Vec2 position) {
+    if (!Heard(K::FingerMove, Key::None, fingerId, true, position)) return;
     auto it = S().fingers.find(fingerId);
     if (it != S().fingers.end() && it->second.down) it->second.position = position;
 }
 
 void InputFeed::FingerUp(int fingerId) {
+    if (!Heard(K::FingerUp, Key::None, fingerId, false, Vec2(0))) return;
     auto it = S().fingers.find(fingerId);
     if (it != S().fingers.end()) it->second.upPending = true;
 }
 
 void InputFeed::SetScreenSize(Vec2 size) {
+    if (!Heard(K::ScreenSize, Key::None, 0, false, size)) return;
     S().screen = size;
 }
 
 void InputFeed::ReleaseAll() {
+    if (!Heard(K::ReleaseAll, Key::None, 0, false, Vec2(0))) return;
     InputState& s = S();
     s.held.fill(false);
     s.mouseHeld.fill(false);
     for (auto& [id, f] : s.fingers)
         f.upPending = true;
+}
+
+void InputFeed::SetListener(InputFeedListener* listener) {
+    g_listener = listener;
+}
+
+void InputFeed::Apply(const InputFeedEvent& e) {
+    switch (e.kind) {
+    case K::Key:
+        SetKey(e.key, e.held);
+        break;
+    case K::PressKey:
+        PressKey(e.key);
+        break;
+    case K::Mouse:
+        SetMouse(e.position);
+        break;
+    case K::MouseButton:
+        SetMouseButton(e.index, e.held);
+        break;
+    case K::FingerDown:
+        FingerDown(e.index, e.position);
+        break;
+    case K::FingerMove:
+        FingerMove(e.index, e.position);
+        break;
+    case K::FingerUp:
+        FingerUp(e.index);
+        break;
+    case K::ScreenSize:
+        SetScreenSize(e.position);
+        break;
+    case K::ReleaseAll:
+        ReleaseAll();
+        break;
+    }
 }
 
 namespace detail {

@@ -117,6 +117,36 @@ public:
     static Vec2 screenSize();
 };
 
+// One call a backend made on InputFeed, as a listener sees it (recording, replay).
+struct InputFeedEvent {
+    enum class Kind : uint8_t {
+        Key,
+        PressKey,
+        Mouse,
+        MouseButton,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        ScreenSize,
+        ReleaseAll
+    };
+    Kind kind = Kind::Key;
+    Key key = Key::None;
+    int index = 0; // the mouse button or the finger id
+    bool held = false;
+    Vec2 position{0}; // pixels (mouse, finger) or the screen size
+};
+
+// Sees every InputFeed call before it takes effect, whoever made it (the window's
+// events, simulated fingers, the bot, the monkey). Returning false drops the call: a
+// replay shuts out the live window that way while it feeds the recorded calls.
+// Called on the main thread; it must not call InputFeed itself.
+class InputFeedListener {
+public:
+    virtual ~InputFeedListener() = default;
+    virtual bool OnInputFeed(const InputFeedEvent& event) = 0;
+};
+
 // What a backend writes. Held state persists until changed; a key pressed and
 // released between two frames still reads as down (and up) in the next frame.
 class InputFeed {
@@ -130,6 +160,10 @@ public:
     static void FingerUp(int fingerId);
     static void SetScreenSize(Vec2 size);
     static void ReleaseAll();
+    // One listener at a time (null removes it); the caller keeps it alive while set.
+    static void SetListener(InputFeedListener* listener);
+    // Carries out a call as recorded (the listener hears it too).
+    static void Apply(const InputFeedEvent& event);
 };
 
 namespace detail {

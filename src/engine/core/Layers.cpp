@@ -14,6 +14,7 @@ std::array<std::string, Layers::kCount> Defaults() {
     n[8] = "NotAffectRaycast";
     n[9] = "Enemy";
     n[10] = "Drone";
+    n[11] = "Wall"; // the boss room's walls, seen by the boss's ray
     return n;
 }
 

@@ -21,6 +21,7 @@ struct Clock {
     double time = 0;
     double unscaledTime = 0;
     double realtime = 0;
+    double realDeltaTime = 0; // the step World::Frame was given, uncapped (recordings keep it)
     double fixedTime = 0;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;

@@ -456,6 +456,7 @@ void World::Frame(double realDelta) {
     c.time += c.deltaTime;
     c.unscaledTime += c.unscaledDeltaTime;
     c.realtime += std::max(realDelta, 0.0);
+    c.realDeltaTime = realDelta;
 
     // 1. Input.
     detail::InputBeginFrame(c.unscaledDeltaTime);

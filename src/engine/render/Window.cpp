@@ -320,6 +320,11 @@ Status RunWindowed(World& world, const WindowOptions& options, std::function<boo
                static_cast<int>(window.drawableSize().y), ", ", window.glDescription());
     double delta = 1.0 / 60.0;
     while (window.PumpEvents()) {
+        if (options.frameStep) {
+            std::optional<double> step = options.frameStep();
+            if (!step) break;
+            delta = *step;
+        }
         world.Frame(delta);
         if (perFrame && !perFrame()) break;
         if (world.quitRequested()) break;

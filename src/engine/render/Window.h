@@ -14,6 +14,7 @@
 //   drawable (InputFeed::SetScreenSize) as the window is resized.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -29,6 +30,9 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false; // desktop-sized borderless fullscreen
     bool resizable = true;
+    // When set, gives each frame's step instead of the real time the last turn took (a
+    // replay plays its recorded steps); none ends the loop before that frame.
+    std::function<std::optional<double>()> frameStep;
 };
 
 class Window {

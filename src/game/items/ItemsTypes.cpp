@@ -9,6 +9,9 @@
 #include "game/items/Items.h"
 #include "game/items/Key.h"
 #include "game/items/RemoteControl.h"
+#include "game/items/Slide.h"
+#include "game/items/SteeringWheel.h"
+#include "game/items/StickKangaru.h"
 
 namespace game {
 
@@ -23,6 +26,10 @@ void RegisterItemsTypes() {
     TypeRegistry::Add<ButtonDoor>("ButtonDoor");
     TypeRegistry::Add<RemoteControl>("RemoteControl");
     TypeRegistry::Add<BatteriesOfRemote>("BatteriesOfRemote");
+    // The final set's wheel puzzle, slides and stick.
+    TypeRegistry::Add<SteeringWheel>("SteeringWheel");
+    TypeRegistry::Add<Slide>("Slide");
+    TypeRegistry::Add<StickKangaru>("StickKangaru");
 }
 
 } // namespace game

@@ -1,11 +1,14 @@
 #include "game/level/LevelTypes.h"
 
 #include "engine/core/TypeInfo.h"
+#include "game/level/BoxCollierPlayerKangaroo.h"
 #include "game/level/BoxTriggerEvent.h"
 #include "game/level/CorridorSwitches.h"
+#include "game/level/KangarooMovement.h"
 #include "game/level/LightEffects.h"
 #include "game/level/MoveVolumes.h"
 #include "game/level/PopupVolumes.h"
+#include "game/level/WallFall.h"
 #include "game/ui/GamePlaySpeech.h"
 
 namespace game {
@@ -26,6 +29,10 @@ void RegisterLevelTypes() {
     TypeRegistry::Add<BoxActiveLightOnOff>("BoxActiveLightOnOff");
     TypeRegistry::Add<BoxFlickerLight>("BoxFlickerLight");
     TypeRegistry::Add<LEDNode>("LEDNode");
+    // The kangaroo chase and the falling wall.
+    TypeRegistry::Add<KangarooMovement>("KangarooMovement");
+    TypeRegistry::Add<BoxCollierPlayerKangaroo>("BoxCollierPlayerKangaroo");
+    TypeRegistry::Add<WallFall>("WallFall");
     // The HUD part that the speech volumes and scenes address.
     TypeRegistry::Add<GamePlaySpeech>("GamePlaySpeech");
 }

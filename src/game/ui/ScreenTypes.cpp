@@ -6,6 +6,7 @@
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
+#include "game/ui/SaveRecordingButton.h"
 #include "game/ui/Tutorial.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<TypewritterEffectNew>("TypewritterEffectNew");
     TypeRegistry::Add<ScrollTexture>("ScrollTexture");
     TypeRegistry::Add<CircularFillBar>("CircularFillBar");
+    TypeRegistry::Add<SaveRecordingButton>("SaveRecordingButton");
 }
 
 } // namespace game

@@ -4,103 +4,33 @@
 #include <memory>
 #include <sstream>
 
+#include "BotWorld.h"
 #include "engine/automation/Bot.h"
 #include "engine/automation/ScriptRunner.h"
-#include "engine/core/Input.h"
-#include "engine/physics/CharacterController.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/FloatingJoystick.h"
-#include "engine/ui/TouchLookArea.h"
-#include "engine/ui/UiTypes.h"
-#include "support/SceneTestContext.h"
 
 namespace engine::testing {
 namespace {
 
-// A first-person body as a game builds one: the stick walks the controller along the
-// view's heading, drags on the look area turn the view (pitch clamped).
-class StickWalker : public Behaviour {
+// Resets the stick once, after `frames` frames, as a game does when it switches its
+// controls off and on.
+class StickReset : public Behaviour {
 public:
     Ref<ui::FloatingJoystick> stick;
-    Ref<Transform> view;
-    float speed = 4; // units per second at full stick
-
+    int frames = 20;
     void Update() override {
-        CharacterController* body = GetComponent<CharacterController>();
-        if (!body || !stick || !view) return;
-        const Vec2 s = stick->Direction();
-        Vec3 forward = view->forward(), right = view->right();
-        forward.y = right.y = 0;
-        forward = glm::normalize(forward);
-        right = glm::normalize(right);
-        body->Move((right * s.x + forward * s.y) * speed * Time::deltaTime() + Vec3(0, -0.05f, 0));
+        if (--frames == 0 && stick) stick->ResetInput();
     }
-    static void Reflect(Reflector<StickWalker>& r) {
-        r.Field("stick", &StickWalker::stick);
-        r.Field("view", &StickWalker::view);
-        r.Field("speed", &StickWalker::speed);
+    static void Reflect(Reflector<StickReset>& r) {
+        r.Field("stick", &StickReset::stick);
+        r.Field("frames", &StickReset::frames);
     }
 };
-
-class DragLook : public Behaviour {
-public:
-    Ref<ui::TouchLookArea> area;
-    float degreesPerPixel = 0.1f; // negative: an inverted look
-    float maxPitch = 60;          // degrees either way
-    Vec2 angles{0};               // pitch, yaw
-
-    void LateUpdate() override {
-        const Vec2 d = area ? area->delta() : Vec2(0);
-        angles.x = std::clamp(angles.x - d.y * degreesPerPixel, -maxPitch, maxPitch);
-        angles.y += d.x * degreesPerPixel;
-        transform().SetLocalRotation(math::Euler(angles.x, angles.y, 0));
-    }
-    static void Reflect(Reflector<DragLook>& r) {
-        r.Field("area", &DragLook::area);
-        r.Field("degreesPerPixel", &DragLook::degreesPerPixel);
-        r.Field("maxPitch", &DragLook::maxPitch);
-        r.Field("angles", &DragLook::angles);
-    }
-};
-
-// A 40 x 40 floor with a wall across it at z = 6 (its near face at 5.5), a post behind
-// the start, a lamp high overhead; the body starts at the origin facing +Z. The canvas
-// holds the stick (left half) and the look area (right half).
-std::string BotScene(const std::string& lookFields = "", const std::string& extra = "") {
-    return R"({"objects": [
-  {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
-  {"name": "Wall", "position": [0, 1.5, 6], "components": [{"type": "BoxCollider", "size": [40, 3, 1]}]},
-  {"name": "Post", "position": [3, 1, -8], "scale": [0.5, 2, 0.5], "components": [{"type": "MeshRenderer"}]},
-  {"name": "Lamp", "position": [0.2, 40, 0], "components": [{"type": "MeshRenderer", "mesh": "Sphere"}]},
-  {"name": "Body", "position": [0, 1.05, 0], "components": [
-    {"type": "CharacterController", "radius": 0.4, "height": 2},
-    {"type": "StickWalker", "stick": "Canvas/Stick", "view": "Body/Eye"}],
-   "children": [{"name": "Eye", "position": [0, 0.6, 0], "components": [
-     {"type": "Camera"}, {"type": "DragLook", "area": "Canvas/Look")" +
-           lookFields + R"(}]}]})" + extra + R"(,
-  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Stick", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
-      {"type": "Image", "color": [1, 1, 1, 0]},
-      {"type": "FloatingJoystick", "background": "Canvas/Stick/Ring", "handle": "Canvas/Stick/Ring/Knob"}],
-     "children": [{"name": "Ring", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"}],
-       "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]}, {"type": "Image"}]}]}]},
-    {"name": "Look", "components": [
-      {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-      {"type": "Image", "color": [1, 1, 1, 0]}, {"type": "TouchLookArea"}]}]}
-]})";
-}
 
 class Bot : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterUiTypes();
-        RegisterPhysicsTypes();
-        RegisterRenderTypes();
-        TypeRegistry::Add<StickWalker>("StickWalker");
-        TypeRegistry::Add<DragLook>("DragLook");
-        InputFeed::SetScreenSize({1920, 1080});
+        RegisterBotWorldTypes();
+        TypeRegistry::Add<StickReset>("StickReset");
     }
     void TearDown() override { SetBotRigFinder(nullptr); }
     void Load(const std::string& scene) {
@@ -143,7 +73,7 @@ TEST_F(Bot, WalksToAnOpenPointWhicheverWayTheViewFaces) {
     const Case cases[] = {
         {"", "0 4", {0, 0, 4}},
         {"", "-6 -5", {-6, 0, -5}},
-        {"drag 600 0\n", "5 1", {5, 0, 1}},     // view turned 60 degrees right
+        {"drag 600 0\n", "5 1", {5, 0, 1}},        // view turned 60 degrees right
         {"drag -900 300\n", "-3 -9", {-3, 0, -9}}, // turned left and up
     };
     for (const Case& k : cases) {
@@ -156,12 +86,24 @@ TEST_F(Bot, WalksToAnOpenPointWhicheverWayTheViewFaces) {
     }
 }
 
-TEST_F(Bot, WalksToAnObjectsCentre) {
-    Load(BotScene());
-    EXPECT_EQ(Run("walkto Post"), kScriptOk) << err.str();
-    // The post's centre is (3, -8); the body stops at the first point within 0.5 m, short
-    // of the post's mesh (it has no collider).
-    EXPECT_LE(Flat(BodyAt(), {3, 0, -8}), 0.5f);
+TEST_F(Bot, WalksUpToAnObject) {
+    // A solid table: its centre cannot be reached, its side can. The walk ends with the
+    // body's edge within 0.5 m of the table's box.
+    Load(BotScene("", R"(,
+  {"name": "Table", "position": [-4, 0.5, -5], "scale": [2, 1, 1],
+   "components": [{"type": "MeshRenderer"}, {"type": "BoxCollider"}]})"));
+    EXPECT_EQ(Run("walkto Table"), kScriptOk) << err.str();
+    const Vec3 at = BodyAt();
+    const Vec2 nearest = glm::clamp(Vec2(at.x, at.z), Vec2(-5, -5.5f), Vec2(-3, -4.5f));
+    EXPECT_LE(glm::distance(Vec2(at.x, at.z), nearest) - 0.4f, 0.5f);
+    EXPECT_GT(at.z, -4.5f) << "it came from the start's side";
+}
+
+TEST_F(Bot, AStickResetUnderTheFingerIsPressedAgain) {
+    Load(BotScene("", R"(,
+  {"name": "Reset", "components": [{"type": "StickReset", "stick": "Canvas/Stick", "frames": 20}]})"));
+    EXPECT_EQ(Run("walkto 0 4"), kScriptOk) << err.str();
+    EXPECT_LE(Flat(BodyAt(), {0, 0, 4}), 0.5f);
 }
 
 TEST_F(Bot, AWallStopsTheWalkAndTheFailureSaysWhere) {
@@ -218,18 +160,40 @@ TEST_F(Bot, AnUnreachablePitchFailsWithTheAngleLeft) {
         << err.str();
 }
 
-TEST_F(Bot, ARegisteredRigIsWalkedInsteadOfTheNearestController) {
-    // A second body right under the view would be taken by default; the finder names Body.
+TEST_F(Bot, TheBodyIsTheOneTheViewRidesOn) {
+    // A small creature right in front of the eye, nearer to it than the body's centre.
     Load(BotScene("", R"(,
-  {"name": "Other", "position": [0, 1.05, 1], "components": [{"type": "CharacterController", "radius": 0.4}]})"));
-    GameObject* other = c().Find("Other");
-    other->transform().SetParent(&c().Find("Body/Eye")->transform());
-    other->transform().SetLocalPosition(Vec3(0));
-    ASSERT_EQ(&FindBotRig(c().world).value().body->gameObject(), other);
-    Transform* body = &c().Find("Body")->transform();
-    SetBotRigFinder([body](World&) { return BotRig{body, nullptr}; });
+  {"name": "Creature", "position": [0, 1.65, 0.55], "components": [
+    {"type": "CharacterController", "radius": 0.1, "height": 0.4}]})"));
+    Result<BotRig> rig = FindBotRig(c().world);
+    ASSERT_TRUE(rig) << rig.error();
+    EXPECT_EQ(&rig->body->gameObject(), c().Find("Body"));
     EXPECT_EQ(Run("walkto -4 -2"), kScriptOk) << err.str();
     EXPECT_LE(Flat(BodyAt(), {-4, 0, -2}), 0.5f);
+}
+
+TEST_F(Bot, AViewHandedToAnotherBodyMakesItTheBody) {
+    // A drone whose camera takes the view while it is active.
+    Load(BotScene("", R"(,
+  {"name": "Drone", "position": [3, 2, 0], "components": [{"type": "Rigidbody", "useGravity": false}],
+   "children": [{"name": "Cam", "components": [{"type": "VirtualCamera"}]}]})"));
+    EXPECT_EQ(&FindBotRig(c().world).value().body->gameObject(), c().Find("Drone"));
+    c().Find("Drone/Cam")->SetActive(false);
+    EXPECT_EQ(&FindBotRig(c().world).value().body->gameObject(), c().Find("Body"));
+}
+
+TEST_F(Bot, ARegisteredFinderNamesTheBody) {
+    // A second walker on the same stick, 3 m to the side, not carrying the view (a drone
+    // flown while the view stays behind, say): the walk ends when it arrives.
+    Load(BotScene("", R"(,
+  {"name": "Drone", "position": [3, 1.05, 0], "components": [
+    {"type": "CharacterController", "radius": 0.4, "height": 2},
+    {"type": "StickWalker", "stick": "Canvas/Stick", "view": "Body/Eye"}]})"));
+    Transform* drone = &c().Find("Drone")->transform();
+    SetBotRigFinder([drone](World&) { return BotRig{drone, nullptr}; });
+    EXPECT_EQ(Run("walkto -4 -6"), kScriptOk) << err.str();
+    EXPECT_LE(Flat(drone->position(), {-4, 0, -6}), 0.5f);
+    EXPECT_GT(Flat(BodyAt(), {-4, 0, -6}), 2.0f) << "the view's own body was not the one measured";
 }
 
 TEST_F(Bot, LinesItCannotRunAreScriptErrors) {
@@ -255,7 +219,8 @@ TEST_F(Bot, LinesItCannotRunAreScriptErrors) {
     c().Find("Canvas/Stick")->SetActive(false);
     c().Find("Canvas/Look")->SetActive(false);
     EXPECT_EQ(Run("walkto 0 3"), kScriptError);
-    EXPECT_NE(err.str().find("no active, enabled FloatingJoystick"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("no active, enabled FloatingJoystick"), std::string::npos)
+        << err.str();
     EXPECT_EQ(Run("aim Post"), kScriptError);
     EXPECT_NE(err.str().find("no active, enabled TouchLookArea"), std::string::npos) << err.str();
 }

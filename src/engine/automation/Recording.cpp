@@ -1,0 +1,797 @@
+#include "engine/automation/Recording.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/automation/Automation.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/JsonText.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/platform/PreferenceStore.h"
+
+namespace engine {
+namespace {
+
+Recorder* g_active = nullptr;
+Replayer* g_replaying = nullptr;
+
+// Doubles with 17 significant digits and floats with 9 read back bit for bit.
+std::string Num(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+std::string Num(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
+    return b;
+}
+
+std::string InputLine(const InputFeedEvent& e) {
+    using K = InputFeedEvent::Kind;
+    switch (e.kind) {
+    case K::Key:
+        return Str("input key ", KeyName(e.key), e.held ? " down" : " up");
+    case K::PressKey:
+        return Str("input key ", KeyName(e.key), " press");
+    case K::Mouse:
+        return Str("input mouse ", Num(e.position.x), " ", Num(e.position.y));
+    case K::MouseButton:
+        return Str("input button ", e.index, e.held ? " down" : " up");
+    case K::FingerDown:
+        return Str("input finger down ", e.index, " ", Num(e.position.x), " ", Num(e.position.y));
+    case K::FingerMove:
+        return Str("input finger move ", e.index, " ", Num(e.position.x), " ", Num(e.position.y));
+    case K::FingerUp:
+        return Str("input finger up ", e.index);
+    case K::ScreenSize:
+        return Str("input screen ", Num(e.position.x), " ", Num(e.position.y));
+    case K::ReleaseAll:
+        return "input release";
+    }
+    return "input release";
+}
+
+// Whole writes, retried when interrupted: a line is never left half written by us.
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+uint64_t Fnv(uint64_t h, const std::string& text) {
+    for (unsigned char ch : text) {
+        h ^= ch;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+
+Result<double> Number(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+        return Result<double>::Error(Str("'", ClipForMessage(text), "' is not a number"));
+    return v;
+}
+
+Result<int> WholeNumber(const std::string& text) {
+    Result<double> v = Number(text);
+    if (!v) return v.status();
+    if (v.value() != std::floor(v.value()) || std::fabs(v.value()) > 1e9)
+        return Result<int>::Error(Str("'", ClipForMessage(text), "' is not a whole number"));
+    return static_cast<int>(v.value());
+}
+
+// An `input` line back into the call it records.
+Result<InputFeedEvent> ParseInput(const std::vector<ScriptWord>& a) {
+    using K = InputFeedEvent::Kind;
+    using R = Result<InputFeedEvent>;
+    const char* usage = "usage: input key <Name> down|up|press | mouse <x> <y> | button <b> "
+                        "down|up | finger down|move <id> <x> <y> | finger up <id> | screen <w> "
+                        "<h> | release";
+    InputFeedEvent e;
+    if (a.empty()) return R::Error(usage);
+    const std::string& what = a[0].text;
+    auto xy = [&a](size_t i, Vec2& p) -> Status {
+        Result<double> x = Number(a[i].text), y = Number(a[i + 1].text);
+        if (!x) return x.status();
+        if (!y) return y.status();
+        p = Vec2(static_cast<float>(x.value()), static_cast<float>(y.value()));
+        return {};
+    };
+    if (what == "key" && a.size() == 3) {
+        e.key = KeyFromName(a[1].text);
+        if (e.key == Key::None)
+            return R::Error(Str("no key named '", ClipForMessage(a[1].text), "'"));
+        const std::string& how = a[2].text;
+        if (how == "press")
+            e.kind = K::PressKey;
+        else if (how == "down" || how == "up")
+            e.held = how == "down";
+        else
+            return R::Error(usage);
+        return e;
+    }
+    if (what == "mouse" && a.size() == 3) {
+        e.kind = K::Mouse;
+        if (Status s = xy(1, e.position); !s) return s;
+        return e;
+    }
+    if (what == "screen" && a.size() == 3) {
+        e.kind = K::ScreenSize;
+        if (Status s = xy(1, e.position); !s) return s;
+        return e;
+    }
+    if (what == "button" && a.size() == 3 && (a[2].text == "down" || a[2].text == "up")) {
+        Result<int> b = WholeNumber(a[1].text);
+        if (!b) return b.status();
+        e.kind = K::MouseButton;
+        e.index = b.value();
+        e.held = a[2].text == "down";
+        return e;
+    }
+    if (what == "finger" && a.size() >= 3) {
+        Result<int> id = WholeNumber(a[2].text);
+        if (!id) return id.status();
+        e.index = id.value();
+        if (a[1].text == "up" && a.size() == 3) {
+            e.kind = K::FingerUp;
+            return e;
+        }
+        if ((a[1].text == "down" || a[1].text == "move") && a.size() == 5) {
+            e.kind = a[1].text == "down" ? K::FingerDown : K::FingerMove;
+            if (Status s = xy(3, e.position); !s) return s;
+            return e;
+        }
+        return R::Error(usage);
+    }
+    if (what == "release" && a.size() == 1) {
+        e.kind = K::ReleaseAll;
+        return e;
+    }
+    return R::Error(usage);
+}
+
+// The script commands a recording keeps: those that change the state. Their query forms
+// (`active X`, `pref K`, `scene`, `timescale`, `ads`) only print and are left out.
+bool ChangesState(const std::string& command, size_t argCount) {
+    if (command == "set" || command == "call" || command == "device") return true;
+    if (command == "active" || command == "pref") return argCount >= 2;
+    if (command == "scene" || command == "timescale" || command == "ads") return argCount >= 1;
+    return false;
+}
+
+} // namespace
+
+std::string RecordingFieldsPath(const std::string& recording) {
+    return recording + ".fields";
+}
+std::string RecordingStatePath(const std::string& recording) {
+    return recording + ".state.json";
+}
+
+HashedState::HashedState(Json dump) : m_dump(std::move(dump)) {
+    const uint32_t top = AddOwner("");
+    for (const char* field : {"scene", "frame", "time"})
+        if (auto it = m_dump.find(field); it != m_dump.end()) {
+            static const std::string names[] = {"scene", "frame", "time"};
+            const std::string* name = &names[0];
+            while (*name != field)
+                ++name;
+            m_entries.push_back(
+                {Fnv(m_ownerHashes[top], *name), std::hash<Json>{}(*it), top, name, &*it});
+        }
+    if (auto objects = m_dump.find("objects"); objects != m_dump.end())
+        for (const Json& root : *objects)
+            Walk(root, "");
+    m_seen.clear();
+}
+
+uint32_t HashedState::AddOwner(std::string text) {
+    m_ownerHashes.push_back(Fnv(kFnvBasis, text));
+    m_owners.push_back(std::move(text));
+    return static_cast<uint32_t>(m_owners.size() - 1);
+}
+
+void HashedState::Walk(const Json& object, const std::string& parent) {
+    // A name repeated in the same place gets "#2", "#3"...: every key is unique.
+    auto unique = [this](std::string key) {
+        const int n = ++m_seen[Fnv(kFnvBasis, key)];
+        if (n > 1) key += Str("#", n);
+        return key;
+    };
+    static const std::string kUnnamed = "?";
+    auto nameIt = object.find("name");
+    const std::string& name = nameIt != object.end() && nameIt->is_string()
+                                  ? nameIt->get_ref<const std::string&>()
+                                  : kUnnamed;
+    const std::string path = unique(parent.empty() ? name : parent + "/" + name);
+    uint32_t owner = UINT32_MAX;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == "name" || it.key() == "components" || it.key() == "children") continue;
+        if (owner == UINT32_MAX) owner = AddOwner(path + ":");
+        m_entries.push_back(
+            {Fnv(m_ownerHashes[owner], it.key()), std::hash<Json>{}(*it), owner, &it.key(), &*it});
+    }
+    if (auto comps = object.find("components"); comps != object.end()) {
+        for (const Json& c : *comps) {
+            auto typeIt = c.find("type");
+            const std::string& type = typeIt != c.end() && typeIt->is_string()
+                                          ? typeIt->get_ref<const std::string&>()
+                                          : kUnnamed;
+            const uint32_t comp = AddOwner(unique(path + ":" + type) + ".");
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type")
+                    m_entries.push_back({Fnv(m_ownerHashes[comp], it.key()), std::hash<Json>{}(*it),
+                                         comp, &it.key(), &*it});
+        }
+    }
+    if (auto children = object.find("children"); children != object.end())
+        for (const Json& child : *children)
+            Walk(child, path);
+}
+
+uint64_t HashedState::checksum() const {
+    uint64_t h = kFnvBasis;
+    for (const Entry& e : m_entries)
+        h = ((h ^ e.key) * 1099511628211ull ^ e.value) * 1099511628211ull;
+    return h;
+}
+
+std::vector<StateEntry> FlattenState(const Json& dump) {
+    const HashedState state(dump);
+    std::vector<StateEntry> out;
+    out.reserve(state.entries().size());
+    for (const HashedState::Entry& e : state.entries())
+        out.push_back({state.KeyText(e), state.ValueText(e)});
+    return out;
+}
+
+std::string ChecksumText(uint64_t checksum) {
+    char b[20];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(checksum));
+    return b;
+}
+
+std::string FirstDifference(const std::vector<StateEntry>& replayed,
+                            const std::unordered_map<std::string, std::string>& recorded) {
+    std::unordered_map<std::string, const std::string*> mine;
+    for (const StateEntry& e : replayed) {
+        mine.emplace(e.key, &e.value);
+        auto it = recorded.find(e.key);
+        if (it == recorded.end())
+            return Str(e.key, ": not in the recording, replayed ", ClipForMessage(e.value));
+        if (it->second != e.value)
+            return Str(e.key, ": recorded ", ClipForMessage(it->second), ", replayed ",
+                       ClipForMessage(e.value));
+    }
+    // What the recording had and the replay has not: the first in key order, so that the
+    // message does not depend on the map's order.
+    const std::string* missing = nullptr;
+    for (const auto& [key, value] : recorded)
+        if (!mine.count(key) && (!missing || key < *missing)) missing = &key;
+    if (missing)
+        return Str(*missing, ": recorded ", ClipForMessage(recorded.at(*missing)),
+                   ", not in the replay");
+    return {};
+}
+
+// --- Recorder ---
+
+Recorder::~Recorder() {
+    if (g_active == this) {
+        g_active = nullptr;
+        InputFeed::SetListener(nullptr);
+    }
+    if (m_fd >= 0) ::close(m_fd);
+    if (m_fieldsFd >= 0) ::close(m_fieldsFd);
+}
+
+Recorder* Recorder::Active() {
+    return g_active;
+}
+
+Status Recorder::Start(World& world, const std::string& path,
+                       const std::vector<std::string>& header) {
+    if (recording()) return Status::Error("a recording is already being written");
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    m_fd = ::open(path.c_str(), flags, 0644);
+    if (m_fd < 0)
+        return Status::Error(Str("cannot write the recording ", path, ": ", std::strerror(errno)));
+    m_fieldsFd = ::open(RecordingFieldsPath(path).c_str(), flags, 0644);
+    if (m_fieldsFd < 0) {
+        const std::string why = std::strerror(errno);
+        ::close(m_fd);
+        m_fd = -1;
+        return Status::Error(Str("cannot write ", RecordingFieldsPath(path), ": ", why));
+    }
+    // An end state left by an older recording under this name would pass for this one's.
+    std::remove(RecordingStatePath(path).c_str());
+    m_path = path;
+    std::string text = Str("# A recorded run: game --replay ", path, " plays it again.\n",
+                           "replay ", kRecordingVersion, "\n");
+    for (const std::string& line : header)
+        text += line + "\n";
+    const Vec2 screen = Input::screenSize();
+    text += Str("input screen ", Num(screen.x), " ", Num(screen.y), "\n");
+    if (!WriteAll(m_fd, text)) return Status::Error(Str("cannot write the recording ", path));
+    m_lastSecond = std::floor(world.clock().unscaledTime);
+    g_active = this;
+    InputFeed::SetListener(this);
+    return {};
+}
+
+bool Recorder::OnInputFeed(const InputFeedEvent& event) {
+    m_pending += InputLine(event);
+    m_pending += '\n';
+    return true;
+}
+
+void Recorder::RecordCommand(const std::string& line) {
+    if (!recording()) return;
+    m_pending += line;
+    m_pending += '\n';
+}
+
+void Recorder::RequestCopy(std::string path) {
+    m_copyTo = std::move(path);
+}
+
+void Recorder::Run(Phase phase, World& world) {
+    if (!recording()) return;
+    if (phase == Phase::FrameStart) {
+        // Input was turned into this frame's view just before: what came until now is
+        // this frame's; what comes from here on is the next one's.
+        m_frame += m_pending;
+        m_pending.clear();
+    } else if (phase == Phase::EndOfFrame) {
+        EndFrame(world);
+    }
+}
+
+void Recorder::EndFrame(World& world) {
+    const Clock& c = world.clock();
+    m_frame += Str("frame ", c.frameCount, " ", Num(c.realDeltaTime), "\n");
+    std::string fieldLines;
+    const double second = std::floor(c.unscaledTime);
+    if (second > m_lastSecond) {
+        m_lastSecond = second;
+        Checkpoint(world, fieldLines);
+    }
+    // The fields first: a checksum in the script always has its fields beside it.
+    if (!fieldLines.empty() && !WriteAll(m_fieldsFd, fieldLines))
+        Log::Error(Str("recording: cannot write ", RecordingFieldsPath(m_path)));
+    if (!WriteAll(m_fd, m_frame)) Log::Error(Str("recording: cannot write ", m_path));
+    m_frame.clear();
+    if (!m_copyTo.empty()) {
+        const std::string to = std::exchange(m_copyTo, std::string());
+        if (Status s = WriteCopy(world, to); !s)
+            Log::Error(Str("recording: ", s.error()));
+        else
+            Log::Info(Str("recording: saved a copy of this run as ", to));
+    }
+}
+
+void Recorder::Checkpoint(const World& world, std::string& fieldLines) {
+    const HashedState state(DumpState(world));
+    const uint64_t frame = world.clock().frameCount;
+    fieldLines = Str("@ ", frame, "\n");
+    auto changed = [&](const HashedState::Entry& e) {
+        fieldLines += state.KeyText(e);
+        fieldLines += '\t';
+        fieldLines += state.ValueText(e);
+        fieldLines += '\n';
+    };
+    const std::vector<HashedState::Entry>& now = state.entries();
+    const std::vector<std::pair<uint64_t, uint64_t>>& before = m_lastHashes;
+    bool sameKeys = m_checkedOnce && before.size() == now.size();
+    for (size_t i = 0; sameKeys && i < now.size(); ++i)
+        sameKeys = before[i].first == now[i].key;
+    if (sameKeys) {
+        // The usual second: the same objects and fields, some values moved on.
+        for (size_t i = 0; i < now.size(); ++i)
+            if (before[i].second != now[i].value) changed(now[i]);
+    } else {
+        // Objects came or went (or this is the first checksum): by key.
+        std::unordered_map<uint64_t, uint64_t> last(before.begin(), before.end());
+        for (const HashedState::Entry& e : now) {
+            auto it = last.find(e.key);
+            if (it == last.end() || it->second != e.value) changed(e);
+            if (it != last.end()) last.erase(it);
+        }
+        for (const auto& [key, value] : before)
+            if (last.count(key)) fieldLines += Str("-\t#", ChecksumText(key), "\n");
+    }
+    m_lastHashes.clear();
+    m_lastHashes.reserve(now.size());
+    for (const HashedState::Entry& e : now)
+        m_lastHashes.emplace_back(e.key, e.value);
+    m_checkedOnce = true;
+    m_frame += Str("checksum ", frame, " ", ChecksumText(state.checksum()), "\n");
+}
+
+Status Recorder::WriteCopy(const World& world, const std::string& path) {
+    auto copy = [](const std::string& from, const std::string& to) -> Status {
+        std::ifstream in(from, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) return Status::Error(Str("cannot read ", from));
+        return WriteFileAtomically(to, bytes.str());
+    };
+    if (Status s = copy(m_path, path); !s) return s;
+    if (Status s = copy(RecordingFieldsPath(m_path), RecordingFieldsPath(path)); !s) return s;
+    return WriteFileAtomically(RecordingStatePath(path), DumpState(world).dump(2) + "\n");
+}
+
+Status Recorder::Finish(World& world) {
+    if (!recording()) return {};
+    Status result;
+    if (!WriteAll(m_fd, m_frame + m_pending))
+        result = Status::Error(Str("cannot write the recording ", m_path));
+    m_frame.clear();
+    m_pending.clear();
+    ::close(m_fd);
+    ::close(m_fieldsFd);
+    m_fd = m_fieldsFd = -1;
+    if (g_active == this) {
+        g_active = nullptr;
+        InputFeed::SetListener(nullptr);
+    }
+    if (Status s = WriteFileAtomically(RecordingStatePath(m_path), DumpState(world).dump(2) + "\n");
+        !s && result)
+        result = s;
+    return result;
+}
+
+// --- Commands ---
+
+void InstallRecordingCommands() {
+    // Once: a second call would wrap the wrappers and write each line twice.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // A recording run as a plain script: inputs feed, frames pass at the runner's step.
+    Automation::RegisterCommand("input", [](CommandContext& c) -> Status {
+        Result<InputFeedEvent> e = ParseInput(c.args());
+        if (!e) return e.status();
+        InputFeed::Apply(e.value());
+        return {};
+    });
+    Automation::RegisterCommand("frame", [](CommandContext& c) -> Status {
+        if (c.args().size() != 2) return Status::Error("usage: frame <number> <seconds>");
+        c.WaitFrames(1);
+        return {};
+    });
+    Automation::RegisterCommand("checksum", [](CommandContext& c) -> Status {
+        if (c.args().size() != 2) return Status::Error("usage: checksum <frame> <hex>");
+        return {};
+    });
+    Automation::RegisterCommand("replay", [](CommandContext& c) -> Status {
+        if (c.args().size() != 1 || c.args()[0].text != std::to_string(kRecordingVersion))
+            return Status::Error(Str("usage: replay ", kRecordingVersion));
+        return {};
+    });
+    Automation::RegisterCommand("seed", [](CommandContext& c) -> Status {
+        if (c.args().size() != 1) return Status::Error("usage: seed <number>");
+        char* end = nullptr;
+        const std::string& t = c.args()[0].text;
+        const unsigned long long v = std::strtoull(t.c_str(), &end, 10);
+        if (t.empty() || *end != '\0' || t[0] == '-')
+            return Status::Error(Str("'", t, "' is not a seed"));
+        Random::InitState(v);
+        return {};
+    });
+    // The state-changing commands write themselves into a recording as they run.
+    for (const char* name :
+         {"set", "call", "active", "scene", "timescale", "pref", "device", "ads"}) {
+        const CommandHandler* found = Automation::FindCommand(name);
+        if (!found) continue;
+        CommandHandler inner = *found;
+        Automation::RegisterCommand(name, [inner, command = std::string(name)](CommandContext& c) {
+            if (Recorder* r = Recorder::Active(); r && ChangesState(command, c.args().size()))
+                r->RecordCommand(c.lineText());
+            return inner(c);
+        });
+    }
+}
+
+// --- Replayer ---
+
+// Lets through only the calls the replay makes.
+class Replayer::Gate final : public InputFeedListener {
+public:
+    bool open = false;
+    bool OnInputFeed(const InputFeedEvent&) override { return open; }
+};
+
+// What a recorded command sees during a replay: its waits are dropped, since the frames
+// it waited for are in the recording.
+class Replayer::Context final : public CommandContext {
+public:
+    Context(World& world, std::string where, std::string text, std::vector<ScriptWord> args)
+        : m_world(world), m_where(std::move(where)), m_text(std::move(text)),
+          m_args(std::move(args)) {}
+    World& world() override { return m_world; }
+    const std::string& lineText() const override { return m_text; }
+    const std::vector<ScriptWord>& args() const override { return m_args; }
+    std::ostream& out() override { return m_out; }
+    std::string where() const override { return m_where; }
+    void WaitFrames(int) override {}
+    void WaitSeconds(double) override {}
+    void WaitUntil(std::function<bool()>, int, std::string) override {}
+    void Then(std::function<Status(CommandContext&)>) override {}
+    void EndScript() override {}
+    void ExpectationFailed(std::string message) override { failure = std::move(message); }
+    std::string failure;
+
+private:
+    World& m_world;
+    std::string m_where, m_text;
+    std::vector<ScriptWord> m_args;
+    std::ostringstream m_out;
+};
+
+Replayer::~Replayer() {
+    if (g_replaying == this) g_replaying = nullptr;
+    InputFeed::SetListener(nullptr);
+}
+
+Replayer* Replayer::Active() {
+    return g_replaying;
+}
+
+Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
+    using R = Result<std::unique_ptr<Replayer>>;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return R::Error(Str("cannot read the recording ", path, ": ", std::strerror(errno)));
+    std::unique_ptr<Replayer> r(new Replayer());
+    r->m_path = path;
+    for (std::string line; std::getline(in, line);)
+        r->m_lines.push_back(std::move(line));
+
+    // The header: up to the first line that belongs to a frame.
+    bool versioned = false;
+    for (; r->m_next < r->m_lines.size(); ++r->m_next) {
+        const std::string where = Str(path, ":", r->m_next + 1);
+        Result<std::vector<ScriptWord>> split = SplitScriptLine(r->m_lines[r->m_next]);
+        if (!split) return R::Error(Str(where, ": ", split.error()));
+        const std::vector<ScriptWord>& w = split.value();
+        if (w.empty()) continue;
+        const std::string& cmd = w[0].text;
+        RecordingHeader& h = r->m_header;
+        if (cmd == "replay") {
+            if (w.size() != 2 || w[1].text != std::to_string(kRecordingVersion))
+                return R::Error(Str(where, ": a recording of another version (this game reads ",
+                                    kRecordingVersion, ")"));
+            versioned = true;
+        } else if (!versioned) {
+            return R::Error(
+                Str(where, ": not a recording (it starts with 'replay ", kRecordingVersion, "')"));
+        } else if (cmd == "seed" && w.size() == 2) {
+            char* end = nullptr;
+            const unsigned long long v = std::strtoull(w[1].text.c_str(), &end, 10);
+            if (w[1].text.empty() || *end != '\0' || w[1].text[0] == '-')
+                return R::Error(Str(where, ": '", ClipForMessage(w[1].text), "' is not a seed"));
+            h.seed = v;
+        } else if (cmd == "scene" && w.size() == 2 && h.scene.empty()) {
+            h.scene = w[1].text;
+        } else if (cmd == "device" && w.size() == 3 && w[1].text == "language") {
+            h.deviceLanguage = w[2].text;
+        } else if (cmd == "device" && w.size() == 3 && w[1].text == "network" &&
+                   (w[2].text == "on" || w[2].text == "off")) {
+            h.network = w[2].text == "on";
+        } else if (cmd == "ads" && w.size() == 3) {
+            h.ads.emplace_back(w[1].text, w[2].text);
+        } else if (cmd == "input" && w.size() == 4 && w[1].text == "screen" && !h.screen) {
+            Result<double> x = Number(w[2].text), y = Number(w[3].text);
+            if (!x || !y) return R::Error(Str(where, ": usage: input screen <w> <h>"));
+            h.screen = Vec2(static_cast<float>(x.value()), static_cast<float>(y.value()));
+        } else {
+            break;
+        }
+    }
+    if (!versioned) return R::Error(Str(path, ": not a recording (it is empty)"));
+
+    // The fields beside it, when the recording has them.
+    std::ifstream fields(RecordingFieldsPath(path), std::ios::binary);
+    if (fields) {
+        r->m_haveFields = true;
+        for (std::string line; std::getline(fields, line);) {
+            if (line.rfind("@ ", 0) == 0) {
+                r->m_fieldChanges.emplace_back(std::strtoull(line.c_str() + 2, nullptr, 10),
+                                               std::vector<FieldChange>());
+                continue;
+            }
+            const size_t tab = line.find('\t');
+            if (tab == std::string::npos || r->m_fieldChanges.empty()) continue;
+            FieldChange change;
+            if (line.compare(0, tab, "-") == 0) {
+                change.key = line.substr(tab + 1);
+            } else {
+                change.key = line.substr(0, tab);
+                change.value = line.substr(tab + 1);
+            }
+            r->m_fieldChanges.back().second.push_back(std::move(change));
+        }
+    }
+    r->m_gate = std::make_unique<Gate>();
+    InputFeed::SetListener(r->m_gate.get());
+    g_replaying = r.get();
+    return r;
+}
+
+void Replayer::Fail(int code, std::string message) {
+    if (m_exitCode != 0) return;
+    m_exitCode = code;
+    m_failure = std::move(message);
+}
+
+Status Replayer::RunLine(World& world, size_t index) {
+    Result<std::vector<ScriptWord>> split = SplitScriptLine(m_lines[index]);
+    if (!split) return split.status();
+    std::vector<ScriptWord>& w = split.value();
+    if (w.empty()) return {};
+    const std::string cmd = w[0].text;
+    std::vector<ScriptWord> args(w.begin() + 1, w.end());
+    if (cmd == "input") {
+        Result<InputFeedEvent> e = ParseInput(args);
+        if (!e) return e.status();
+        m_gate->open = true;
+        InputFeed::Apply(e.value());
+        m_gate->open = false;
+        return {};
+    }
+    if (cmd == "seed") {
+        // A seed in the middle of a run reseeds there, as under --script.
+        const CommandHandler* h = Automation::FindCommand("seed");
+        if (!h) return {};
+        Context c(world, Str(m_path, ":", index + 1), m_lines[index], std::move(args));
+        return (*h)(c);
+    }
+    const CommandHandler* handler = Automation::FindCommand(cmd);
+    if (!handler) return Status::Error(Str("unknown command '", ClipForMessage(cmd), "'"));
+    Context c(world, Str(m_path, ":", index + 1), m_lines[index], std::move(args));
+    if (Status s = (*handler)(c); !s) return Status::Error(Str(cmd, ": ", s.error()));
+    if (!c.failure.empty()) return Status::Error(c.failure);
+    return {};
+}
+
+std::optional<double> Replayer::BeginFrame(World& world) {
+    while (m_exitCode == 0 && m_next < m_lines.size()) {
+        const size_t index = m_next++;
+        Result<std::vector<ScriptWord>> split = SplitScriptLine(m_lines[index]);
+        if (split && !split->empty() && split->front().text == "frame") {
+            const std::vector<ScriptWord>& w = split.value();
+            char* end = nullptr;
+            const unsigned long long n =
+                w.size() == 3 ? std::strtoull(w[1].text.c_str(), &end, 10) : 0;
+            Result<double> step = w.size() == 3 ? Number(w[2].text) : Result<double>::Error("");
+            if (w.size() != 3 || *end != '\0' || !step) {
+                Fail(kScriptError,
+                     Str(m_path, ":", index + 1, ": usage: frame <number> <seconds>"));
+                return std::nullopt;
+            }
+            m_frameExpected = n;
+            return step.value();
+        }
+        if (split && !split->empty() && split->front().text == "checksum") continue;
+        if (Status s = RunLine(world, index); !s) {
+            Fail(kScriptError, Str(m_path, ":", index + 1, ": ", s.error()));
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void Replayer::ApplyFieldsUpTo(uint64_t frame) {
+    for (;
+         m_fieldsApplied < m_fieldChanges.size() && m_fieldChanges[m_fieldsApplied].first <= frame;
+         ++m_fieldsApplied)
+        for (const FieldChange& c : m_fieldChanges[m_fieldsApplied].second) {
+            if (c.value) {
+                m_recordedFields[c.key] = *c.value;
+            } else if (c.key.rfind('#', 0) == 0) {
+                // A field that went, named by the hash of its key.
+                for (auto it = m_recordedFields.begin(); it != m_recordedFields.end(); ++it)
+                    if (ChecksumText(Fnv(kFnvBasis, it->first)) == c.key.substr(1)) {
+                        m_recordedFields.erase(it);
+                        break;
+                    }
+            }
+        }
+}
+
+bool Replayer::EndFrame(World& world) {
+    ++m_framesRun;
+    const uint64_t frame = world.clock().frameCount;
+    if (m_frameExpected && *m_frameExpected != frame) {
+        Fail(kScriptExpectFailed,
+             Str("replay: frame ", frame, " ran where the recording has frame ", *m_frameExpected));
+        return false;
+    }
+    // The checksums written after this frame.
+    while (m_next < m_lines.size()) {
+        Result<std::vector<ScriptWord>> split = SplitScriptLine(m_lines[m_next]);
+        if (!split || split->empty() || split->front().text != "checksum") break;
+        const std::vector<ScriptWord>& w = split.value();
+        const std::string where = Str(m_path, ":", m_next + 1);
+        ++m_next;
+        if (w.size() != 3) {
+            Fail(kScriptError, Str(where, ": usage: checksum <frame> <hex>"));
+            return false;
+        }
+        Json dump = DumpState(world);
+        if (ChecksumText(HashedState(dump).checksum()) == w[2].text) continue;
+        std::string difference;
+        if (m_haveFields) {
+            ApplyFieldsUpTo(frame);
+            difference = FirstDifference(FlattenState(dump), m_recordedFields);
+        }
+        if (difference.empty())
+            difference = "the state's checksum differs (no field record beside the recording)";
+        Fail(kScriptExpectFailed,
+             Str("replay: frame ", frame, " differs from the recording: ", difference));
+        return false;
+    }
+    return m_exitCode == 0;
+}
+
+int Replayer::Finish(World& world, std::ostream& out, std::ostream& err) {
+    // Commands written after the last frame (the script's last lines).
+    while (m_exitCode == 0 && m_next < m_lines.size()) {
+        const size_t index = m_next++;
+        if (Status s = RunLine(world, index); !s)
+            Fail(kScriptError, Str(m_path, ":", index + 1, ": ", s.error()));
+    }
+    if (m_exitCode == 0) {
+        std::ifstream in(RecordingStatePath(m_path), std::ios::binary);
+        if (!in) {
+            out << "replay: " << m_framesRun << " frames; the recording has no end state (it "
+                << "was cut short), so the replay ends at its last whole frame" << std::endl;
+            return 0;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        Json recorded = Json::parse(text.str(), nullptr, false);
+        if (recorded.is_discarded()) {
+            Fail(kScriptError, Str("replay: ", RecordingStatePath(m_path), " is not JSON"));
+        } else {
+            std::unordered_map<std::string, std::string> fields;
+            for (StateEntry& e : FlattenState(recorded))
+                fields.emplace(std::move(e.key), std::move(e.value));
+            const std::string difference = FirstDifference(FlattenState(DumpState(world)), fields);
+            if (!difference.empty())
+                Fail(kScriptExpectFailed,
+                     Str("replay: the end state (frame ", world.clock().frameCount,
+                         ") differs from the recording: ", difference));
+        }
+    }
+    if (m_exitCode != 0) {
+        err << ClipForMessage(m_failure, 3 * kQuoteLimit) << std::endl;
+        return m_exitCode;
+    }
+    out << "replay: " << m_framesRun << " frames; the end state equals the recording's"
+        << std::endl;
+    return 0;
+}
+
+} // namespace engine

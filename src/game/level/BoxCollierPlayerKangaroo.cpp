@@ -1,0 +1,98 @@
+#include "game/level/BoxCollierPlayerKangaroo.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "game/creatures/AttackCameras.h"
+#include "game/flow/GameController.h"
+#include "game/flow/MapController.h"
+#include "game/level/KangarooMovement.h"
+#include "game/player/CameraShake.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+using namespace engine;
+
+GameObject* BoxCollierPlayerKangaroo::AttackCam() const {
+    return m_cam ? &m_cam->gameObject() : nullptr;
+}
+
+void BoxCollierPlayerKangaroo::OnEnable() {
+    m_canAttackPlayer = false;
+    SetSphereColliderZub(true);
+    ActiveObj(AttackCam(), false);
+}
+
+void BoxCollierPlayerKangaroo::OnDisable() {
+    // Losing deactivates the map and with it this volume: the attack camera goes off
+    // here, so the map coming back on a revive does not bring the view back into it.
+    if (GameObject* cam = AttackCam()) AttackCameras::Off(cam);
+    ActiveObj(AttackCam(), false);
+    if (m_kangarooMovement) ActiveObj(&m_kangarooMovement->gameObject(), false);
+}
+
+void BoxCollierPlayerKangaroo::OnTriggerEnter(Collider& other) {
+    if (!other.CompareTag("Player") || m_canAttackPlayer) return;
+    // Off before anything waits, so one arming catches once.
+    if (m_sphereColliderZub && !m_sphereColliderZub->enabled()) return;
+    StartCoroutine(IeCheckLoseKangaroo());
+}
+
+void BoxCollierPlayerKangaroo::SetSphereColliderZub(bool _stage) {
+    if (m_sphereColliderZub) m_sphereColliderZub->SetEnabled(_stage);
+}
+
+bool BoxCollierPlayerKangaroo::GetActiveCamAttack() const {
+    const GameObject* cam = AttackCam();
+    return cam && cam->activeInHierarchy();
+}
+
+void BoxCollierPlayerKangaroo::ActiveObj(GameObject* _obj, bool _stage) {
+    if (_obj) _obj->SetActive(_stage);
+}
+
+void BoxCollierPlayerKangaroo::OnAttackCamIn() {
+    if (m_cam) m_cam->ShakeCamera(false, 2, 30);
+    if (KangarooMovement* kangaroo = m_kangarooMovement.Get()) {
+        if (kangaroo->aIKangaroo) kangaroo->aIKangaroo->SetEnabled(false);
+        kangaroo->transform().SetLocalRotation(Quat(1, 0, 0, 0));
+        if (kangaroo->body) kangaroo->body->SetLocalRotation(Quat(1, 0, 0, 0));
+    }
+    if (m_anim) m_anim->SetTrigger("Attack");
+}
+
+Routine BoxCollierPlayerKangaroo::IeCheckLoseKangaroo() {
+    SetSphereColliderZub(false);
+    GameController* flow = GameController::ins.Get();
+    if (!flow) {
+        Log::Error("kangaroo: the player is caught but there is no game flow to lose through");
+        co_return;
+    }
+    Ref<BoxCollierPlayerKangaroo> self = this;
+    // Listed with the creatures' cameras, which losing and reviving switch off.
+    AttackCameras::On(AttackCam());
+    flow->ChangeCam(AttackCam(), false, 0, [self] {
+        if (self) self->OnAttackCamIn();
+    });
+    co_await WaitSeconds(kAttackSeconds);
+    if (!(flow = GameController::ins.Get())) co_return;
+    flow->ChangeCam(AttackCam(), false, kLoseBlendSeconds, [] {
+        if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
+        GameController* game = GameController::ins.Get();
+        if (game && game->mapController) game->mapController->gameObject().SetActive(false);
+    });
+}
+
+void BoxCollierPlayerKangaroo::Reflect(Reflector<BoxCollierPlayerKangaroo>& r) {
+    r.Field("m_kangarooMovement", &BoxCollierPlayerKangaroo::m_kangarooMovement);
+    r.Field("m_cam", &BoxCollierPlayerKangaroo::m_cam);
+    r.Field("m_anim", &BoxCollierPlayerKangaroo::m_anim);
+    r.Field("m_sphereColliderZub", &BoxCollierPlayerKangaroo::m_sphereColliderZub);
+    r.Field("m_canAttackPlayer", &BoxCollierPlayerKangaroo::m_canAttackPlayer);
+    r.ReadOnly("activeCamAttack", &BoxCollierPlayerKangaroo::GetActiveCamAttack);
+    r.Op("SetSphereColliderZub", &BoxCollierPlayerKangaroo::SetSphereColliderZub);
+    r.Op("SetCanAttackPlayer", &BoxCollierPlayerKangaroo::SetCanAttackPlayer);
+}
+
+} // namespace game

@@ -1,0 +1,289 @@
+#include "engine/automation/Recording.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "Probe.h"
+#include "engine/automation/ScriptRunner.h"
+
+namespace engine::testing {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a frame's input view holds, as one line.
+std::string InputView() {
+    std::ostringstream s;
+    for (Key k : {Key::W, Key::Space, Key::Escape})
+        s << KeyName(k) << (Input::GetKey(k) ? "H" : "") << (Input::GetKeyDown(k) ? "D" : "")
+          << (Input::GetKeyUp(k) ? "U" : "") << ' ';
+    s << "mouse " << Input::mousePosition().x << ',' << Input::mousePosition().y << ' '
+      << Input::GetMouseButton(0) << Input::GetMouseButtonDown(0) << Input::GetMouseButtonUp(0)
+      << " screen " << Input::screenSize().x << 'x' << Input::screenSize().y;
+    for (const Touch& t : Input::touches())
+        s << " touch " << t.fingerId << ':' << static_cast<int>(t.phase) << '@' << t.position.x
+          << ',' << t.position.y << '+' << t.deltaPosition.x << ',' << t.deltaPosition.y;
+    s << " step " << Time::unscaledDeltaTime();
+    return s.str();
+}
+
+class Recording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TypeRegistry::Add<Probe>("Probe");
+        TypeRegistry::Add<Marker>("Marker");
+        char dir[] = "/tmp/lowlight-recording-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        m_dir = dir;
+        path = m_dir + "/run.txt";
+        InstallRecordingCommands();
+    }
+    void TearDown() override {
+        for (const std::string& p : {path, RecordingFieldsPath(path), RecordingStatePath(path)})
+            std::remove(p.c_str());
+        ::rmdir(m_dir.c_str());
+    }
+
+    // Records a run: `feed(frame)` feeds input (or runs script lines through `script`)
+    // before each frame; the frames take `steps` in turn. Returns each frame's input view.
+    std::vector<std::string> Record(int frames, const std::vector<double>& steps,
+                                    const std::function<void(int, SceneTestContext&)>& feed,
+                                    bool finish = true) {
+        SceneTestContext c;
+        EXPECT_TRUE(c.Load(kProbeScene, "Probes").ok());
+        Recorder& recorder = c.world.GetSystem<Recorder>();
+        Status s = recorder.Start(c.world, path, {"seed 7"});
+        EXPECT_TRUE(s.ok()) << s.error();
+        std::vector<std::string> views;
+        for (int f = 0; f < frames; ++f) {
+            feed(f, c);
+            c.world.Frame(steps[static_cast<size_t>(f) % steps.size()]);
+            views.push_back(InputView());
+        }
+        if (finish) {
+            s = recorder.Finish(c.world);
+            EXPECT_TRUE(s.ok()) << s.error();
+        } else {
+            partial = ReadFile(path);
+        }
+        return views;
+    }
+
+    // Replays `path` into a fresh world; `meddle(frame, context)` runs before each frame.
+    std::vector<std::string>
+    Replay(const std::function<void(int, SceneTestContext&)>& meddle = {}) {
+        SceneTestContext c;
+        EXPECT_TRUE(c.Load(kProbeScene, "Probes").ok());
+        Result<std::unique_ptr<Replayer>> r = Replayer::Open(path);
+        EXPECT_TRUE(r) << r.error();
+        if (!r) return {};
+        std::vector<std::string> views;
+        int frame = 0;
+        while (std::optional<double> step = r.value()->BeginFrame(c.world)) {
+            if (meddle) meddle(frame, c);
+            c.world.Frame(*step);
+            views.push_back(InputView());
+            ++frame;
+            if (!r.value()->EndFrame(c.world)) break;
+        }
+        out.str("");
+        err.str("");
+        code = r.value()->Finish(c.world, out, err);
+        return views;
+    }
+
+    std::string path, partial;
+    std::ostringstream out, err;
+    int code = -1;
+
+private:
+    std::string m_dir;
+};
+
+TEST_F(Recording, EveryKindOfInputReplaysIntoTheSameFramesWithTheRecordedSteps) {
+    // Each kind of call a backend makes, some in the same gap between frames, a finger
+    // that goes down and up between two frames, odd steps that must come back bit for bit.
+    const std::vector<std::function<void()>> gaps = {
+        [] {
+            InputFeed::SetScreenSize({1920, 1080});
+        },
+        [] {
+            InputFeed::SetKey(Key::W, true);
+            InputFeed::SetMouse({10.25f, 20.125f});
+        },
+        [] {
+            InputFeed::SetMouseButton(0, true);
+            InputFeed::FingerDown(0, {10.25f, 20.125f});
+        },
+        [] {
+            InputFeed::FingerMove(0, {13.3333333f, 21.7f});
+            InputFeed::PressKey(Key::Space);
+        },
+        [] {
+            InputFeed::FingerDown(3, {500, 400});
+            InputFeed::FingerUp(3);
+        },
+        [] {
+            InputFeed::SetMouseButton(0, false);
+            InputFeed::FingerUp(0);
+        },
+        [] { InputFeed::SetKey(Key::Escape, true); },
+        [] { InputFeed::ReleaseAll(); },
+        [] {},
+    };
+    const std::vector<double> steps = {1.0 / 60, 0.0171234567891, 0.5, 1.0 / 30};
+    const std::vector<std::string> recorded =
+        Record(static_cast<int>(gaps.size()), steps,
+               [&](int f, SceneTestContext&) { gaps[static_cast<size_t>(f)](); });
+    const std::vector<std::string> replayed = Replay();
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_NE(out.str().find("the end state equals the recording's"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(Recording, AKilledRunLeavesWholeFramesThatReplayToTheirEnd) {
+    Record(
+        90, {1.0 / 60},
+        [](int f, SceneTestContext&) {
+            if (f % 10 == 0) InputFeed::PressKey(Key::Space);
+        },
+        false);
+    // Written as the run went: nothing after the last whole frame, no end state.
+    ASSERT_FALSE(partial.empty());
+    const std::string last = partial.substr(partial.rfind('\n', partial.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("frame 90 ", 0), 0u) << last;
+    EXPECT_NE(partial.find("checksum 60 "), std::string::npos);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << partial;
+    std::remove(RecordingStatePath(path).c_str());
+
+    EXPECT_EQ(Replay().size(), 90u);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_NE(out.str().find("90 frames; the recording has no end state"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(Recording, ScriptCommandsThatChangeTheStateAreRecordedAndADifferenceIsNamed) {
+    // The script moves the hand at frame 30 and only asks where the arm is.
+    const std::string script = "frames 30\nset Rig/Arm/Hand:Probe.m_count 5\nactive Rig/Arm\n"
+                               "frames 70\n";
+    std::ostringstream o, e;
+    {
+        SceneTestContext c;
+        ASSERT_TRUE(c.Load(kProbeScene, "Probes").ok());
+        Recorder& recorder = c.world.GetSystem<Recorder>();
+        ASSERT_TRUE(recorder.Start(c.world, path, {}).ok());
+        ScriptRunner runner(c.world, LinesFromText(script), {"test", false}, o, e);
+        ASSERT_EQ(runner.RunHeadless(), 0) << e.str();
+        ASSERT_TRUE(recorder.Finish(c.world).ok());
+    }
+    const std::string text = ReadFile(path);
+    EXPECT_NE(
+        text.find("frame 30 0.016666666666666666\nset Rig/Arm/Hand:Probe.m_count 5\nframe 31 "),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("active Rig/Arm"), std::string::npos) << "a query form was recorded";
+
+    Replay();
+    EXPECT_EQ(code, 0) << err.str();
+
+    // The same recording, the count changed behind the replay's back in frame 40: the
+    // checksum after the first second names the frame and the field.
+    Replay([](int frame, SceneTestContext& c) {
+        if (frame == 40) c.Get<Probe>("Left/Twin")->m_label = "moved";
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("replay: frame 60 differs from the recording: "
+                             "Left/Twin:Probe.m_label: recorded \"idle\", replayed \"moved\""),
+              std::string::npos)
+        << err.str();
+
+    // Without the fields beside it, the frame is still named.
+    std::remove(RecordingFieldsPath(path).c_str());
+    Replay([](int frame, SceneTestContext& c) {
+        if (frame == 99) c.Get<Probe>("Left/Twin")->m_count = 9;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("the end state (frame 100) differs from the recording: "
+                             "Left/Twin:Probe.m_count: recorded 0, replayed 9"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(Recording, AFieldThatWentIsNotTakenForTheDifference) {
+    // Game code (here, the feed) destroys an object between the first and second
+    // checksums in both runs; the replay then differs elsewhere.
+    auto destroy = [](int f, SceneTestContext& c) {
+        if (f == 80) c.world.Destroy(c.Find("Right"));
+    };
+    Record(130, {1.0 / 60}, destroy);
+    const std::string fields = ReadFile(RecordingFieldsPath(path));
+    EXPECT_NE(fields.find("\n-\t#", fields.find("@ 120\n")), std::string::npos) << fields;
+    Replay([&](int f, SceneTestContext& c) {
+        destroy(f, c);
+        if (f == 100) c.Get<Probe>("Left/Twin")->m_flag = true;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("replay: frame 120 differs from the recording: "
+                             "Left/Twin:Probe.m_flag: recorded false, replayed true"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(Recording, FilesThatAreNoRecordingOrBadLinesAreRefusedByLine) {
+    struct Case {
+        const char* text;
+        const char* error; // from Open, or (when empty) from the replay's exit 2
+        const char* replayError;
+    };
+    const Case cases[] = {
+        {"", "not a recording (it is empty)", ""},
+        {"frames 3\n", ":1: not a recording", ""},
+        {"replay 9\n", ":1: a recording of another version", ""},
+        {"replay 1\nseed -4\n", ":2: '-4' is not a seed", ""},
+        {"replay 1\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
+         ":3: no key named 'Nope'"},
+        {"replay 1\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
+        {"replay 1\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
+        {"replay 1\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
+    };
+    for (const Case& k : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << k.text;
+        if (*k.error) {
+            Result<std::unique_ptr<Replayer>> r = Replayer::Open(path);
+            ASSERT_FALSE(r) << k.text;
+            EXPECT_NE(r.error().find(k.error), std::string::npos) << r.error();
+            continue;
+        }
+        Replay();
+        EXPECT_EQ(code, 2) << k.text;
+        EXPECT_NE(err.str().find(k.replayError), std::string::npos) << err.str();
+    }
+}
+
+TEST(RecordingState, KeysStayUniqueWhereNamesRepeat) {
+    // Two siblings of one name, each with two components of one type.
+    const Json dump = Json::parse(R"({"scene": "S", "frame": 3, "time": 0.05, "objects": [
+      {"name": "A", "activeSelf": true, "components": [{"type": "T", "x": 1}, {"type": "T", "x": 2}],
+       "children": [{"name": "B", "components": [], "children": []}]},
+      {"name": "A", "activeSelf": false, "components": [{"type": "T", "x": 3}], "children": []}]})");
+    std::vector<std::string> keys;
+    for (const StateEntry& e : FlattenState(dump))
+        keys.push_back(e.key + "=" + e.value);
+    const std::vector<std::string> expected = {"scene=\"S\"",          "frame=3",  "time=0.05",
+                                               "A:activeSelf=true",    "A:T.x=1",  "A:T#2.x=2",
+                                               "A#2:activeSelf=false", "A#2:T.x=3"};
+    EXPECT_EQ(keys, expected);
+}
+
+} // namespace
+} // namespace engine::testing

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/creatures/BoxDisplaySirGrumbolt.h"
+#include "game/creatures/SirGrumboltMovement.h"
+#include "game/creatures/Statue.h"
+#include "game/flow/MapController.h"
+#include "game/player/PlayerRig.h"
+
+namespace game::testing {
+namespace {
+
+using engine::Vec3;
+
+// The room's entrance volume 20 m behind the player, three lamps, two doors, a room camera,
+// three statues at x = 10, 14, 18 (z = 10) of two pieces each, a boss far off and a
+// hammer: a trigger tagged "Statue" on a kinematic body that the test moves into a
+// statue's box, as the boss's collider does in a leap.
+constexpr const char* kRoom = R"(,
+  {"name": "Map", "components": [{"type": "MapController", "lstNamePopupMapShow": [
+     {"namePop": "MAP2_GRUMBOLT_JUMPING"}, {"namePop": "MAP2_DESTROY_STATUES"}, {"namePop": "MAP2_NOTICE_AVOID"},
+     {"namePop": "MAP2_THE_HOLES"}, {"namePop": "MAP2_DONT_LET_THEM"}]}],
+   "children": [
+    {"name": "Entrance", "layer": "NotAffectRaycast", "position": [0, 1.5, -20], "components": [
+       {"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3]},
+       {"type": "BoxDisplaySirGrumbolt", "m_cam": "Map/RoomCam", "m_lstDoor": ["Map/Door0", "Map/Door1"],
+        "m_lightRoomGrumbolt": ["Map/L0", "Map/L1", "Map/L2"], "m_lstObjActiveTrue": ["Map/On"],
+        "m_lstObjActiveFalse": ["Map/Off"], "m_sirGrumboltMovement": "Map/Boss"}]},
+    {"name": "RoomCam", "active": false}, {"name": "On", "active": false}, {"name": "Off"},
+    {"name": "L0", "active": false}, {"name": "L1", "active": false}, {"name": "L2", "active": false},
+    {"name": "Door0", "position": [-2, 0, 5]}, {"name": "Door1", "position": [2, 0, 5]},
+    {"name": "ElevatorLight", "active": false},
+    {"name": "Boss", "tag": "Enemy", "position": [0, 0, 40], "components": [
+       {"type": "SirGrumboltMovement", "m_posJumpMidRoom": "Map/Mid", "m_indicatorCircle": "Map/Circle"}]},
+    {"name": "Mid", "position": [0, 0, 45]}, {"name": "Circle", "active": false},
+    {"name": "S0", "layer": "NotAffectRaycast", "position": [10, 1, 10], "components": [
+       {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+       {"type": "Statue", "m_sirGrumboltMovement": "Map/Boss", "m_lightRoomElevator": "Map/ElevatorLight",
+        "m_lstDoor": ["Map/Door0", "Map/Door1"], "m_lstStatue": ["Map/S0", "Map/S1", "Map/S2"],
+        "m_lstRbStatue": ["Map/S0/P0", "Map/S0/P1"]}],
+     "children": [
+       {"name": "P0", "position": [0, -0.5, 0], "scale": [0.5, 0.5, 0.5], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
+       {"name": "P1", "position": [0, 0.2, 0], "scale": [0.5, 0.5, 0.5], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]}]},
+    {"name": "S1", "layer": "NotAffectRaycast", "position": [14, 1, 10], "components": [
+       {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+       {"type": "Statue", "m_sirGrumboltMovement": "Map/Boss", "m_lightRoomElevator": "Map/ElevatorLight",
+        "m_lstDoor": ["Map/Door0", "Map/Door1"], "m_lstStatue": ["Map/S0", "Map/S1", "Map/S2"]}]},
+    {"name": "S2", "layer": "NotAffectRaycast", "position": [18, 1, 10], "components": [
+       {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+       {"type": "Statue", "m_sirGrumboltMovement": "Map/Boss", "m_lightRoomElevator": "Map/ElevatorLight",
+        "m_lstDoor": ["Map/Door0", "Map/Door1"], "m_lstStatue": ["Map/S0", "Map/S1", "Map/S2"]}]},
+    {"name": "Hammer", "tag": "Statue", "layer": "NotAffectRaycast", "position": [-20, 1, -20], "components": [
+       {"type": "SphereCollider", "isTrigger": true, "radius": 0.5}, {"type": "Rigidbody", "isKinematic": true}]}]})";
+
+class BossRoom : public PlayerRig {
+protected:
+    void SetUp() override {
+        PlayerRig::SetUp();
+        LoadRig(kRoom);
+        c->Step(2);
+        map = c->Get<MapController>("Map");
+        GameController::ins->mapController = map;
+        boss = c->Get<SirGrumboltMovement>("Map/Boss");
+    }
+    bool Active(const char* path) const { return c->Find(path)->activeSelf(); }
+    float DoorZ(int i) const {
+        return c->Find(i == 0 ? "Map/Door0" : "Map/Door1")->transform().localPosition().z;
+    }
+    void Hit(const char* statue) {
+        c->Find("Map/Hammer")->transform().SetPosition(c->Find(statue)->transform().position());
+        c->Step(2);
+        c->Find("Map/Hammer")->transform().SetPosition({-20, 1, -20});
+        c->Step(2);
+    }
+
+    MapController* map = nullptr;
+    SirGrumboltMovement* boss = nullptr;
+};
+
+TEST_F(BossRoom, SealingLightsThreeLampsHalfASecondApartThenShowsTheRoomAndStartsTheBoss) {
+    map->SetShowPop("MAP2_THE_HOLES", true);
+    map->SetShowPop("MAP2_DONT_LET_THEM", true);
+    EXPECT_TRUE(c->Get<engine::Collider>("Map/Entrance")->enabled());
+    Body().SetPosition({0, 0.1f, -20});
+    c->Step(1);
+    EXPECT_FALSE(c->Get<engine::Collider>("Map/Entrance")->enabled()) << "acts once";
+    EXPECT_TRUE(Active("Map/On"));
+    EXPECT_FALSE(Active("Map/Off"));
+    EXPECT_TRUE(map->GetCanShowPop("MAP2_GRUMBOLT_JUMPING"));
+    EXPECT_TRUE(map->GetCanShowPop("MAP2_DESTROY_STATUES"));
+    EXPECT_TRUE(map->GetCanShowPop("MAP2_NOTICE_AVOID"));
+    EXPECT_FALSE(map->GetCanShowPop("MAP2_THE_HOLES"));
+    EXPECT_FALSE(map->GetCanShowPop("MAP2_DONT_LET_THEM"));
+    // Lamp i comes on at i x 0.5 s; the view changes 1.5 s after the first.
+    struct Moment {
+        double at;
+        bool l1, l2, cam;
+    };
+    const Moment moments[] = {{0.45, false, false, false},
+                              {0.55, true, false, false},
+                              {1.05, true, true, false},
+                              {1.45, true, true, false},
+                              {1.55, true, true, true}};
+    double now = 0;
+    for (const Moment& m : moments) {
+        c->StepSeconds(m.at - now);
+        now = m.at;
+        EXPECT_TRUE(Active("Map/L0")) << m.at;
+        EXPECT_EQ(Active("Map/L1"), m.l1) << m.at;
+        EXPECT_EQ(Active("Map/L2"), m.l2) << m.at;
+        EXPECT_EQ(Active("Map/RoomCam"), m.cam) << m.at;
+    }
+    EXPECT_NEAR(DoorZ(0), 5 - 0.077f, 1e-4) << "door 0 closes along -z";
+    EXPECT_NEAR(DoorZ(1), 5 + 0.077f, 1e-4) << "door 1 along +z";
+    // 0.5 s blend, 5 s on the room, 0.5 s back, 2 s: the first leap.
+    c->StepSeconds(0.5 + 5 + 0.5 + 1.8 - 0.05);
+    EXPECT_FALSE(Active("Map/RoomCam"));
+    EXPECT_FALSE(boss->m_checkAtackFirst);
+    c->StepSeconds(0.3);
+    EXPECT_TRUE(boss->m_checkAtackFirst) << "the fight has begun";
+    EXPECT_TRUE(Active("Map/Circle"));
+}
+
+TEST_F(BossRoom, TwoOfThreeStatuesStartNothingTheThirdEndsTheFightOnceAndTheDoorsOpen) {
+    auto* piece = c->Get<engine::Rigidbody>("Map/S0/P0");
+    Hit("Map/S0");
+    EXPECT_FALSE(c->Get<Statue>("Map/S0")->GetBoxCollider()) << "broken";
+    EXPECT_FALSE(piece->isKinematic()) << "its pieces are loose";
+    c->StepSeconds(0.3);
+    EXPECT_GT(engine::math::Magnitude(piece->transform().position() - Vec3{10, 0.5f, 10}), 0.5f)
+        << "and fly apart";
+    Hit("Map/S0"); // a second hit on a broken statue
+    Hit("Map/S1");
+    EXPECT_FALSE(Active("Map/ElevatorLight")) << "two of three";
+    EXPECT_FALSE(boss->m_canAttackPlayer);
+
+    map->SetShowPop("MAP2_GRUMBOLT_JUMPING", true);
+    Hit("Map/S2");
+    EXPECT_TRUE(Active("Map/ElevatorLight"));
+    EXPECT_TRUE(boss->m_canAttackPlayer) << "the end sequence has begun";
+    EXPECT_FALSE(map->GetCanShowPop("MAP2_GRUMBOLT_JUMPING"));
+    EXPECT_TRUE(map->GetCanShowPop("MAP2_THE_HOLES"));
+    Hit("Map/S2");
+    size_t ends = 0;
+    for (const auto& line : engine::Log::Lines())
+        if (line.find("the last statue is broken") != std::string::npos) ++ends;
+    EXPECT_EQ(ends, 1u);
+
+    // The boss: 2 s, idle 1 s, turn 0.3 s, 5 m at 20 m/s; then the doors, over 2.5 s.
+    c->StepSeconds(3.4);
+    EXPECT_NEAR(DoorZ(0), 5, 1e-4) << "not before the boss is in the middle";
+    c->StepSeconds(0.4 + 2.5);
+    EXPECT_NEAR(DoorZ(0), 5 + 0.077f, 1e-4) << "even index: +z";
+    EXPECT_NEAR(DoorZ(1), 5 - 0.077f, 1e-4) << "odd index: -z";
+}
+
+} // namespace
+} // namespace game::testing
