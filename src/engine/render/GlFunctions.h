@@ -44,6 +44,7 @@ namespace engine::gl {
     X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)                                            \
     X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)                                                  \
     X(FrontFace, FRONTFACE)                                                                        \
+    X(GenerateMipmap, GENERATEMIPMAP)                                                              \
     X(GenBuffers, GENBUFFERS)                                                                      \
     X(GenFramebuffers, GENFRAMEBUFFERS)                                                            \
     X(GenRenderbuffers, GENRENDERBUFFERS)                                                          \
