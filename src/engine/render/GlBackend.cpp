@@ -791,6 +791,7 @@ struct GlBackend::Impl {
         // Bound even when unused: the shadow sampler must always read a depth texture.
         gl::ActiveTexture(GL_TEXTURE2);
         gl::BindTexture(GL_TEXTURE_2D, shadowMap);
+        gl::ActiveTexture(GL_TEXTURE0); // where every later pass binds its textures
         int lastSurface = -1;
         for (const MeshCmd& c : meshCmds) {
             if (c.outline) continue;
