@@ -98,6 +98,8 @@ void RenderSystem::Run(Phase phase, World& world) {
     }
 }
 
+bool RenderSystem::s_highQuality = true;
+
 const RenderFrame& RenderSystem::BuildFrame(World& world) {
     RenderFrame& f = m_frame;
     f.viewport = Input::screenSize();
@@ -171,6 +173,7 @@ void RenderSystem::BuildLights(RenderFrame& f) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool shadowGiven = false;
     for (const auto& [key, l] : order) {
         if (f.lights.size() == kMaxLights) break;
         FrameLight fl;
@@ -181,17 +184,20 @@ void RenderSystem::BuildLights(RenderFrame& f) {
         fl.range = l->range;
         const float half = 0.5f * l->spotAngle * math::kDeg2Rad;
         fl.cosOuter = std::cos(half);
-        fl.cosInner = std::cos(half * 0.8f);
+        fl.cosInner = std::cos(half * 0.55f); // a wide soft rim
+        // The nearest spot (the player's lamp) casts shadows, when they are on.
+        fl.castsShadow = s_highQuality && !shadowGiven && l->type == LightType::Spot;
+        shadowGiven = shadowGiven || fl.castsShadow;
         f.lights.push_back(fl);
     }
 }
 
 void RenderSystem::BuildMeshes(RenderFrame& f) {
     // Batches persist across frames (keeping their capacity); look them up by key.
-    std::map<std::tuple<int, uint32_t, std::string, bool>, size_t> index;
+    std::map<std::tuple<int, uint32_t, std::string, bool, uint8_t>, size_t> index;
     for (size_t i = 0; i < f.batches.size(); ++i) {
         const MeshBatch& b = f.batches[i];
-        index[{static_cast<int>(b.mesh), b.part, b.texture, b.transparent}] = i;
+        index[{static_cast<int>(b.mesh), b.part, b.texture, b.transparent, b.surface}] = i;
     }
     for (const MeshRenderer* r : m_renderers) {
         if (Gone(*r)) continue;
@@ -205,8 +211,10 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
         }
         for (uint32_t part = 0; part < mesh.subMeshes.size(); ++part) {
             const Material& m = r->MaterialForPart(part);
+            // Low quality draws plain surfaces (no detail texture, no shine).
+            const auto surface = s_highQuality ? static_cast<uint8_t>(m.surface) : uint8_t{0};
             const auto key = std::make_tuple(static_cast<int>(r->mesh), part, m.mainTexture.name,
-                                             m.transparent());
+                                             m.transparent(), surface);
             auto it = index.find(key);
             if (it == index.end()) {
                 MeshBatch b;
@@ -214,6 +222,7 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
                 b.part = part;
                 b.texture = m.mainTexture.name;
                 b.transparent = m.transparent();
+                b.surface = surface;
                 f.batches.push_back(std::move(b));
                 it = index.emplace(key, f.batches.size() - 1).first;
             }

@@ -340,6 +340,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
                                 {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
     std::string lastError;
     for (const Attempt& a : attempts) {
+        if (options.glesOnly && !a.gles) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

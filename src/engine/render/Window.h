@@ -72,6 +72,8 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false; // desktop-sized borderless fullscreen
     bool resizable = true;
+    // Asks for OpenGL ES 3.0 only, as a phone has it (the desktop tries GL 3.3 core first).
+    bool glesOnly = false;
     // When set, gives each frame's step instead of the real time the last turn took (a
     // replay plays its recorded steps); none ends the loop before that frame.
     std::function<std::optional<double>()> frameStep;
