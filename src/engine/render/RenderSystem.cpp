@@ -98,7 +98,6 @@ void RenderSystem::Run(Phase phase, World& world) {
     }
 }
 
-bool RenderSystem::s_highQuality = true;
 
 const RenderFrame& RenderSystem::BuildFrame(World& world) {
     RenderFrame& f = m_frame;
@@ -186,7 +185,7 @@ void RenderSystem::BuildLights(RenderFrame& f) {
         fl.cosOuter = std::cos(half);
         fl.cosInner = std::cos(half * 0.55f); // a wide soft rim
         // The nearest spot (the player's lamp) casts shadows, when they are on.
-        fl.castsShadow = s_highQuality && !shadowGiven && l->type == LightType::Spot;
+        fl.castsShadow = highQuality() && !shadowGiven && l->type == LightType::Spot;
         shadowGiven = shadowGiven || fl.castsShadow;
         f.lights.push_back(fl);
     }
@@ -212,7 +211,7 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
         for (uint32_t part = 0; part < mesh.subMeshes.size(); ++part) {
             const Material& m = r->MaterialForPart(part);
             // Low quality draws plain surfaces (no detail texture, no shine).
-            const auto surface = s_highQuality ? static_cast<uint8_t>(m.surface) : uint8_t{0};
+            const auto surface = highQuality() ? static_cast<uint8_t>(m.surface) : uint8_t{0};
             const auto key = std::make_tuple(static_cast<int>(r->mesh), part, m.mainTexture.name,
                                              m.transparent(), surface);
             auto it = index.find(key);

@@ -17,6 +17,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
 
@@ -68,10 +69,13 @@ public:
     // Extra screen-space content (the interface) appended after the 3D frame is built.
     using OverlayBuilder = std::function<void(World&, RenderFrame&)>;
     static void AddOverlayBuilder(OverlayBuilder builder);
-    // The graphics quality: high draws the player's lamp with a shadow map and surfaces
-    // with their detail and shine; low draws plain surfaces without shadows.
-    static void SetHighQuality(bool high) { s_highQuality = high; }
-    static bool highQuality() { return s_highQuality; }
+    // The graphics quality (QualitySettings, the one stored setting): high draws the
+    // player's lamp with a shadow map and surfaces with their detail and shine; low draws
+    // plain surfaces without shadows.
+    static void SetHighQuality(bool high) {
+        QualitySettings::SetQuality(high ? GraphicsQuality::High : GraphicsQuality::Low);
+    }
+    static bool highQuality() { return QualitySettings::quality() == GraphicsQuality::High; }
 
     // Membership, kept by the components' OnEnable / OnDisable.
     void Add(Camera* c) { Join(m_cameras, c); }
@@ -95,7 +99,6 @@ public:
     const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
 
 private:
-    static bool s_highQuality;
     template <class T> static void Join(std::vector<T*>& list, T* item) {
         if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
     }
