@@ -249,12 +249,12 @@ TEST_F(Recording, FilesThatAreNoRecordingOrBadLinesAreRefusedByLine) {
         {"", "not a recording (it is empty)", ""},
         {"frames 3\n", ":1: not a recording", ""},
         {"replay 9\n", ":1: a recording of another version", ""},
-        {"replay 1\nseed -4\n", ":2: '-4' is not a seed", ""},
-        {"replay 1\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
+        {"replay 2\nseed -4\n", ":2: '-4' is not a seed", ""},
+        {"replay 2\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
          ":3: no key named 'Nope'"},
-        {"replay 1\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
-        {"replay 1\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
-        {"replay 1\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
+        {"replay 2\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
+        {"replay 2\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
+        {"replay 2\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
     };
     for (const Case& k : cases) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << k.text;
