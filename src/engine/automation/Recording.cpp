@@ -317,18 +317,25 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, std::str
     }
     const size_t pathEnd = m_path.size();
 
-    uint64_t h = HashMix(kFnvBasis, path);
-    h = HashText(h, go.tag);
-    h = HashMix(h, static_cast<uint64_t>(go.layer));
-    h = HashMix(h, (go.activeSelf() ? 2 : 0) + (go.activeInHierarchy() ? 1 : 0));
+    // A hash per field, in the order WriteObject names them; the layout (the path, the
+    // components and their field counts) on its own.
+    m_fields.clear();
+    m_fields.push_back(HashMix(kFnvBasis, go.activeInHierarchy() ? 1 : 0));
+    m_fields.push_back(HashMix(kFnvBasis, go.activeSelf() ? 1 : 0));
+    m_fields.push_back(HashMix(kFnvBasis, static_cast<uint64_t>(go.layer)));
+    m_fields.push_back(HashText(kFnvBasis, go.tag));
+    uint64_t layout = path;
     m_owners.clear();
     m_ownerEnds.clear();
     for (const auto& c : go.components()) {
         const std::string& type = c->type().name;
         const uint64_t owner = Fnv(Fnv(path, ":"), type);
         const int n = Count(owner);
-        h = HashMix(HashMix(h, owner), static_cast<uint64_t>(n));
-        h = HashFields(c->type().fields, c.get(), h);
+        const std::vector<FieldInfo>& fields = c->type().fields;
+        layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
+        for (const FieldInfo& f : fields)
+            m_fields.push_back(f.hash ? f.hash(c.get(), kFnvBasis)
+                                      : std::hash<Json>{}(f.write(c.get(), LiveRefs())));
         if (lines) {
             m_owners.append(m_path, 0, pathEnd);
             m_owners += ':';
@@ -338,11 +345,17 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, std::str
             m_ownerEnds.push_back(m_owners.size());
         }
     }
+    uint64_t h = layout;
+    for (uint64_t f : m_fields)
+        h = HashMix(h, f);
     if (lines) {
         Known& known = m_known[path];
-        if (known.pass == 0 || known.hash != h) WriteObject(go, known, *lines);
+        const bool fresh = known.pass == 0 || known.layout != layout;
+        if (fresh || known.hash != h) WriteObject(go, known, fresh, *lines);
         known.hash = h;
+        known.layout = layout;
         known.pass = m_pass;
+        known.fields = m_fields;
     }
     for (const Transform* t : go.transform().children()) {
         m_path.resize(pathEnd);
@@ -351,36 +364,44 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, std::str
     return h;
 }
 
-void StateChecksum::WriteObject(const GameObject& go, Known& known, std::string& lines) {
+void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
+                                std::string& lines) {
+    // Fresh: every field, with its key; else the fields whose hash changed.
     std::vector<uint64_t> keys;
     std::string key;
-    auto add = [&](std::string_view owner, const std::string& field, const Json& value) {
+    size_t index = 0;
+    auto add = [&](std::string_view owner, const std::string& field, auto value) {
+        const size_t i = index++;
+        if (!fresh && known.fields[i] == m_fields[i]) return;
         key.assign(owner);
         key += field;
         lines += key;
         lines += '\t';
-        lines += value.dump();
+        lines += value().dump();
         lines += '\n';
-        keys.push_back(Fnv(kFnvBasis, key));
+        if (fresh) keys.push_back(Fnv(kFnvBasis, key));
     };
-    // In the dump's order (its objects' keys sorted), with its names.
-    Json top;
-    top["tag"] = go.tag;
-    top["layer"] = Layers::LayerToName(go.layer);
-    top["activeSelf"] = go.activeSelf();
-    top["activeInHierarchy"] = go.activeInHierarchy();
+    // With the dump's names, the object's own ones in its (sorted) order.
     const std::string owner = m_path + ":";
-    for (auto it = top.begin(); it != top.end(); ++it)
-        add(owner, it.key(), *it);
+    static const std::string kTop[] = {"activeInHierarchy", "activeSelf", "layer", "tag"};
+    add(owner, kTop[0], [&] { return Json(go.activeInHierarchy()); });
+    add(owner, kTop[1], [&] { return Json(go.activeSelf()); });
+    add(owner, kTop[2], [&] { return Json(Layers::LayerToName(go.layer)); });
+    add(owner, kTop[3], [&] { return Json(go.tag); });
     size_t from = 0;
     for (size_t i = 0; i < go.components().size(); ++i) {
         const Component& c = *go.components()[i];
-        const Json fields = WriteFields(c.type().fields, &c, LiveRefs());
         const std::string_view name(m_owners.data() + from, m_ownerEnds[i] - from);
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            if (it.key() != "type") add(name, it.key(), *it);
+        for (const FieldInfo& f : c.type().fields) {
+            if (f.name == "type") {
+                ++index; // the dump's "type" is the component's
+                continue;
+            }
+            add(name, f.name, [&] { return f.write(&c, LiveRefs()); });
+        }
         from = m_ownerEnds[i];
     }
+    if (!fresh) return;
     // The fields it had and has no more (a component that went).
     std::sort(keys.begin(), keys.end());
     std::sort(known.keys.begin(), known.keys.end());

@@ -27,8 +27,8 @@
 // Beside FILE the recorder writes FILE.fields: the value of every field at each checksum,
 // as the changes since the previous one ("@ <frame>" and then "<key>\t<value>" lines, or
 // "-\t#<hash of the key>" for a field that went), so that a replay that diverges can name the
-// field. An object is written whole (every field of it) at the checksums where its hash
-// changed, and not at the others; the scene, frame and time at every one. And, when the run ends, FILE.state.json: the end state in the --dump-state form. Both
+// field. Only the fields whose hash changed are written (every field of an object that
+// came or whose components changed); the scene, frame and time at every checksum. And, when the run ends, FILE.state.json: the end state in the --dump-state form. Both
 // files and FILE are written at the end of each whole frame (one write each), so a run killed while
 // recording leaves everything up to its last whole frame.
 //
@@ -103,8 +103,9 @@ std::string ChecksumText(uint64_t checksum);
 class StateChecksum {
 public:
     // Hashes the state. With `fieldLines`, appends the FILE.fields lines of this
-    // checksum: the scene, frame and time, every field of each object that came or whose
-    // hash changed since the last call, and "-" lines for the fields that went.
+    // checksum: the scene, frame and time, the fields whose hash changed since the last
+    // call (all of an object that came or whose components changed), and "-" lines for
+    // the fields that went.
     uint64_t Compute(const World& world, std::string* fieldLines = nullptr);
 
 private:
@@ -114,16 +115,19 @@ private:
     };
     struct Known {
         uint64_t hash = 0;
+        uint64_t layout = 0;
         uint64_t pass = 0;
-        std::vector<uint64_t> keys; // hashes of its keys' text, for the "-" lines
+        std::vector<uint64_t> fields; // a hash per field, at the last checksum
+        std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
     };
     uint64_t Walk(const GameObject& go, uint64_t parentHash, std::string* lines);
     int Count(uint64_t key); // how often a path or a component came in this pass
-    void WriteObject(const GameObject& go, Known& known, std::string& lines);
+    void WriteObject(const GameObject& go, Known& known, bool fresh, std::string& lines);
 
     std::string m_path;      // the path of the object being walked
     std::string m_owners;    // the component owners of the object being walked, one
     std::vector<size_t> m_ownerEnds; // after the other (where each ends)
+    std::vector<uint64_t> m_fields;  // the hash of each field of the object being walked
     std::vector<Seen> m_seen; // open addressing, power-of-two size
     size_t m_seenUsed = 0;
     std::unordered_map<uint64_t, Known> m_known; // by the hash of the object's path

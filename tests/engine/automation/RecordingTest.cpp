@@ -344,12 +344,13 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
     EXPECT_NE(first.find("A#2:Probe.m_count\t0\n"), std::string::npos) << first;
     EXPECT_NE(first.find("A:Probe#2.m_flag\tfalse\n"), std::string::npos) << first;
 
-    // One field of one object moves on: only that object is written again.
+    // One field of one object moves on: only that field is written again.
     c.world.roots().back()->GetComponent<Probe>()->m_count = 4;
     const uint64_t sum2 = step(second);
     EXPECT_NE(sum2, sum1);
     EXPECT_NE(second.find("A#2:Probe.m_count\t4\n"), std::string::npos) << second;
     EXPECT_EQ(second.find("A:"), std::string::npos) << second;
+    EXPECT_EQ(second.find("A#2:Probe.m_flag"), std::string::npos) << second;
     EXPECT_EQ(second.find("B/Deep"), std::string::npos) << second;
 
     // An object goes: its fields are named gone.
