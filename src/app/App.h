@@ -36,6 +36,10 @@ struct AppOptions {
 // process's exit code (the script's, or 2 when start-up fails).
 int RunApp(const AppOptions& options);
 
+// Stages every scene and prefab of the assets folder and prints each fault, one line
+// each (CheckScenes.cpp). Returns 1 when any was found, else 0.
+int CheckScenes();
+
 // Empty when `text` is a valid --ads value, else what is wrong with it.
 std::string CheckAdsOption(const std::string& text);
 

@@ -46,7 +46,11 @@ int main(int argc, char** argv) {
     cli.add_option("--monkey", o.monkeySeconds,
                    "headless random play for SECONDS of game time (soaks); with --seed N")
         ->check(CLI::PositiveNumber);
+    bool checkScenes = false;
+    cli.add_flag("--check-scenes", checkScenes,
+                 "check every scene and prefab of the assets; each fault one line, exit 1 if any");
     CLI11_PARSE(cli, argc, argv);
+    if (checkScenes) return app::CheckScenes();
     if (seedOption->count() > 0) o.seed = seed;
     return app::RunApp(o);
 }

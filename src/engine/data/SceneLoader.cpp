@@ -95,15 +95,23 @@ public:
                 const FieldInfo* field = type.FindField(it.key());
                 const std::string where =
                     Str(p.file, ": ", p.component->gameObject().path(), ": ", type.name, ".");
-                if (!field) return Status::Error(Str(where, it.key(), ": no such field"));
-                if (Status s = field->read(p.component, it.value(), *p.refs); !s)
-                    return Status::Error(Str(where, it.key(), ": ", s.error()));
+                Status s = field ? field->read(p.component, it.value(), *p.refs)
+                                 : Status::Error("no such field");
+                if (!s) {
+                    Status fault = Status::Error(Str(where, it.key(), ": ", s.error()));
+                    if (!m_faults) return fault;
+                    m_faults->push_back(fault.error());
+                }
             }
         }
         for (GameObject* root : m_roots)
             if (Status s = ValidateTree(*root, file); !s) return s;
         return {};
     }
+
+    // With a list, faults of field values and of Validate() are added to it and the build
+    // goes on (the checker's use); without one, the first fault ends the build.
+    void CollectFaults(std::vector<std::string>* faults) { m_faults = faults; }
 
     std::vector<GameObject*> TakeRoots() {
         m_committed = true;
@@ -124,9 +132,12 @@ private:
 
     Status ValidateTree(GameObject& go, const std::string& file) {
         for (const auto& c : go.components())
-            if (Status s = c->Validate(); !s)
-                return Status::Error(
+            if (Status s = c->Validate(); !s) {
+                Status fault = Status::Error(
                     Str(file, ": ", go.path(), ": ", c->type().name, ": ", s.error()));
+                if (!m_faults) return fault;
+                m_faults->push_back(fault.error());
+            }
         for (Transform* c : go.transform().children())
             if (Status s = ValidateTree(c->gameObject(), file); !s) return s;
         return {};
@@ -352,6 +363,7 @@ private:
     std::map<std::string, Json> m_prefabs;
     int m_level = 0; // objects being built, outermost first
     bool m_committed = false;
+    std::vector<std::string>* m_faults = nullptr;
 };
 
 JsonSceneSource* g_source = nullptr;
@@ -372,7 +384,20 @@ Result<StagedScene> SceneLoader::Stage(World& world, const Json& document, const
     // The builder checks kinds before it reads a value, so the JSON library has nothing
     // to throw; should it still, the file fails with one line instead of the game.
     try {
-        Result<StagedScene> staged = StageChecked(world, document, file, sceneName);
+        Result<StagedScene> staged = StageChecked(world, document, file, sceneName, nullptr);
+        if (!staged) return Clipped(staged.status());
+        return staged;
+    } catch (const std::exception& e) {
+        return Result<StagedScene>::Error(Str(file, ": ", ClipForMessage(e.what())));
+    }
+}
+
+Result<StagedScene> SceneLoader::StageCollecting(World& world, const Json& document,
+                                                 const std::string& file,
+                                                 const std::string& sceneName,
+                                                 std::vector<std::string>& faults) {
+    try {
+        Result<StagedScene> staged = StageChecked(world, document, file, sceneName, &faults);
         if (!staged) return Clipped(staged.status());
         return staged;
     } catch (const std::exception& e) {
@@ -382,7 +407,8 @@ Result<StagedScene> SceneLoader::Stage(World& world, const Json& document, const
 
 Result<StagedScene> SceneLoader::StageChecked(World& world, const Json& document,
                                               const std::string& file,
-                                              const std::string& sceneName) {
+                                              const std::string& sceneName,
+                                              std::vector<std::string>* faults) {
     if (!document.is_object())
         return Result<StagedScene>::Error(Str(file, ": expected {\"objects\": [...]}"));
     for (auto it = document.begin(); it != document.end(); ++it)
@@ -397,6 +423,7 @@ Result<StagedScene> SceneLoader::StageChecked(World& world, const Json& document
         scene.settings = *it;
     }
     Builder builder(world, AssetsForPrefabs());
+    builder.CollectFaults(faults);
     static const Json kNoObjects = Json::array();
     const auto objects = document.find("objects");
     if (Status s = builder.BuildRoots(objects != document.end() ? *objects : kNoObjects, file); !s)

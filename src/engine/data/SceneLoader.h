@@ -29,6 +29,7 @@
 //   scene and prefab names are plain names: no '/', '\\' or '..' (IsPlainAssetName).
 // An error line quotes at most kQuoteLimit (200) characters of an offending value.
 #include <map>
+#include <vector>
 #include <string>
 
 #include "engine/core/SceneManager.h"
@@ -53,9 +54,18 @@ public:
                                                  const Vec3& position, const Quat& rotation,
                                                  Transform* parent = nullptr);
 
+    // As Stage, but a fault of a field's value (a reference that names nothing...) or of a
+    // component's Validate() is added to `faults` and the staging goes on; only a fault of
+    // the file's structure fails it. The caller discards the staged roots.
+    static Result<StagedScene> StageCollecting(World& world, const Json& document,
+                                               const std::string& file,
+                                               const std::string& sceneName,
+                                               std::vector<std::string>& faults);
+
 private:
     static Result<StagedScene> StageChecked(World& world, const Json& document,
-                                            const std::string& file, const std::string& sceneName);
+                                            const std::string& file, const std::string& sceneName,
+                                            std::vector<std::string>* faults);
 };
 
 // Scenes by name from assets/scenes/<Name>.json, prefabs from assets/prefabs/; scenes
