@@ -17,6 +17,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/PreferenceStore.h"
@@ -286,7 +287,7 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
                       Json(clock.time).dump(), "\n");
     for (const GameObject* root : world.roots()) {
         m_path.clear();
-        h = HashMix(h, Walk(*root, kFnvBasis, lines));
+        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, lines));
     }
     if (lines)
         for (auto it = m_known.begin(); it != m_known.end();) {
@@ -301,7 +302,28 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     return h;
 }
 
-uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, std::string* lines) {
+namespace {
+
+template <class V> uint64_t HashOf(const V& v) {
+    return FieldCodec<V>::Hash(v, kFnvBasis);
+}
+
+// The transform's fields from its local values, without working out the world ones: those
+// hash as the pose of the whole chain of parents (the same locals up the chain give the
+// same world values), so a child's world fields count as changed when a parent moved.
+uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, uint64_t pose) {
+    if (f.name == "localPosition") return HashOf(t.localPosition());
+    if (f.name == "localRotation" || f.name == "localEulerAngles") return HashOf(t.localRotation());
+    if (f.name == "localScale") return HashOf(t.localScale());
+    if (f.name == "position" || f.name == "eulerAngles" || f.name == "forward")
+        return HashText(pose, f.name);
+    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, LiveRefs()));
+}
+
+} // namespace
+
+uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
+                             std::string* lines) {
     // The path as FlattenState names it: "<parent>/<name>", "#2", "#3"... where repeated.
     uint64_t path = parentHash;
     if (!m_path.empty()) {
@@ -325,6 +347,11 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, std::str
     m_fields.push_back(HashMix(kFnvBasis, static_cast<uint64_t>(go.layer)));
     m_fields.push_back(HashText(kFnvBasis, go.tag));
     uint64_t layout = path;
+    const Transform& transform = go.transform();
+    const uint64_t pose =
+        HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
+                        HashOf(transform.localRotation())),
+                HashOf(transform.localScale()));
     m_owners.clear();
     m_ownerEnds.clear();
     for (const auto& c : go.components()) {
@@ -333,9 +360,13 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, std::str
         const int n = Count(owner);
         const std::vector<FieldInfo>& fields = c->type().fields;
         layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
-        for (const FieldInfo& f : fields)
-            m_fields.push_back(f.hash ? f.hash(c.get(), kFnvBasis)
-                                      : std::hash<Json>{}(f.write(c.get(), LiveRefs())));
+        if (c.get() == &transform)
+            for (const FieldInfo& f : fields)
+                m_fields.push_back(TransformFieldHash(transform, f, pose));
+        else
+            for (const FieldInfo& f : fields)
+                m_fields.push_back(f.hash ? f.hash(c.get(), kFnvBasis)
+                                          : std::hash<Json>{}(f.write(c.get(), LiveRefs())));
         if (lines) {
             m_owners.append(m_path, 0, pathEnd);
             m_owners += ':';
@@ -359,7 +390,7 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, std::str
     }
     for (const Transform* t : go.transform().children()) {
         m_path.resize(pathEnd);
-        h = HashMix(h, Walk(t->gameObject(), path, lines));
+        h = HashMix(h, Walk(t->gameObject(), path, pose, lines));
     }
     return h;
 }

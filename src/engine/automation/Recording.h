@@ -120,7 +120,8 @@ private:
         std::vector<uint64_t> fields; // a hash per field, at the last checksum
         std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
     };
-    uint64_t Walk(const GameObject& go, uint64_t parentHash, std::string* lines);
+    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
+                  std::string* lines);
     int Count(uint64_t key); // how often a path or a component came in this pass
     void WriteObject(const GameObject& go, Known& known, bool fresh, std::string& lines);
 

@@ -353,6 +353,13 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
     EXPECT_EQ(second.find("A#2:Probe.m_flag"), std::string::npos) << second;
     EXPECT_EQ(second.find("B/Deep"), std::string::npos) << second;
 
+    // A parent moves: its children's world fields are written again, their own are not.
+    std::string moved;
+    c.Find("A")->transform().SetLocalPosition(Vec3(0, 3, 0));
+    step(moved);
+    EXPECT_NE(moved.find("A/Kin:Transform.position\t[0.0,3.0,0.0]\n"), std::string::npos) << moved;
+    EXPECT_EQ(moved.find("A/Kin:Transform.localPosition"), std::string::npos) << moved;
+
     // An object goes: its fields are named gone.
     c.world.Destroy(c.Find("A/Kid"));
     c.world.Frame(1.0 / 60);
