@@ -215,6 +215,7 @@ int RunApp(const AppOptions& commandLine) {
     Application::SetPersistentDataPath(folder.value());
     OpenLogFile(folder.value());
     Log::Info(Str("data folder ", folder.value()));
+    Log::Info(Str("assets ", DefaultAssetsDir()));
 
     if (!options.deviceLanguage.empty()) {
         std::optional<SystemLanguage> language = SystemLanguageFromName(options.deviceLanguage);

@@ -18,6 +18,7 @@ struct AppOptions {
     bool headless = false;
     bool console = false;
     bool fullscreen = false;
+    std::string windowSize; // "WIDTHxHEIGHT", checked by the command line; empty: 1280x720
     std::string script;
     std::string dataDir;
     std::string dumpState;

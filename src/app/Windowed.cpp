@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -46,6 +47,10 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
 #endif
     WindowOptions window;
     window.fullscreen = options.fullscreen;
+    if (int w = 0, h = 0; std::sscanf(options.windowSize.c_str(), "%dx%d", &w, &h) == 2) {
+        window.width = w;
+        window.height = h;
+    }
     return RunWindowed(world, window, [runner] {
 #ifdef LOWLIGHT_WINDOW_APP_STATE
         // Losing the window's focus is leaving the app; regaining it, coming back.

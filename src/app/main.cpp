@@ -1,9 +1,36 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "App.h"
 
+namespace {
+
+// An installed game (bin/lowlight beside share/lowlight/) reads its assets and voices from
+// its own tree, wherever that was installed; a build-tree binary has no such folders and
+// keeps the source tree's. LOWLIGHT_ASSETS and LOWLIGHT_VOICES, when set, win.
+void UseInstalledData() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    const fs::path share = exe.parent_path().parent_path() / "share" / "lowlight";
+    for (const auto& [variable, folder] :
+         {std::pair{"LOWLIGHT_ASSETS", "assets"}, std::pair{"LOWLIGHT_VOICES", "voices"}}) {
+        const char* set = std::getenv(variable);
+        if ((set && *set) || !fs::is_directory(share / folder, ec)) continue;
+        setenv(variable, (share / folder).c_str(), 1);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    UseInstalledData();
     app::AppOptions o;
     CLI::App cli{"Lowlight: a first-person horror and puzzle game.\n"
                  "Windowed when a display is present; --headless runs fixed 1/60 s frames, driven "
@@ -27,6 +54,17 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator([](const std::string& text) { return app::CheckAdsOption(text); },
                                "ADS"));
     cli.add_flag("--fullscreen", o.fullscreen, "open the window fullscreen");
+    cli.add_option("--window-size", o.windowSize, "the window's size in points, WIDTHxHEIGHT")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                int w = 0, h = 0;
+                char x = 0, rest = 0;
+                if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
+                    w < 160 || h < 160 || w > 16384 || h > 16384)
+                    return std::string("expected WIDTHxHEIGHT, each 160 to 16384");
+                return std::string();
+            },
+            "WxH"));
     cli.add_option("--scene", o.scene, "the first scene (default Loading, else Demo)");
     cli.add_option("--frames", o.frames, "frames a headless run without script or console lasts")
         ->check(CLI::NonNegativeNumber);

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames) {
+void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck) {
     const AudioClip& clip = *v.clip;
     const double n = static_cast<double>(clip.frames());
     if (n <= 0) {
@@ -15,8 +15,11 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames) {
         return;
     }
     const double step = static_cast<double>(clip.sampleRate) / outputRate * std::max(0.0f, v.pitch);
-    const float pan = std::clamp(v.pan, -1.0f, 1.0f);
-    const float gain = v.mute ? 0.0f : std::clamp(v.volume, 0.0f, 1.0f);
+    const float pan = std::clamp(v.pan + v.spatialPan, -1.0f, 1.0f);
+    const float level = v.group == AudioGroup::Speech ? 1.0f : std::clamp(duck, 0.0f, 1.0f);
+    const float gain = v.mute ? 0.0f
+                              : std::clamp(v.volume, 0.0f, 1.0f) *
+                                    std::clamp(v.spatialGain, 0.0f, 1.0f) * level;
     const float left = gain * (1 - std::max(pan, 0.0f));
     const float right = gain * (1 + std::min(pan, 0.0f));
     const float* s = clip.samples.data();
@@ -53,10 +56,48 @@ float SoftLimit(float x) {
 
 } // namespace
 
+SpatialMix Spatialize(const Vec3& listener, const Vec3& listenerRight, const Vec3& source,
+                      float minDistance, float maxDistance) {
+    SpatialMix m;
+    const Vec3 d = source - listener;
+    const float dist = glm::length(d);
+    const float lo = std::max(minDistance, 1e-3f);
+    const float hi = std::max(maxDistance, lo);
+    if (dist >= hi) {
+        m.gain = 0;
+    } else {
+        m.gain = dist <= lo ? 1.0f : lo / dist;
+        const float fadeFrom = hi - 0.25f * (hi - lo);
+        if (dist > fadeFrom) m.gain *= (hi - dist) / (hi - fadeFrom);
+    }
+    const float rightLen = glm::length(listenerRight);
+    if (dist > 1e-4f && rightLen > 1e-6f)
+        m.pan = std::clamp(glm::dot(d / dist, listenerRight / rightLen), -1.0f, 1.0f);
+    return m;
+}
+
+float Ducker::Step(bool speaking, float seconds) {
+    const float dt = std::max(seconds, 0.0f);
+    if (speaking)
+        m_gain = std::max(kLevel, m_gain - dt * (1 - kLevel) / kAttack);
+    else
+        m_gain = std::min(1.0f, m_gain + dt * (1 - kLevel) / kRelease);
+    return m_gain;
+}
+
+bool SpeechPlaying(const std::vector<AudioVoice*>& voices) {
+    for (const AudioVoice* v : voices)
+        if (v && v->clip && v->state == VoiceState::Playing && !v->mute &&
+            v->group == AudioGroup::Speech && v->volume > 0)
+            return true;
+    return false;
+}
+
 void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float masterVolume,
-               float* out, size_t frames) {
+               float* out, size_t frames, float duck) {
     for (AudioVoice* v : voices)
-        if (v && v->clip && v->state == VoiceState::Playing) MixOne(*v, outputRate, out, frames);
+        if (v && v->clip && v->state == VoiceState::Playing)
+            MixOne(*v, outputRate, out, frames, duck);
     const float master = std::clamp(masterVolume, 0.0f, 1.0f);
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = SoftLimit(out[i] * master);

@@ -6,14 +6,49 @@
 // Muted voices advance exactly as audible ones and add nothing.
 //
 // Pure and single-threaded: the AudioSystem calls it once a frame on the main thread.
+#include <array>
 #include <cstddef>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 
 enum class VoiceState { Stopped, Playing, Paused };
+
+// What a sound is, for the mix: speech ducks every other group while it plays.
+enum class AudioGroup : uint8_t { Effects, Ambience, Music, Speech };
+template <> struct EnumNames<AudioGroup> {
+    static constexpr std::array kNames{"Effects", "Ambience", "Music", "Speech"};
+};
+
+// How loud and where a sound placed in the world is for a listener: full volume up to
+// `minDistance`, then falling as minDistance / distance, and fading linearly to silence
+// over the last quarter of the way to `maxDistance`. Pan -1 (left) .. 1 (right) is the
+// sine of the angle between the listener's forward and the source, read off its right
+// axis; a source on the listener pans to the middle.
+struct SpatialMix {
+    float gain = 1;
+    float pan = 0;
+};
+SpatialMix Spatialize(const Vec3& listener, const Vec3& listenerRight, const Vec3& source,
+                      float minDistance, float maxDistance);
+
+// The ducking of everything but speech: the gain falls to kLevel within kAttack seconds
+// while speech plays and comes back to 1 within kRelease seconds after it ends.
+class Ducker {
+public:
+    static constexpr float kLevel = 0.3f;
+    static constexpr float kAttack = 0.1f;
+    static constexpr float kRelease = 0.6f;
+    float Step(bool speaking, float seconds);
+    float gain() const { return m_gain; }
+
+private:
+    float m_gain = 1;
+};
 
 struct AudioVoice {
     AudioClipPtr clip;
@@ -24,12 +59,18 @@ struct AudioVoice {
     float pan = 0;       // -1 left .. 1 right
     bool loop = false;
     bool mute = false;
+    AudioGroup group = AudioGroup::Effects;
+    // Set each frame from the source's place in the world (1 and 0 for a 2D sound).
+    float spatialGain = 1;
+    float spatialPan = 0;
 };
 
 // Adds `frames` frames of every playing voice to `out` (2 x frames floats, which the
 // caller clears), advancing them. Then applies the master volume and a soft limit that
-// leaves levels below 0.9 untouched.
+// leaves levels below 0.9 untouched. Voices other than speech are scaled by `duck`.
 void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float masterVolume,
-               float* out, size_t frames);
+               float* out, size_t frames, float duck = 1);
+// Whether a voice of the speech group is playing and audible.
+bool SpeechPlaying(const std::vector<AudioVoice*>& voices);
 
 } // namespace engine

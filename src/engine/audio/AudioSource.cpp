@@ -77,6 +77,15 @@ void AudioSource::SetPlayingState(bool playing) {
         Stop();
 }
 
+void AudioListener::OnEnable() {
+    gameObject().world().GetSystem<AudioSystem>().SetListener(this);
+}
+
+void AudioListener::OnDisable() {
+    if (AudioSystem* audio = gameObject().world().TryGetSystem<AudioSystem>())
+        if (audio->listener() == this) audio->SetListener(nullptr);
+}
+
 void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Property("clip", &AudioSource::clip, &AudioSource::SetClip);
     r.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
@@ -87,6 +96,10 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Property("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake);
     r.Property("isPlaying", &AudioSource::isPlaying, &AudioSource::SetPlayingState);
     r.Property("time", &AudioSource::time, &AudioSource::SetTime);
+    r.Field("spatialBlend", &AudioSource::spatialBlend);
+    r.Field("minDistance", &AudioSource::minDistance);
+    r.Field("maxDistance", &AudioSource::maxDistance);
+    r.Property("group", &AudioSource::group, &AudioSource::SetGroup);
     r.Op("Play", &AudioSource::Play);
     r.Op("Stop", &AudioSource::Stop);
     r.Op("Pause", &AudioSource::Pause);

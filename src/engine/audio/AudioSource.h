@@ -15,6 +15,11 @@
 // - playOnAwake: plays each time the source becomes enabled and active.
 // - Disabling the source or deactivating its object stops it.
 // - Changing the clip stops the source.
+// - spatialBlend 0 plays the sound as it is (2D); 1 places it at the object for the
+//   scene's AudioListener (see Spatialize: distance attenuation between minDistance and
+//   maxDistance, stereo pan from the listener's right); in between blends the two.
+//   Without an enabled listener every sound plays 2D.
+// - group: speech ducks all other groups while it plays (Ducker).
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Behaviour.h"
@@ -37,6 +42,12 @@ public:
     void SetMute(bool v) { m_voice.mute = v; }
     bool playOnAwake() const { return m_playOnAwake; }
     void SetPlayOnAwake(bool v) { m_playOnAwake = v; }
+
+    float spatialBlend = 0;
+    float minDistance = 1;
+    float maxDistance = 25;
+    AudioGroup group() const { return m_voice.group; }
+    void SetGroup(AudioGroup g) { m_voice.group = g; }
 
     bool isPlaying() const { return m_voice.state == VoiceState::Playing; }
     bool isPaused() const { return m_voice.state == VoiceState::Paused; }
@@ -64,6 +75,14 @@ private:
 
     AudioVoice m_voice;
     bool m_playOnAwake = true;
+};
+
+// Where the scene hears from (put it on the main camera). The last one enabled is used.
+class AudioListener final : public Behaviour {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(Reflector<AudioListener>&) {}
 };
 
 } // namespace engine

@@ -30,6 +30,33 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     m_backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
 }
 
+void AudioSystem::SetListener(AudioListener* listener) {
+    m_listener = listener ? Ref<AudioListener>(listener) : Ref<AudioListener>();
+}
+
+AudioListener* AudioSystem::listener() const {
+    return m_listener.Get();
+}
+
+void AudioSystem::PlaceVoices() {
+    const AudioListener* ear = m_listener.Get();
+    const bool hears = ear && ear->isActiveAndEnabled();
+    for (const Ref<AudioSource>& ref : m_sources) {
+        AudioSource& s = *ref.Get();
+        AudioVoice& v = s.voice();
+        const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
+        if (!hears || blend <= 0) {
+            v.spatialGain = 1;
+            v.spatialPan = 0;
+            continue;
+        }
+        const SpatialMix m = Spatialize(ear->transform().position(), ear->transform().right(),
+                                        s.transform().position(), s.minDistance, s.maxDistance);
+        v.spatialGain = 1 + (m.gain - 1) * blend;
+        v.spatialPan = m.pan * blend;
+    }
+}
+
 void AudioSystem::SetMasterVolume(float v) {
     m_masterVolume = std::clamp(v, 0.0f, 1.0f);
 }
@@ -53,7 +80,9 @@ void AudioSystem::Advance(double seconds) {
     std::erase_if(m_sources, [](const Ref<AudioSource>& s) { return !s; });
     for (const Ref<AudioSource>& s : m_sources)
         m_voices.push_back(&s.Get()->voice());
-    MixVoices(m_voices, kSampleRate, m_masterVolume, m_buffer.data(), frames);
+    PlaceVoices();
+    const float duck = m_ducker.Step(SpeechPlaying(m_voices), static_cast<float>(seconds));
+    MixVoices(m_voices, kSampleRate, m_masterVolume, m_buffer.data(), frames, duck);
     m_backend->Submit(m_buffer.data(), frames);
 }
 

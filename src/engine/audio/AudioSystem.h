@@ -13,6 +13,7 @@
 namespace engine {
 
 class AudioSource;
+class AudioListener;
 
 class AudioSystem final : public System {
 public:
@@ -32,6 +33,12 @@ public:
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *m_backend; }
 
+    // Where spatial sources are heard from; none: every source plays 2D.
+    void SetListener(AudioListener* listener);
+    AudioListener* listener() const;
+    // The gain of the groups under speech this frame.
+    float duckGain() const { return m_ducker.gain(); }
+
     float masterVolume() const { return m_masterVolume; }
     void SetMasterVolume(float v);
 
@@ -40,7 +47,11 @@ public:
     void Advance(double seconds);
 
 private:
+    void PlaceVoices();
+
     std::vector<Ref<AudioSource>> m_sources;
+    Ref<AudioListener> m_listener;
+    Ducker m_ducker;
     std::unique_ptr<AudioBackend> m_backend;
     std::vector<float> m_buffer;
     std::vector<AudioVoice*> m_voices;

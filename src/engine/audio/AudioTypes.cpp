@@ -5,5 +5,6 @@
 namespace engine {
 void RegisterAudioTypes() {
     TypeRegistry::Add<AudioSource>("AudioSource");
+    TypeRegistry::Add<AudioListener>("AudioListener");
 }
 } // namespace engine

@@ -14,8 +14,10 @@
 #include <sstream>
 
 #include "engine/automation/Automation.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/PreferenceStore.h"
@@ -59,6 +61,16 @@ std::string InputLine(const InputFeedEvent& e) {
         return Str("input screen ", Num(e.position.x), " ", Num(e.position.y));
     case K::ReleaseAll:
         return "input release";
+    case K::MouseDelta:
+        return Str("input look ", Num(e.position.x), " ", Num(e.position.y));
+    case K::PadConnected:
+        return Str("input pad ", e.held ? "on" : "off");
+    case K::PadButton:
+        return Str("input pad button ", e.index, e.held ? " down" : " up");
+    case K::PadAxis:
+        return Str("input pad axis ", e.index, " ", Num(e.position.x));
+    case K::Device:
+        return Str("input device ", e.index);
     }
     return "input release";
 }
@@ -75,7 +87,7 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-uint64_t Fnv(uint64_t h, const std::string& text) {
+uint64_t Fnv(uint64_t h, std::string_view text) {
     for (unsigned char ch : text) {
         h ^= ch;
         h *= 1099511628211ull;
@@ -107,7 +119,8 @@ Result<InputFeedEvent> ParseInput(const std::vector<ScriptWord>& a) {
     using R = Result<InputFeedEvent>;
     const char* usage = "usage: input key <Name> down|up|press | mouse <x> <y> | button <b> "
                         "down|up | finger down|move <id> <x> <y> | finger up <id> | screen <w> "
-                        "<h> | release";
+                        "<h> | release | look <dx> <dy> | pad on|off | pad button <b> down|up "
+                        "| pad axis <a> <v> | device <d>";
     InputFeedEvent e;
     if (a.empty()) return R::Error(usage);
     const std::string& what = a[0].text;
@@ -166,6 +179,42 @@ Result<InputFeedEvent> ParseInput(const std::vector<ScriptWord>& a) {
     }
     if (what == "release" && a.size() == 1) {
         e.kind = K::ReleaseAll;
+        return e;
+    }
+    if (what == "look" && a.size() == 3) {
+        e.kind = K::MouseDelta;
+        if (Status s = xy(1, e.position); !s) return s;
+        return e;
+    }
+    if (what == "pad" && a.size() == 2 && (a[1].text == "on" || a[1].text == "off")) {
+        e.kind = K::PadConnected;
+        e.held = a[1].text == "on";
+        return e;
+    }
+    if (what == "pad" && a.size() == 4 && a[1].text == "button" &&
+        (a[3].text == "down" || a[3].text == "up")) {
+        Result<int> b = WholeNumber(a[2].text);
+        if (!b) return b.status();
+        e.kind = K::PadButton;
+        e.index = b.value();
+        e.held = a[3].text == "down";
+        return e;
+    }
+    if (what == "pad" && a.size() == 4 && a[1].text == "axis") {
+        Result<int> i = WholeNumber(a[2].text);
+        Result<double> v = Number(a[3].text);
+        if (!i) return i.status();
+        if (!v) return v.status();
+        e.kind = K::PadAxis;
+        e.index = i.value();
+        e.position = Vec2(static_cast<float>(v.value()), 0);
+        return e;
+    }
+    if (what == "device" && a.size() == 2) {
+        Result<int> d = WholeNumber(a[1].text);
+        if (!d) return d.status();
+        e.kind = K::Device;
+        e.index = d.value();
         return e;
     }
     return R::Error(usage);
@@ -250,11 +299,196 @@ void HashedState::Walk(const Json& object, const std::string& parent) {
             Walk(child, path);
 }
 
-uint64_t HashedState::checksum() const {
-    uint64_t h = kFnvBasis;
-    for (const Entry& e : m_entries)
-        h = ((h ^ e.key) * 1099511628211ull ^ e.value) * 1099511628211ull;
+int StateChecksum::Count(uint64_t key) {
+    if (key == 0) key = 1; // 0 marks a free slot
+    auto slot = [this](uint64_t k) -> Seen& {
+        const size_t mask = m_seen.size() - 1;
+        for (size_t i = (k ^ (k >> 31)) & mask;; i = (i + 1) & mask)
+            if (m_seen[i].key == k || m_seen[i].key == 0) return m_seen[i];
+    };
+    if ((m_seenUsed + 1) * 2 > m_seen.size()) {
+        std::vector<Seen> old = std::exchange(m_seen, {});
+        m_seen.resize(std::max<size_t>(1024, old.size() * 2));
+        for (const Seen& s : old)
+            if (s.key) slot(s.key) = s;
+    }
+    Seen& s = slot(key);
+    if (s.key == 0) {
+        s.key = key;
+        ++m_seenUsed;
+    }
+    return ++s.count;
+}
+
+uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
+    ++m_pass;
+    std::fill(m_seen.begin(), m_seen.end(), Seen{});
+    m_seenUsed = 0;
+    const Clock& clock = world.clock();
+    const std::string& scene = world.activeScene().name;
+    uint64_t h = HashText(kFnvBasis, scene);
+    h = HashMix(h, clock.frameCount);
+    h = HashNumber(h, clock.time);
+    if (lines)
+        *lines += Str("scene\t", Json(scene).dump(), "\nframe\t", clock.frameCount, "\ntime\t",
+                      Json(clock.time).dump(), "\n");
+    for (const GameObject* root : world.roots()) {
+        m_path.clear();
+        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, lines));
+    }
+    if (lines)
+        for (auto it = m_known.begin(); it != m_known.end();) {
+            if (it->second.pass == m_pass) {
+                ++it;
+                continue;
+            }
+            for (uint64_t key : it->second.keys)
+                *lines += Str("-\t#", ChecksumText(key), "\n");
+            it = m_known.erase(it);
+        }
     return h;
+}
+
+namespace {
+
+template <class V> uint64_t HashOf(const V& v) {
+    return FieldCodec<V>::Hash(v, kFnvBasis);
+}
+
+// The transform's fields from its local values, without working out the world ones: those
+// hash as the pose of the whole chain of parents (the same locals up the chain give the
+// same world values), so a child's world fields count as changed when a parent moved.
+uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, uint64_t pose) {
+    if (f.name == "localPosition") return HashOf(t.localPosition());
+    if (f.name == "localRotation" || f.name == "localEulerAngles") return HashOf(t.localRotation());
+    if (f.name == "localScale") return HashOf(t.localScale());
+    if (f.name == "position" || f.name == "eulerAngles" || f.name == "forward")
+        return HashText(pose, f.name);
+    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, LiveRefs()));
+}
+
+} // namespace
+
+uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
+                             std::string* lines) {
+    // The path as FlattenState names it: "<parent>/<name>", "#2", "#3"... where repeated.
+    uint64_t path = parentHash;
+    if (!m_path.empty()) {
+        m_path += '/';
+        path = Fnv(path, "/");
+    }
+    m_path += go.name;
+    path = Fnv(path, go.name);
+    if (const int n = Count(path); n > 1) {
+        const std::string suffix = Str("#", n);
+        m_path += suffix;
+        path = Fnv(path, suffix);
+    }
+    const size_t pathEnd = m_path.size();
+
+    // A hash per field, in the order WriteObject names them; the layout (the path, the
+    // components and their field counts) on its own.
+    m_fields.clear();
+    m_fields.push_back(HashMix(kFnvBasis, go.activeInHierarchy() ? 1 : 0));
+    m_fields.push_back(HashMix(kFnvBasis, go.activeSelf() ? 1 : 0));
+    m_fields.push_back(HashMix(kFnvBasis, static_cast<uint64_t>(go.layer)));
+    m_fields.push_back(HashText(kFnvBasis, go.tag));
+    uint64_t layout = path;
+    const Transform& transform = go.transform();
+    const uint64_t pose =
+        HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
+                        HashOf(transform.localRotation())),
+                HashOf(transform.localScale()));
+    m_owners.clear();
+    m_ownerEnds.clear();
+    for (const auto& c : go.components()) {
+        const std::string& type = c->type().name;
+        const uint64_t owner = Fnv(Fnv(path, ":"), type);
+        const int n = Count(owner);
+        const std::vector<FieldInfo>& fields = c->type().fields;
+        layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
+        if (c.get() == &transform)
+            for (const FieldInfo& f : fields)
+                m_fields.push_back(TransformFieldHash(transform, f, pose));
+        else
+            for (const FieldInfo& f : fields)
+                m_fields.push_back(f.hash ? f.hash(c.get(), kFnvBasis)
+                                          : std::hash<Json>{}(f.write(c.get(), LiveRefs())));
+        if (lines) {
+            m_owners.append(m_path, 0, pathEnd);
+            m_owners += ':';
+            m_owners += type;
+            if (n > 1) m_owners += Str("#", n);
+            m_owners += '.';
+            m_ownerEnds.push_back(m_owners.size());
+        }
+    }
+    uint64_t h = layout;
+    for (uint64_t f : m_fields)
+        h = HashMix(h, f);
+    if (lines) {
+        Known& known = m_known[path];
+        const bool fresh = known.pass == 0 || known.layout != layout;
+        if (fresh || known.hash != h) WriteObject(go, known, fresh, *lines);
+        known.hash = h;
+        known.layout = layout;
+        known.pass = m_pass;
+        known.fields = m_fields;
+    }
+    for (const Transform* t : go.transform().children()) {
+        m_path.resize(pathEnd);
+        h = HashMix(h, Walk(t->gameObject(), path, pose, lines));
+    }
+    return h;
+}
+
+void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
+                                std::string& lines) {
+    // Fresh: every field, with its key; else the fields whose hash changed.
+    std::vector<uint64_t> keys;
+    std::string key;
+    size_t index = 0;
+    auto add = [&](std::string_view owner, const std::string& field, auto value) {
+        const size_t i = index++;
+        if (!fresh && known.fields[i] == m_fields[i]) return;
+        key.assign(owner);
+        key += field;
+        lines += key;
+        lines += '\t';
+        lines += value().dump();
+        lines += '\n';
+        if (fresh) keys.push_back(Fnv(kFnvBasis, key));
+    };
+    // With the dump's names, the object's own ones in its (sorted) order.
+    const std::string owner = m_path + ":";
+    static const std::string kTop[] = {"activeInHierarchy", "activeSelf", "layer", "tag"};
+    add(owner, kTop[0], [&] { return Json(go.activeInHierarchy()); });
+    add(owner, kTop[1], [&] { return Json(go.activeSelf()); });
+    add(owner, kTop[2], [&] { return Json(Layers::LayerToName(go.layer)); });
+    add(owner, kTop[3], [&] { return Json(go.tag); });
+    size_t from = 0;
+    for (size_t i = 0; i < go.components().size(); ++i) {
+        const Component& c = *go.components()[i];
+        const std::string_view name(m_owners.data() + from, m_ownerEnds[i] - from);
+        for (const FieldInfo& f : c.type().fields) {
+            if (f.name == "type") {
+                ++index; // the dump's "type" is the component's
+                continue;
+            }
+            add(name, f.name, [&] { return f.write(&c, LiveRefs()); });
+        }
+        from = m_ownerEnds[i];
+    }
+    if (!fresh) return;
+    // The fields it had and has no more (a component that went).
+    std::sort(keys.begin(), keys.end());
+    std::sort(known.keys.begin(), known.keys.end());
+    std::vector<uint64_t> gone;
+    std::set_difference(known.keys.begin(), known.keys.end(), keys.begin(), keys.end(),
+                        std::back_inserter(gone));
+    for (uint64_t k : gone)
+        lines += Str("-\t#", ChecksumText(k), "\n");
+    known.keys = std::move(keys);
 }
 
 std::vector<StateEntry> FlattenState(const Json& dump) {
@@ -392,41 +626,10 @@ void Recorder::EndFrame(World& world) {
 }
 
 void Recorder::Checkpoint(const World& world, std::string& fieldLines) {
-    const HashedState state(DumpState(world));
     const uint64_t frame = world.clock().frameCount;
     fieldLines = Str("@ ", frame, "\n");
-    auto changed = [&](const HashedState::Entry& e) {
-        fieldLines += state.KeyText(e);
-        fieldLines += '\t';
-        fieldLines += state.ValueText(e);
-        fieldLines += '\n';
-    };
-    const std::vector<HashedState::Entry>& now = state.entries();
-    const std::vector<std::pair<uint64_t, uint64_t>>& before = m_lastHashes;
-    bool sameKeys = m_checkedOnce && before.size() == now.size();
-    for (size_t i = 0; sameKeys && i < now.size(); ++i)
-        sameKeys = before[i].first == now[i].key;
-    if (sameKeys) {
-        // The usual second: the same objects and fields, some values moved on.
-        for (size_t i = 0; i < now.size(); ++i)
-            if (before[i].second != now[i].value) changed(now[i]);
-    } else {
-        // Objects came or went (or this is the first checksum): by key.
-        std::unordered_map<uint64_t, uint64_t> last(before.begin(), before.end());
-        for (const HashedState::Entry& e : now) {
-            auto it = last.find(e.key);
-            if (it == last.end() || it->second != e.value) changed(e);
-            if (it != last.end()) last.erase(it);
-        }
-        for (const auto& [key, value] : before)
-            if (last.count(key)) fieldLines += Str("-\t#", ChecksumText(key), "\n");
-    }
-    m_lastHashes.clear();
-    m_lastHashes.reserve(now.size());
-    for (const HashedState::Entry& e : now)
-        m_lastHashes.emplace_back(e.key, e.value);
-    m_checkedOnce = true;
-    m_frame += Str("checksum ", frame, " ", ChecksumText(state.checksum()), "\n");
+    const uint64_t checksum = m_checksum.Compute(world, &fieldLines);
+    m_frame += Str("checksum ", frame, " ", ChecksumText(checksum), "\n");
 }
 
 Status Recorder::WriteCopy(const World& world, const std::string& path) {
@@ -739,15 +942,17 @@ bool Replayer::EndFrame(World& world) {
             Fail(kScriptError, Str(where, ": usage: checksum <frame> <hex>"));
             return false;
         }
-        Json dump = DumpState(world);
-        if (ChecksumText(HashedState(dump).checksum()) == w[2].text) continue;
+        if (ChecksumText(m_checksum.Compute(world)) == w[2].text) continue;
+        // Naming the field costs a dump, here only.
         std::string difference;
         if (m_haveFields) {
             ApplyFieldsUpTo(frame);
-            difference = FirstDifference(FlattenState(dump), m_recordedFields);
-        }
-        if (difference.empty())
+            difference = FirstDifference(FlattenState(DumpState(world)), m_recordedFields);
+            if (difference.empty())
+                difference = "the state's checksum differs, though every field reads the same";
+        } else {
             difference = "the state's checksum differs (no field record beside the recording)";
+        }
         Fail(kScriptExpectFailed,
              Str("replay: frame ", frame, " differs from the recording: ", difference));
         return false;

@@ -3,7 +3,7 @@
 //
 // A recording is an automation script (Automation.h), one command a line, written as the
 // run goes. Its parts, in order:
-//   replay 1                      the format's version
+//   replay 2                      the format's version (1 hashed another way: refused)
 //   seed 42                       the random numbers' seed
 //   scene Loading                 the first scene
 //   device language English       the device, and what the stand-ins answer
@@ -15,10 +15,13 @@
 //   input key Space down|up|press input mouse 640 360        input button 0 down|up
 //   input finger down 1 320 180   input finger move 1 330 180 input finger up 1
 //   input screen 1920 1080        input release   (focus lost: every key and finger let go)
+//   input look 12 -3              (the locked mouse's motion)   input device 1
+//   input pad on|off              input pad button 0 down|up    input pad axis 2 0.75
 //   call :GameController.PlayGame (set, call, active, scene, timescale, pref, device and
 //                                  ads lines of the script that drove the run, as written)
 //   frame 57 0.0166666666666667   frame 57 ran with that time step (seconds, uncapped)
-//   checksum 60 9b1f0c...         the state after frame 60 (once a second of game time)
+//   checksum 60 9b1f0c...         the state after frame 60 (once a second of game time),
+//                                 hashed from the reflected fields (StateChecksum)
 // Every input the game receives passes InputFeed, so window events (mouse, touches, keys,
 // focus), simulated fingers (click, stick, drag), the bot (walkto, aim) and the monkey are
 // all caught at that one point. Numbers are written so that they read back bit for bit.
@@ -26,7 +29,8 @@
 // Beside FILE the recorder writes FILE.fields: the value of every field at each checksum,
 // as the changes since the previous one ("@ <frame>" and then "<key>\t<value>" lines, or
 // "-\t#<hash of the key>" for a field that went), so that a replay that diverges can name the
-// field; and, when the run ends, FILE.state.json: the end state in the --dump-state form. Both
+// field. Only the fields whose hash changed are written (every field of an object that
+// came or whose components changed); the scene, frame and time at every checksum. And, when the run ends, FILE.state.json: the end state in the --dump-state form. Both
 // files and FILE are written at the end of each whole frame (one write each), so a run killed while
 // recording leaves everything up to its last whole frame.
 //
@@ -51,7 +55,7 @@
 
 namespace engine {
 
-inline constexpr int kRecordingVersion = 1;
+inline constexpr int kRecordingVersion = 2;
 
 // Paths of the files written beside a recording.
 std::string RecordingFieldsPath(const std::string& recording);
@@ -81,8 +85,6 @@ public:
     const std::vector<Entry>& entries() const { return m_entries; }
     std::string KeyText(const Entry& e) const { return m_owners[e.owner] + *e.field; }
     std::string ValueText(const Entry& e) const { return e.json->dump(); }
-    // Order-sensitive hash of the whole list.
-    uint64_t checksum() const;
 
 private:
     void Walk(const Json& object, const std::string& parent);
@@ -94,6 +96,46 @@ private:
     std::vector<Entry> m_entries;
 };
 std::string ChecksumText(uint64_t checksum);
+
+// The checksum of a world's state, hashed from the reflected fields as they stand (no
+// dump is built): the scene, frame and time, then a hash per object (its unique path as
+// FlattenState names it, tag, layer, active flags, and each component's type and fields)
+// in the dump's order. The hashes per object are kept from one call to the next, so that
+// the field lines need be built only for the objects that changed.
+class StateChecksum {
+public:
+    // Hashes the state. With `fieldLines`, appends the FILE.fields lines of this
+    // checksum: the scene, frame and time, the fields whose hash changed since the last
+    // call (all of an object that came or whose components changed), and "-" lines for
+    // the fields that went.
+    uint64_t Compute(const World& world, std::string* fieldLines = nullptr);
+
+private:
+    struct Seen {
+        uint64_t key = 0;
+        int count = 0;
+    };
+    struct Known {
+        uint64_t hash = 0;
+        uint64_t layout = 0;
+        uint64_t pass = 0;
+        std::vector<uint64_t> fields; // a hash per field, at the last checksum
+        std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
+    };
+    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
+                  std::string* lines);
+    int Count(uint64_t key); // how often a path or a component came in this pass
+    void WriteObject(const GameObject& go, Known& known, bool fresh, std::string& lines);
+
+    std::string m_path;      // the path of the object being walked
+    std::string m_owners;    // the component owners of the object being walked, one
+    std::vector<size_t> m_ownerEnds; // after the other (where each ends)
+    std::vector<uint64_t> m_fields;  // the hash of each field of the object being walked
+    std::vector<Seen> m_seen; // open addressing, power-of-two size
+    size_t m_seenUsed = 0;
+    std::unordered_map<uint64_t, Known> m_known; // by the hash of the object's path
+    uint64_t m_pass = 0;
+};
 
 // The first place two states differ: "<key>: recorded <a>, replayed <b>", or empty.
 std::string FirstDifference(const std::vector<StateEntry>& replayed,
@@ -141,10 +183,7 @@ private:
     int m_fieldsFd = -1;
     std::string m_pending; // fed since the last frame began
     std::string m_frame;   // fed before this frame began: written at its end
-    // The key and value hashes at the last checksum (the state itself is let go at once:
-    // freeing a big one costs as much as hashing it).
-    std::vector<std::pair<uint64_t, uint64_t>> m_lastHashes;
-    bool m_checkedOnce = false;
+    StateChecksum m_checksum;
     double m_lastSecond = 0;
     std::string m_copyTo;
     int m_phaseOrder = -1000000;
@@ -218,6 +257,7 @@ private:
     size_t m_fieldsApplied = 0;
     bool m_haveFields = false;
     std::unordered_map<std::string, std::string> m_recordedFields;
+    StateChecksum m_checksum;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -11,6 +12,9 @@ namespace engine {
 namespace {
 
 constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
+constexpr size_t kButtonCount = static_cast<size_t>(GamepadButton::Count);
+constexpr size_t kAxisCount = static_cast<size_t>(GamepadAxis::Count);
+constexpr float kStickDeadZone = 0.2f;
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {"None",        "A",
                                                                "B",           "C",
                                                                "D",           "E",
@@ -62,6 +66,13 @@ struct InputState {
     Vec2 mouse{0};
     std::map<int, Finger> fingers;
     Vec2 screen{1280, 720};
+    Vec2 mouseDeltaFed{0};
+    bool cursorLocked = false;
+    bool gamepad = false;
+    std::array<bool, kButtonCount> padHeld{};
+    std::array<bool, kButtonCount> padPressedSinceFrame{};
+    std::array<float, kAxisCount> padAxis{};
+    InputDevice device = InputDevice::Touch;
 
     // This frame's view.
     std::array<bool, kKeyCount> frameHeld{};
@@ -72,6 +83,10 @@ struct InputState {
     std::array<bool, 3> frameMouseUp{};
     std::vector<Touch> touches;
     float horizontal = 0, vertical = 0;
+    Vec2 frameMouseDelta{0};
+    std::array<bool, kButtonCount> framePad{};
+    std::array<bool, kButtonCount> framePadDown{};
+    std::array<bool, kButtonCount> framePadUp{};
 };
 
 InputState& S() {
@@ -181,9 +196,84 @@ Vec2 Input::screenSize() {
     return S().screen;
 }
 
+Vec2 Input::mouseDelta() {
+    return S().frameMouseDelta;
+}
+void Input::SetCursorLocked(bool locked) {
+    S().cursorLocked = locked;
+}
+bool Input::cursorLocked() {
+    return S().cursorLocked;
+}
+bool Input::gamepadConnected() {
+    return S().gamepad;
+}
+bool Input::GetGamepadButton(GamepadButton b) {
+    return b < GamepadButton::Count && S().framePad[static_cast<size_t>(b)];
+}
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+    return b < GamepadButton::Count && S().framePadDown[static_cast<size_t>(b)];
+}
+bool Input::GetGamepadButtonUp(GamepadButton b) {
+    return b < GamepadButton::Count && S().framePadUp[static_cast<size_t>(b)];
+}
+float Input::GetGamepadAxis(GamepadAxis a) {
+    if (a >= GamepadAxis::Count) return 0;
+    const float v = S().padAxis[static_cast<size_t>(a)];
+    const float m = std::abs(v);
+    if (m <= kStickDeadZone) return 0;
+    return std::copysign((m - kStickDeadZone) / (1 - kStickDeadZone), v);
+}
+Vec2 Input::moveVector() {
+    Vec2 v(RawAxis("Horizontal") + GetGamepadAxis(GamepadAxis::LeftX),
+           RawAxis("Vertical") + GetGamepadAxis(GamepadAxis::LeftY));
+    const float len = glm::length(v);
+    return len > 1 ? v / len : v;
+}
+InputDevice Input::lastDevice() {
+    return S().device;
+}
+
+void InputFeed::AddMouseDelta(Vec2 delta) {
+    if (!Heard(K::MouseDelta, Key::None, 0, false, delta)) return;
+    S().mouseDeltaFed += delta;
+    if (delta != Vec2(0)) S().device = InputDevice::KeyboardMouse;
+}
+void InputFeed::SetGamepadConnected(bool connected) {
+    if (!Heard(K::PadConnected, Key::None, 0, connected, Vec2(0))) return;
+    InputState& s = S();
+    s.gamepad = connected;
+    if (!connected) {
+        // A pad pulled out mid-walk must not keep walking.
+        s.padHeld.fill(false);
+        s.padAxis.fill(0);
+    }
+}
+void InputFeed::SetGamepadButton(GamepadButton b, bool held) {
+    if (b >= GamepadButton::Count) return;
+    if (!Heard(K::PadButton, Key::None, static_cast<int>(b), held, Vec2(0))) return;
+    InputState& s = S();
+    const size_t i = static_cast<size_t>(b);
+    if (held && !s.padHeld[i]) s.padPressedSinceFrame[i] = true;
+    s.padHeld[i] = held;
+    if (held) s.device = InputDevice::Gamepad;
+}
+void InputFeed::SetGamepadAxis(GamepadAxis a, float value) {
+    if (a >= GamepadAxis::Count || !std::isfinite(value)) return;
+    if (!Heard(K::PadAxis, Key::None, static_cast<int>(a), false, Vec2(value, 0))) return;
+    InputState& s = S();
+    s.padAxis[static_cast<size_t>(a)] = std::clamp(value, -1.0f, 1.0f);
+    if (std::abs(value) > kStickDeadZone) s.device = InputDevice::Gamepad;
+}
+void InputFeed::NoteDevice(InputDevice device) {
+    if (!Heard(K::Device, Key::None, static_cast<int>(device), false, Vec2(0))) return;
+    S().device = device;
+}
+
 void InputFeed::SetKey(Key key, bool held) {
     if (!Heard(K::Key, key, 0, held, Vec2(0))) return;
     InputState& s = S();
+    if (held) s.device = InputDevice::KeyboardMouse;
     if (held && !s.held[Idx(key)]) s.pressedSinceFrame[Idx(key)] = true;
     s.held[Idx(key)] = held;
 }
@@ -205,6 +295,7 @@ void InputFeed::SetMouseButton(int button, bool held) {
     if (!Heard(K::MouseButton, Key::None, button, held, Vec2(0))) return;
     if (button < 0 || button >= 3) return;
     InputState& s = S();
+    if (held) s.device = InputDevice::KeyboardMouse;
     if (held && !s.mouseHeld[button]) s.mousePressedSinceFrame[button] = true;
     s.mouseHeld[button] = held;
 }
@@ -214,6 +305,7 @@ void InputFeed::FingerDown(int fingerId, Vec2 position) {
     Finger f;
     f.position = f.reportedPosition = position;
     S().fingers[fingerId] = f;
+    S().device = InputDevice::Touch;
 }
 
 void InputFeed::FingerMove(int fingerId, Vec2 position) {
@@ -238,6 +330,9 @@ void InputFeed::ReleaseAll() {
     InputState& s = S();
     s.held.fill(false);
     s.mouseHeld.fill(false);
+    s.padHeld.fill(false);
+    s.padAxis.fill(0);
+    s.mouseDeltaFed = Vec2(0);
     for (auto& [id, f] : s.fingers)
         f.upPending = true;
 }
@@ -275,6 +370,24 @@ void InputFeed::Apply(const InputFeedEvent& e) {
     case K::ReleaseAll:
         ReleaseAll();
         break;
+    case K::MouseDelta:
+        AddMouseDelta(e.position);
+        break;
+    case K::PadConnected:
+        SetGamepadConnected(e.held);
+        break;
+    case K::PadButton:
+        if (e.index >= 0 && e.index < static_cast<int>(GamepadButton::Count))
+            SetGamepadButton(static_cast<GamepadButton>(e.index), e.held);
+        break;
+    case K::PadAxis:
+        if (e.index >= 0 && e.index < static_cast<int>(GamepadAxis::Count))
+            SetGamepadAxis(static_cast<GamepadAxis>(e.index), e.position.x);
+        break;
+    case K::Device:
+        if (e.index >= 0 && e.index <= static_cast<int>(InputDevice::Gamepad))
+            NoteDevice(static_cast<InputDevice>(e.index));
+        break;
     }
 }
 
@@ -302,6 +415,16 @@ void InputBeginFrame(float unscaledDelta) {
         s.frameMouse[b] = now;
         s.mousePressedSinceFrame[b] = false;
     }
+    for (size_t b = 0; b < kButtonCount; ++b) {
+        const bool was = s.framePad[b];
+        const bool now = s.padHeld[b] || s.padPressedSinceFrame[b];
+        s.framePadDown[b] = !was && now;
+        s.framePadUp[b] = was && !s.padHeld[b];
+        s.framePad[b] = now;
+        s.padPressedSinceFrame[b] = false;
+    }
+    s.frameMouseDelta = s.mouseDeltaFed;
+    s.mouseDeltaFed = Vec2(0);
     s.horizontal = Smooth(s.horizontal, RawAxis("Horizontal"), unscaledDelta);
     s.vertical = Smooth(s.vertical, RawAxis("Vertical"), unscaledDelta);
 

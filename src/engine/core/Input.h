@@ -84,6 +84,14 @@ enum class Key : uint16_t {
 Key KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
 
+// Which kind of device drove the game last: touches show the on-screen controls, the
+// others hide them.
+enum class InputDevice { Touch, KeyboardMouse, Gamepad };
+
+// A game controller's buttons by position (South is A on most pads) and its sticks.
+enum class GamepadButton { South, East, West, North, Start, Back, Count };
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, Count };
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -115,6 +123,27 @@ public:
     static const Touch* FindTouch(int fingerId);
 
     static Vec2 screenSize();
+
+    // The pointer's relative motion this frame (pixels, y up), fed while the cursor is
+    // locked; zero otherwise.
+    static Vec2 mouseDelta();
+    // A request to the window: hide the cursor and report relative motion (true) or
+    // give the pointer back (false). Held until changed.
+    static void SetCursorLocked(bool locked);
+    static bool cursorLocked();
+
+    static bool gamepadConnected();
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    // In [-1, 1], y up for both sticks; values within the dead zone (0.2) read 0 and the
+    // rest is rescaled so the stick still reaches 1.
+    static float GetGamepadAxis(GamepadAxis axis);
+    // Walking from the keyboard (WASD and the arrows, unsmoothed) and the left stick
+    // together, length at most 1.
+    static Vec2 moveVector();
+
+    static InputDevice lastDevice();
 };
 
 // One call a backend made on InputFeed, as a listener sees it (recording, replay).
@@ -128,11 +157,16 @@ struct InputFeedEvent {
         FingerMove,
         FingerUp,
         ScreenSize,
-        ReleaseAll
+        ReleaseAll,
+        MouseDelta,   // position: the motion
+        PadConnected, // held: connected
+        PadButton,    // index: the GamepadButton
+        PadAxis,      // index: the GamepadAxis, position.x: the value
+        Device        // index: the InputDevice
     };
     Kind kind = Kind::Key;
     Key key = Key::None;
-    int index = 0; // the mouse button or the finger id
+    int index = 0; // the mouse button, the finger id, the pad's button or axis, the device
     bool held = false;
     Vec2 position{0}; // pixels (mouse, finger) or the screen size
 };
@@ -159,6 +193,14 @@ public:
     static void FingerMove(int fingerId, Vec2 position);
     static void FingerUp(int fingerId);
     static void SetScreenSize(Vec2 size);
+    static void AddMouseDelta(Vec2 delta); // pixels, y up
+    static void SetGamepadConnected(bool connected);
+    static void SetGamepadButton(GamepadButton button, bool held);
+    static void SetGamepadAxis(GamepadAxis axis, float value); // clamped to [-1, 1]
+    // Keys, mouse buttons and mouse motion note KeyboardMouse; gamepad buttons and sticks
+    // beyond the dead zone note Gamepad; FingerDown notes Touch. A backend that feeds a
+    // mouse as a finger notes the mouse after it.
+    static void NoteDevice(InputDevice device);
     static void ReleaseAll();
     // One listener at a time (null removes it); the caller keeps it alive while set.
     static void SetListener(InputFeedListener* listener);

@@ -35,6 +35,12 @@ Json WriteFields(const std::vector<FieldInfo>& fields, const void* self, RefCont
     return out;
 }
 
+uint64_t HashFields(const std::vector<FieldInfo>& fields, const void* self, uint64_t h) {
+    for (const auto& f : fields)
+        h = f.hash ? f.hash(self, h) : HashMix(h, std::hash<Json>{}(f.write(self, LiveRefs())));
+    return h;
+}
+
 Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j,
                   RefContext& refs) {
     for (auto it = j.begin(); it != j.end(); ++it) {

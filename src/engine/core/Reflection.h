@@ -13,8 +13,11 @@
 // Values travel as JSON: numbers, booleans, strings, arrays for vectors ([x, y, z]),
 // Euler degrees for rotations, enum names as strings, references as object paths.
 #include <array>
+#include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -34,6 +37,36 @@
 namespace engine {
 
 using Json = nlohmann::json;
+
+// A running 64-bit hash of field values, fed without building their JSON (a recording's
+// checksums hash the whole state once a second). The same in every run of a build.
+inline uint64_t HashMix(uint64_t h, uint64_t v) {
+    v *= 0x9e3779b97f4a7c15ull;
+    h = (h ^ v ^ (v >> 32)) * 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 29);
+}
+// Numbers hash as doubles, the way they are written: -0 as 0, every NaN as one (JSON
+// writes both alike).
+inline uint64_t HashNumber(uint64_t h, double v) {
+    if (v == 0) v = 0;
+    if (v != v) v = std::numeric_limits<double>::quiet_NaN();
+    return HashMix(h, std::bit_cast<uint64_t>(v));
+}
+inline uint64_t HashText(uint64_t h, std::string_view text) {
+    h = HashMix(h, text.size());
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        h = HashMix(h, w);
+    }
+    if (i < text.size()) {
+        uint64_t w = 0;
+        std::memcpy(&w, text.data() + i, text.size() - i);
+        h = HashMix(h, w);
+    }
+    return h;
+}
 
 class GameObject;
 class Component;
@@ -83,6 +116,9 @@ struct FieldInfo {
     std::function<Json(const void* self, RefContext&)> write;
     std::function<Status(void* self, const Json& value, RefContext&)> read;
     bool readOnly = false; // run-time state: copies (Instantiate) leave it out
+    // Feeds the value into a running hash (HashFields); empty where the kind has no
+    // direct form, and then the JSON that `write` gives is hashed.
+    std::function<uint64_t(const void* self, uint64_t h)> hash;
 };
 
 // The argument of an operation called from a scene event or the automation `call`.
@@ -104,6 +140,7 @@ Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs);
 template <> struct FieldCodec<bool> {
     static const char* Expected() { return "true or false"; }
     static Json Write(const bool& v, RefContext&) { return v; }
+    static uint64_t Hash(const bool& v, uint64_t h) { return HashMix(h, v ? 1 : 0); }
     static Status Read(bool& v, const Json& j, RefContext&) {
         if (!j.is_boolean()) return Status::Error("expected true or false");
         v = j.get<bool>();
@@ -115,6 +152,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static const char* Expected() { return "a whole number"; }
     static Json Write(const T& v, RefContext&) { return v; }
+    static uint64_t Hash(const T& v, uint64_t h) { return HashMix(h, static_cast<uint64_t>(v)); }
     static Status Read(T& v, const Json& j, RefContext&) {
         using Limits = std::numeric_limits<T>;
         // Out of the field's range is refused, never wrapped.
@@ -151,6 +189,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static const char* Expected() { return "a number"; }
     static Json Write(const T& v, RefContext&) { return v; }
+    static uint64_t Hash(const T& v, uint64_t h) { return HashNumber(h, static_cast<double>(v)); }
     static Status Read(T& v, const Json& j, RefContext&) {
         if (!j.is_number()) return Status::Error("expected a number");
         const double d = j.get<double>();
@@ -164,6 +203,7 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_
 template <> struct FieldCodec<std::string> {
     static const char* Expected() { return "a string"; }
     static Json Write(const std::string& v, RefContext&) { return v; }
+    static uint64_t Hash(const std::string& v, uint64_t h) { return HashText(h, v); }
     static Status Read(std::string& v, const Json& j, RefContext&) {
         if (!j.is_string()) return Status::Error("expected a string");
         v = j.get<std::string>();
@@ -188,6 +228,7 @@ template <int N> Status ReadFloats(float* out, const Json& j, const char* expect
 template <> struct FieldCodec<Vec2> {
     static const char* Expected() { return "[x, y]"; }
     static Json Write(const Vec2& v, RefContext&) { return Json::array({v.x, v.y}); }
+    static uint64_t Hash(const Vec2& v, uint64_t h) { return HashNumber(HashNumber(h, v.x), v.y); }
     static Status Read(Vec2& v, const Json& j, RefContext&) {
         return detail::ReadFloats<2>(&v.x, j, Expected());
     }
@@ -195,6 +236,9 @@ template <> struct FieldCodec<Vec2> {
 template <> struct FieldCodec<Vec3> {
     static const char* Expected() { return "[x, y, z]"; }
     static Json Write(const Vec3& v, RefContext&) { return Json::array({v.x, v.y, v.z}); }
+    static uint64_t Hash(const Vec3& v, uint64_t h) {
+        return HashNumber(HashNumber(HashNumber(h, v.x), v.y), v.z);
+    }
     static Status Read(Vec3& v, const Json& j, RefContext&) {
         return detail::ReadFloats<3>(&v.x, j, Expected());
     }
@@ -202,6 +246,9 @@ template <> struct FieldCodec<Vec3> {
 template <> struct FieldCodec<Vec4> {
     static const char* Expected() { return "[x, y, z, w]"; }
     static Json Write(const Vec4& v, RefContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static uint64_t Hash(const Vec4& v, uint64_t h) {
+        return HashNumber(HashNumber(HashNumber(HashNumber(h, v.x), v.y), v.z), v.w);
+    }
     static Status Read(Vec4& v, const Json& j, RefContext&) {
         return detail::ReadFloats<4>(&v.x, j, Expected());
     }
@@ -211,6 +258,10 @@ template <> struct FieldCodec<Quat> {
     static const char* Expected() { return "Euler degrees [x, y, z]"; }
     static Json Write(const Quat& q, RefContext& c) {
         return FieldCodec<Vec3>::Write(math::ToEuler(q), c);
+    }
+    // The quaternion itself: the same hash wherever the written angles are the same bits.
+    static uint64_t Hash(const Quat& q, uint64_t h) {
+        return HashNumber(HashNumber(HashNumber(HashNumber(h, q.x), q.y), q.z), q.w);
     }
     static Status Read(Quat& q, const Json& j, RefContext& c) {
         Vec3 e;
@@ -224,6 +275,9 @@ template <> struct FieldCodec<Quat> {
 template <> struct FieldCodec<Color> {
     static const char* Expected() { return "a colour [r, g, b, a] or \"#rrggbb\""; }
     static Json Write(const Color& c, RefContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static uint64_t Hash(const Color& c, uint64_t h) {
+        return HashNumber(HashNumber(HashNumber(HashNumber(h, c.r), c.g), c.b), c.a);
+    }
     static Status Read(Color& c, const Json& j, RefContext&);
 };
 
@@ -244,6 +298,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         else
             return static_cast<long long>(v);
     }
+    static uint64_t Hash(const E& v, uint64_t h) { return HashMix(h, static_cast<uint64_t>(v)); }
     static Status Read(E& v, const Json& j, RefContext&) {
         if constexpr (HasEnumNames<E>::value) {
             if (j.is_string()) {
@@ -268,6 +323,12 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 // Defined in Component.h, which knows GameObject and GetComponent.
 template <class T> struct FieldCodec<Ref<T>>;
 
+// A value kind whose codec hashes it directly; the others are hashed through their JSON.
+template <class V>
+concept FieldHashable = requires(const V& v, uint64_t h) {
+    { FieldCodec<V>::Hash(v, h) } -> std::same_as<uint64_t>;
+};
+
 template <class T> struct FieldCodec<std::vector<T>> {
     static std::string Expected() { return Str("a list of ", FieldCodec<T>::Expected()); }
     static Json Write(const std::vector<T>& v, RefContext& c) {
@@ -288,6 +349,14 @@ template <class T> struct FieldCodec<std::vector<T>> {
         }
         v = std::move(out);
         return {};
+    }
+    static uint64_t Hash(const std::vector<T>& v, uint64_t h)
+        requires FieldHashable<T>
+    {
+        h = HashMix(h, v.size());
+        for (const T& e : v)
+            h = FieldCodec<T>::Hash(e, h);
+        return h;
     }
 };
 
@@ -332,6 +401,10 @@ public:
         f.read = [member](void* self, const Json& j, RefContext& c) {
             return FieldCodec<V>::Read(ReflectedSelf<T>(self)->*member, j, c);
         };
+        if constexpr (FieldHashable<V>)
+            f.hash = [member](const void* self, uint64_t h) {
+                return FieldCodec<V>::Hash(ReflectedSelf<T>(self)->*member, h);
+            };
         m_fields.push_back(std::move(f));
         return *this;
     }
@@ -353,6 +426,10 @@ public:
             (t->*setter)(value);
             return {};
         };
+        if constexpr (FieldHashable<V>)
+            f.hash = [getter](const void* self, uint64_t h) {
+                return FieldCodec<V>::Hash((ReflectedSelf<T>(self)->*getter)(), h);
+            };
         m_fields.push_back(std::move(f));
         return *this;
     }
@@ -369,6 +446,10 @@ public:
         f.read = [name = f.name](void*, const Json&, RefContext&) {
             return Status::Error(Str(name, " is read-only"));
         };
+        if constexpr (FieldHashable<V>)
+            f.hash = [getter](const void* self, uint64_t h) {
+                return FieldCodec<V>::Hash((ReflectedSelf<T>(self)->*getter)(), h);
+            };
         f.readOnly = true;
         m_fields.push_back(std::move(f));
         return *this;
@@ -446,6 +527,10 @@ public:
             g.read = [r = f.read](void* self, const Json& j, RefContext& c) {
                 return r(ReflectedBaseSelf<B, T>(self), j, c);
             };
+            if (f.hash)
+                g.hash = [hs = f.hash](const void* self, uint64_t h) {
+                    return hs(ReflectedBaseSelf<B, T>(self), h);
+                };
             m_fields.push_back(std::move(g));
         }
         for (auto& o : ops) {
@@ -476,6 +561,9 @@ template <class T> const std::vector<FieldInfo>& RecordFields() {
 }
 
 Json WriteFields(const std::vector<FieldInfo>& fields, const void* self, RefContext& refs);
+// Feeds every field's value, in order, into the running hash `h` (references through
+// LiveRefs, as the state dump writes them).
+uint64_t HashFields(const std::vector<FieldInfo>& fields, const void* self, uint64_t h);
 // Reads the keys of an object; an unknown key is an error. Stops at the first error,
 // whose text starts with the field name.
 Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& j,
@@ -490,6 +578,7 @@ struct FieldCodec<T, std::enable_if_t<HasReflect<T>::value && !std::is_base_of_v
         return s;
     }
     static Json Write(const T& v, RefContext& c) { return WriteFields(RecordFields<T>(), &v, c); }
+    static uint64_t Hash(const T& v, uint64_t h) { return HashFields(RecordFields<T>(), &v, h); }
     static Status Read(T& v, const Json& j, RefContext& c) {
         if (!j.is_object()) return Status::Error(Str("expected ", Expected()));
         return ReadFields(RecordFields<T>(), &v, j, c);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlFunctions.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextRaster.h"
@@ -49,6 +50,9 @@ void main() {
 }
 )";
 
+// Surface detail is sampled in world space along the normal's main axis (one repeat a
+// metre), so stretched kit blocks keep the same grain. One spot light may carry a shadow
+// map; its linear depth compare gives soft edges for one texture read.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -56,6 +60,8 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 uniform sampler2D uTex;
+uniform sampler2D uDetail;
+uniform highp sampler2DShadow uShadow;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz, type (0 directional, 1 point, 2 spot)
@@ -65,11 +71,21 @@ uniform vec4 uLightInner[8];  // x cos of the inner half angle
 uniform vec3 uEye;
 uniform vec4 uFog;            // mode (0 off, 1 linear, 2 exponential), start, end, density
 uniform vec3 uFogColor;
+uniform vec4 uSurface;        // detail on, shine strength, shine exponent
+uniform int uShadowLight;     // the light with the shadow map, -1 none
+uniform mat4 uShadowMat;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
     vec3 n = normalize(vNormal);
+    if (uSurface.x > 0.5) {
+        vec3 an = abs(n);
+        vec2 duv = (an.x > an.y && an.x > an.z) ? vWorld.zy : (an.y > an.z ? vWorld.xz : vWorld.xy);
+        base.rgb *= texture(uDetail, duv).rgb;
+    }
     vec3 light = uAmbient;
+    vec3 shine = vec3(0.0);
+    vec3 V = normalize(uEye - vWorld);
     for (int i = 0; i < uLightCount; ++i) {
         int type = int(uLightPos[i].w + 0.5);
         vec3 L;
@@ -84,9 +100,17 @@ void main() {
             att = r * r;
             if (type == 2) att *= smoothstep(uLightColor[i].w, uLightInner[i].x, dot(-L, normalize(uLightDir[i].xyz)));
         }
-        light += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
+        float ndl = max(dot(n, L), 0.0);
+        if (i == uShadowLight && att * ndl > 0.0) {
+            vec4 sp = uShadowMat * vec4(vWorld + n * 0.04, 1.0);
+            vec3 sc = sp.xyz / sp.w * 0.5 + 0.5;
+            if (sp.w > 0.0 && sc.z < 1.0) att *= texture(uShadow, sc);
+        }
+        light += uLightColor[i].rgb * ndl * att;
+        if (uSurface.y > 0.0 && ndl > 0.0)
+            shine += uLightColor[i].rgb * att * uSurface.y * pow(max(dot(n, normalize(L + V)), 0.0), uSurface.z);
     }
-    vec3 c = base.rgb * light + vEmission;
+    vec3 c = base.rgb * light + shine + vEmission;
     if (uFog.x > 0.5) {
         float dist = length(vWorld - uEye);
         float f = uFog.x < 1.5 ? clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0)
@@ -95,6 +119,21 @@ void main() {
     }
     fragColor = vec4(c, base.a);
 }
+)";
+
+// Depth only, from the shadow-casting light.
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 // The hull is pushed out from the mesh centre (not along face normals), so a cube's rim
@@ -262,7 +301,10 @@ void Put(float* out, const Color& c) {
 } // namespace
 
 struct GlBackend::Impl {
-    Program lit, outline, quad, tvLed;
+    Program lit, outline, quad, tvLed, depth;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    bool shadowBroken = false;
+    static constexpr int kShadowSize = 512;
     std::array<GpuMesh, kPrimitiveCount> meshes;
     GLuint quadVao = 0, quadVbo = 0;
     GLuint postVao = 0;
@@ -291,7 +333,9 @@ struct GlBackend::Impl {
             gl::DeleteTextures(1, &t);
         for (auto& [k, t] : texts)
             gl::DeleteTextures(1, &t.texture);
-        for (Program* p : {&lit, &outline, &quad, &tvLed})
+        if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
+        if (shadowMap) gl::DeleteTextures(1, &shadowMap);
+        for (Program* p : {&lit, &outline, &quad, &tvLed, &depth})
             if (p->id) gl::DeleteProgram(p->id);
     }
 
@@ -374,7 +418,11 @@ struct GlBackend::Impl {
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
                        GL_UNSIGNED_BYTE, flipped.data());
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Repeating textures tile across far surfaces: mipmaps keep them from shimmering
+        // and keep software GL's texture reads near each other.
+        if (repeat) gl::GenerateMipmap(GL_TEXTURE_2D);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                          repeat ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -471,6 +519,7 @@ struct GlBackend::Impl {
         PrimitiveType mesh;
         uint32_t part;
         GLuint texture;
+        uint8_t surface;
         bool transparent;
         bool outline;
         uint32_t first, count;
@@ -524,6 +573,7 @@ struct GlBackend::Impl {
                 MeshCmd c{b.mesh,
                           b.part,
                           Texture(b.texture),
+                          b.surface,
                           b.transparent,
                           false,
                           static_cast<uint32_t>(instances.size()),
@@ -541,8 +591,14 @@ struct GlBackend::Impl {
                 meshCmds.push_back(c);
             }
             for (int mesh = 0; mesh < kPrimitiveCount; ++mesh) {
-                MeshCmd c{static_cast<PrimitiveType>(mesh),        0, 0, false, true,
-                          static_cast<uint32_t>(instances.size()), 0};
+                MeshCmd c{static_cast<PrimitiveType>(mesh),
+                          0,
+                          0,
+                          0,
+                          false,
+                          true,
+                          static_cast<uint32_t>(instances.size()),
+                          0};
                 for (const FrameOutline& o : f.outlines) {
                     if (static_cast<int>(o.mesh) != mesh) continue;
                     InstanceData& d = instances.emplace_back();
@@ -629,7 +685,83 @@ struct GlBackend::Impl {
         ++stats->drawCalls;
     }
 
-    void DrawMeshes(const RenderFrame& f, const Mat4& viewProj) {
+    bool EnsureShadowMap() {
+        if (shadowFbo) return true;
+        if (shadowBroken) return false;
+        gl::GenTextures(1, &shadowMap);
+        gl::BindTexture(GL_TEXTURE_2D, shadowMap);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                       GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl::GenFramebuffers(1, &shadowFbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        const GLenum none = GL_NONE;
+        gl::DrawBuffers(1, &none);
+        gl::ReadBuffer(GL_NONE);
+        const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Error("shadows off: the shadow map target is not complete on this GL");
+            gl::DeleteFramebuffers(1, &shadowFbo);
+            gl::DeleteTextures(1, &shadowMap);
+            shadowFbo = shadowMap = 0;
+            shadowBroken = true;
+        }
+        return ok;
+    }
+
+    // The light's view of the opaque geometry into the shadow map. Returns the index of
+    // the shadowed light in the frame's list, or -1.
+    int DrawShadowMap(const RenderFrame& f, Mat4& shadowMat) {
+        int index = -1;
+        const size_t n = std::min<size_t>(f.lights.size(), 8);
+        for (size_t i = 0; i < n && index < 0; ++i)
+            if (f.lights[i].castsShadow) index = static_cast<int>(i);
+        if (index < 0 || !EnsureShadowMap()) return -1;
+        const FrameLight& l = f.lights[static_cast<size_t>(index)];
+        const Vec3 dir = glm::normalize(l.direction);
+        const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const float fov = std::clamp(2 * std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f)) + 0.05f,
+                                     0.1f, 3.0f);
+        shadowMat = glm::perspective(fov, 1.0f, 0.05f, std::max(l.range, 0.1f)) *
+                    glm::lookAt(l.position, l.position + dir, up);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        gl::Viewport(0, 0, kShadowSize, kShadowSize);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        gl::Enable(GL_POLYGON_OFFSET_FILL);
+        gl::PolygonOffset(2.0f, 4.0f);
+        gl::Disable(GL_CULL_FACE); // thin kit blocks shadow from either side
+        gl::UseProgram(depth.id);
+        gl::UniformMatrix4fv(depth.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMat));
+        for (const MeshCmd& c : meshCmds)
+            if (!c.outline && !c.transparent) DrawMeshCmd(c);
+        gl::Disable(GL_POLYGON_OFFSET_FILL);
+        gl::Enable(GL_CULL_FACE);
+        return index;
+    }
+
+    // Detail texture on, shine strength and exponent, by Surface.
+    static Vec4 SurfaceParams(uint8_t surface) {
+        switch (surface) {
+        case 1: return {1, 0, 1, 0};      // concrete: matt
+        case 2: return {1, 0.35f, 40, 0}; // tiles
+        case 3: return {1, 0.6f, 24, 0};  // metal
+        case 4: return {1, 0.9f, 64, 0};  // glass
+        default: return {0, 0, 1, 0};
+        }
+    }
+    static const char* SurfaceName(uint8_t surface) {
+        return SurfaceTexture(static_cast<Surface>(surface));
+    }
+
+    void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowLight,
+                    const Mat4& shadowMat) {
         gl::UseProgram(lit.id);
         gl::UniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         gl::Uniform1i(lit.U("uTex"), 0);
@@ -652,10 +784,28 @@ struct GlBackend::Impl {
         gl::Uniform4fv(lit.U("uLightDir"), 8, glm::value_ptr(dir[0]));
         gl::Uniform4fv(lit.U("uLightColor"), 8, glm::value_ptr(col[0]));
         gl::Uniform4fv(lit.U("uLightInner"), 8, glm::value_ptr(inner[0]));
-        gl::ActiveTexture(GL_TEXTURE0);
+        gl::Uniform1i(lit.U("uDetail"), 1);
+        gl::Uniform1i(lit.U("uShadow"), 2);
+        gl::Uniform1i(lit.U("uShadowLight"), shadowLight);
+        gl::UniformMatrix4fv(lit.U("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
+        // Bound even when unused: the shadow sampler must always read a depth texture.
+        gl::ActiveTexture(GL_TEXTURE2);
+        gl::BindTexture(GL_TEXTURE_2D, shadowMap);
+        gl::ActiveTexture(GL_TEXTURE0); // where every later pass binds its textures
+        int lastSurface = -1;
         for (const MeshCmd& c : meshCmds) {
             if (c.outline) continue;
             stats->meshInstances += static_cast<int>(c.count);
+            if (c.surface != lastSurface) {
+                lastSurface = c.surface;
+                const Vec4 p = SurfaceParams(c.surface);
+                gl::Uniform4f(lit.U("uSurface"), p.x, p.y, p.z, p.w);
+                if (p.x > 0) {
+                    gl::ActiveTexture(GL_TEXTURE1);
+                    gl::BindTexture(GL_TEXTURE_2D, Texture(SurfaceName(c.surface)));
+                }
+            }
+            gl::ActiveTexture(GL_TEXTURE0);
             if (c.transparent) {
                 gl::Enable(GL_BLEND);
                 gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -777,7 +927,11 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
     Result<Program> tv = Link(header, kPostVertex, kTvLedFragment, "tv-led");
     if (!tv) return tv.status();
     impl->tvLed = tv.value();
+    Result<Program> depth = Link(header, kDepthVertex, kDepthFragment, "depth");
+    if (!depth) return depth.status();
+    impl->depth = depth.value();
     impl->BuildMeshes();
+    impl->EnsureShadowMap();
     return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
 }
 
@@ -803,11 +957,16 @@ void GlBackend::Draw(const RenderFrame& f) {
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CCW);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     g.Prepare(f);
+    int shadowLight = -1;
+    Mat4 shadowMat(1);
+    if (f.hasCamera) shadowLight = g.DrawShadowMap(f, shadowMat);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, post ? g.fbo : 0);
+    gl::Viewport(0, 0, w, h);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (f.hasCamera) {
         const Mat4 viewProj = f.projection * f.view;
-        g.DrawMeshes(f, viewProj);
+        g.DrawMeshes(f, viewProj, shadowLight, shadowMat);
         g.DrawOutlines(viewProj);
         g.DrawWorldOverlays(viewProj);
     }

@@ -35,6 +35,7 @@ namespace engine::gl {
     X(DepthFunc, DEPTHFUNC)                                                                        \
     X(DepthMask, DEPTHMASK)                                                                        \
     X(Disable, DISABLE)                                                                            \
+    X(DrawBuffers, DRAWBUFFERS)                                                                    \
     X(DrawArrays, DRAWARRAYS)                                                                      \
     X(DrawElementsInstanced, DRAWELEMENTSINSTANCED)                                                \
     X(Enable, ENABLE)                                                                              \
@@ -43,6 +44,7 @@ namespace engine::gl {
     X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)                                            \
     X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)                                                  \
     X(FrontFace, FRONTFACE)                                                                        \
+    X(GenerateMipmap, GENERATEMIPMAP)                                                              \
     X(GenBuffers, GENBUFFERS)                                                                      \
     X(GenFramebuffers, GENFRAMEBUFFERS)                                                            \
     X(GenRenderbuffers, GENRENDERBUFFERS)                                                          \
@@ -57,6 +59,7 @@ namespace engine::gl {
     X(GetString, GETSTRING)                                                                        \
     X(GetUniformLocation, GETUNIFORMLOCATION)                                                      \
     X(LinkProgram, LINKPROGRAM)                                                                    \
+    X(PolygonOffset, POLYGONOFFSET)                                                                \
     X(PixelStorei, PIXELSTOREI)                                                                    \
     X(ReadBuffer, READBUFFER)                                                                      \
     X(ReadPixels, READPIXELS)                                                                      \

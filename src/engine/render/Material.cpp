@@ -4,6 +4,17 @@
 
 namespace engine {
 
+const char* SurfaceTexture(Surface s) {
+    switch (s) {
+    case Surface::Concrete: return "concrete";
+    case Surface::Tiles: return "tiles";
+    case Surface::Metal: return "metal";
+    case Surface::Glass: return "glass";
+    case Surface::None: break;
+    }
+    return "";
+}
+
 void Material::SetColor(std::string_view property, const Color& value) {
     if (property == "_Color")
         color = value;
@@ -35,6 +46,7 @@ void Material::Reflect(Reflector<Material>& r) {
     r.Field("mainTextureScale", &Material::mainTextureScale);
     r.Field("mainTextureOffset", &Material::mainTextureOffset);
     r.Field("emissionColor", &Material::emissionColor);
+    r.Field("surface", &Material::surface);
 }
 
 } // namespace engine

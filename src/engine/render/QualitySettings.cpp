@@ -9,6 +9,8 @@ struct Settings {
     int vSync = 1;
     int targetFps = -1;
     float lodBias = 1;
+    GraphicsQuality quality = GraphicsQuality::High;
+    bool reduceFlashing = false;
 };
 Settings& S() {
     static Settings s;
@@ -34,6 +36,22 @@ float QualitySettings::lodBias() {
 }
 void QualitySettings::SetLodBias(float bias) {
     S().lodBias = bias;
+}
+
+GraphicsQuality QualitySettings::quality() {
+    return S().quality;
+}
+void QualitySettings::SetQuality(GraphicsQuality quality) {
+    S().quality = quality;
+}
+bool QualitySettings::reduceFlashing() {
+    return S().reduceFlashing;
+}
+void QualitySettings::SetReduceFlashing(bool reduce) {
+    S().reduceFlashing = reduce;
+}
+float QualitySettings::FlashScale() {
+    return S().reduceFlashing ? kReducedFlashScale : 1.0f;
 }
 
 } // namespace engine

@@ -1,12 +1,26 @@
 #pragma once
-// Frame pacing as the game sets it (once, when it starts):
-// vertical sync count, target frame rate and level-of-detail bias. The window loop reads
+// Frame pacing as the game sets it (once, when it starts): vertical sync count, target
+// frame rate and level-of-detail bias; the graphics quality and the "reduce flashing"
+// comfort switch, which the renderer and the effects read as they draw. The window loop reads
 // them every frame, so a change takes effect on the next frame. Headless runs ignore
 // them: their frames are a fixed 1/60 s.
 namespace engine {
 
+enum class GraphicsQuality { Low, High };
+
 class QualitySettings {
 public:
+    // High unless set: high adds the costlier effects (shadows, surface detail).
+    static GraphicsQuality quality();
+    static void SetQuality(GraphicsQuality quality);
+    // Damps what flashes: the TV-LED filter's rows and bleed, flickering lights and view
+    // shakes (each effect reads FlashScale). Off unless set.
+    static bool reduceFlashing();
+    static void SetReduceFlashing(bool reduce);
+    // 1 normally, kReducedFlashScale while flashing is reduced.
+    static float FlashScale();
+    static constexpr float kReducedFlashScale = 0.25f;
+
     // 0: no vertical sync (the target frame rate paces frames); 1: wait for every
     // vertical blank; 2: every second one.
     static int vSyncCount();

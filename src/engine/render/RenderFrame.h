@@ -22,6 +22,7 @@ struct FrameLight {
     float range = 10;
     float cosOuter = 0; // spot cone, cosines of the half angles
     float cosInner = 0;
+    bool castsShadow = false; // a spot light drawn with a shadow map (one a frame at most)
 };
 
 // One draw of one part of a primitive. Instances with the same key are drawn together.
@@ -36,6 +37,7 @@ struct MeshBatch {
     uint32_t part = 0;
     std::string texture; // empty = white
     bool transparent = false;
+    uint8_t surface = 0; // a Surface: its detail texture and shine
     std::vector<MeshInstance> instances;
 };
 

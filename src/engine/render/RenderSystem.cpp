@@ -14,6 +14,7 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/TvLedFilter.h"
 #include "engine/render/VirtualCamera.h"
 
@@ -97,6 +98,7 @@ void RenderSystem::Run(Phase phase, World& world) {
     }
 }
 
+
 const RenderFrame& RenderSystem::BuildFrame(World& world) {
     RenderFrame& f = m_frame;
     f.viewport = Input::screenSize();
@@ -149,9 +151,12 @@ void RenderSystem::BuildCamera(RenderFrame& f, Camera* cam) {
     if (auto* filter = cam->GetComponent<TvLedFilter>(); filter && filter->enabled()) {
         f.tvLed.enabled = true;
         f.tvLed.scanlineCount = filter->scanlineCount;
-        f.tvLed.scanlineStrength = filter->scanlineStrength;
-        f.tvLed.bleed = filter->bleed;
-        f.tvLed.brightness = filter->brightness;
+        // Reduced flashing keeps the look but softens the rows' contrast and the bleed;
+        // the brightness that makes up for the dark rows shrinks with them.
+        const float flash = QualitySettings::FlashScale();
+        f.tvLed.scanlineStrength = filter->scanlineStrength * flash;
+        f.tvLed.bleed = filter->bleed * flash;
+        f.tvLed.brightness = 1 + (filter->brightness - 1) * flash;
     }
 }
 
@@ -167,6 +172,7 @@ void RenderSystem::BuildLights(RenderFrame& f) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool shadowGiven = false;
     for (const auto& [key, l] : order) {
         if (f.lights.size() == kMaxLights) break;
         FrameLight fl;
@@ -177,17 +183,20 @@ void RenderSystem::BuildLights(RenderFrame& f) {
         fl.range = l->range;
         const float half = 0.5f * l->spotAngle * math::kDeg2Rad;
         fl.cosOuter = std::cos(half);
-        fl.cosInner = std::cos(half * 0.8f);
+        fl.cosInner = std::cos(half * 0.55f); // a wide soft rim
+        // The nearest spot (the player's lamp) casts shadows, when they are on.
+        fl.castsShadow = highQuality() && !shadowGiven && l->type == LightType::Spot;
+        shadowGiven = shadowGiven || fl.castsShadow;
         f.lights.push_back(fl);
     }
 }
 
 void RenderSystem::BuildMeshes(RenderFrame& f) {
     // Batches persist across frames (keeping their capacity); look them up by key.
-    std::map<std::tuple<int, uint32_t, std::string, bool>, size_t> index;
+    std::map<std::tuple<int, uint32_t, std::string, bool, uint8_t>, size_t> index;
     for (size_t i = 0; i < f.batches.size(); ++i) {
         const MeshBatch& b = f.batches[i];
-        index[{static_cast<int>(b.mesh), b.part, b.texture, b.transparent}] = i;
+        index[{static_cast<int>(b.mesh), b.part, b.texture, b.transparent, b.surface}] = i;
     }
     for (const MeshRenderer* r : m_renderers) {
         if (Gone(*r)) continue;
@@ -201,8 +210,10 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
         }
         for (uint32_t part = 0; part < mesh.subMeshes.size(); ++part) {
             const Material& m = r->MaterialForPart(part);
+            // Low quality draws plain surfaces (no detail texture, no shine).
+            const auto surface = highQuality() ? static_cast<uint8_t>(m.surface) : uint8_t{0};
             const auto key = std::make_tuple(static_cast<int>(r->mesh), part, m.mainTexture.name,
-                                             m.transparent());
+                                             m.transparent(), surface);
             auto it = index.find(key);
             if (it == index.end()) {
                 MeshBatch b;
@@ -210,6 +221,7 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
                 b.part = part;
                 b.texture = m.mainTexture.name;
                 b.transparent = m.transparent();
+                b.surface = surface;
                 f.batches.push_back(std::move(b));
                 it = index.emplace(key, f.batches.size() - 1).first;
             }

@@ -17,6 +17,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
 
@@ -68,6 +69,13 @@ public:
     // Extra screen-space content (the interface) appended after the 3D frame is built.
     using OverlayBuilder = std::function<void(World&, RenderFrame&)>;
     static void AddOverlayBuilder(OverlayBuilder builder);
+    // The graphics quality (QualitySettings, the one stored setting): high draws the
+    // player's lamp with a shadow map and surfaces with their detail and shine; low draws
+    // plain surfaces without shadows.
+    static void SetHighQuality(bool high) {
+        QualitySettings::SetQuality(high ? GraphicsQuality::High : GraphicsQuality::Low);
+    }
+    static bool highQuality() { return QualitySettings::quality() == GraphicsQuality::High; }
 
     // Membership, kept by the components' OnEnable / OnDisable.
     void Add(Camera* c) { Join(m_cameras, c); }

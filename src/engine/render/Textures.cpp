@@ -46,6 +46,68 @@ Image Panel(int w, int h, int radius) {
     });
 }
 
+// Value noise on a wrapping lattice of `cells` a side, so the picture tiles.
+float Lattice(int x, int y, int cells, uint32_t seed) {
+    x = ((x % cells) + cells) % cells;
+    y = ((y % cells) + cells) % cells;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+float ValueNoise(float u, float v, int cells, uint32_t seed) {
+    const float x = u * cells, y = v * cells;
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    float fx = x - ix, fy = y - iy;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const float a = Lattice(ix, iy, cells, seed), b = Lattice(ix + 1, iy, cells, seed);
+    const float c = Lattice(ix, iy + 1, cells, seed), d = Lattice(ix + 1, iy + 1, cells, seed);
+    return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+}
+float Fbm(float u, float v, int cells, uint32_t seed) {
+    float sum = 0, amp = 0.5f;
+    for (int o = 0; o < 4; ++o, cells *= 2, amp *= 0.5f)
+        sum += amp * ValueNoise(u, v, cells, seed + o);
+    return sum / 0.9375f;
+}
+Color Grey(float v) { return Color(v, v, v); }
+
+// The surface details, grey around 1 so they modulate a material's colour. 128 px a metre.
+Image Concrete() {
+    return Fill(128, 128, [](float u, float v, int, int) {
+        const float n = Fbm(u, v, 4, 7);
+        const float pits = Lattice(static_cast<int>(u * 128), static_cast<int>(v * 128), 128, 3);
+        return Grey(0.72f + 0.45f * n - (pits > 0.97f ? 0.25f : 0.0f));
+    });
+}
+Image Tiles() {
+    return Fill(128, 128, [](float u, float v, int x, int y) {
+        // Four 25 cm tiles a metre with dark grout, each tile a slightly different shade.
+        const bool grout = x % 32 < 2 || y % 32 < 2;
+        const float shade = Lattice(x / 32, y / 32, 4, 11);
+        const float grime = Fbm(u, v, 8, 5);
+        return grout ? Grey(0.35f + 0.2f * grime) : Grey(0.95f + 0.12f * shade - 0.15f * grime);
+    });
+}
+Image Metal() {
+    return Fill(128, 128, [](float u, float v, int, int) {
+        // Brushed along u, with faint rust blotches and a panel seam.
+        const float streak = ValueNoise(u * 0.25f, v, 64, 13);
+        const float rust = std::max(0.0f, Fbm(u, v, 4, 17) - 0.62f) * 2.2f;
+        const bool seam = v < 0.012f;
+        const float g = seam ? 0.45f : 0.9f + 0.2f * streak;
+        return Color(g + 0.15f * rust, g - 0.05f * rust, g - 0.25f * rust);
+    });
+}
+Image Glass() {
+    return Fill(128, 128, [](float u, float v, int, int) {
+        // Smears and dust; the material's alpha keeps it see-through.
+        const float smear = Fbm(u * 0.5f + v * 0.5f, v, 4, 23);
+        return Grey(0.85f + 0.3f * smear);
+    });
+}
+
 struct State {
     std::mutex mutex;
     std::map<std::string, Entry> generated;
@@ -95,6 +157,10 @@ struct State {
                                    });
                                },
                                {Vec4(0), 32}};
+        generated["concrete"] = {Concrete, {}};
+        generated["tiles"] = {Tiles, {}};
+        generated["metal"] = {Metal, {}};
+        generated["glass"] = {Glass, {}};
         generated["panel"] = {[] { return Panel(64, 64, 24); }, {Vec4(24), 100}};
         generated["image256x128"] = {[] { return Panel(256, 128, 32); }, {Vec4(32), 100}};
     }

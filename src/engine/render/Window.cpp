@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <stb_image_write.h>
@@ -79,14 +80,235 @@ int MouseButtonIndex(Uint8 button) {
     }
 }
 
+GamepadButton PadButton(Uint8 b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return GamepadButton::South;
+    case SDL_CONTROLLER_BUTTON_B:
+        return GamepadButton::East;
+    case SDL_CONTROLLER_BUTTON_X:
+        return GamepadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return GamepadButton::North;
+    case SDL_CONTROLLER_BUTTON_START:
+        return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return GamepadButton::Back;
+    default:
+        return GamepadButton::Count;
+    }
+}
+
+// SDL's sticks point y down; ours point y up.
+void FeedPadAxis(Uint8 axis, Sint16 raw) {
+    const float v = std::max(-1.0f, raw / 32767.0f);
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        InputFeed::SetGamepadAxis(GamepadAxis::LeftX, v);
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        InputFeed::SetGamepadAxis(GamepadAxis::LeftY, -v);
+        break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        InputFeed::SetGamepadAxis(GamepadAxis::RightX, v);
+        break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        InputFeed::SetGamepadAxis(GamepadAxis::RightY, -v);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+EventFeed::EventFeed(SDL_Window* window) : m_window(window) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info(Str("no game controller support: ", SDL_GetError()));
+    if (m_window) m_fullscreen = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    OpenFirstController();
+}
+
+EventFeed::~EventFeed() {
+    if (m_locked) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (m_controller) SDL_GameControllerClose(m_controller);
+    InputFeed::SetGamepadConnected(false);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void EventFeed::OpenFirstController() {
+    if (m_controller) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+            m_controller = c;
+            m_controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            InputFeed::SetGamepadConnected(true);
+            Log::Info(Str("game controller: ", SDL_GameControllerName(c)));
+            return;
+        }
+    }
+}
+
+Vec2 EventFeed::Drawable() const {
+    if (!m_window) return Input::screenSize();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return Vec2(w, h);
+}
+
+Vec2 EventFeed::Scale() const {
+    if (!m_window) return Vec2(1);
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    const Vec2 d = Drawable();
+    return Vec2(d.x / std::max(1, ww), d.y / std::max(1, wh));
+}
+
+// Window coordinates (top-left origin, points) to drawable pixels from the lower left.
+Vec2 EventFeed::FromWindow(int x, int y) const {
+    const Vec2 s = Scale();
+    return Vec2(x * s.x, Drawable().y - y * s.y);
+}
+
+int EventFeed::FreeFingerId() const {
+    for (int id = 0;; ++id) {
+        if (id == 0 && m_mouseFinger) continue;
+        bool used = false;
+        for (const auto& [sdl, ours] : m_fingers)
+            used = used || ours == id;
+        if (!used) return id;
+    }
+}
+
+void EventFeed::ReleaseAll() {
+    InputFeed::ReleaseAll();
+    m_fingers.clear();
+    m_mouseFinger = false;
+}
+
+void EventFeed::SyncCursor() {
+    const bool want = Input::cursorLocked();
+    if (want == m_locked) return;
+    m_locked = want;
+    // The mouse held as a finger lets go, so no drag carries on under the locked cursor.
+    if (want && m_mouseFinger) {
+        m_mouseFinger = false;
+        InputFeed::FingerUp(0);
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+}
+
+bool EventFeed::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        return false;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            InputFeed::SetScreenSize(Drawable());
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            ReleaseAll();
+        break;
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break; // the touch itself is fed below
+        if (m_locked) {
+            const Vec2 s = Scale();
+            InputFeed::AddMouseDelta(Vec2(e.motion.xrel * s.x, -e.motion.yrel * s.y));
+            break;
+        }
+        const Vec2 p = FromWindow(e.motion.x, e.motion.y);
+        InputFeed::SetMouse(p);
+        if (m_mouseFinger) InputFeed::FingerMove(0, p);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const int b = MouseButtonIndex(e.button.button);
+        if (b >= 0) InputFeed::SetMouseButton(b, down);
+        if (m_locked) break; // a click while looking around is the use button, no finger
+        const Vec2 p = FromWindow(e.button.x, e.button.y);
+        InputFeed::SetMouse(p);
+        if (b == 0 && down && !m_mouseFinger) {
+            m_mouseFinger = true;
+            InputFeed::FingerDown(0, p);
+            InputFeed::NoteDevice(InputDevice::KeyboardMouse);
+        } else if (b == 0 && !down && m_mouseFinger) {
+            m_mouseFinger = false;
+            InputFeed::FingerUp(0);
+        }
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Vec2 d = Drawable();
+        const Vec2 p(e.tfinger.x * d.x, (1 - e.tfinger.y) * d.y);
+        auto it = std::find_if(m_fingers.begin(), m_fingers.end(),
+                               [&](const auto& f) { return f.first == e.tfinger.fingerId; });
+        if (e.type == SDL_FINGERDOWN) {
+            if (it != m_fingers.end()) break;
+            const int id = FreeFingerId();
+            m_fingers.emplace_back(e.tfinger.fingerId, id);
+            InputFeed::FingerDown(id, p);
+        } else if (it != m_fingers.end()) {
+            InputFeed::FingerMove(it->second, p);
+            if (e.type == SDL_FINGERUP) {
+                InputFeed::FingerUp(it->second);
+                m_fingers.erase(it);
+            }
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (down && (sc == SDL_SCANCODE_F11 || (alt && sc == SDL_SCANCODE_RETURN))) {
+            if (m_window) {
+                m_fullscreen = !m_fullscreen;
+                SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            }
+            break; // Alt+Enter is not also Return
+        }
+        if (Key k = KeyFromScancode(sc); k != Key::None) InputFeed::SetKey(k, down);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenFirstController();
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (m_controller && e.cdevice.which == m_controllerId) {
+            SDL_GameControllerClose(m_controller);
+            m_controller = nullptr;
+            m_controllerId = -1;
+            InputFeed::SetGamepadConnected(false);
+            OpenFirstController();
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        InputFeed::SetGamepadButton(PadButton(e.cbutton.button),
+                                    e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        FeedPadAxis(e.caxis.axis, e.caxis.value);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     World* attached = nullptr;
-    std::map<SDL_FingerID, int> fingers; // SDL finger -> our finger id
-    bool mouseFinger = false;
+    std::unique_ptr<EventFeed> events;
     int swapInterval = -1;
     std::chrono::steady_clock::time_point lastPresent = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point nextDeadline = lastPresent;
@@ -95,23 +317,6 @@ struct Window::Impl {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         return Vec2(w, h);
-    }
-    // Window coordinates (top-left origin, points) to drawable pixels from the lower left.
-    Vec2 FromWindow(int x, int y) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window, &ww, &wh);
-        const Vec2 d = Drawable();
-        const float sx = d.x / std::max(1, ww), sy = d.y / std::max(1, wh);
-        return Vec2(x * sx, d.y - y * sy);
-    }
-    int FreeFingerId() const {
-        for (int id = 0;; ++id) {
-            if (id == 0 && mouseFinger) continue;
-            bool used = false;
-            for (const auto& [sdl, ours] : fingers)
-                used = used || ours == id;
-            if (!used) return id;
-        }
     }
 };
 
@@ -135,6 +340,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
                                 {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
     std::string lastError;
     for (const Attempt& a : attempts) {
+        if (options.glesOnly && !a.gles) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -174,6 +380,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
     };
     win->m_description = Str(str(GL_VERSION), " on ", str(GL_RENDERER));
     InputFeed::SetScreenSize(w.Drawable());
+    w.events = std::make_unique<EventFeed>(w.window);
     g_window = win.get();
     return win;
 }
@@ -182,6 +389,7 @@ Window::~Window() {
     if (m_impl->attached)
         if (auto* rs = m_impl->attached->TryGetSystem<RenderSystem>()) rs->SetBackend(nullptr);
     TextRaster::Shutdown();
+    m_impl->events.reset();
     if (m_impl->context) SDL_GL_DeleteContext(m_impl->context);
     if (m_impl->window) SDL_DestroyWindow(m_impl->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -206,81 +414,12 @@ Status Window::AttachTo(World& world) {
 }
 
 bool Window::PumpEvents() {
-    Impl& w = *m_impl;
+    EventFeed& feed = *m_impl->events;
+    feed.SyncCursor();
     bool open = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT:
-            open = false;
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                open = false;
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                InputFeed::SetScreenSize(w.Drawable());
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                InputFeed::ReleaseAll();
-                w.fingers.clear();
-                w.mouseFinger = false;
-            }
-            break;
-        case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break; // the touch itself is fed below
-            const Vec2 p = w.FromWindow(e.motion.x, e.motion.y);
-            InputFeed::SetMouse(p);
-            if (w.mouseFinger) InputFeed::FingerMove(0, p);
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const Vec2 p = w.FromWindow(e.button.x, e.button.y);
-            InputFeed::SetMouse(p);
-            const int b = MouseButtonIndex(e.button.button);
-            if (b >= 0) InputFeed::SetMouseButton(b, down);
-            if (b == 0 && down && !w.mouseFinger) {
-                w.mouseFinger = true;
-                InputFeed::FingerDown(0, p);
-            } else if (b == 0 && !down && w.mouseFinger) {
-                w.mouseFinger = false;
-                InputFeed::FingerUp(0);
-            }
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const Vec2 d = w.Drawable();
-            const Vec2 p(e.tfinger.x * d.x, (1 - e.tfinger.y) * d.y);
-            auto it = w.fingers.find(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) {
-                if (it != w.fingers.end()) break;
-                const int id = w.FreeFingerId();
-                w.fingers[e.tfinger.fingerId] = id;
-                InputFeed::FingerDown(id, p);
-            } else if (it != w.fingers.end()) {
-                if (e.type == SDL_FINGERMOTION) {
-                    InputFeed::FingerMove(it->second, p);
-                } else {
-                    InputFeed::FingerMove(it->second, p);
-                    InputFeed::FingerUp(it->second);
-                    w.fingers.erase(it);
-                }
-            }
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (e.key.repeat) break;
-            if (Key k = KeyFromScancode(e.key.keysym.scancode); k != Key::None)
-                InputFeed::SetKey(k, e.type == SDL_KEYDOWN);
-            break;
-        default:
-            break;
-        }
-    }
+    while (SDL_PollEvent(&e))
+        open = feed.Handle(e) && open;
     return open;
 }
 

@@ -16,11 +16,53 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
 
+struct SDL_Window;
+union SDL_Event;
+struct _SDL_GameController;
+
 namespace engine {
+
+// SDL events to InputFeed, as the window feeds them (a test can push events through one
+// without a window; coordinates then are the screen size's). Besides the rules above:
+// - while Input::cursorLocked() the pointer is hidden and its motion is fed as
+//   Input::mouseDelta, and the left button is only a mouse button, not a finger;
+// - a game controller plugged in is opened (one at a time, the first), its buttons and
+//   sticks fed as the gamepad; unplugged, the next one connected takes over;
+// - F11 and Alt+Enter switch full screen when there is a window.
+class EventFeed {
+public:
+    explicit EventFeed(SDL_Window* window = nullptr);
+    ~EventFeed();
+    EventFeed(const EventFeed&) = delete;
+    EventFeed& operator=(const EventFeed&) = delete;
+    // Returns false for a request to close.
+    bool Handle(const SDL_Event& e);
+    // Applies Input::SetCursorLocked's request to SDL; called before each batch of events.
+    void SyncCursor();
+    void ReleaseAll();
+    bool fullscreen() const { return m_fullscreen; }
+
+private:
+    Vec2 Drawable() const;
+    Vec2 FromWindow(int x, int y) const;
+    Vec2 Scale() const;
+    int FreeFingerId() const;
+    void OpenFirstController();
+
+    SDL_Window* m_window;
+    std::vector<std::pair<int64_t, int>> m_fingers; // SDL finger -> our finger id
+    bool m_mouseFinger = false;
+    bool m_locked = false;
+    bool m_fullscreen = false;
+    _SDL_GameController* m_controller = nullptr;
+    int32_t m_controllerId = -1;
+};
 
 class World;
 
@@ -30,6 +72,8 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false; // desktop-sized borderless fullscreen
     bool resizable = true;
+    // Asks for OpenGL ES 3.0 only, as a phone has it (the desktop tries GL 3.3 core first).
+    bool glesOnly = false;
     // When set, gives each frame's step instead of the real time the last turn took (a
     // replay plays its recorded steps); none ends the loop before that frame.
     std::function<std::optional<double>()> frameStep;

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,8 @@ float Canvas::scaleFactor() const {
     if (screen.x <= 0 || screen.y <= 0 || m_referenceResolution.x <= 0 ||
         m_referenceResolution.y <= 0)
         return 1;
+    if (m_screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screen.x / m_referenceResolution.x, screen.y / m_referenceResolution.y);
     const float logWidth = std::log2(screen.x / m_referenceResolution.x);
     const float logHeight = std::log2(screen.y / m_referenceResolution.y);
     return std::exp2(math::LerpUnclamped(logWidth, logHeight, math::Clamp01(m_matchWidthOrHeight)));
@@ -48,6 +51,7 @@ void Canvas::Reflect(Reflector<Canvas>& r) {
     r.Field("referenceResolution", &Canvas::m_referenceResolution);
     r.Field("matchWidthOrHeight", &Canvas::m_matchWidthOrHeight);
     r.Field("sortingOrder", &Canvas::m_sortingOrder);
+    r.Field("screenMatchMode", &Canvas::m_screenMatchMode);
     r.ReadOnly("scaleFactor", &Canvas::scaleFactor);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/FloatingJoystick.h"
 
+#include "engine/core/Input.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiLayout.h"
 
@@ -11,6 +13,12 @@ void FloatingJoystick::Start() {
 
 void FloatingJoystick::ShowBackground(bool show) {
     if (RectTransform* bg = m_background.Get()) bg->gameObject().SetActive(show);
+}
+
+Vec2 FloatingJoystick::Direction() const {
+    if (!isActiveAndEnabled()) return Vec2(0);
+    if (m_pointerId >= 0 || m_input != Vec2(0)) return m_input;
+    return Input::moveVector();
 }
 
 void FloatingJoystick::ResetInput() {

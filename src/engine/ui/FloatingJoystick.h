@@ -9,6 +9,7 @@
 // [-1, 1] (the vector's length is at most 1); lengths at or below deadZone read 0. The
 // value follows the finger in every frame it moves, and returns to 0 when the finger
 // lifts, on ResetInput, and when the stick is disabled or deactivated.
+// The keys and the gamepad's left stick drive the same value (see Direction).
 #include "engine/core/Behaviour.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
@@ -21,9 +22,12 @@ class FloatingJoystick final : public Behaviour,
                                public IInitializePotentialDragHandler,
                                public IDragHandler {
 public:
-    float Horizontal() const { return m_input.x; }
-    float Vertical() const { return m_input.y; }
-    Vec2 Direction() const { return m_input; }
+    // While no finger holds the stick, the keyboard's walking keys and a gamepad's left
+    // stick (Input::moveVector) stand in for it, so whatever reads the stick walks with
+    // them too; a disabled or inactive stick reads 0.
+    float Horizontal() const { return Direction().x; }
+    float Vertical() const { return Direction().y; }
+    Vec2 Direction() const;
     // Back to zero, handle centred and the ring hidden; a finger still down moves the
     // stick again from its next movement.
     void ResetInput();

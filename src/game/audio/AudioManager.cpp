@@ -36,6 +36,11 @@ void AudioManager::Start() {
         sounds[i].number = static_cast<int>(i);
     for (size_t i = 0; i < soundsSpeech.size(); ++i)
         soundsSpeech[i].number = static_cast<int>(i);
+    // Speech stays on top of the mix: while a line plays the music and effects duck.
+    for (const auto& s : audioSourceSpeech)
+        if (s) s->SetGroup(engine::AudioGroup::Speech);
+    for (AudioSource* music : {sourceBackGround.Get(), sourceBackGroundIngame.Get()})
+        if (music) music->SetGroup(engine::AudioGroup::Music);
     if (PrefsSave::SAVEVOLUMEMUSIC == 1.0f) SettingsMusic(true);
     if (PrefsSave::SAVEVOLUMESOUND == 1.0f) SettingsSound(true);
     PlayBackGround();

@@ -34,7 +34,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    engine::QualitySettings::SetVSyncCount(0);
+    // Vertical sync on; the 60 fps pacing holds where a driver refuses it.
+    engine::QualitySettings::SetVSyncCount(1);
     engine::QualitySettings::SetLodBias(0.5f);
     engine::QualitySettings::SetTargetFrameRate(60);
 }

@@ -1,5 +1,6 @@
 #include "game/player/CameraShake.h"
 
+#include "engine/render/QualitySettings.h"
 #include "engine/tween/Tweens.h"
 
 namespace game {
@@ -12,6 +13,9 @@ void CameraShake::ShakeCamera(bool _shakePos, float _timeShake, float _vibration
     // Rewound tweens stay alive, paused; ending them keeps repeated shakes from piling up.
     Tweens::Rewind(pivot);
     Tweens::Kill(pivot);
+    // Reduced flashing keeps the shake's timing (its completion still comes) but
+    // damps its strength.
+    _vibration *= QualitySettings::FlashScale();
     constexpr int kVibrato = 10;
     constexpr float kRandomness = 90;
     Tween t = _shakePos

@@ -26,17 +26,25 @@ void FixedTouchField::OnDisable() {
     TouchDist = Vec2(0);
 }
 
+Vec2 FixedTouchField::DesktopLook() {
+    Vec2 d = Input::cursorLocked() ? Input::mouseDelta() : Vec2(0);
+    d += Vec2(Input::GetGamepadAxis(GamepadAxis::RightX),
+              Input::GetGamepadAxis(GamepadAxis::RightY)) *
+         (kPadLookPixelsPerSecond * Time::unscaledDeltaTime());
+    return d;
+}
+
 void FixedTouchField::Update() {
-    if (!m_Pressed) {
-        TouchDist = Vec2(0);
-        return;
+    Vec2 drag(0);
+    if (m_Pressed) {
+        const Touch* finger = m_PointerId >= 0 ? Input::FindTouch(m_PointerId) : nullptr;
+        const Vec2 now = finger ? finger->position : Input::mousePosition();
+        drag = now - m_PointerOld;
+        m_PointerOld = now;
     }
-    const Touch* finger = m_PointerId >= 0 ? Input::FindTouch(m_PointerId) : nullptr;
-    const Vec2 now = finger ? finger->position : Input::mousePosition();
     // While paused the finger is still followed, so the look does not jump by the whole
     // pause's drag when the game resumes.
-    TouchDist = Time::timeScale() == 0 ? Vec2(0) : now - m_PointerOld;
-    m_PointerOld = now;
+    TouchDist = Time::timeScale() == 0 ? Vec2(0) : drag + DesktopLook();
 }
 
 void FixedTouchField::Reflect(Reflector<FixedTouchField>& r) {

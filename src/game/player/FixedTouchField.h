@@ -8,6 +8,9 @@
 // id, as a touch list is sometimes read, picks another finger, or none, once a finger
 // that landed earlier lifts and the list closes up; the view would then jump.) With no
 // such touch (a mouse on a desktop) the mouse position stands in.
+//
+// The locked mouse's motion and a gamepad's right stick add to the same delta, so the
+// look sensitivity and everything else that reads it treat every device alike.
 #include "engine/ui/TouchLookArea.h"
 
 namespace game {
@@ -27,6 +30,11 @@ public:
     void OnDisable() override;
 
     static void Reflect(engine::Reflector<FixedTouchField>& r);
+
+    // A right stick pushed fully turns the view as a drag of this many pixels a second.
+    static constexpr float kPadLookPixelsPerSecond = 900;
+    // This frame's look from the locked mouse and the right stick, pixels.
+    static engine::Vec2 DesktopLook();
 };
 
 } // namespace game

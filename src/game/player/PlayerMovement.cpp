@@ -80,7 +80,8 @@ void PlayerMovement::Update() {
             audio->PlayOther(PreConstsAudio::AUDIO_STEP);
         if (Animator* remote = m_remoteControl.Get(); remote && remote->gameObject().activeSelf())
             remote->SetEnabled(walking);
-        if (Input::GetKeyDown(Key::Space)) Jump();
+        if (Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South))
+            Jump();
     } else {
         if (audio && audio->CheckIfTheSoundIsOn(PreConstsAudio::AUDIO_STEP))
             audio->StopOther(PreConstsAudio::AUDIO_STEP);

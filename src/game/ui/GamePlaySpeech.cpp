@@ -1,6 +1,7 @@
 #include "game/ui/GamePlaySpeech.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "game/localisation/SpeechVoices.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
+#include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/PreConstsTextSpeech.h"
 #include "game/ui/UIManager.h"
@@ -98,6 +100,17 @@ float GamePlaySpeech::LineSeconds(const std::string& key) const {
     return kReadBaseSeconds + kReadSecondsPerChar * static_cast<float>(chars);
 }
 
+void GamePlaySpeech::SizeSubtitle(GameObject& subtitle) {
+    ui::Text* text = subtitle.GetComponentInChildren<ui::Text>(true);
+    if (!text) return;
+    auto it = std::find_if(m_subtitleBaseSizes.begin(), m_subtitleBaseSizes.end(),
+                           [&](const auto& e) { return e.first.Get() == &subtitle; });
+    if (it == m_subtitleBaseSizes.end())
+        it = m_subtitleBaseSizes.insert(m_subtitleBaseSizes.end(), {&subtitle, text->fontSize()});
+    text->SetFontSize(std::max(1, static_cast<int>(std::lround(it->second *
+                                                                ComfortSettings::SubtitleScale()))));
+}
+
 Routine GamePlaySpeech::IEUpdateTextSpeech(std::string _nameTextSpeech,
                                            std::function<void()> _completed) {
     // Off and on again, so whatever the panel does when shown starts over.
@@ -111,6 +124,7 @@ Routine GamePlaySpeech::IEUpdateTextSpeech(std::string _nameTextSpeech,
     for (TextSpeech& t : m_lstTextSpeech)
         if (t.nameText == _nameTextSpeech) {
             ActiveObj(t.objTextSpeech.Get(), true);
+            if (t.objTextSpeech) SizeSubtitle(*t.objTextSpeech);
             ++shown;
         }
     if (shown == 0) ActiveObj(m_panelTextSpeech.Get(), false);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -97,6 +98,9 @@ private:
                                        std::function<void()> _completed);
     engine::Routine IEShowSuggest();
     std::shared_ptr<std::function<void(size_t)>> m_chain; // the running PlayLines chain
+    // Each subtitle text's size as the scene wrote it, before the subtitle size setting.
+    std::vector<std::pair<engine::Ref<engine::GameObject>, int>> m_subtitleBaseSizes;
+    void SizeSubtitle(engine::GameObject& subtitle);
     void HideAllTutorials();
     static void ActiveObj(engine::GameObject* obj, bool stage) {
         if (obj) obj->SetActive(stage);

@@ -24,6 +24,7 @@
 #include "game/services/PreConstsAnalytics.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/Popups.h"
 
 namespace game {
 using namespace engine;
@@ -50,10 +51,72 @@ void GamePlayUI::UpdateOnShowGame() {
     ActiveBtnDropItem(flow && flow->playerController && flow->playerController->CheckHoldItem());
 }
 
+namespace {
+bool Shows(const Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+} // namespace
+
+void GamePlayUI::OnDisable() {
+    Input::SetCursorLocked(false);
+    if (m_keyUsing && m_selection) m_selection->PointUpItemUse();
+    m_keyUsing = false;
+    UpdateOnHideGame();
+}
+
 void GamePlayUI::Update() {
-    if (Input::GetKeyDown(Key::B) && m_btnChangeCamDrone &&
-        m_btnChangeCamDrone->activeInHierarchy())
+    const PopupUI popup = PopupManager::ins ? PopupManager::ins->shown() : PopupUI::None;
+    const bool controls = !m_uIGame.empty() && Shows(m_uIGame.front());
+    const bool playing = controls && popup == PopupUI::None && Time::timeScale() != 0;
+    const InputDevice device = Input::lastDevice();
+    Input::SetCursorLocked(playing && device != InputDevice::Touch);
+    if (m_touchControls) m_touchControls->SetAlpha(device == InputDevice::Touch ? 1.0f : 0.0f);
+
+    const bool pauseKey =
+        Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start);
+    if (popup == PopupUI::Pause && pauseKey && PopupManager::ins->pausePopup) {
+        if (auto* pause = dynamic_cast<PausePopup*>(PopupManager::ins->pausePopup.Get()))
+            pause->Hide();
+        return;
+    }
+    if (playing) DesktopActions();
+}
+
+void GamePlayUI::DesktopActions() {
+    if ((Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) &&
+        Shows(m_btnPause)) {
+        PauseGame();
+        return;
+    }
+    // The body jumps on its own (PlayerMovement); the HUD's part of the jump button is
+    // the hint it ends.
+    if ((Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South)) &&
+        m_canvasGrJump && m_canvasGrJump->gameObject().activeInHierarchy())
+        EndJumpHint();
+    if ((Input::GetKeyDown(Key::Q) || Input::GetKeyDown(Key::B) ||
+         Input::GetGamepadButtonDown(GamepadButton::North)) &&
+        Shows(m_btnChangeCamDrone)) {
         BtnChangeDrone();
+        return;
+    }
+    SelectionRaycast* selection = m_selection.Get();
+    if (!selection) return;
+    const bool useDown = Input::GetKeyDown(Key::E) ||
+                         (Input::cursorLocked() && Input::GetMouseButtonDown(0)) ||
+                         Input::GetGamepadButtonDown(GamepadButton::West);
+    const bool useUp = Input::GetKeyUp(Key::E) || Input::GetMouseButtonUp(0) ||
+                       Input::GetGamepadButtonUp(GamepadButton::West);
+    if (m_keyUsing && useUp) {
+        m_keyUsing = false;
+        selection->PointUpItemUse();
+    }
+    if (!useDown) return;
+    if (Shows(selection->m_pickAndReleaseBn)) {
+        BtnUsePlayer();
+    } else if (Shows(selection->m_usePlayerBtn) && !m_keyUsing) {
+        m_keyUsing = true;
+        selection->PointDownItemUse();
+    }
 }
 
 void GamePlayUI::UpdateOnHideGame() {
@@ -170,6 +233,10 @@ void GamePlayUI::StopJoyStick() {
 void GamePlayUI::Jump() {
     if (GameController::ins && GameController::ins->playerMovement)
         GameController::ins->playerMovement->Jump();
+    EndJumpHint();
+}
+
+void GamePlayUI::EndJumpHint() {
     if (m_sequenceJump) {
         StopScalingJump();
         if (m_canvasGrJump) Tweens::Scale(m_canvasGrJump->transform(), 1, 1);
@@ -396,6 +463,8 @@ void GamePlayUI::ActiveMiniGame(bool _stageActive, const std::string& _nameMiniG
 void GamePlayUI::Reflect(Reflector<GamePlayUI>& r) {
     r.Base<UIControl>();
     r.Field("m_lstMiniGameUi", &GamePlayUI::m_lstMiniGameUi);
+    r.Field("m_touchControls", &GamePlayUI::m_touchControls);
+    r.Field("m_btnPause", &GamePlayUI::m_btnPause);
     r.Field("m_lstItemStartInMap", &GamePlayUI::m_lstItemStartInMap);
     r.Field("m_lstObjItems", &GamePlayUI::m_lstObjItems);
     r.Field("m_lstImgItemsPick", &GamePlayUI::m_lstImgItemsPick);

@@ -88,13 +88,23 @@ public:
     bool m_checkbtnBattat = false;                    // the main panel is hidden by ButotnBatTat
     engine::Sequence m_sequenceJump;                  // the pulsing jump hint while it exists
     engine::TweenId m_uid;                            // the jump hint's id, to kill it
+    // The on-screen touch controls as one group: shown while touches drive the game,
+    // faded out (still there for the first touch) while a keyboard, mouse or gamepad do.
+    engine::Ref<engine::ui::CanvasGroup> m_touchControls;
+    engine::Ref<engine::GameObject> m_btnPause;
+    bool m_keyUsing = false; // the use button is held down by a key or a pad button
 
     void OnEnable() override {
         UpdateOnShowGame();
         RateUs();
     }
-    void OnDisable() override { UpdateOnHideGame(); }
-    // Key B on a keyboard is the drone button, while that button shows.
+    void OnDisable() override;
+    // The desktop controls, each the operation of the HUD button it stands for and only
+    // while that button shows: Space or pad South the jump, E, a left click (cursor
+    // locked) or pad West the pick button (or holds the use button), Q, B or pad North
+    // the drone button, Esc or pad Start the pause button (and again to resume). The
+    // cursor is locked while the game is played (controls shown, no popup, time running)
+    // by anything but touches, and the touch controls fade with the device.
     void Update() override;
 
     void UpdateOnShowGame();
@@ -168,6 +178,8 @@ public:
     static void Reflect(engine::Reflector<GamePlayUI>& r);
 
 private:
+    void EndJumpHint();
+    void DesktopActions();
     void FadeCover(engine::ui::Image* cover, engine::Color from, float time);
 };
 

@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "game/flow/MapController.h"
+#include "game/ui/ComfortSettings.h"
 #include "game/ui/Popups.h"
 
 namespace game {
 
 void PopupManager::Awake() {
     ins = this;
+    ComfortSettings::ApplyStored();
     engine::Ref<PopupManager> self = this;
     MapController::namePrepareShow = [self](const std::string& name, bool wait) {
         auto* popup =

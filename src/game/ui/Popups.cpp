@@ -8,16 +8,19 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MapController.h"
+#include "game/localisation/Localization.h"
 #include "game/items/Items.h"
 #include "game/level/Peers.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/ManagerAds.h"
+#include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
@@ -128,6 +131,7 @@ void SettingsPopup::OnEnable() {
     checkOnMusic = musicMuted;
     checkOnSound = soundMuted;
     if (m_sliderSensitivity) m_sliderSensitivity->SetValueWithoutNotify(PrefsSave::SAVESENDITIVITY);
+    ShowComfortValues();
     if (objectMain) {
         Tweens::Kill(objectMain.Get());
         objectMain->SetLocalScale(Vec3(1));
@@ -159,6 +163,53 @@ void SettingsPopup::SettingsSound() {
     if (AudioManager* a = Audio()) a->SettingsSound(!unmute);
 }
 
+namespace {
+void ShowTerm(ui::Text* text, const char* term, const char* fallback) {
+    if (!text) return;
+    text->SetText(Localization::TryGetTranslation(term).value_or(fallback));
+}
+} // namespace
+
+void SettingsPopup::ShowComfortValues() {
+    const bool high = ComfortSettings::quality() == GraphicsQuality::High;
+    ShowTerm(m_txtQuality.Get(), high ? "Popup/QualityHigh" : "Popup/QualityLow",
+             high ? "HIGH" : "LOW");
+    const bool reduce = ComfortSettings::reduceFlashing();
+    ShowTerm(m_txtFlashing.Get(), reduce ? "Popup/On" : "Popup/Off", reduce ? "ON" : "OFF");
+    switch (ComfortSettings::subtitleSize()) {
+    case SubtitleSize::Small:
+        ShowTerm(m_txtSubtitles.Get(), "Popup/SubtitleSmall", "SMALL");
+        break;
+    case SubtitleSize::Medium:
+        ShowTerm(m_txtSubtitles.Get(), "Popup/SubtitleMedium", "MEDIUM");
+        break;
+    case SubtitleSize::Large:
+        ShowTerm(m_txtSubtitles.Get(), "Popup/SubtitleLarge", "LARGE");
+        break;
+    }
+}
+
+void SettingsPopup::SettingsQuality() {
+    Click();
+    ComfortSettings::SetQuality(ComfortSettings::quality() == GraphicsQuality::High
+                                    ? GraphicsQuality::Low
+                                    : GraphicsQuality::High);
+    ShowComfortValues();
+}
+
+void SettingsPopup::SettingsFlashing() {
+    Click();
+    ComfortSettings::SetReduceFlashing(!ComfortSettings::reduceFlashing());
+    ShowComfortValues();
+}
+
+void SettingsPopup::SettingsSubtitles() {
+    Click();
+    const int next = (static_cast<int>(ComfortSettings::subtitleSize()) + 1) % 3;
+    ComfortSettings::SetSubtitleSize(static_cast<SubtitleSize>(next));
+    ShowComfortValues();
+}
+
 void SettingsPopup::HideSettings() {
     Click();
     ClosePanel(objectMain.Get(), 0.3f, &gameObject());
@@ -171,6 +222,12 @@ void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
     r.Field("m_objSound", &SettingsPopup::m_objSound);
     r.Field("checkOnMusic", &SettingsPopup::checkOnMusic);
     r.Field("checkOnSound", &SettingsPopup::checkOnSound);
+    r.Field("m_txtQuality", &SettingsPopup::m_txtQuality);
+    r.Field("m_txtFlashing", &SettingsPopup::m_txtFlashing);
+    r.Field("m_txtSubtitles", &SettingsPopup::m_txtSubtitles);
+    r.Op("SettingsQuality", &SettingsPopup::SettingsQuality);
+    r.Op("SettingsFlashing", &SettingsPopup::SettingsFlashing);
+    r.Op("SettingsSubtitles", &SettingsPopup::SettingsSubtitles);
     r.Op("SettingsMusic", &SettingsPopup::SettingsMusic);
     r.Op("SettingsSound", &SettingsPopup::SettingsSound);
     r.Op("HideSettings", &SettingsPopup::HideSettings);

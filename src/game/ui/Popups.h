@@ -21,6 +21,7 @@ namespace ui {
 class Button;
 class Image;
 class Slider;
+class Text;
 } // namespace ui
 } // namespace engine
 
@@ -54,6 +55,11 @@ public:
     engine::Ref<engine::GameObject> m_objSound;          // shown while the effects are audible
     bool checkOnMusic = false;                           // the music is muted
     bool checkOnSound = false;                           // the effects are muted
+    // The display and comfort rows: each button steps its stored choice, and its value
+    // text shows the choice in the interface language.
+    engine::Ref<engine::ui::Text> m_txtQuality;
+    engine::Ref<engine::ui::Text> m_txtFlashing;
+    engine::Ref<engine::ui::Text> m_txtSubtitles;
 
     // The switches and the slider from the stored values; the panel at full size (a
     // previous HideSettings left it at 0, and a popup shown again must be seen).
@@ -62,9 +68,17 @@ public:
     void Update() override;
     void SettingsMusic();
     void SettingsSound();
+    // Low and high in turn.
+    void SettingsQuality();
+    void SettingsFlashing();
+    // Small, medium, large, then small again.
+    void SettingsSubtitles();
     void HideSettings();
     engine::Status Validate() const override { return RequirePopup(PopupUI::Settings); }
     static void Reflect(engine::Reflector<SettingsPopup>& r);
+
+private:
+    void ShowComfortValues();
 };
 
 class QuitGamePopup : public UIControl {

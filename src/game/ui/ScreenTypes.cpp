@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/ui/ChooseChapter.h"
+#include "game/ui/ContentWarning.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
@@ -14,6 +15,7 @@ namespace game {
 void RegisterScreenTypes() {
     using engine::TypeRegistry;
     TypeRegistry::Add<HomeUI>("HomeUI");
+    TypeRegistry::Add<ContentWarning>("ContentWarning");
     TypeRegistry::Add<IntroUI>("IntroUI");
     TypeRegistry::Add<ChooseChapter>("ChooseChapter");
     TypeRegistry::Add<LoseUI>("LoseUI");

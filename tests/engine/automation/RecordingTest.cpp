@@ -13,6 +13,13 @@
 namespace engine::testing {
 namespace {
 
+uint64_t Fnv1a(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : text)
+        h = (h ^ ch) * 1099511628211ull;
+    return h;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -249,12 +256,13 @@ TEST_F(Recording, FilesThatAreNoRecordingOrBadLinesAreRefusedByLine) {
         {"", "not a recording (it is empty)", ""},
         {"frames 3\n", ":1: not a recording", ""},
         {"replay 9\n", ":1: a recording of another version", ""},
-        {"replay 1\nseed -4\n", ":2: '-4' is not a seed", ""},
-        {"replay 1\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
+        {"replay 1\nframe 1 0.1\n", ":1: a recording of another version (this game reads 2)", ""},
+        {"replay 2\nseed -4\n", ":2: '-4' is not a seed", ""},
+        {"replay 2\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
          ":3: no key named 'Nope'"},
-        {"replay 1\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
-        {"replay 1\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
-        {"replay 1\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
+        {"replay 2\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
+        {"replay 2\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
+        {"replay 2\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
     };
     for (const Case& k : cases) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << k.text;
@@ -283,6 +291,80 @@ TEST(RecordingState, KeysStayUniqueWhereNamesRepeat) {
                                                "A:activeSelf=true",    "A:T.x=1",  "A:T#2.x=2",
                                                "A#2:activeSelf=false", "A#2:T.x=3"};
     EXPECT_EQ(keys, expected);
+}
+
+TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) {
+    // Repeated names and component types, a reference, and an inactive branch.
+    TypeRegistry::Add<Probe>("Probe");
+    SceneTestContext c;
+    const Status loaded = c.Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "Probe", "m_target": "B"}, {"type": "Probe"}],
+       "children": [{"name": "Kid"}, {"name": "Kin", "components": [{"type": "Probe"}]}]},
+      {"name": "B", "active": false, "children": [{"name": "Deep"}]}]})",
+                                 "Twins");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    // A copy made at run time shares its original's name.
+    ASSERT_NE(c.world.Instantiate(*c.Find("A")), nullptr);
+    c.world.Frame(1.0 / 60);
+    // The lines applied as a replay applies them: values by key, "-" lines by key hash.
+    std::unordered_map<std::string, std::string> applied;
+    auto apply = [&](const std::string& lines) {
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);) {
+            const size_t tab = line.find('\t');
+            ASSERT_NE(tab, std::string::npos) << line;
+            if (line.compare(0, tab, "-") != 0) {
+                applied[line.substr(0, tab)] = line.substr(tab + 1);
+                continue;
+            }
+            const size_t before = applied.size();
+            std::erase_if(applied, [&](const auto& kv) {
+                return "#" + ChecksumText(Fnv1a(kv.first)) == line.substr(tab + 1);
+            });
+            EXPECT_EQ(applied.size() + 1, before) << line;
+        }
+    };
+    auto flat = [&] {
+        std::unordered_map<std::string, std::string> m;
+        for (StateEntry& e : FlattenState(DumpState(c.world)))
+            m.emplace(std::move(e.key), std::move(e.value));
+        return m;
+    };
+    StateChecksum recorder;
+    auto step = [&](std::string& lines) {
+        const uint64_t sum = recorder.Compute(c.world, &lines);
+        apply(lines);
+        EXPECT_EQ(applied, flat());
+        EXPECT_EQ(StateChecksum().Compute(c.world), sum) << "the checksum depends on history";
+        return sum;
+    };
+
+    std::string first, second, third;
+    const uint64_t sum1 = step(first);
+    EXPECT_NE(first.find("A#2:Probe.m_count\t0\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("A:Probe#2.m_flag\tfalse\n"), std::string::npos) << first;
+
+    // One field of one object moves on: only that field is written again.
+    c.world.roots().back()->GetComponent<Probe>()->m_count = 4;
+    const uint64_t sum2 = step(second);
+    EXPECT_NE(sum2, sum1);
+    EXPECT_NE(second.find("A#2:Probe.m_count\t4\n"), std::string::npos) << second;
+    EXPECT_EQ(second.find("A:"), std::string::npos) << second;
+    EXPECT_EQ(second.find("A#2:Probe.m_flag"), std::string::npos) << second;
+    EXPECT_EQ(second.find("B/Deep"), std::string::npos) << second;
+
+    // A parent moves: its children's world fields are written again, their own are not.
+    std::string moved;
+    c.Find("A")->transform().SetLocalPosition(Vec3(0, 3, 0));
+    step(moved);
+    EXPECT_NE(moved.find("A/Kin:Transform.position\t[0.0,3.0,0.0]\n"), std::string::npos) << moved;
+    EXPECT_EQ(moved.find("A/Kin:Transform.localPosition"), std::string::npos) << moved;
+
+    // An object goes: its fields are named gone.
+    c.world.Destroy(c.Find("A/Kid"));
+    c.world.Frame(1.0 / 60);
+    EXPECT_NE(step(third), sum2);
+    EXPECT_NE(third.find("-\t#"), std::string::npos) << third;
 }
 
 } // namespace

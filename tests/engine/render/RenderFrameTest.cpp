@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleBurst.h"
@@ -142,6 +143,47 @@ TEST_F(RenderFrameTest, LightsShadeWhileEnabledDirectionalFirstAtMostEight) {
     // The farthest point lights are the ones left out.
     for (const FrameLight& l : lights)
         EXPECT_LT(l.position.z, 70);
+}
+
+TEST_F(RenderFrameTest, NearestSpotCastsTheShadowAndSurfacesSplitBatchesOnHighQualityOnly) {
+    LoadOrFail(SceneWith(R"(
+        {"name": "Far", "position": [0, 0, 20], "components": [{"type": "Light", "lightType": "Spot"}]},
+        {"name": "Near", "position": [0, 0, -9], "components": [{"type": "Light", "lightType": "Spot"}]},
+        {"name": "Bulb", "position": [0, 0, -10], "components": [{"type": "Light"}]},
+        {"name": "Wall", "components": [{"type": "MeshRenderer", "materials": [{"surface": "Concrete"}]}]},
+        {"name": "Door", "components": [{"type": "MeshRenderer", "materials": [{"surface": "Metal"}]}]},
+        {"name": "Box", "components": [{"type": "MeshRenderer"}]})"));
+    struct Case {
+        bool high;
+        int shadows;
+        size_t bodyBatches;
+    };
+    for (const Case& k : {Case{true, 1, 3}, Case{false, 0, 1}}) {
+        SCOPED_TRACE(k.high ? "high" : "low");
+        RenderSystem::SetHighQuality(k.high);
+        c.Step(1);
+        int shadows = 0;
+        for (const FrameLight& l : Frame().lights) {
+            shadows += l.castsShadow;
+            if (l.castsShadow) {
+                EXPECT_NEAR(l.position.z, -9, 1e-5); // the near spot, not the bulb
+            }
+        }
+        EXPECT_EQ(shadows, k.shadows);
+        std::set<int> surfaces;
+        size_t bodies = 0;
+        for (const MeshBatch& b : Frame().batches)
+            if (b.mesh == PrimitiveType::Cube && b.part == 0) {
+                ++bodies;
+                surfaces.insert(b.surface);
+            }
+        EXPECT_EQ(bodies, k.bodyBatches);
+        if (k.high) {
+            EXPECT_EQ(surfaces, (std::set<int>{0, static_cast<int>(Surface::Concrete),
+                                               static_cast<int>(Surface::Metal)}));
+        }
+    }
+    RenderSystem::SetHighQuality(true);
 }
 
 TEST_F(RenderFrameTest, SceneSettingsSetFogAndAmbientAndTheNextSceneResetsThem) {

@@ -301,6 +301,80 @@ TEST(WindowedRender, OutlineParticlesFogAndTvLedFilterShow) {
 }
 
 // Synthetic SDL events through a real window's event pump into the core's input.
+// A spot light at the left shines along +x onto a concrete wall at x = 3; a small cube
+// halfway stands in its way and throws a shadow on the wall, which the camera sees from the side: the cube at z = 2 shades the wall around z = 4. No ambient light: what the lamp does not reach is black.
+constexpr const char* kLamp = R"({
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [0, 1, -6],
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+    {"name": "Lamp", "position": [-3, 1, 0], "rotation": [0, 90, 0],
+     "components": [{"type": "Light", "lightType": "Spot", "spotAngle": 120, "range": 20, "intensity": 0.8}]},
+    {"name": "Blocker", "position": [0, 1, 2], "scale": [0.5, 0.5, 0.5],
+     "components": [{"type": "MeshRenderer", "materials": [{"color": [0, 0, 1]}]}]},
+    {"name": "Wall", "position": [3, 1, 0], "scale": [0.1, 8, 12],
+     "components": [{"type": "MeshRenderer", "materials": [{"surface": "Concrete"}]}]}
+  ]})";
+
+TEST(WindowedRender, LampCastsAShadowAndSurfacesShowDetailOnHighQualityOnly) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kLamp);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string high = ShotPath("high"), low = ShotPath("low");
+    int frames = 0;
+    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
+    RenderSystem::SetHighQuality(true);
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        ++frames;
+        if (frames == 3) {
+            saved[0] = SaveScreenshot(high);
+            RenderSystem::SetHighQuality(false);
+        }
+        if (frames == 5) saved[1] = SaveScreenshot(low);
+        return frames < 5;
+    });
+    RenderSystem::SetHighQuality(true);
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_TRUE(saved[0].ok()) << saved[0].error();
+    ASSERT_TRUE(saved[1].ok()) << saved[1].error();
+    Picture hi(high), lo(low);
+    ASSERT_TRUE(hi.ok() && lo.ok());
+    std::filesystem::remove(high);
+    std::filesystem::remove(low);
+
+    // Wall points at eye height, as fractions across the screen (60 degrees of view at
+    // 16:9): z = 4 in the shadow, z = 2 and z = 5.5 lit beside it.
+    auto across = [](float z) {
+        return 0.5f + 3 / (z + 6) / (std::tan(30 * math::kDeg2Rad) * 16 / 9) / 2;
+    };
+    const Rgb shadowed = hi.At(across(4), 0.5f), nearSide = hi.At(across(2), 0.5f),
+              farSide = hi.At(across(5.5f), 0.5f);
+    EXPECT_LT(shadowed.g, 25) << shadowed.r << "," << shadowed.g << "," << shadowed.b;
+    EXPECT_GT(nearSide.g, 80) << nearSide.r << "," << nearSide.g << "," << nearSide.b;
+    EXPECT_GT(farSide.g, 60) << farSide.r << "," << farSide.g << "," << farSide.b;
+    // Low quality: no shadow map, the lamp reaches the same spot.
+    EXPECT_GT(lo.At(across(4), 0.5f).g, 60);
+
+    // The concrete's grain: a lit stretch of wall varies from pixel to pixel on high
+    // quality and is one smooth gradient on low.
+    auto roughness = [&](const Picture& pic) {
+        int bumps = 0;
+        const float x0 = across(0.9f), x1 = across(0.1f);
+        for (int row = 0; row < 40; ++row) {
+            const float y = 0.3f + row * 0.002f;
+            int prev = pic.At(x0, y).g;
+            for (float x = x0 + 1.0f / 1280; x < x1; x += 1.0f / 1280) {
+                const int g = pic.At(x, y).g;
+                bumps += std::abs(g - prev) >= 3;
+                prev = g;
+            }
+        }
+        return bumps;
+    };
+    EXPECT_GT(roughness(hi), 100);
+    EXPECT_LT(roughness(lo), 20);
+}
+
 TEST(WindowInput, MouseIsFingerZeroTouchesGetFreeIdsKeysFollowTheKeyboard) {
     Result<std::unique_ptr<Window>> opened = Window::Open(WindowOptions{});
     if (!opened) GTEST_SKIP() << "no window here: " << opened.error();

@@ -76,28 +76,30 @@ TEST_F(Movement, WalkingFollowsTheViewAndLookingDownShortensTheStep) {
     }
 }
 
-TEST_F(Movement, KeyboardModeTakesTheAxesUntilZIsPressedAgain) {
+TEST_F(Movement, KeysWalkThroughTheStickAtOnceAndZSwitchesToTheSmoothedAxes) {
     LoadRig();
     movement->SetStartPlayer(5, true);
     engine::InputFeed::SetKey(engine::Key::D, true);
     Vec3 from = Body().position();
     c->Step(30);
-    EXPECT_NEAR(Body().position().x, from.x, 1e-4f)
-        << "the keys do nothing while the stick mode is on";
+    EXPECT_NEAR(Body().position().x - from.x, 2.5f, 0.05f)
+        << "D reads as the stick pushed fully right: half a second at 5 units per second";
 
+    engine::InputFeed::SetKey(engine::Key::D, false);
+    c->Step(30);
     engine::InputFeed::PressKey(engine::Key::Z);
     c->Step();
     EXPECT_TRUE(movement->m_editor);
-    c->Step(60);
-    EXPECT_GT(Body().position().x - from.x, 3) << "D walks right, along the pivot's right axis";
-
+    engine::InputFeed::SetKey(engine::Key::D, true);
+    from = Body().position();
+    c->Step(30);
+    const float smoothed = Body().position().x - from.x;
+    EXPECT_GT(smoothed, 1.2f);
+    EXPECT_LT(smoothed, 2.2f) << "the axis ramps up over a third of a second";
+    engine::InputFeed::SetKey(engine::Key::D, false);
     engine::InputFeed::PressKey(engine::Key::Z);
     c->Step();
     EXPECT_FALSE(movement->m_editor);
-    from = Body().position();
-    c->Step(30);
-    EXPECT_NEAR(Body().position().x, from.x, 1e-4f);
-    engine::InputFeed::SetKey(engine::Key::D, false);
 }
 
 TEST_F(Movement, JumpsLeaveOnlyFromTheGroundWhileAStrongJumpWorksInTheAir) {

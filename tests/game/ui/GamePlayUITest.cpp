@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/drone/SetCamDrone.h"
@@ -40,7 +44,7 @@ constexpr const char* kHud = R"({"objects": [
         "objectMain": "Canvas/Hud/Main",
         "m_uIGame": ["Canvas/Hud/Main/Controls"],
         "m_btnChangeCamDrone": "Canvas/Hud/Main/Drone", "m_btnTeleportDrone": "Canvas/Hud/Main/Call",
-        "m_canvasGrJump": "Canvas/Hud/Main/Controls/Jump",
+        "m_canvasGrJump": "Canvas/Hud/Main/Controls/Jump", "m_touchControls": "Canvas/Hud/Main/Controls",
         "m_lstObjItems": ["Canvas/Hud/Slot0", "Canvas/Hud/Slot1", "Canvas/Hud/Slot2"],
         "m_lstImgItemsPick": ["Canvas/Hud/Slot0/Icon", "Canvas/Hud/Slot1/Icon", "Canvas/Hud/Slot2/Icon"],
         "m_lstTxtItemsPick": ["Canvas/Hud/Slot0/Count", "Canvas/Hud/Slot1/Count", "Canvas/Hud/Slot2/Count"],
@@ -51,7 +55,7 @@ constexpr const char* kHud = R"({"objects": [
           {"nameMap": "Map2", "countItem": 1, "lstNumberStart": [1], "lstSpriteItem": ["icon_stick"]}]}],
      "children": [
       {"name": "Main", "children": [
-        {"name": "Controls", "children": [{"name": "Jump", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}]}]},
+        {"name": "Controls", "components": [{"type": "CanvasGroup"}], "children": [{"name": "Jump", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}]}]},
         {"name": "Drone", "active": false}, {"name": "Call", "active": false}]},
       {"name": "Slot0", "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
                                      {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
@@ -206,6 +210,87 @@ TEST_F(Hud, TheMainPanelToggleHidesThenShows) {
     EXPECT_TRUE(hud->m_checkbtnBattat);
     hud->ButotnBatTat();
     EXPECT_TRUE(Active("Canvas/Hud/Main"));
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(Hud, TheTouchControlsFadeWhileOtherDevicesDriveAndTheCursorLocksOnlyInPlay) {
+    auto* group = c->Get<engine::ui::CanvasGroup>("Canvas/Hud/Main/Controls");
+    ASSERT_TRUE(group);
+    hud->gameObject().SetActive(true);
+    hud->ActiveUIGame(true);
+    const struct {
+        const char* what;
+        std::function<void()> drive;
+        float alpha;
+        bool locked;
+    } cases[] = {
+        {"a key", [] { engine::InputFeed::PressKey(engine::Key::W); }, 0, true},
+        {"a touch",
+         [] {
+             engine::InputFeed::FingerDown(4, {100, 100});
+         },
+         1, false},
+        {"a pad button",
+         [] { engine::InputFeed::SetGamepadButton(engine::GamepadButton::East, true); }, 0, true},
+        {"a pad stick in its dead zone keeps the last device",
+         [] { engine::InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftX, 0.1f); }, 0, true},
+        {"the mouse",
+         [] {
+             engine::InputFeed::AddMouseDelta({3, 0});
+         },
+         0, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.drive();
+        c->Step();
+        EXPECT_FLOAT_EQ(group->alpha(), k.alpha);
+        EXPECT_EQ(engine::Input::cursorLocked(), k.locked);
+        engine::InputFeed::ReleaseAll();
+        c->Step();
+    }
+
+    // Frozen time (a popup, the notification) or hidden controls give the pointer back.
+    engine::InputFeed::PressKey(engine::Key::W);
+    engine::Time::SetTimeScale(0);
+    c->Step();
+    EXPECT_FALSE(engine::Input::cursorLocked());
+    engine::Time::SetTimeScale(1);
+    c->Step();
+    EXPECT_TRUE(engine::Input::cursorLocked());
+    hud->ActiveUIGame(false);
+    c->Step();
+    EXPECT_FALSE(engine::Input::cursorLocked());
+    hud->ActiveUIGame(true);
+    c->Step();
+    hud->gameObject().SetActive(false);
+    EXPECT_FALSE(engine::Input::cursorLocked()) << "leaving the game unlocks at once";
+}
+
+TEST_F(Hud, QAndThePadsNorthButtonAreTheDroneButtonOnlyWhileItShows) {
+    PrefsSave::SAVE_PICK_BATTERIES = 0;
+    hud->gameObject().SetActive(true);
+    hud->ActiveUIGame(true);
+    auto* flow = c->Get<GameController>("Flow");
+    c->Step();
+    engine::InputFeed::PressKey(engine::Key::Q);
+    c->Step();
+    EXPECT_FALSE(flow->m_moveDrone) << "no drone button, no drone";
+
+    PrefsSave::SAVE_PICK_BATTERIES = 2;
+    hud->ActiveUIGame(true);
+    engine::InputFeed::PressKey(engine::Key::Q);
+    c->Step();
+    EXPECT_TRUE(flow->m_moveDrone);
+    engine::InputFeed::SetGamepadButton(engine::GamepadButton::North, true);
+    c->Step();
+    engine::InputFeed::SetGamepadButton(engine::GamepadButton::North, false);
+    EXPECT_FALSE(flow->m_moveDrone) << "and back";
 }
 
 } // namespace

@@ -10,16 +10,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/sdk/AppOpenAd.h"
 #include "engine/sdk/Consent.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/flow/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
 #include "game/support/GameTestSupport.h"
+#include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
@@ -61,8 +65,13 @@ std::string Scene(const std::string& adsFields) {
         "_btnPause": "Canvas/Hud/BtnPause", "imgPause": "Canvas/Hud/BtnPause"}],
      "children": [{"name": "Panel", "scale": [0, 0, 0]}]},
     {"name": "Settings", "active": false, "components": [{"type": "RectTransform"}, {"type": "SettingsPopup", "menuPopup": "Settings",
-        "objectMain": "Canvas/Settings/Panel", "m_objMusic": "Canvas/Settings/Panel/Music", "m_objSound": "Canvas/Settings/Panel/Sound"}],
-     "children": [{"name": "Panel", "children": [{"name": "Music"}, {"name": "Sound"}]}]},
+        "objectMain": "Canvas/Settings/Panel", "m_objMusic": "Canvas/Settings/Panel/Music", "m_objSound": "Canvas/Settings/Panel/Sound",
+        "m_txtQuality": "Canvas/Settings/Panel/Quality", "m_txtFlashing": "Canvas/Settings/Panel/Flashing",
+        "m_txtSubtitles": "Canvas/Settings/Panel/Subtitles"}],
+     "children": [{"name": "Panel", "children": [{"name": "Music"}, {"name": "Sound"},
+        {"name": "Quality", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+        {"name": "Flashing", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+        {"name": "Subtitles", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]},
     {"name": "RateUs", "active": false, "components": [{"type": "RectTransform"}, {"type": "RateUsPopup", "menuPopup": "RateUs",
         "objectMain": "Canvas/RateUs/Panel",
         "btnStar": ["Canvas/RateUs/Panel/S0", "Canvas/RateUs/Panel/S1", "Canvas/RateUs/Panel/S2", "Canvas/RateUs/Panel/S3", "Canvas/RateUs/Panel/S4"],
@@ -425,7 +434,8 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         EXPECT_FALSE(Active("Canvas/Rewards"));
         EXPECT_FLOAT_EQ(player->m_speed, k.speed);
         EXPECT_FLOAT_EQ(player->m_gravity, k.gravity);
-        EXPECT_FLOAT_EQ(player->transform().position().x, k.x) << "the candy machine's landing spot";
+        EXPECT_FLOAT_EQ(player->transform().position().x, k.x)
+            << "the candy machine's landing spot";
         EXPECT_EQ(Count(std::string("CLICK_POPUP_REWARDS_") + k.key), k.watch ? 1 : 0);
         if (std::string(k.key) == "MAP1_CONTAINERS_NSPEED") {
             MapController* map = c->Get<MapController>("Map");
@@ -442,6 +452,53 @@ TEST_F(Popups, TheMapControllerHandsItsChoiceToThePopupThroughItsHook) {
     auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
     EXPECT_EQ(rewards->namePop, "A");
     EXPECT_TRUE(rewards->m_showWait);
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(Popups, TheComfortRowsStepTheirStoredChoicesAndShowThem) {
+    Start();
+    Show(PopupUI::Settings);
+    auto* settings = c->Get<SettingsPopup>("Canvas/Settings");
+    auto text = [&](const char* row) {
+        return c->Get<engine::ui::Text>(std::string("Canvas/Settings/Panel/") + row)->text();
+    };
+    EXPECT_EQ(text("Quality"), "HIGH") << "high, flashing as designed and medium unless chosen";
+    EXPECT_EQ(text("Flashing"), "OFF");
+    EXPECT_EQ(text("Subtitles"), "MEDIUM");
+    EXPECT_EQ(engine::QualitySettings::quality(), engine::GraphicsQuality::High);
+
+    settings->SettingsQuality();
+    settings->SettingsFlashing();
+    settings->SettingsSubtitles();
+    EXPECT_EQ(text("Quality"), "LOW");
+    EXPECT_EQ(text("Flashing"), "ON");
+    EXPECT_EQ(text("Subtitles"), "LARGE");
+    EXPECT_EQ(engine::QualitySettings::quality(), engine::GraphicsQuality::Low);
+    EXPECT_TRUE(engine::QualitySettings::reduceFlashing());
+    EXPECT_FLOAT_EQ(ComfortSettings::SubtitleScale(), 1.35f);
+
+    // Stored: a restart (the settings applied from the store) keeps them.
+    engine::QualitySettings::SetQuality(engine::GraphicsQuality::High);
+    engine::QualitySettings::SetReduceFlashing(false);
+    engine::PlayerPrefs::Save();
+    ASSERT_TRUE(engine::PlayerPrefs::Open((data.path() / "preferences.json").string()));
+    ComfortSettings::ApplyStored();
+    EXPECT_EQ(engine::QualitySettings::quality(), engine::GraphicsQuality::Low);
+    EXPECT_TRUE(engine::QualitySettings::reduceFlashing());
+    settings->SettingsSubtitles();
+    EXPECT_EQ(text("Subtitles"), "SMALL") << "large wraps round to small";
+
+    engine::PlayerPrefs::SetInt(ComfortSettings::kSubtitleKey, 9);
+    EXPECT_EQ(ComfortSettings::subtitleSize(), SubtitleSize::Large) << "an edited store is clamped";
+    settings->SettingsQuality();
+    settings->SettingsFlashing();
+    EXPECT_EQ(engine::QualitySettings::quality(), engine::GraphicsQuality::High);
+    EXPECT_FALSE(engine::QualitySettings::reduceFlashing());
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+// The in-game interface of the real scene at five window shapes: every widget of the HUD
+// and of the popups that show over it lies on the screen, and no two HUD buttons overlap.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/Input.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/support/GameTestSupport.h"
+#include "support/SceneTestContext.h"
+
+namespace game::testing {
+namespace {
+
+using engine::Vec2;
+using engine::ui::Rect;
+using engine::ui::RectTransform;
+
+std::string ReadScene(const std::string& name) {
+    std::ifstream in(engine::DefaultAssetsDir() + "/scenes/" + name + ".json");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const float eps = 0.5f; // touching edges are fine
+    return a.min.x < b.max.x - eps && b.min.x < a.max.x - eps && a.min.y < b.max.y - eps &&
+           b.min.y < a.max.y - eps;
+}
+
+class LayoutAspect : public ::testing::TestWithParam<Vec2> {
+protected:
+    void SetUp() override {
+        RegisterTypesForGameTests();
+        engine::RegisterAnimTypes();
+        engine::RegisterAudioTypes();
+        engine::Log::Clear();
+        c = std::make_unique<engine::testing::SceneTestContext>();
+        engine::InputFeed::SetScreenSize(GetParam());
+        const engine::Status loaded = c->Load(ReadScene("InGame"), "InGame");
+        ASSERT_TRUE(loaded) << loaded.error();
+        c->Step();
+    }
+    // Every drawn widget below `root`, shown or not: each may show at some point.
+    void ExpectOnScreen(const std::string& root) {
+        engine::GameObject* go = c->Find(root);
+        ASSERT_TRUE(go) << root;
+        const Vec2 screen = GetParam();
+        for (auto* g : go->GetComponentsInChildren<engine::ui::Graphic>(true)) {
+            auto* rt = g->gameObject().GetComponent<RectTransform>();
+            if (!rt) continue;
+            const Rect r = rt->screenRect();
+            std::string name = g->gameObject().name;
+            for (auto* t = g->gameObject().transform().parent(); t; t = t->parent())
+                name = t->gameObject().name + "/" + name;
+            EXPECT_GE(r.min.x, -0.5f) << name;
+            EXPECT_GE(r.min.y, -0.5f) << name;
+            EXPECT_LE(r.max.x, screen.x + 0.5f) << name;
+            EXPECT_LE(r.max.y, screen.y + 0.5f) << name;
+        }
+    }
+
+    ScratchDataFolder data{"layout"};
+    std::unique_ptr<engine::testing::SceneTestContext> c;
+};
+
+TEST_P(LayoutAspect, NothingIsCutOff) {
+    for (const char* root : {"Canvas/GamePlay", "Canvas/Pause/Panel", "Canvas/Settings/Panel",
+                             "Canvas/HomeUI/Main", "Canvas/ContentWarning/Body"}) {
+        SCOPED_TRACE(root);
+        ExpectOnScreen(root);
+    }
+}
+
+TEST_P(LayoutAspect, NoTwoHudButtonsOverlap) {
+    engine::GameObject* controls = c->Find("Canvas/GamePlay/Controls");
+    ASSERT_TRUE(controls);
+    std::vector<std::pair<std::string, Rect>> buttons;
+    for (size_t i = 0; i < controls->transform().childCount(); ++i) {
+        engine::GameObject& b = controls->transform().GetChild(i)->gameObject();
+        if (b.name.rfind("Btn", 0) != 0) continue;
+        buttons.emplace_back(b.name, b.GetComponent<RectTransform>()->screenRect());
+    }
+    ASSERT_GE(buttons.size(), 5u);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second))
+                << buttons[i].first << " and " << buttons[j].first;
+}
+
+// 16:9, 4:3, 21:9, a portrait phone and a tall desktop window.
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAspect,
+                         ::testing::Values(Vec2(1280, 720), Vec2(1024, 768), Vec2(2560, 1080),
+                                           Vec2(720, 1280), Vec2(1080, 2340)));
+
+} // namespace
+} // namespace game::testing
