@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
+#include "game/creatures/CreatureSupport.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
@@ -13,15 +14,8 @@
 namespace game {
 using namespace engine;
 
-namespace {
-void Play(const std::string& sound) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
-}
-void ShowPop(const char* name, bool stage) {
-    if (GameController::ins && GameController::ins->mapController)
-        GameController::ins->mapController->SetShowPop(name, stage);
-}
-} // namespace
+using creature_support::Play;
+using creature_support::ShowPop;
 
 void BoxDisplaySirGrumbolt::Start() {
     OwnBoxCollider(*this, m_boxCollider, m_reported);

@@ -11,6 +11,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
+#include "game/creatures/CreatureSupport.h"
 #include "game/creatures/ScrimletOneChaseMovement.h"
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/flow/GameController.h"
@@ -19,15 +20,8 @@
 namespace game {
 using namespace engine;
 
-namespace {
-void Play(const std::string& sound) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
-}
-void ShowPop(const char* name, bool stage) {
-    if (GameController::ins && GameController::ins->mapController)
-        GameController::ins->mapController->SetShowPop(name, stage);
-}
-} // namespace
+using creature_support::Play;
+using creature_support::ShowPop;
 
 // --- BoxCheckGameShootScrimletOne -------------------------------------------------------
 
