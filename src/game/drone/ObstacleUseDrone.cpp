@@ -1,5 +1,7 @@
 #include "game/drone/ObstacleUseDrone.h"
 
+#include "game/items/Items.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -77,20 +79,8 @@ void ObstacleUseDrone::ShowHighlight() {
 }
 
 Routine ObstacleUseDrone::IeHighlight() {
-    // The item glow: a random pause, then the glow rises to 1 and falls back, again and
-    // again, until the component is gone.
-    for (;;) {
-        co_await WaitSeconds(Random::Range(0.0f, 0.5f));
-        if (!m_highlightEffect) co_return;
-        while (m_highlightEffect && m_highlightEffect->innerGlow <= 1) {
-            m_highlightEffect->innerGlow += Time::deltaTime();
-            co_await NextFrame();
-        }
-        while (m_highlightEffect && m_highlightEffect->innerGlow > 0) {
-            m_highlightEffect->innerGlow -= Time::deltaTime();
-            co_await NextFrame();
-        }
-    }
+    // The same glow as an item's.
+    return ItemGlowPulse(m_highlightEffect);
 }
 
 void ObstacleUseDrone::ActiveTutorialDrone() {

@@ -117,22 +117,27 @@ void Items::ShowHighlight() {
     m_corHightEffect = StartCoroutine(IeHighlight());
 }
 
-Routine Items::IeHighlight() {
+Routine ItemGlowPulse(const Ref<Outline>& glow) {
     // A loop rather than a fresh routine per pulse: the handle stays the one stored, so
     // stopping it always ends the glow.
     for (;;) {
         co_await WaitSeconds(Random::Range(0.0f, 0.5f));
-        if (!m_highlightEffect) co_return;
-        // The effect may be removed mid-pulse; the pulse then simply ends.
-        while (m_highlightEffect && m_highlightEffect->innerGlow <= 1) {
-            m_highlightEffect->innerGlow += Time::deltaTime();
+        if (!glow) co_return;
+        // The effect may be removed (or the reference cleared) mid-pulse; the pulse then
+        // simply ends.
+        while (glow && glow->innerGlow <= 1) {
+            glow->innerGlow += Time::deltaTime();
             co_await NextFrame();
         }
-        while (m_highlightEffect && m_highlightEffect->innerGlow > 0) {
-            m_highlightEffect->innerGlow -= Time::deltaTime();
+        while (glow && glow->innerGlow > 0) {
+            glow->innerGlow -= Time::deltaTime();
             co_await NextFrame();
         }
     }
+}
+
+Routine Items::IeHighlight() {
+    return ItemGlowPulse(m_highlightEffect);
 }
 
 void Items::SetActiveListObj() {

@@ -33,6 +33,12 @@ enum class StatusItem : int32_t { NONE = 0, PICK = 1, ANIM = 2, RELEASE = 3 };
 enum class MovePosition : int32_t { NONE = 0, MOVEX = 1, MOVEY = 2, MOVEZ = 3, ROTATIONY = 4 };
 enum class CheckAnalytics : int32_t { NONE = 0 };
 
+// The glow pulse of a selectable thing: after a random pause of up to 0.5 s the outline's
+// inner glow rises to 1 and falls back to 0, again and again, until `glow` reads empty (the
+// effect gone or the reference cleared). `glow` is a field of the component that starts
+// the routine, which ends with it.
+engine::Routine ItemGlowPulse(const engine::Ref<engine::Outline>& glow);
+
 class Items : public engine::Behaviour {
 public:
     TypeItem typeItem = TypeItem::NONE;
