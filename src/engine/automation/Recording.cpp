@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,9 @@ namespace {
 Recorder* g_active = nullptr;
 Replayer* g_replaying = nullptr;
 
-// Doubles with 17 significant digits and floats with 9 read back bit for bit.
-std::string Num(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    return b;
+// Doubles with 17 significant digits ("%.17g") and floats with 9 read back bit for bit.
+char* WriteNum(char* at, char* end, double v) {
+    return std::to_chars(at, end, v, std::chars_format::general, 17).ptr;
 }
 std::string Num(float v) {
     char b[32];
@@ -358,12 +357,50 @@ template <class V> uint64_t HashOf(const V& v) {
 // The transform's fields from its local values, without working out the world ones: those
 // hash as the pose of the whole chain of parents (the same locals up the chain give the
 // same world values), so a child's world fields count as changed when a parent moved.
-uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, uint64_t pose) {
-    if (f.name == "localPosition") return HashOf(t.localPosition());
-    if (f.name == "localRotation" || f.name == "localEulerAngles") return HashOf(t.localRotation());
-    if (f.name == "localScale") return HashOf(t.localScale());
-    if (f.name == "position" || f.name == "eulerAngles" || f.name == "forward")
+// Which of these each field is, found by its name once rather than at every object.
+enum class TransformPart : uint8_t { LocalPosition, LocalRotation, LocalScale, World, Other };
+
+std::vector<TransformPart> FindTransformParts(const std::vector<FieldInfo>& fields) {
+    std::vector<TransformPart> out;
+    for (const FieldInfo& f : fields) {
+        if (f.name == "localPosition")
+            out.push_back(TransformPart::LocalPosition);
+        else if (f.name == "localRotation" || f.name == "localEulerAngles")
+            out.push_back(TransformPart::LocalRotation);
+        else if (f.name == "localScale")
+            out.push_back(TransformPart::LocalScale);
+        else if (f.name == "position" || f.name == "eulerAngles" || f.name == "forward")
+            out.push_back(TransformPart::World);
+        else
+            out.push_back(TransformPart::Other);
+    }
+    return out;
+}
+
+const std::vector<TransformPart>& TransformParts(const std::vector<FieldInfo>& fields) {
+    // A type has one list of fields: the Transform's parts are found once.
+    static const std::vector<FieldInfo>* const known = &fields;
+    static const std::vector<TransformPart> parts = FindTransformParts(fields);
+    if (&fields == known) return parts;
+    thread_local std::vector<TransformPart> other;
+    other = FindTransformParts(fields);
+    return other;
+}
+
+uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPart part,
+                            uint64_t pose) {
+    switch (part) {
+    case TransformPart::LocalPosition:
+        return HashOf(t.localPosition());
+    case TransformPart::LocalRotation:
+        return HashOf(t.localRotation());
+    case TransformPart::LocalScale:
+        return HashOf(t.localScale());
+    case TransformPart::World:
         return HashText(pose, f.name);
+    case TransformPart::Other:
+        break;
+    }
     return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, LiveRefs()));
 }
 
@@ -401,19 +438,29 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
                 HashOf(transform.localScale()));
     m_owners.clear();
     m_ownerEnds.clear();
-    for (const auto& c : go.components()) {
-        const std::string& type = c->type().name;
-        const uint64_t owner = Fnv(Fnv(path, ":"), type);
-        const int n = Count(owner);
-        const std::vector<FieldInfo>& fields = c->type().fields;
+    const auto& components = go.components();
+    const uint64_t ownerBase = Fnv(path, ":");
+    for (size_t ci = 0; ci < components.size(); ++ci) {
+        const Component* c = components[ci].get();
+        const TypeInfo& info = c->type();
+        const std::string& type = info.name;
+        const uint64_t owner = Fnv(ownerBase, type);
+        // A type repeated on the object is "#2", "#3"...: its key can only be shared with
+        // the object's earlier components (the object's path is unique already).
+        int n = 1;
+        for (size_t k = 0; k < ci; ++k)
+            if (&components[k]->type() == &info || components[k]->type().name == type) ++n;
+        const std::vector<FieldInfo>& fields = info.fields;
         layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
-        if (c.get() == &transform)
+        if (c == &transform) {
+            const std::vector<TransformPart>& parts = TransformParts(fields);
+            for (size_t i = 0; i < fields.size(); ++i)
+                m_fields.push_back(TransformFieldHash(transform, fields[i], parts[i], pose));
+        } else {
             for (const FieldInfo& f : fields)
-                m_fields.push_back(TransformFieldHash(transform, f, pose));
-        else
-            for (const FieldInfo& f : fields)
-                m_fields.push_back(f.hash ? f.hash(c.get(), kFnvBasis)
-                                          : std::hash<Json>{}(f.write(c.get(), LiveRefs())));
+                m_fields.push_back(f.hash ? f.hash(c, kFnvBasis)
+                                          : std::hash<Json>{}(f.write(c, LiveRefs())));
+        }
         if (lines) {
             m_owners.append(m_path, 0, pathEnd);
             m_owners += ':';
@@ -604,7 +651,15 @@ void Recorder::Run(Phase phase, World& world) {
 
 void Recorder::EndFrame(World& world) {
     const Clock& c = world.clock();
-    m_frame += Str("frame ", c.frameCount, " ", Num(c.realDeltaTime), "\n");
+    // Every frame: appended in place, without a stream or a string of its own.
+    char line[64];
+    char* end = line + sizeof line;
+    char* at = std::copy_n("frame ", 6, line);
+    at = std::to_chars(at, end, c.frameCount).ptr;
+    *at++ = ' ';
+    at = WriteNum(at, end - 1, c.realDeltaTime);
+    *at++ = '\n';
+    m_frame.append(line, at);
     std::string fieldLines;
     const double second = std::floor(c.unscaledTime);
     if (second > m_lastSecond) {
