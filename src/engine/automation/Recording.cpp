@@ -319,8 +319,29 @@ int StateChecksum::Count(uint64_t key) {
     return ++s.count;
 }
 
+Json StateChecksum::Paths::WriteObject(const GameObject* target) {
+    return target ? Json(PathOf(*target)) : Json(nullptr);
+}
+
+Result<GameObject*> StateChecksum::Paths::ReadObject(const Json& value) {
+    return LiveRefs().ReadObject(value);
+}
+
+const std::string& StateChecksum::Paths::PathOf(const GameObject& go) {
+    auto [it, added] = m_paths.try_emplace(&go);
+    if (added) {
+        // GameObject::path(): the names from the root down, no "#2" where repeated.
+        const Transform* parent = go.transform().parent();
+        std::string path = parent ? PathOf(parent->gameObject()) + "/" + go.name : go.name;
+        it = m_paths.find(&go); // the map may have grown meanwhile
+        it->second = std::move(path);
+    }
+    return it->second;
+}
+
 uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     ++m_pass;
+    m_refs.Clear();
     std::fill(m_seen.begin(), m_seen.end(), Seen{});
     m_seenUsed = 0;
     const Clock& clock = world.clock();
@@ -388,7 +409,7 @@ const std::vector<TransformPart>& TransformParts(const std::vector<FieldInfo>& f
 }
 
 uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPart part,
-                            uint64_t pose) {
+                            uint64_t pose, RefContext& refs) {
     switch (part) {
     case TransformPart::LocalPosition:
         return HashOf(t.localPosition());
@@ -401,7 +422,7 @@ uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPar
     case TransformPart::Other:
         break;
     }
-    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, LiveRefs()));
+    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, refs));
 }
 
 } // namespace
@@ -455,11 +476,11 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
         if (c == &transform) {
             const std::vector<TransformPart>& parts = TransformParts(fields);
             for (size_t i = 0; i < fields.size(); ++i)
-                m_fields.push_back(TransformFieldHash(transform, fields[i], parts[i], pose));
+                m_fields.push_back(TransformFieldHash(transform, fields[i], parts[i], pose, m_refs));
         } else {
             for (const FieldInfo& f : fields)
                 m_fields.push_back(f.hash ? f.hash(c, kFnvBasis)
-                                          : std::hash<Json>{}(f.write(c, LiveRefs())));
+                                          : std::hash<Json>{}(f.write(c, m_refs)));
         }
         if (lines) {
             m_owners.append(m_path, 0, pathEnd);
@@ -522,7 +543,7 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
                 ++index; // the dump's "type" is the component's
                 continue;
             }
-            add(name, f.name, [&] { return f.write(&c, LiveRefs()); });
+            add(name, f.name, [&] { return f.write(&c, m_refs); });
         }
         from = m_ownerEnds[i];
     }

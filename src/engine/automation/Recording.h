@@ -122,6 +122,19 @@ private:
         std::vector<uint64_t> fields; // a hash per field, at the last checksum
         std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
     };
+    // References written as LiveRefs() writes them (the same JSON, so the same hash),
+    // with each object's path built once per checksum rather than at every reference.
+    class Paths final : public RefContext {
+    public:
+        Json WriteObject(const GameObject* target) override;
+        Result<GameObject*> ReadObject(const Json& value) override;
+        void Clear() { m_paths.clear(); }
+
+    private:
+        const std::string& PathOf(const GameObject& go);
+        std::unordered_map<const GameObject*, std::string> m_paths;
+    };
+
     uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
                   std::string* lines);
     int Count(uint64_t key); // how often a path or a component came in this pass
@@ -135,6 +148,7 @@ private:
     size_t m_seenUsed = 0;
     std::unordered_map<uint64_t, Known> m_known; // by the hash of the object's path
     uint64_t m_pass = 0;
+    Paths m_refs;
 };
 
 // The first place two states differ: "<key>: recorded <a>, replayed <b>", or empty.
