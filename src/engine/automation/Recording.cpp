@@ -29,49 +29,90 @@ namespace {
 Recorder* g_active = nullptr;
 Replayer* g_replaying = nullptr;
 
-// Doubles with 17 significant digits ("%.17g") and floats with 9 read back bit for bit.
+// Doubles with 17 significant digits and floats with 9 ("%.17g", "%.9g") read back bit
+// for bit.
 char* WriteNum(char* at, char* end, double v) {
     return std::to_chars(at, end, v, std::chars_format::general, 17).ptr;
 }
+char* WriteNum(char* at, char* end, float v) {
+    return std::to_chars(at, end, static_cast<double>(v), std::chars_format::general, 9).ptr;
+}
 std::string Num(float v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
-    return b;
+    return std::string(b, WriteNum(b, b + sizeof b, v));
 }
 
-std::string InputLine(const InputFeedEvent& e) {
+// The words of a line appended where they go, without a stream or strings of their own
+// (a line or more every frame): numbers as Num writes them.
+struct LineOut {
+    std::string& text;
+    LineOut& operator<<(std::string_view s) {
+        text += s;
+        return *this;
+    }
+    LineOut& operator<<(int v) {
+        char b[16];
+        text.append(b, std::to_chars(b, b + sizeof b, v).ptr);
+        return *this;
+    }
+    LineOut& operator<<(float v) {
+        char b[32];
+        text.append(b, WriteNum(b, b + sizeof b, v));
+        return *this;
+    }
+};
+
+void AppendInputLine(std::string& text, const InputFeedEvent& e) {
     using K = InputFeedEvent::Kind;
+    LineOut out{text};
     switch (e.kind) {
     case K::Key:
-        return Str("input key ", KeyName(e.key), e.held ? " down" : " up");
+        out << "input key " << KeyName(e.key) << (e.held ? " down" : " up");
+        break;
     case K::PressKey:
-        return Str("input key ", KeyName(e.key), " press");
+        out << "input key " << KeyName(e.key) << " press";
+        break;
     case K::Mouse:
-        return Str("input mouse ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input mouse " << e.position.x << " " << e.position.y;
+        break;
     case K::MouseButton:
-        return Str("input button ", e.index, e.held ? " down" : " up");
+        out << "input button " << e.index << (e.held ? " down" : " up");
+        break;
     case K::FingerDown:
-        return Str("input finger down ", e.index, " ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input finger down " << e.index << " " << e.position.x << " " << e.position.y;
+        break;
     case K::FingerMove:
-        return Str("input finger move ", e.index, " ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input finger move " << e.index << " " << e.position.x << " " << e.position.y;
+        break;
     case K::FingerUp:
-        return Str("input finger up ", e.index);
+        out << "input finger up " << e.index;
+        break;
     case K::ScreenSize:
-        return Str("input screen ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input screen " << e.position.x << " " << e.position.y;
+        break;
     case K::ReleaseAll:
-        return "input release";
+        out << "input release";
+        break;
     case K::MouseDelta:
-        return Str("input look ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input look " << e.position.x << " " << e.position.y;
+        break;
     case K::PadConnected:
-        return Str("input pad ", e.held ? "on" : "off");
+        out << "input pad " << (e.held ? "on" : "off");
+        break;
     case K::PadButton:
-        return Str("input pad button ", e.index, e.held ? " down" : " up");
+        out << "input pad button " << e.index << (e.held ? " down" : " up");
+        break;
     case K::PadAxis:
-        return Str("input pad axis ", e.index, " ", Num(e.position.x));
+        out << "input pad axis " << e.index << " " << e.position.x;
+        break;
     case K::Device:
-        return Str("input device ", e.index);
+        out << "input device " << e.index;
+        break;
+    default:
+        out << "input release";
+        break;
     }
-    return "input release";
+    out << "\n";
 }
 
 // Whole writes, retried when interrupted: a line is never left half written by us.
@@ -339,6 +380,16 @@ const std::string& StateChecksum::Paths::PathOf(const GameObject& go) {
     return it->second;
 }
 
+// One JSON writer for all the values of a checksum, appending to its lines: a value's
+// text is what Json::dump() gives, without a writer, a buffer and a string of its own.
+struct StateChecksum::Writer {
+    explicit Writer(std::string& text)
+        : lines(text), json(nlohmann::detail::output_adapter<char, std::string>(text), ' ') {}
+    void Value(const Json& value) { json.dump(value, false, false, 0); }
+    std::string& lines;
+    nlohmann::detail::serializer<Json> json;
+};
+
 uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     ++m_pass;
     m_refs.Clear();
@@ -352,9 +403,11 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     if (lines)
         *lines += Str("scene\t", Json(scene).dump(), "\nframe\t", clock.frameCount, "\ntime\t",
                       Json(clock.time).dump(), "\n");
+    std::optional<Writer> out;
+    if (lines) out.emplace(*lines);
     for (const GameObject* root : world.roots()) {
         m_path.clear();
-        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, lines));
+        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, out ? &*out : nullptr));
     }
     if (lines)
         for (auto it = m_known.begin(); it != m_known.end();) {
@@ -428,7 +481,7 @@ uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPar
 } // namespace
 
 uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
-                             std::string* lines) {
+                             Writer* out) {
     // The path as FlattenState names it: "<parent>/<name>", "#2", "#3"... where repeated.
     uint64_t path = parentHash;
     if (!m_path.empty()) {
@@ -457,8 +510,7 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
         HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
                         HashOf(transform.localRotation())),
                 HashOf(transform.localScale()));
-    m_owners.clear();
-    m_ownerEnds.clear();
+    m_repeats.clear();
     const auto& components = go.components();
     const uint64_t ownerBase = Fnv(path, ":");
     for (size_t ci = 0; ci < components.size(); ++ci) {
@@ -482,22 +534,15 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
                 m_fields.push_back(f.hash ? f.hash(c, kFnvBasis)
                                           : std::hash<Json>{}(f.write(c, m_refs)));
         }
-        if (lines) {
-            m_owners.append(m_path, 0, pathEnd);
-            m_owners += ':';
-            m_owners += type;
-            if (n > 1) m_owners += Str("#", n);
-            m_owners += '.';
-            m_ownerEnds.push_back(m_owners.size());
-        }
+        m_repeats.push_back(n);
     }
     uint64_t h = layout;
     for (uint64_t f : m_fields)
         h = HashMix(h, f);
-    if (lines) {
+    if (out) {
         Known& known = m_known[path];
         const bool fresh = known.pass == 0 || known.layout != layout;
-        if (fresh || known.hash != h) WriteObject(go, known, fresh, *lines);
+        if (fresh || known.hash != h) WriteObject(go, known, fresh, *out);
         known.hash = h;
         known.layout = layout;
         known.pass = m_pass;
@@ -505,13 +550,13 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     }
     for (const Transform* t : go.transform().children()) {
         m_path.resize(pathEnd);
-        h = HashMix(h, Walk(t->gameObject(), path, pose, lines));
+        h = HashMix(h, Walk(t->gameObject(), path, pose, out));
     }
     return h;
 }
 
-void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
-                                std::string& lines) {
+void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out) {
+    std::string& lines = out.lines;
     // Fresh: every field, with its key; else the fields whose hash changed.
     std::vector<uint64_t> keys;
     std::string key;
@@ -523,7 +568,7 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
         key += field;
         lines += key;
         lines += '\t';
-        lines += value().dump();
+        out.Value(value());
         lines += '\n';
         if (fresh) keys.push_back(Fnv(kFnvBasis, key));
     };
@@ -534,10 +579,14 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
     add(owner, kTop[1], [&] { return Json(go.activeSelf()); });
     add(owner, kTop[2], [&] { return Json(Layers::LayerToName(go.layer)); });
     add(owner, kTop[3], [&] { return Json(go.tag); });
-    size_t from = 0;
+    std::string name;
     for (size_t i = 0; i < go.components().size(); ++i) {
         const Component& c = *go.components()[i];
-        const std::string_view name(m_owners.data() + from, m_ownerEnds[i] - from);
+        // "<path>:<Component>." or "<path>:<Component>#2."...
+        name = owner;
+        name += c.type().name;
+        if (m_repeats[i] > 1) name += Str("#", m_repeats[i]);
+        name += '.';
         for (const FieldInfo& f : c.type().fields) {
             if (f.name == "type") {
                 ++index; // the dump's "type" is the component's
@@ -545,7 +594,6 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
             }
             add(name, f.name, [&] { return f.write(&c, m_refs); });
         }
-        from = m_ownerEnds[i];
     }
     if (!fresh) return;
     // The fields it had and has no more (a component that went).
@@ -643,8 +691,7 @@ Status Recorder::Start(World& world, const std::string& path,
 }
 
 bool Recorder::OnInputFeed(const InputFeedEvent& event) {
-    m_pending += InputLine(event);
-    m_pending += '\n';
+    AppendInputLine(m_pending, event);
     return true;
 }
 

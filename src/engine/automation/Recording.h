@@ -135,14 +135,13 @@ private:
         std::unordered_map<const GameObject*, std::string> m_paths;
     };
 
-    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
-                  std::string* lines);
+    struct Writer; // the field lines being written, and the JSON writer that feeds them
+    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose, Writer* out);
     int Count(uint64_t key); // how often a path or a component came in this pass
-    void WriteObject(const GameObject& go, Known& known, bool fresh, std::string& lines);
+    void WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out);
 
     std::string m_path;      // the path of the object being walked
-    std::string m_owners;    // the component owners of the object being walked, one
-    std::vector<size_t> m_ownerEnds; // after the other (where each ends)
+    std::vector<int> m_repeats; // each component's count of its type on the object so far
     std::vector<uint64_t> m_fields;  // the hash of each field of the object being walked
     std::vector<Seen> m_seen; // open addressing, power-of-two size
     size_t m_seenUsed = 0;
