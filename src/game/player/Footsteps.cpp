@@ -70,6 +70,7 @@ void Footsteps::PlayStep() {
     m_lastSurface = SurfaceUnder();
     AudioClipPtr clip = ClipFor(m_lastSurface);
     m_lastStep = clip ? clip->name : "";
+    ++m_stepsTaken;
     if (AudioManager* audio = AudioManager::ins.Get()) audio->PlayStep(clip);
 }
 
@@ -83,6 +84,7 @@ void Footsteps::Reflect(Reflector<Footsteps>& r) {
     r.Field("m_rayLength", &Footsteps::m_rayLength);
     r.ReadOnly("m_lastSurface", &Footsteps::lastSurface);
     r.ReadOnly("m_lastStep", &Footsteps::lastStep);
+    r.ReadOnly("m_stepsTaken", &Footsteps::stepsTaken);
 }
 
 } // namespace game

@@ -53,6 +53,7 @@ public:
 
     engine::Surface lastSurface() const { return m_lastSurface; }
     std::string lastStep() const { return m_lastStep; }
+    int stepsTaken() const { return m_stepsTaken; }
 
     static void Reflect(engine::Reflector<Footsteps>& r);
 
@@ -62,6 +63,7 @@ private:
     float m_untilStep = 0; // seconds of walking to the next step; <= 0: due now
     engine::Surface m_lastSurface = engine::Surface::None;
     std::string m_lastStep; // the clip name of the last step played
+    int m_stepsTaken = 0;
 };
 
 } // namespace game
