@@ -44,9 +44,9 @@ void AudioZone::LateUpdate() {
             s->SetFade(0);
             s->Play();
         }
-        s->FadeTo(1, fadeSeconds);
+        s->FadeTo(1, fadeSeconds * (1 - s->fade()));
     } else {
-        s->FadeTo(0, fadeSeconds, true);
+        s->FadeTo(0, fadeSeconds * s->fade(), true);
     }
 }
 

@@ -9,8 +9,9 @@
 // - The box is in the object's own space (its position, rotation and scale apply).
 // - Every LateUpdate (after the frame has moved the camera) the zone compares the
 //   listener's position with the box. Entering: a stopped source starts at fade 0, then
-//   fades to 1 over fadeSeconds (a source still fading out turns back from where it
-//   is). Leaving: the source fades to 0 over fadeSeconds and stops there.
+//   fades to 1; leaving: it fades to 0 and stops there. The fade runs at one full swing
+//   per fadeSeconds, so a source still fading out turns back from where it is and takes
+//   only the time its level needs.
 // - No enabled listener counts as outside.
 // - Becoming enabled starts outside and silent; disabling stops the source (an inactive
 //   object stops its sources anyway).
