@@ -71,7 +71,8 @@ engine::Status SetUpGame(engine::World& world, const std::string& dataFolder) {
             auto* audio = world.TryGetSystem<engine::AudioSystem>();
             bool playing = false;
             float level = 0;
-            for (engine::AudioSource* s : audio ? audio->sources() : std::vector<engine::AudioSource*>{}) {
+            for (engine::AudioSource* s :
+                 audio ? audio->sources() : std::vector<engine::AudioSource*>{}) {
                 if (!s->isPlaying() || !s->clip() || s->clip()->name != args[1].text) continue;
                 playing = true;
                 const engine::AudioVoice& v = s->voice();

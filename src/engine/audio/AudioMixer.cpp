@@ -17,11 +17,10 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck
     const double step = static_cast<double>(clip.sampleRate) / outputRate * std::max(0.0f, v.pitch);
     const float pan = std::clamp(v.pan + v.spatialPan, -1.0f, 1.0f);
     const float level = v.group == AudioGroup::Speech ? 1.0f : std::clamp(duck, 0.0f, 1.0f);
-    const float gain = v.mute || v.groupMuted
-                           ? 0.0f
-                           : std::clamp(v.volume, 0.0f, 1.0f) *
-                                 std::clamp(v.spatialGain, 0.0f, 1.0f) *
-                                 std::clamp(v.fade, 0.0f, 1.0f) * level;
+    const float gain = v.mute || v.groupMuted ? 0.0f
+                                              : std::clamp(v.volume, 0.0f, 1.0f) *
+                                                    std::clamp(v.spatialGain, 0.0f, 1.0f) *
+                                                    std::clamp(v.fade, 0.0f, 1.0f) * level;
     const float left = gain * (1 - std::max(pan, 0.0f));
     const float right = gain * (1 + std::min(pan, 0.0f));
     const float* s = clip.samples.data();
