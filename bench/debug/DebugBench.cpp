@@ -22,9 +22,10 @@ std::string Scene() {
       {"name": "Floor", "layer": "Ground", "position": [0, -0.5, 0],
         "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]})";
     for (int i = 0; i < 50; ++i)
-        objects += Str(R"(, {"name": "Volume)", i, R"(", "position": [)", (i % 10 - 5) * 5.0f,
-                       ", 1, ", (i / 10 - 2) * 9.0f,
-                       R"(], "components": [{"type": "SphereCollider", "radius": 1.5, "isTrigger": true}]})");
+        objects += Str(
+            R"(, {"name": "Volume)", i, R"(", "position": [)", (i % 10 - 5) * 5.0f, ", 1, ",
+            (i / 10 - 2) * 9.0f,
+            R"(], "components": [{"type": "SphereCollider", "radius": 1.5, "isTrigger": true}]})");
     return Str(R"({"objects": [)", objects, "]}");
 }
 

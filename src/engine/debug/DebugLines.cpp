@@ -4,24 +4,36 @@ namespace engine {
 
 Color DebugLines::KindColor(DebugKind kind) {
     switch (kind) {
-    case DebugKind::Collider: return {0.25f, 1.0f, 0.35f, 0.9f};
-    case DebugKind::Trigger: return {1.0f, 0.55f, 0.1f, 0.9f};
-    case DebugKind::NavMesh: return {0.2f, 0.75f, 1.0f, 0.7f};
-    case DebugKind::AgentPath: return {1.0f, 1.0f, 0.2f, 1.0f};
-    case DebugKind::Ray: return {1.0f, 0.3f, 0.9f, 1.0f};
-    case DebugKind::Count: break;
+    case DebugKind::Collider:
+        return {0.25f, 1.0f, 0.35f, 0.9f};
+    case DebugKind::Trigger:
+        return {1.0f, 0.55f, 0.1f, 0.9f};
+    case DebugKind::NavMesh:
+        return {0.2f, 0.75f, 1.0f, 0.7f};
+    case DebugKind::AgentPath:
+        return {1.0f, 1.0f, 0.2f, 1.0f};
+    case DebugKind::Ray:
+        return {1.0f, 0.3f, 0.9f, 1.0f};
+    case DebugKind::Count:
+        break;
     }
     return Color::White();
 }
 
 std::string_view DebugLines::KindName(DebugKind kind) {
     switch (kind) {
-    case DebugKind::Collider: return "colliders";
-    case DebugKind::Trigger: return "triggers";
-    case DebugKind::NavMesh: return "navmesh";
-    case DebugKind::AgentPath: return "agent paths";
-    case DebugKind::Ray: return "rays";
-    case DebugKind::Count: break;
+    case DebugKind::Collider:
+        return "colliders";
+    case DebugKind::Trigger:
+        return "triggers";
+    case DebugKind::NavMesh:
+        return "navmesh";
+    case DebugKind::AgentPath:
+        return "agent paths";
+    case DebugKind::Ray:
+        return "rays";
+    case DebugKind::Count:
+        break;
     }
     return "?";
 }

@@ -24,7 +24,7 @@ constexpr float kNavLift = 0.05f;
 // The overlay, in pixels from the upper left corner of the screen.
 constexpr float kMargin = 8, kPad = 8;
 constexpr float kBarWidth = 2;
-constexpr float kGraphHeight = 66;      // pixels for kGraphMilliseconds
+constexpr float kGraphHeight = 66; // pixels for kGraphMilliseconds
 constexpr float kGraphMilliseconds = 33.3f;
 constexpr int kTextPixels = 18;
 constexpr float kRowHeight = 20;
@@ -164,8 +164,10 @@ void DebugView::AddColliders(World& world) {
         addChain(render->mainCamera());
         addChain(render->liveVirtualCamera());
     }
-    std::vector<Vec3>& solid = m_lines.Batch(DebugKind::Collider, DebugLines::KindColor(DebugKind::Collider));
-    std::vector<Vec3>& trigger = m_lines.Batch(DebugKind::Trigger, DebugLines::KindColor(DebugKind::Trigger));
+    std::vector<Vec3>& solid =
+        m_lines.Batch(DebugKind::Collider, DebugLines::KindColor(DebugKind::Collider));
+    std::vector<Vec3>& trigger =
+        m_lines.Batch(DebugKind::Trigger, DebugLines::KindColor(DebugKind::Trigger));
     physics->ForEachCollider([&](const Collider& c) {
         if (Gone(c)) return;
         if (std::find(m_viewer.begin(), m_viewer.end(), &c.gameObject()) != m_viewer.end()) return;
@@ -179,7 +181,8 @@ void DebugView::AddNavigation(World& world) {
     m_verts.clear();
     m_polyCounts.clear();
     nav->AppendPolygons(m_verts, m_polyCounts);
-    std::vector<Vec3>& mesh = m_lines.Batch(DebugKind::NavMesh, DebugLines::KindColor(DebugKind::NavMesh));
+    std::vector<Vec3>& mesh =
+        m_lines.Batch(DebugKind::NavMesh, DebugLines::KindColor(DebugKind::NavMesh));
     const Vec3 lift = math::kUp * kNavLift;
     size_t first = 0;
     for (int n : m_polyCounts) {
@@ -233,7 +236,8 @@ void DebugView::AppendOverlay(RenderFrame& frame) {
     if (m_sinceText >= kTextRefreshSeconds) {
         m_sinceText = 0;
         const float last = times.empty() ? 0 : times.back() * 1000;
-        const float worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end()) * 1000;
+        const float worst =
+            times.empty() ? 0 : *std::max_element(times.begin(), times.end()) * 1000;
         m_fpsText = Str(Fixed1(fps()), " fps   ", Fixed1(last), " ms (max ", Fixed1(worst), ")");
         for (size_t k = 0; k < kDebugKindCount; ++k)
             m_shownCounts[k] = m_lines.Count(static_cast<DebugKind>(k));
@@ -242,7 +246,8 @@ void DebugView::AppendOverlay(RenderFrame& frame) {
     const float width = kPad * 2 + kBarWidth * kFrameHistory + 40;
     const float graphTop = top - kPad - kRowHeight - 4;
     const float graphBottom = graphTop - kGraphHeight;
-    const float height = kPad * 2 + kRowHeight + 4 + kGraphHeight + 6 + kRowHeight * kDebugKindCount;
+    const float height =
+        kPad * 2 + kRowHeight + 4 + kGraphHeight + 6 + kRowHeight * kDebugKindCount;
 
     ScreenItem panel;
     AddRect(panel.quads, kMargin, top - height, width, height, Color(0, 0, 0, 0.6f));
@@ -251,9 +256,9 @@ void DebugView::AppendOverlay(RenderFrame& frame) {
     const float perMs = kGraphHeight / kGraphMilliseconds;
     for (size_t i = 0; i < times.size(); ++i) {
         const float ms = times[i] * 1000;
-        const Color c = ms <= 17.5f   ? Color(0.3f, 1, 0.4f, 0.9f)
+        const Color c = ms <= 17.5f  ? Color(0.3f, 1, 0.4f, 0.9f)
                         : ms <= 34.f ? Color(1, 0.85f, 0.2f, 0.9f)
-                                      : Color(1, 0.3f, 0.25f, 0.9f);
+                                     : Color(1, 0.3f, 0.25f, 0.9f);
         AddRect(panel.quads, x0 + kBarWidth * static_cast<float>(i), graphBottom, kBarWidth,
                 std::min(ms * perMs, kGraphHeight), c);
     }

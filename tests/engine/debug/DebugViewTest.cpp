@@ -72,10 +72,13 @@ TEST_F(DebugViewTest, CollidersAreDrawnAsTheirEdges) {
     };
     const Case cases[] = {
         {"box", R"({"type": "BoxCollider", "size": [2, 4, 6]})", 12, 0},
-        {"flat quad mesh", R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[1,0,1],[0,0,1]],
-                               "triangles": [0, 2, 1, 0, 3, 2]})", 4, 0},
+        {"flat quad mesh",
+         R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[1,0,1],[0,0,1]],
+                               "triangles": [0, 2, 1, 0, 3, 2]})",
+         4, 0},
         {"folded mesh", R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[1,1,1],[0,0,1]],
-                            "triangles": [0, 2, 1, 0, 3, 2]})", 5, 0},
+                            "triangles": [0, 2, 1, 0, 3, 2]})",
+         5, 0},
         {"sphere", R"({"type": "SphereCollider", "radius": 1.5})", 0, 1.5f},
         {"capsule", R"({"type": "CapsuleCollider", "radius": 0.5, "height": 3})", 0, 0},
     };
@@ -83,7 +86,8 @@ TEST_F(DebugViewTest, CollidersAreDrawnAsTheirEdges) {
         SCOPED_TRACE(k.name);
         SceneTestContext one;
         Status s = one.Load(Str(R"({"objects": [{"name": "Shape", "position": [10, 0, 0],
-                                   "components": [)", k.component, "]}]}"));
+                                   "components": [)",
+                                k.component, "]}]}"));
         ASSERT_TRUE(s.ok()) << s.error();
         const DebugLines& lines = one.world.GetSystem<DebugView>().Gather(one.world);
         const auto segments = lines.Segments(DebugKind::Collider);

@@ -68,22 +68,23 @@ bool White(Rgb p) {
 
 TEST(DebugWindow, F3ShowsTheWireframesAndTheFrameTimesAndHidesThemAgain) {
     if (!fs::exists(LOWLIGHT_GAME_BINARY)) GTEST_SKIP() << LOWLIGHT_GAME_BINARY << " is not built";
-    const fs::path dir = fs::temp_directory_path() / ("lowlight_debug_view_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lowlight_debug_view_" + std::to_string(::getpid()));
     fs::create_directories(dir / "assets" / "scenes");
     fs::create_directories(dir / "data");
     std::ofstream(dir / "assets" / "scenes" / "DebugShot.json") << kScene;
-    std::ofstream(dir / "shot.txt") << "frames 3\nscreenshot " << (dir / "off.png").string()
-                                    << "\nkey F3\nframes 3\nscreenshot " << (dir / "on.png").string()
-                                    << "\nkey F3\nframes 3\nscreenshot "
-                                    << (dir / "again.png").string() << "\nquit\n";
-    const std::string command = "LOWLIGHT_ASSETS='" + (dir / "assets").string() + "' '" +
-                                LOWLIGHT_GAME_BINARY + "' --scene DebugShot --data-dir '" +
-                                (dir / "data").string() + "' --script '" +
-                                (dir / "shot.txt").string() + "' > '" + (dir / "out.txt").string() +
-                                "' 2>&1";
+    std::ofstream(dir / "shot.txt")
+        << "frames 3\nscreenshot " << (dir / "off.png").string()
+        << "\nkey F3\nframes 3\nscreenshot " << (dir / "on.png").string()
+        << "\nkey F3\nframes 3\nscreenshot " << (dir / "again.png").string() << "\nquit\n";
+    const std::string command =
+        "LOWLIGHT_ASSETS='" + (dir / "assets").string() + "' '" + LOWLIGHT_GAME_BINARY +
+        "' --scene DebugShot --data-dir '" + (dir / "data").string() + "' --script '" +
+        (dir / "shot.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     const int code = std::system(command.c_str());
     std::ifstream outFile(dir / "out.txt");
-    const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+    const std::string out((std::istreambuf_iterator<char>(outFile)),
+                          std::istreambuf_iterator<char>());
     if (out.find("running headless") != std::string::npos) {
         fs::remove_all(dir);
         GTEST_SKIP() << "the game found no display: " << out;

@@ -247,7 +247,8 @@ TEST_F(Ray, TheDebugViewShowsTheLastCast) {
         c->Step(2);
         const engine::Camera* cam = engine::Camera::main();
         // The ray leaves the camera's near plane, on its view axis.
-        const Vec3 eye = cam->transform().position() + cam->transform().forward() * cam->nearClipPlane;
+        const Vec3 eye =
+            cam->transform().position() + cam->transform().forward() * cam->nearClipPlane;
         const DebugLines& lines = view.Gather(c->world);
         const auto ray = lines.Segments(DebugKind::Ray);
         ASSERT_EQ(ray.size(), 4u) << "the ray and the cross where it ended";
