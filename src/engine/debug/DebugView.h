@@ -14,8 +14,8 @@
 // The lines go into the frame the RenderSystem builds (RenderFrame::lines), so the null
 // backend of a headless run holds them too.
 //
-// Off, it costs one key check a frame: nothing is gathered, no source is called, no
-// frame time is kept.
+// Off, it costs a key check and a system look-up a frame: nothing is gathered, no source
+// is called, no frame time is kept (bench/debug measures it).
 //
 // One per World, created on first use (the app creates it at start; a behaviour that
 // registers a source creates it in its OnEnable otherwise).
