@@ -31,6 +31,10 @@
 #include "engine/automation/Monkey.h"
 #define LOWLIGHT_APP_MONKEY 1
 #endif
+#if defined(LOWLIGHT_HAS_DEBUG) && __has_include("engine/debug/DebugView.h")
+#include "engine/debug/DebugView.h"
+#define LOWLIGHT_APP_DEBUG_VIEW 1
+#endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
 #define LOWLIGHT_GAME_SETUP 1
@@ -108,6 +112,10 @@ void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
 // source and the game's set-up (or the bare preference store).
 Status SetUpWorld(World& world, const std::string& folder) {
     InstallSceneSource(DefaultAssetsDir());
+#ifdef LOWLIGHT_APP_DEBUG_VIEW
+    // F3 works in every scene, with or without the game's own sources.
+    world.GetSystem<DebugView>();
+#endif
 #ifdef LOWLIGHT_GAME_SETUP
     // The game opens the store itself, with its save files and analytics beside it.
     if (Status s = game::SetUpGame(world, folder); !s) return s;
