@@ -31,6 +31,11 @@
 #include "engine/automation/Monkey.h"
 #define LOWLIGHT_APP_MONKEY 1
 #endif
+#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) &&   \
+    __has_include("engine/automation/Profiler.h")
+#include "engine/automation/Profiler.h"
+#define LOWLIGHT_APP_PROFILER 1
+#endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
 #define LOWLIGHT_GAME_SETUP 1
@@ -126,6 +131,18 @@ Status LoadFirstScene(World& world, const AppOptions& options) {
     return world.LoadSceneNow(scene);
 }
 
+#ifdef LOWLIGHT_APP_PROFILER
+// The rooms of a profile are found for the player's body.
+constexpr const char* kProfiledPlayer = "@PlayerMovement";
+
+// The figures of a profiled run: the table to standard output, the JSON to `path`.
+Status WriteProfile(Profiler& profiler, const std::string& path) {
+    const ProfileReport report = profiler.Finish();
+    std::cout << FormatProfileTable(report) << std::flush;
+    return WriteFileAtomically(path, ProfileJson(report).dump(2) + "\n");
+}
+#endif
+
 // A whole start: set-up, then the first scene.
 Status StartWorld(World& world, const AppOptions& options, const std::string& folder) {
     if (Status s = SetUpWorld(world, folder); !s) return s;
@@ -208,6 +225,12 @@ int RunApp(const AppOptions& commandLine) {
         return StartFailure("--monkey plays headless: add --headless");
     if (options.monkeySeconds > 0 && (!options.script.empty() || options.console))
         return StartFailure("--monkey plays alone: leave out --script and --console");
+    if (options.monkeySeconds > 0 && !options.profile.empty())
+        return StartFailure("--profile times one start of the game: leave out --monkey");
+#ifndef LOWLIGHT_APP_PROFILER
+    if (!options.profile.empty())
+        return StartFailure("--profile: this build has no interface, physics or render module");
+#endif
     Result<std::string> folder =
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
@@ -266,6 +289,13 @@ int RunApp(const AppOptions& commandLine) {
         Log::Info(Str("recording this run to ", options.record));
     }
 
+#ifdef LOWLIGHT_APP_PROFILER
+    std::unique_ptr<Profiler> profiler;
+    if (!options.profile.empty()) {
+        profiler = std::make_unique<Profiler>(Profiler::Options{kProfiledPlayer});
+        world.SetFrameObserver(profiler.get());
+    }
+#endif
     if (Status s = LoadFirstScene(world, options); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
@@ -333,6 +363,15 @@ int RunApp(const AppOptions& commandLine) {
             if (exitCode == kScriptOk) exitCode = kScriptError;
         }
     }
+#ifdef LOWLIGHT_APP_PROFILER
+    if (profiler) {
+        world.SetFrameObserver(nullptr);
+        if (Status s = WriteProfile(*profiler, options.profile); !s) {
+            std::cerr << "game: --profile: " << s.error() << std::endl;
+            if (exitCode == kScriptOk) exitCode = kScriptError;
+        }
+    }
+#endif
     if (!options.dumpState.empty()) {
         if (Status s = WriteDump(world, options.dumpState); !s) {
             std::cerr << "game: --dump-state: " << s.error() << std::endl;
