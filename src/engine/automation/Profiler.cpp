@@ -20,8 +20,6 @@ namespace {
 // How often the peak resident memory is read besides each change of room: reading
 // /proc/self/status costs some microseconds, too much for every frame.
 constexpr int kMemoryEveryFrames = 60;
-// How long to wait before looking for the player again when it is not there.
-constexpr int kPlayerSearchEveryFrames = 30;
 
 std::string ReadWholeFile(const char* path) {
     std::ifstream in(path);
@@ -273,17 +271,15 @@ std::string Profiler::CurrentRoom(World& world) {
         m_sceneHandle = scene.handle;
         m_map = RoomMap::FromWorld(world);
         m_player = nullptr;
-        m_playerSearchWait = 0;
         m_lastRoom.clear();
     }
     const std::string sceneRoom = scene.name.empty() ? std::string("(no scene)") : scene.name;
     if (m_map.empty() || m_options.player.empty()) return sceneRoom;
-    if (!m_player && m_playerSearchWait-- <= 0) {
+    // Looked for after each frame until found (outside the timed frame): a map's player
+    // may wake a few frames after the map.
+    if (!m_player)
         if (Result<GameObject*> found = ResolveObject(world, m_options.player); found)
             m_player = found.value();
-        else
-            m_playerSearchWait = kPlayerSearchEveryFrames;
-    }
     if (m_player)
         if (std::string room = m_map.Locate(m_player->transform().position()); !room.empty())
             m_lastRoom = std::move(room);

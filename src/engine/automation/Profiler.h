@@ -128,7 +128,6 @@ private:
     int m_sceneHandle = 0;
     RoomMap m_map;
     Ref<GameObject> m_player;
-    int m_playerSearchWait = 0;
     std::string m_lastRoom; // the room last stood in, in this scene
 };
 
