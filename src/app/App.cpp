@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -235,6 +236,16 @@ int RunApp(const AppOptions& commandLine) {
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
     if (Status s = CreateFolders(folder.value()); !s) return StartFailure(s.error());
+    if (!options.profile.empty()) {
+        // Found out now, not after the whole run has been played (the data folder
+        // exists by now, for a FILE inside it).
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(options.profile).parent_path();
+        std::error_code ec;
+        if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, ec))
+            return StartFailure(Str("--profile: no folder ", folder.string(), " to write ",
+                                    options.profile, " in"));
+    }
     Application::SetPersistentDataPath(folder.value());
     OpenLogFile(folder.value());
     Log::Info(Str("data folder ", folder.value()));
