@@ -49,6 +49,7 @@ public:
     ~NavigationSystem() override;
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Navigation; }
     uint32_t phases() const override { return PhaseBit(Phase::Update); }
     void OnSceneLoaded(World& world, const Scene& scene, const Json& settings) override;
     void OnSceneUnloading(World& world, const Scene& scene) override;

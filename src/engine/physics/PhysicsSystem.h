@@ -36,6 +36,7 @@ public:
     ~PhysicsSystem() override;
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Physics; }
     uint32_t phases() const override { return PhaseBit(Phase::FixedStep); }
     void OnSceneLoaded(World& world, const Scene& scene, const Json& settings) override;
 
