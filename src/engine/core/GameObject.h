@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -48,8 +49,17 @@ public:
 
     // The first component of type T (or derived from it), or null.
     template <class T> T* GetComponent() const {
-        for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyRequested) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: a component is one exactly when it was made from
+            // T's type, and the type's address says so without a cast that walks the
+            // class hierarchy (this runs for every widget of every layout).
+            const TypeInfo* type = &TypeOf<std::remove_cv_t<T>>();
+            for (const auto& c : m_components)
+                if (c->m_type == type && !c->m_destroyRequested) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : m_components)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyRequested) return t;
+        }
         return nullptr;
     }
     template <class T> bool TryGetComponent(T*& out) const {
