@@ -39,7 +39,8 @@ if(MODE STREQUAL "window")
   file(WRITE ${DIR}/drive.sh "#!/bin/sh
 ${GAME} --data-dir ${DIR}/data1 --scene InGame --record ${rec} --dump-state ${DIR}/dump1.json --script ${SCRIPT} &
 game=$!
-sleep 2
+# The script's new game and its intro take 10 s; the driver plays in the map after them.
+sleep 11
 xdotool search --sync --name Lowlight windowactivate --sync 2>/dev/null
 for i in 1 2 3; do
   xdotool mousemove --window %1 640 400 mousedown 1 sleep 0.2 mousemove 700 380 sleep 0.2 mouseup 1 2>/dev/null
