@@ -38,12 +38,6 @@
 #include "game/GameTypes.h"
 #define LOWLIGHT_REGISTER_GAME 1
 #endif
-#if defined(LOWLIGHT_REGISTER_RENDER) && defined(LOWLIGHT_REGISTER_UI) && \
-    __has_include("engine/render/TextRaster.h")
-#include "engine/render/TextRaster.h"
-#include "engine/ui/Text.h"
-#define LOWLIGHT_MEASURE_TEXT 1
-#endif
 
 namespace app {
 
@@ -63,15 +57,6 @@ void RegisterModuleTypes() {
 #endif
 #ifdef LOWLIGHT_REGISTER_UI
     engine::RegisterUiTypes();
-#endif
-#ifdef LOWLIGHT_MEASURE_TEXT
-    // Best-fit texts measure their lines with the font the renderer draws them in.
-    engine::ui::SetTextWidthMeasure(
-        [](const std::string&, const std::string& line, int pixels) -> std::optional<float> {
-            const engine::Result<engine::Vec2> size = engine::TextRaster::Measure(line, pixels);
-            if (!size) return std::nullopt;
-            return size.value().x;
-        });
 #endif
 #ifdef LOWLIGHT_REGISTER_AUDIO
     engine::RegisterAudioTypes();

@@ -146,6 +146,7 @@ TEST(HudLabels, EachFitsOnOneLineInEveryLanguage) {
         }
     }
     engine::ui::SetTextWidthMeasure(nullptr);
+    engine::TextRaster::Shutdown();
     Localization::SetCurrentLanguage(before);
     EXPECT_GE(checked, 5 * 6) << "the HUD's labels in six languages";
 }
