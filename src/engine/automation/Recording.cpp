@@ -392,6 +392,7 @@ struct StateChecksum::Writer {
 
 uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     ++m_pass;
+    m_walked = 0;
     m_refs.Clear();
     std::fill(m_seen.begin(), m_seen.end(), Seen{});
     m_seenUsed = 0;
@@ -409,6 +410,7 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
         m_path.clear();
         h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, out ? &*out : nullptr));
     }
+    m_order.resize(m_walked); // the entries past it may go now
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (it->second.pass == m_pass) {
             ++it;
@@ -506,7 +508,11 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     m_fields.push_back(HashText(kFnvBasis, go.tag));
     uint64_t layout = path;
     const Transform& transform = go.transform();
-    Known& known = m_known[path];
+    const size_t at = m_walked++;
+    if (at == m_order.size()) m_order.emplace_back(0, nullptr);
+    if (m_order[at].first != path || !m_order[at].second)
+        m_order[at] = {path, &m_known[path]}; // the map's entries stay where they are
+    Known& known = *m_order[at].second;
     // Unmoved since the last call (the same transform at the same version): the pose and
     // the transform's field hashes are the ones kept.
     const bool unmoved = known.transform == &transform &&

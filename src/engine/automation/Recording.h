@@ -153,6 +153,10 @@ private:
     std::vector<Seen> m_seen; // open addressing, power-of-two size
     size_t m_seenUsed = 0;
     std::unordered_map<uint64_t, Known> m_known; // by the hash of the object's path
+    // The objects in the order of the last walk (path hash, entry): where the tree is as
+    // it was, the n-th object walked finds its entry without a look-up in the map.
+    std::vector<std::pair<uint64_t, Known*>> m_order;
+    size_t m_walked = 0; // objects walked so far in this pass
     uint64_t m_pass = 0;
     Paths m_refs;
 };
