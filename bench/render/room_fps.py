@@ -61,7 +61,7 @@ CASES = {
 }
 
 VIEW = re.compile(r"MainCamera:Transform.position = \[([-\d.e]+), ([-\d.e]+), ([-\d.e]+)\]")
-STATS = re.compile(r"framestats frames=(\d+) fps=([\d.]+) ms=([\d.]+) p90_ms=([\d.]+) render_ms=([\d.]+)")
+STATS = re.compile(r"framestats frames=(\d+) fps=([\d.]+) ms=([\d.]+) p90_ms=([\d.]+) render_ms=([\d.]+)(?: cpu_ms=([\d.]+))?")
 
 
 def uptime():
@@ -114,7 +114,8 @@ def run_game(game, script_text, high, cores, tmp, size="1280x720", screen="1280x
         raise SystemExit(f"the game failed ({p.returncode}): {' '.join(cmd)}")
     gl = next((l for l in p.stdout.splitlines() if l.startswith("window ")), "")
     views = [tuple(float(g) for g in m.groups()) for m in VIEW.finditer(p.stdout)]
-    return [tuple(float(g) for g in m.groups()) for m in STATS.finditer(p.stdout)], views, gl
+    stats = [tuple(float(g) if g else 0.0 for g in m.groups()) for m in STATS.finditer(p.stdout)]
+    return stats, views, gl
 
 
 def main():
@@ -177,16 +178,17 @@ def main():
                          True, None, tmp, size=size, screen=screen)
     print("load after:", uptime())
     print(gl_line)
-    print(f"median fps of {args.runs} run(s), {args.seconds:g} s in each room, 1280x720"
-          " (render = median CPU ms of the Render phase)")
-    head = f"{'room':<22}" + "".join(f"{c:>9}" for c in cases) + "".join(f"{'ms ' + c:>12}" for c in cases)
+    print(f"median fps of {args.runs} run(s), {args.seconds:g} s in each room, 1280x720;"
+          " cpu = the game's CPU ms a frame over all its threads (software GL included)")
+    head = f"{'room':<22}" + "".join(f"{c:>9}" for c in cases) + "".join(f"{'cpu ' + c:>12}" for c in cases)
     print(head)
     out = {}
     for i, (m, r, _) in enumerate(rooms):
         fps = [statistics.median(s[1] for s in results[c][i]) for c in cases]
-        render = [statistics.median(s[4] for s in results[c][i]) for c in cases]
-        print(f"{m + '/' + r:<22}" + "".join(f"{v:>9.1f}" for v in fps) + "".join(f"{v:>12.2f}" for v in render))
-        out[f"{m}/{r}"] = {c: {"fps": fps[k], "render_ms": render[k],
+        cpu = [statistics.median(s[5] for s in results[c][i]) for c in cases]
+        print(f"{m + '/' + r:<22}" + "".join(f"{v:>9.1f}" for v in fps) + "".join(f"{v:>12.1f}" for v in cpu))
+        out[f"{m}/{r}"] = {c: {"fps": fps[k], "cpu_ms": cpu[k],
+                               "render_ms": statistics.median(s[4] for s in results[c][i]),
                                "runs": [s[1] for s in results[c][i]]} for k, c in enumerate(cases)}
     if args.json:
         with open(args.json, "w") as f:

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <vector>
 
@@ -47,7 +48,14 @@ struct FrameTimes {
     std::chrono::steady_clock::time_point last{};
     std::vector<double> turns;  // seconds
     std::vector<double> render; // CPU seconds of the Render phase
+    double cpuStart = 0;        // the process's CPU seconds (every thread) when it began
 };
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 FrameTimes& Times() {
     static FrameTimes t;
     return t;
@@ -72,9 +80,11 @@ double Quantile(std::vector<double> v, double q) {
 
 // framestats <seconds>: runs that long with the frame pacing off (no vertical sync, no
 // target rate, so a frame takes what its work takes), then prints one line:
-//   framestats frames=N fps=F ms=M p90_ms=P render_ms=R
-// with the median frame rate and time, the 90th percentile and the median CPU time of
-// the Render phase. The pacing is put back afterwards.
+//   framestats frames=N fps=F ms=M p90_ms=P render_ms=R cpu_ms=C
+// with the median frame rate and time, the 90th percentile, the median CPU time of the
+// Render phase and the process's CPU time a frame over every thread (the software
+// rasterizer's too), which a busy machine disturbs less than the frame rate. The pacing
+// is put back afterwards.
 Status FrameStats(CommandContext& c) {
     if (c.args().size() != 1) return Status::Error("usage: framestats <seconds>");
     double seconds = 0;
@@ -90,6 +100,7 @@ Status FrameStats(CommandContext& c) {
     t.render.clear();
     t.on = true;
     t.last = {};
+    t.cpuStart = ProcessCpuSeconds();
     c.WaitSeconds(seconds);
     c.Then([vsync, target](CommandContext& c) -> Status {
         FrameTimes& t = Times();
@@ -97,10 +108,13 @@ Status FrameStats(CommandContext& c) {
         QualitySettings::SetVSyncCount(vsync);
         QualitySettings::SetTargetFrameRate(target);
         const double ms = Quantile(t.turns, 0.5) * 1000;
-        char line[160];
-        std::snprintf(line, sizeof line, "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f",
+        const double cpu = (ProcessCpuSeconds() - t.cpuStart) * 1000 /
+                           static_cast<double>(std::max<size_t>(t.turns.size(), 1));
+        char line[192];
+        std::snprintf(line, sizeof line,
+                      "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
                       t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
-                      Quantile(t.render, 0.5) * 1000);
+                      Quantile(t.render, 0.5) * 1000, cpu);
         c.out() << line << std::endl;
         return {};
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -57,7 +58,10 @@ void main() {
 //
 // Software GL runs both sides of every branch, so each feature is compiled in or out
 // (TEX, DETAIL, SHINE, SHADOW, FOG 1 linear / 2 exponential) rather than switched by a
-// uniform, and each draw gets only the lights that reach its objects. Lights come
+// uniform, and each draw gets only the lights that reach its objects. The number of lights
+// (LIGHTS) is compiled in too: a loop whose count is a uniform runs its body with
+// per-pixel masks and reads the light arrays lane by lane; a fixed count unrolls into
+// plain uniform reads. Spot lights come first (SPOTS of them), so the others skip the cone. Lights come
 // pre-digested: a directional light is a position at infinity (w 0) whose range term is
 // 0, and a point light has a cone that lets everything through, so one loop body with no
 // branches serves all three kinds. With SHADOW, light 0 is the one with the shadow map.
@@ -71,7 +75,6 @@ uniform sampler2D uTex;
 uniform sampler2D uDetail;
 uniform highp sampler2DShadow uShadow;
 uniform vec3 uAmbient;
-uniform int uLightCount;
 uniform vec4 uLightPos[8];   // xyz, w 1 for point and spot; -direction, w 0 for directional
 uniform vec4 uLightDir[8];   // xyz unit direction it shines, w 1 / range^2 (0 directional)
 uniform vec4 uLightColor[8]; // rgb x intensity, w cone scale
@@ -104,13 +107,16 @@ void main() {
     vec3 shine = vec3(0.0);
     vec3 V = normalize(uEye - vWorld);
 #endif
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LIGHTS; ++i) {
         vec3 d = uLightPos[i].xyz - vWorld * uLightPos[i].w;
         float d2 = dot(d, d);
         vec3 L = d * inversesqrt(max(d2, 1e-8));
         float r = clamp(1.0 - d2 * uLightDir[i].w, 0.0, 1.0);
-        float t = clamp(dot(-L, uLightDir[i].xyz) * uLightColor[i].w + uLightCone[i].x, 0.0, 1.0);
-        float att = r * r * t * t * (3.0 - 2.0 * t);
+        float att = r * r;
+        if (i < SPOTS) { // the first SPOTS lights have a cone
+            float t = clamp(dot(-L, uLightDir[i].xyz) * uLightColor[i].w + uLightCone[i].x, 0.0, 1.0);
+            att *= t * t * (3.0 - 2.0 * t);
+        }
 #if SHADOW
         if (i == 0) att *= lit0;
 #endif
@@ -324,6 +330,8 @@ enum LitFeature : uint32_t {
     kLitFogLinear = 16,
     kLitFogExp = 32,
 };
+constexpr uint32_t kLitLightShift = 8;  // the light count sits above the feature bits
+constexpr uint32_t kLitSpotShift = 12;  // and the number of spots among them above that
 
 // A frame light as the lit shader reads it (see kLitFragment).
 struct PackedLight {
@@ -586,6 +594,7 @@ struct GlBackend::Impl {
     std::vector<MeshCmd> meshCmds;
     std::vector<MeshCmd> shadowCmds; // the casters: opaque instances the shadow light reaches
     int shadowLight = -1;            // index in the frame's lights, -1 none
+    uint8_t spotLights = 0;          // which frame lights are spots (bits)
     std::array<PackedLight, 8> packed{};
     std::vector<InstanceData> scratch;
     std::vector<uint8_t> scratchLights;
@@ -645,6 +654,7 @@ struct GlBackend::Impl {
             p.color = Vec4(l.color, scale);
             p.cone = Vec4(offset, 0, 0, 0);
             if (l.castsShadow && shadowLight < 0) shadowLight = static_cast<int>(i);
+            if (l.type == LightType::Spot) spotLights = static_cast<uint8_t>(spotLights | 1u << i);
         }
         if (shadowLight >= 0 && !EnsureShadowMap()) shadowLight = -1;
     }
@@ -752,6 +762,7 @@ struct GlBackend::Impl {
         meshCmds.clear();
         shadowCmds.clear();
         shadowLight = -1;
+        spotLights = 0;
         worldCmds.clear();
         screenCmds.clear();
         if (f.hasCamera) {
@@ -935,7 +946,9 @@ struct GlBackend::Impl {
             Str("#define TEX ", features & kLitTex ? 1 : 0, "\n#define DETAIL ",
                 features & kLitDetail ? 1 : 0, "\n#define SHINE ", features & kLitShine ? 1 : 0,
                 "\n#define SHADOW ", features & kLitShadow ? 1 : 0, "\n#define FOG ",
-                features & kLitFogLinear ? 1 : (features & kLitFogExp ? 2 : 0), "\n");
+                features & kLitFogLinear ? 1 : (features & kLitFogExp ? 2 : 0), "\n#define LIGHTS ",
+                features >> kLitLightShift & 15u, "\n#define SPOTS ", features >> kLitSpotShift,
+                "\n");
         Result<Program> p = Link(header + defines, kLitVertex, kLitFragment, "lit");
         if (!p) {
             if (!litBroken) Log::Error(p.error());
@@ -961,9 +974,12 @@ struct GlBackend::Impl {
             stats->meshInstances += static_cast<int>(c.count);
             const Vec4 sp = SurfaceParams(c.surface);
             const bool shadowed = shadowIndex >= 0 && (c.lights >> shadowIndex & 1u);
+            const uint32_t lights = static_cast<uint32_t>(std::popcount(c.lights));
+            const uint32_t spots = static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(c.lights & spotLights)));
             const uint32_t features = fog | (c.textured ? kLitTex : 0u) |
                                       (sp.x > 0 ? kLitDetail : 0u) | (sp.y > 0 ? kLitShine : 0u) |
-                                      (shadowed ? kLitShadow : 0u);
+                                      (shadowed ? kLitShadow : 0u) | lights << kLitLightShift |
+                                      spots << kLitSpotShift;
             Program* prog = LitProgram(features);
             if (!prog) continue;
             if (prog != current) {
@@ -996,10 +1012,13 @@ struct GlBackend::Impl {
                     col[n] = packed[i].color, cone[n] = packed[i].cone;
                     ++n;
                 };
+                // The shadow light first (the shader shadows light 0), then the other spots.
                 if (shadowed) add(shadowIndex);
-                for (int i = 0; i < 8; ++i)
-                    if ((c.lights >> i & 1u) && !(shadowed && i == shadowIndex)) add(i);
-                gl::Uniform1i(lit.U("uLightCount"), n);
+                for (int spot = 1; spot >= 0; --spot)
+                    for (int i = 0; i < 8; ++i)
+                        if ((c.lights >> i & 1u) && !(shadowed && i == shadowIndex) &&
+                            (spotLights >> i & 1u) == static_cast<unsigned>(spot))
+                            add(i);
                 if (n) {
                     gl::Uniform4fv(lit.U("uLightPos"), n, glm::value_ptr(pos[0]));
                     gl::Uniform4fv(lit.U("uLightDir"), n, glm::value_ptr(dir[0]));
@@ -1131,7 +1150,8 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
     auto impl = std::make_unique<Impl>();
     impl->header = header;
     // The common variant compiled now, so a GL that cannot build the lit shader fails here.
-    if (!impl->LitProgram(kLitDetail | kLitShine | kLitShadow | kLitFogLinear))
+    if (!impl->LitProgram(kLitDetail | kLitShine | kLitShadow | kLitFogLinear | 2u << kLitLightShift |
+                            1u << kLitSpotShift))
         return Status::Error(impl->litError);
     Result<Program> outline = Link(header, kOutlineVertex, kColorFragment, "outline");
     if (!outline) return outline.status();
