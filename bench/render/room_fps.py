@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Windowed frame rate in every room of both maps, under Xvfb at 1280x720.
 
-The real game runs in a window (software GL under Xvfb) on the InGame scene. A script
-puts the player at the entrance of each room, looking in along +z, lets a second pass,
-then measures with `framestats` (the pacing off: no vertical sync, no target rate) and
-prints the median frame rate. Each case (quality x cores) is run several times and the
-medians of the runs are shown:
+The real game runs in a window (software GL under Xvfb) on the InGame scene, a fresh
+process for each room (a room's scripted shots, a creature's attack, would otherwise hold
+the view in the next one). A script starts the map, puts the player at the entrance of
+the room, looking in along +z, lets a second pass, then measures with `framestats` (the
+pacing off: no vertical sync, no target rate). Each case (quality x cores) is run several
+times and the medians of the runs are shown:
 
   high      high quality, every core
   low-2     low quality, taskset -c 0,1
@@ -13,9 +14,11 @@ medians of the runs are shown:
   low       low quality, every core        (with --all)
 
 With --shots DIR, the first high-quality run saves a screenshot of each room there, and
-two more runs save the HUD at 4:3 (960x720) and 21:9 (1680x720).
+two more runs save the HUD at 4:3 (960x720) and 21:9 (1680x720). With --baseline GAME,
+each run measures that build too, right after this one, so both see the same load.
 
   bench/render/room_fps.py --runs 3 --shots shots
+  bench/render/room_fps.py --baseline /tmp/game-main --runs 3
   bench/render/room_fps.py --cases high --rooms Map1/StartHall,Map2/BossRoom --runs 1
 
 The machine's load (uptime) is printed before and after: a busy machine lowers
@@ -79,22 +82,20 @@ def data_dir(tmp, high):
     return d
 
 
-def room_script(rooms, settle, seconds, shots):
-    lines = ["frames 1", "call :GameController.PlayGame", "wait 3"]
-    current = "Map1"
-    for map_name, room, (x, y, z) in rooms:
-        if map_name != current:
-            lines += ["call :GameController.NextNewMap", "wait 3", f"expect scene == {map_name}"]
-            current = map_name
-        lines += [
-            f"set @PlayerController:Transform.position [{x}, {y}, {z}]",
-            "set @PlayerController:Transform.localEulerAngles [0, 0, 0]",
-            f"wait {settle}",
-            f"framestats {seconds}",
-            "print MainCamera:Transform.position",
-        ]
-        if shots:
-            lines.append(f"screenshot {os.path.join(shots, f'{map_name}_{room}.png')}")
+def room_script(room, settle, seconds, shots):
+    map_name, name, (x, y, z) = room
+    lines = ["frames 1", "call :GameController.PlayGame", "wait 2"]
+    if map_name != "Map1":
+        lines += ["call :GameController.NextNewMap", "wait 2", f"expect scene == {map_name}"]
+    lines += [
+        f"set @PlayerController:Transform.position [{x}, {y}, {z}]",
+        "set @PlayerController:Transform.localEulerAngles [0, 0, 0]",
+        f"wait {settle}",
+        f"framestats {seconds}",
+        "print MainCamera:Transform.position",
+    ]
+    if shots:
+        lines.append(f"screenshot {os.path.join(shots, f'{map_name}_{name}.png')}")
     lines.append("quit")
     return "\n".join(lines) + "\n"
 
@@ -121,8 +122,9 @@ def run_game(game, script_text, high, cores, tmp, size="1280x720", screen="1280x
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "game"))
+    ap.add_argument("--baseline", default="", help="another build to measure alongside")
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--seconds", type=float, default=2.5, help="measured in each room")
+    ap.add_argument("--seconds", type=float, default=2, help="measured in each room")
     ap.add_argument("--settle", type=float, default=1.0, help="waited in each room first")
     ap.add_argument("--cases", default="high,low-2")
     ap.add_argument("--all", action="store_true", help="also high-2 and low")
@@ -134,62 +136,69 @@ def main():
     for tool in ("xvfb-run", "taskset"):
         if not shutil.which(tool):
             raise SystemExit(f"{tool} is missing (apt-get install xvfb xauth util-linux)")
-    if not os.access(args.game, os.X_OK):
-        raise SystemExit(f"no game at {args.game}: cmake --build build")
+    games = [("", args.game)] + ([("base ", args.baseline)] if args.baseline else [])
+    for _, g in games:
+        if not os.access(g, os.X_OK):
+            raise SystemExit(f"no game at {g}: cmake --build build")
     rooms = ROOMS
     if args.rooms:
         wanted = set(args.rooms.split(","))
         rooms = [r for r in ROOMS if f"{r[0]}/{r[1]}" in wanted]
         if len(rooms) != len(wanted):
             raise SystemExit(f"unknown room in {args.rooms}; rooms: " + ", ".join(f"{m}/{r}" for m, r, _ in ROOMS))
-    cases = args.cases.split(",") + (["high-2", "low"] if args.all else [])
-    for c in cases:
+    kinds = args.cases.split(",") + (["high-2", "low"] if args.all else [])
+    for c in kinds:
         if c not in CASES:
             raise SystemExit(f"unknown case {c}; cases: {', '.join(CASES)}")
+    cases = [(tag + c, c, g) for c in kinds for tag, g in games]
     shots = os.path.abspath(args.shots) if args.shots else ""
     if shots:
         os.makedirs(shots, exist_ok=True)
 
     print("load before:", uptime())
-    results = {c: [[] for _ in rooms] for c in cases}
+    results = {name: [[] for _ in rooms] for name, _, _ in cases}
     gl_line = ""
     with tempfile.TemporaryDirectory(prefix="room-fps-") as tmp:
         for run in range(args.runs):
-            for c in cases:
-                high, cores = CASES[c]
-                shoot = shots if (shots and run == 0 and c == "high") else ""
-                stats, views, gl = run_game(args.game, room_script(rooms, args.settle, args.seconds, shoot),
-                                     high, cores, tmp)
-                gl_line = gl_line or gl
-                if len(stats) != len(rooms):
-                    raise SystemExit(f"{c}: {len(stats)} measurements for {len(rooms)} rooms")
-                for i, s in enumerate(stats):
-                    results[c][i].append(s)
-                # A scripted shot (a room's cut scene) may hold the view elsewhere.
-                for (m, r, (x, y, z)), v in zip(rooms, views):
-                    if abs(v[0] - x) + abs(v[2] - z) > 3:
-                        print(f"note: {c} run {run + 1}: in {m}/{r} the view was at {v}, not at the player")
-                print(f"run {run + 1} {c}: " + " ".join(f"{s[1]:.0f}" for s in stats), flush=True)
+            for name, kind, game in cases:
+                high, cores = CASES[kind]
+                shoot = shots if (shots and run == 0 and name == "high") else ""
+                fps = []
+                for i, room in enumerate(rooms):
+                    stats, views, gl = run_game(game, room_script(room, args.settle, args.seconds, shoot),
+                                                high, cores, tmp)
+                    gl_line = gl_line or gl
+                    if len(stats) != 1:
+                        raise SystemExit(f"{name}: no measurement in {room[0]}/{room[1]}")
+                    results[name][i].append(stats[0])
+                    fps.append(stats[0][1])
+                    # A scripted shot (a room's cut scene) may hold the view elsewhere.
+                    x, _, z = room[2]
+                    for v in views:
+                        if abs(v[0] - x) + abs(v[2] - z) > 3:
+                            print(f"note: {name} run {run + 1}: in {room[0]}/{room[1]} the view was at {v}")
+                print(f"run {run + 1} {name}: " + " ".join(f"{v:.0f}" for v in fps), flush=True)
         if shots:
             hud = ["frames 1", "call :GameController.PlayGame", "wait 3"]
-            for name, size, screen in (("hud_4x3", "960x720", "1280x720x24"),
+            for shot, size, screen in (("hud_4x3", "960x720", "1280x720x24"),
                                        ("hud_21x9", "1680x720", "1680x720x24")):
-                run_game(args.game, "\n".join(hud + [f"screenshot {os.path.join(shots, name + '.png')}", "quit"]) + "\n",
+                run_game(args.game, "\n".join(hud + [f"screenshot {os.path.join(shots, shot + '.png')}", "quit"]) + "\n",
                          True, None, tmp, size=size, screen=screen)
     print("load after:", uptime())
     print(gl_line)
     print(f"median fps of {args.runs} run(s), {args.seconds:g} s in each room, 1280x720;"
           " cpu = the game's CPU ms a frame over all its threads (software GL included)")
-    head = f"{'room':<22}" + "".join(f"{c:>9}" for c in cases) + "".join(f"{'cpu ' + c:>12}" for c in cases)
+    names = [name for name, _, _ in cases]
+    head = f"{'room':<22}" + "".join(f"{c:>12}" for c in names) + "".join(f"{'cpu ' + c:>16}" for c in names)
     print(head)
     out = {}
     for i, (m, r, _) in enumerate(rooms):
-        fps = [statistics.median(s[1] for s in results[c][i]) for c in cases]
-        cpu = [statistics.median(s[5] for s in results[c][i]) for c in cases]
-        print(f"{m + '/' + r:<22}" + "".join(f"{v:>9.1f}" for v in fps) + "".join(f"{v:>12.1f}" for v in cpu))
+        fps = [statistics.median(s[1] for s in results[c][i]) for c in names]
+        cpu = [statistics.median(s[5] for s in results[c][i]) for c in names]
+        print(f"{m + '/' + r:<22}" + "".join(f"{v:>12.1f}" for v in fps) + "".join(f"{v:>16.1f}" for v in cpu))
         out[f"{m}/{r}"] = {c: {"fps": fps[k], "cpu_ms": cpu[k],
                                "render_ms": statistics.median(s[4] for s in results[c][i]),
-                               "runs": [s[1] for s in results[c][i]]} for k, c in enumerate(cases)}
+                               "runs": [s[1] for s in results[c][i]]} for k, c in enumerate(names)}
     if args.json:
         with open(args.json, "w") as f:
             json.dump(out, f, indent=1)
