@@ -1,7 +1,10 @@
 #include "game/GameSetup.h"
 
+#include <algorithm>
 #include <ostream>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
@@ -57,6 +60,28 @@ engine::Status SetUpGame(engine::World& world, const std::string& dataFolder) {
                 return save->mapActive ? engine::Json(*save->mapActive) : engine::Json("none");
             return save->fbLevelStartMap ? engine::Json(*save->fbLevelStartMap)
                                          : engine::Json("none");
+        });
+    // What is sounding: `sound playing <clip>` (whether any source plays that clip, heard
+    // or not) and `sound level <clip>` (the loudest such source as the mix hears it:
+    // volume x fade x distance, 0 when muted, paused or not playing).
+    engine::Automation::RegisterQuery(
+        "sound", [](engine::World& world, const auto& args) -> engine::Result<engine::Json> {
+            if (args.size() != 2 || (args[0].text != "playing" && args[0].text != "level"))
+                return engine::Result<engine::Json>::Error("usage: sound playing|level <clip>");
+            auto* audio = world.TryGetSystem<engine::AudioSystem>();
+            bool playing = false;
+            float level = 0;
+            for (engine::AudioSource* s :
+                 audio ? audio->sources() : std::vector<engine::AudioSource*>{}) {
+                if (!s->isPlaying() || !s->clip() || s->clip()->name != args[1].text) continue;
+                playing = true;
+                const engine::AudioVoice& v = s->voice();
+                if (s->mute() || audio->groupMuted(s->group()) || audio->groupPaused(s->group()))
+                    continue;
+                level = std::max(level, v.volume * v.fade * v.spatialGain);
+            }
+            if (args[0].text == "playing") return engine::Json(playing);
+            return engine::Json(level);
         });
     SetUpServices(engine::DefaultAssetsDir(), dataFolder);
     return {};

@@ -21,6 +21,7 @@
 #include "game/player/CameraShake.h"
 #include "game/player/DeadZone.h"
 #include "game/player/FixedTouchField.h"
+#include "game/player/Footsteps.h"
 #include "game/player/ItemUseButton.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes() {
     TypeRegistry::Add<MapController>("MapController");
     TypeRegistry::Add<SpawnAgainPlayer>("SpawnAgainPlayer");
     TypeRegistry::Add<PlayerMovement>("PlayerMovement");
+    TypeRegistry::Add<Footsteps>("Footsteps");
     TypeRegistry::Add<PlayerController>("PlayerController");
     TypeRegistry::Add<SetCamPlayer>("SetCamPlayer");
     TypeRegistry::Add<SelectionRaycast>("SelectionRaycast");

@@ -17,9 +17,10 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck
     const double step = static_cast<double>(clip.sampleRate) / outputRate * std::max(0.0f, v.pitch);
     const float pan = std::clamp(v.pan + v.spatialPan, -1.0f, 1.0f);
     const float level = v.group == AudioGroup::Speech ? 1.0f : std::clamp(duck, 0.0f, 1.0f);
-    const float gain = v.mute ? 0.0f
-                              : std::clamp(v.volume, 0.0f, 1.0f) *
-                                    std::clamp(v.spatialGain, 0.0f, 1.0f) * level;
+    const float gain = v.mute || v.groupMuted ? 0.0f
+                                              : std::clamp(v.volume, 0.0f, 1.0f) *
+                                                    std::clamp(v.spatialGain, 0.0f, 1.0f) *
+                                                    std::clamp(v.fade, 0.0f, 1.0f) * level;
     const float left = gain * (1 - std::max(pan, 0.0f));
     const float right = gain * (1 + std::min(pan, 0.0f));
     const float* s = clip.samples.data();
@@ -76,6 +77,19 @@ SpatialMix Spatialize(const Vec3& listener, const Vec3& listenerRight, const Vec
     return m;
 }
 
+void StepFade(AudioVoice& v, float seconds) {
+    if (v.state != VoiceState::Playing || v.fade == v.fadeTarget) return;
+    const float dt = std::max(seconds, 0.0f);
+    const float step = v.fadeRate > 0 ? v.fadeRate * dt : 1.0f;
+    v.fade = v.fade < v.fadeTarget ? std::min(v.fadeTarget, v.fade + step)
+                                   : std::max(v.fadeTarget, v.fade - step);
+    if (v.fade <= 0 && v.fadeStops) {
+        v.state = VoiceState::Stopped;
+        v.position = 0;
+        v.fadeStops = false;
+    }
+}
+
 float Ducker::Step(bool speaking, float seconds) {
     const float dt = std::max(seconds, 0.0f);
     if (speaking)
@@ -87,7 +101,7 @@ float Ducker::Step(bool speaking, float seconds) {
 
 bool SpeechPlaying(const std::vector<AudioVoice*>& voices) {
     for (const AudioVoice* v : voices)
-        if (v && v->clip && v->state == VoiceState::Playing && !v->mute &&
+        if (v && v->clip && v->state == VoiceState::Playing && !v->mute && !v->groupMuted &&
             v->group == AudioGroup::Speech && v->volume > 0)
             return true;
     return false;

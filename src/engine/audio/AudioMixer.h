@@ -19,7 +19,10 @@ namespace engine {
 enum class VoiceState { Stopped, Playing, Paused };
 
 // What a sound is, for the mix: speech ducks every other group while it plays.
+// Ambience is the sound placed in the world by the scenes: room beds, creatures'
+// breath and steps; the system can mute or pause a whole group at once (AudioSystem).
 enum class AudioGroup : uint8_t { Effects, Ambience, Music, Speech };
+inline constexpr size_t kAudioGroupCount = 4;
 template <> struct EnumNames<AudioGroup> {
     static constexpr std::array kNames{"Effects", "Ambience", "Music", "Speech"};
 };
@@ -63,7 +66,19 @@ struct AudioVoice {
     // Set each frame from the source's place in the world (1 and 0 for a 2D sound).
     float spatialGain = 1;
     float spatialPan = 0;
+    // A fade: `fade` moves toward `fadeTarget` by `fadeRate` a second of sound while the
+    // voice plays (StepFade); reaching 0 with `fadeStops` stops the voice.
+    float fade = 1;
+    float fadeTarget = 1;
+    float fadeRate = 0;
+    bool fadeStops = false;
+    // Set each frame by the system from its group switches: muted voices advance and
+    // add nothing.
+    bool groupMuted = false;
 };
+
+// Moves a playing voice's fade by `seconds`; stops it at a fade-out's end when asked.
+void StepFade(AudioVoice& v, float seconds);
 
 // Adds `frames` frames of every playing voice to `out` (2 x frames floats, which the
 // caller clears), advancing them. Then applies the master volume and a soft limit that

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +23,24 @@ void AudioSource::SetPitch(float p) {
 }
 void AudioSource::SetPanStereo(float p) {
     m_voice.pan = std::clamp(p, -1.0f, 1.0f);
+}
+
+void AudioSource::SetFade(float level) {
+    m_voice.fade = m_voice.fadeTarget = std::clamp(level, 0.0f, 1.0f);
+    m_voice.fadeRate = 0;
+    m_voice.fadeStops = false;
+}
+
+void AudioSource::FadeTo(float target, float seconds, bool stopAtZero) {
+    target = std::clamp(target, 0.0f, 1.0f);
+    if (seconds <= 0 || target == m_voice.fade) {
+        SetFade(target);
+        if (stopAtZero && target <= 0) Stop();
+        return;
+    }
+    m_voice.fadeTarget = target;
+    m_voice.fadeRate = std::abs(target - m_voice.fade) / seconds;
+    m_voice.fadeStops = stopAtZero && target <= 0;
 }
 
 float AudioSource::time() const {
@@ -100,6 +119,7 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Field("minDistance", &AudioSource::minDistance);
     r.Field("maxDistance", &AudioSource::maxDistance);
     r.Property("group", &AudioSource::group, &AudioSource::SetGroup);
+    r.Property("fade", &AudioSource::fade, &AudioSource::SetFade);
     r.Op("Play", &AudioSource::Play);
     r.Op("Stop", &AudioSource::Stop);
     r.Op("Pause", &AudioSource::Pause);

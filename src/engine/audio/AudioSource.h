@@ -19,7 +19,12 @@
 //   scene's AudioListener (see Spatialize: distance attenuation between minDistance and
 //   maxDistance, stereo pan from the listener's right); in between blends the two.
 //   Without an enabled listener every sound plays 2D.
-// - group: speech ducks all other groups while it plays (Ducker).
+// - group: speech ducks all other groups while it plays (Ducker); the system mutes or
+//   pauses whole groups (AudioSystem::SetGroupMuted / SetGroupPaused).
+// - fade: a level in [0, 1] on top of volume that FadeTo moves over time, in sound
+//   time (it holds while the source is paused or not playing). A fade-out asked to stop
+//   stops the source when it reaches 0. Play, Stop and SetClip leave the fade alone, so
+//   a caller that fades in sets it to 0 first.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Behaviour.h"
@@ -48,6 +53,14 @@ public:
     float maxDistance = 25;
     AudioGroup group() const { return m_voice.group; }
     void SetGroup(AudioGroup g) { m_voice.group = g; }
+
+    float fade() const { return m_voice.fade; }
+    // At once, cancelling any fade in progress.
+    void SetFade(float level);
+    // From the current level to `target` over `seconds` (at once when seconds <= 0);
+    // `stopAtZero`: a fade to 0 stops the source when it gets there.
+    void FadeTo(float target, float seconds, bool stopAtZero = false);
+    bool fading() const { return m_voice.fade != m_voice.fadeTarget; }
 
     bool isPlaying() const { return m_voice.state == VoiceState::Playing; }
     bool isPaused() const { return m_voice.state == VoiceState::Paused; }

@@ -57,6 +57,21 @@ void AudioSystem::PlaceVoices() {
     }
 }
 
+void AudioSystem::SetGroupMuted(AudioGroup group, bool muted) {
+    m_groupMuted[static_cast<size_t>(group)] = muted;
+}
+
+void AudioSystem::SetGroupPaused(AudioGroup group, bool paused) {
+    m_groupPaused[static_cast<size_t>(group)] = paused;
+}
+
+std::vector<AudioSource*> AudioSystem::sources() const {
+    std::vector<AudioSource*> out;
+    for (const Ref<AudioSource>& s : m_sources)
+        if (AudioSource* source = s.Get()) out.push_back(source);
+    return out;
+}
+
 void AudioSystem::SetMasterVolume(float v) {
     m_masterVolume = std::clamp(v, 0.0f, 1.0f);
 }
@@ -78,9 +93,17 @@ void AudioSystem::Advance(double seconds) {
     m_buffer.assign(frames * 2, 0.0f);
     m_voices.clear();
     std::erase_if(m_sources, [](const Ref<AudioSource>& s) { return !s; });
-    for (const Ref<AudioSource>& s : m_sources)
-        m_voices.push_back(&s.Get()->voice());
     PlaceVoices();
+    // A paused group's voices are left out of this buffer entirely: they neither advance
+    // nor fade nor count as speech.
+    for (const Ref<AudioSource>& s : m_sources) {
+        AudioVoice& v = s.Get()->voice();
+        const size_t g = static_cast<size_t>(v.group);
+        if (m_groupPaused[g]) continue;
+        v.groupMuted = m_groupMuted[g];
+        StepFade(v, static_cast<float>(seconds));
+        m_voices.push_back(&v);
+    }
     const float duck = m_ducker.Step(SpeechPlaying(m_voices), static_cast<float>(seconds));
     MixVoices(m_voices, kSampleRate, m_masterVolume, m_buffer.data(), frames, duck);
     m_backend->Submit(m_buffer.data(), frames);

@@ -3,6 +3,7 @@
 // every frame, mixes the sound of that frame's real duration (48 kHz stereo) from the
 // playing ones and hands it to the backend. Created on first use (a source enabling
 // asks for it), with the null backend; the windowed game opens the device.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
     // The gain of the groups under speech this frame.
     float duckGain() const { return m_ducker.gain(); }
 
+    // Whole groups at once, on top of each source's own mute and pause: a muted group's
+    // sources play on silently; a paused group's sources hold their place (and fades)
+    // until it resumes. New sources of the group follow the switch as they start.
+    void SetGroupMuted(AudioGroup group, bool muted);
+    bool groupMuted(AudioGroup group) const { return m_groupMuted[static_cast<size_t>(group)]; }
+    void SetGroupPaused(AudioGroup group, bool paused);
+    bool groupPaused(AudioGroup group) const { return m_groupPaused[static_cast<size_t>(group)]; }
+    // The enabled sources (read-only use: automation queries, tests).
+    std::vector<AudioSource*> sources() const;
+
     float masterVolume() const { return m_masterVolume; }
     void SetMasterVolume(float v);
 
@@ -58,6 +69,8 @@ private:
     double m_carry = 0;
     double m_lastRealtime = -1;
     float m_masterVolume = 1;
+    std::array<bool, kAudioGroupCount> m_groupMuted{};
+    std::array<bool, kAudioGroupCount> m_groupPaused{};
 };
 
 } // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
 namespace engine {
-// Registers the audio components by name: AudioSource.
+// Registers the audio components by name: AudioSource, AudioListener, AudioZone.
 void RegisterAudioTypes();
 } // namespace engine

@@ -60,7 +60,9 @@
 // `scene <Name>` loads in single mode and returns once the scene is in. Random play for
 // soaks plays these same commands: Monkey.h (game --headless --monkey SECONDS).
 // Queries: scene, timescale, active <object>, log <text>, pref <key>,
-//   <object>:<Component>.<field>[.<part>...]; screen and popup come from the game.
+//   <object>:<Component>.<field>[.<part>...]; screen and popup come from the game, as do
+//   `sound playing <clip>` (whether a source plays that clip) and `sound level <clip>`
+//   (how loud the loudest such source is in the mix: volume x fade x distance).
 #include <functional>
 #include <iosfwd>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -27,9 +28,25 @@ void FloatingJoystick::ResetInput() {
     ShowBackground(false);
 }
 
+void FloatingJoystick::OnEnable() {
+    // The controls go off under a held finger whenever a camera shot or a ride takes the
+    // view. The finger that held the stick takes it up again where it is now, provided
+    // it stayed down and its drags still come here; a finger that lifted meanwhile (its
+    // up went nowhere while the stick was off) is forgotten.
+    if (m_pointerId < 0) return;
+    const UiSystem* ui = gameObject().world().TryGetSystem<UiSystem>();
+    const PointerEventData* finger = ui ? ui->TryGetPointer(m_pointerId) : nullptr;
+    if (!finger || finger->pointerDrag.Get() != &gameObject()) {
+        m_pointerId = -1;
+        return;
+    }
+    ShowBackground(true);
+    FollowFinger(finger->position);
+}
+
 void FloatingJoystick::OnDisable() {
+    // Reads 0 while off, but keeps its finger for OnEnable.
     ResetInput();
-    m_pointerId = -1;
 }
 
 float FloatingJoystick::RadiusPixels() const {

@@ -8,7 +8,9 @@
 // Input: (finger - ring centre) / ring radius, read as Horizontal() and Vertical() in
 // [-1, 1] (the vector's length is at most 1); lengths at or below deadZone read 0. The
 // value follows the finger in every frame it moves, and returns to 0 when the finger
-// lifts, on ResetInput, and when the stick is disabled or deactivated.
+// lifts, on ResetInput, and when the stick is disabled or deactivated. A finger that
+// stays down while the stick is off holds it again, where it is, when the stick comes
+// back (a camera shot that hides the controls does not make the player press again).
 // The keys and the gamepad's left stick drive the same value (see Direction).
 #include "engine/core/Behaviour.h"
 #include "engine/ui/PointerEvents.h"
@@ -42,6 +44,7 @@ public:
     float RadiusPixels() const;
 
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;

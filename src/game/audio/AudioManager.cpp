@@ -1,6 +1,9 @@
 #include "game/audio/AudioManager.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -41,6 +44,8 @@ void AudioManager::Start() {
         if (s) s->SetGroup(engine::AudioGroup::Speech);
     for (AudioSource* music : {sourceBackGround.Get(), sourceBackGroundIngame.Get()})
         if (music) music->SetGroup(engine::AudioGroup::Music);
+    for (const auto& tail : musicTails)
+        if (tail) tail->SetGroup(engine::AudioGroup::Music);
     if (PrefsSave::SAVEVOLUMEMUSIC == 1.0f) SettingsMusic(true);
     if (PrefsSave::SAVEVOLUMESOUND == 1.0f) SettingsSound(true);
     PlayBackGround();
@@ -60,12 +65,86 @@ AudioSource* AudioManager::SourceOf(const std::vector<Ref<AudioSource>>& sources
     return sources[static_cast<size_t>(sound.number)].Get();
 }
 
+bool AudioManager::IsMusic(const AudioSource* source) const {
+    if (!source) return false;
+    for (const auto& tail : musicTails)
+        if (tail.Get() == source) return false;
+    for (const auto& m : settingsMusic)
+        if (m.Get() == source) return true;
+    return false;
+}
+
+void AudioManager::FadeOutOnTail(AudioSource& music) {
+    AudioSource* tail = nullptr;
+    for (const auto& t : musicTails) {
+        AudioSource* candidate = t.Get();
+        if (!candidate || !candidate->isActiveAndEnabled()) continue;
+        if (!candidate->isPlaying() && !candidate->isPaused()) {
+            tail = candidate;
+            break;
+        }
+        if (!tail || candidate->fade() < tail->fade()) tail = candidate;
+    }
+    if (!tail || !music.clip()) return; // no tail: the track just stops
+    tail->Stop();
+    tail->SetClip(music.clip());
+    tail->SetLoop(music.loop());
+    tail->SetVolume(music.volume());
+    tail->SetPitch(music.pitch());
+    tail->SetMute(music.mute());
+    tail->SetGroup(engine::AudioGroup::Music);
+    tail->Play();
+    tail->SetTime(music.time());
+    tail->SetFade(music.fade());
+    tail->FadeTo(0, crossfadeSeconds, true);
+    if (music.isPaused()) tail->Pause();
+}
+
+void AudioManager::StartSource(AudioSource* source) {
+    if (!source) return;
+    if (!IsMusic(source)) {
+        source->Play();
+        return;
+    }
+    if (source->isPlaying()) FadeOutOnTail(*source);
+    source->SetGroup(engine::AudioGroup::Music);
+    source->SetFade(0);
+    source->Play();
+    source->FadeTo(1, crossfadeSeconds);
+}
+
+void AudioManager::StopSource(AudioSource* source) {
+    if (!source) return;
+    if (IsMusic(source) && (source->isPlaying() || source->isPaused())) FadeOutOnTail(*source);
+    source->Stop();
+}
+
 void AudioManager::PlayOn(AudioSource* source, const Sound& sound) {
     if (!source) return;
+    // A restart of a playing track hands the old playback to a tail before the clip or
+    // the position changes.
+    if (IsMusic(source) && source->isPlaying()) FadeOutOnTail(*source);
     source->SetVolume(sound.volume);
     source->SetLoop(sound.loop);
     source->SetClip(sound.clip);
+    if (IsMusic(source)) source->Stop(); // already handed over: restart without a second tail
+    StartSource(source);
+}
+
+void AudioManager::PlayStep(const engine::AudioClipPtr& clip) {
+    const Sound* s = Find(sounds, PreConstsAudio::AUDIO_STEP);
+    if (!s) return;
+    AudioSource* source = SourceOf(audioSourceOncePlay, *s);
+    if (!source) return;
+    source->SetVolume(s->volume);
+    source->SetLoop(false);
+    source->SetClip(clip ? clip : s->clip);
     source->Play();
+}
+
+void AudioManager::SetWorldSoundsPaused(bool paused) {
+    if (auto* audio = gameObject().world().TryGetSystem<engine::AudioSystem>())
+        audio->SetGroupPaused(engine::AudioGroup::Ambience, paused);
 }
 
 void AudioManager::PlayOther(const std::string& nameSound) {
@@ -73,8 +152,7 @@ void AudioManager::PlayOther(const std::string& nameSound) {
 }
 
 void AudioManager::StopOther(const std::string& nameSound) {
-    if (const Sound* s = Find(sounds, nameSound))
-        if (AudioSource* source = SourceOf(audioSourceOncePlay, *s)) source->Stop();
+    if (const Sound* s = Find(sounds, nameSound)) StopSource(SourceOf(audioSourceOncePlay, *s));
 }
 
 bool AudioManager::CheckIfTheSoundIsOn(const std::string& nameSound) const {
@@ -96,7 +174,7 @@ void AudioManager::StopAllSoundSpeech() {
 
 void AudioManager::StopAllSound() {
     for (const auto& s : audioSourceOncePlay)
-        if (s) s->Stop();
+        StopSource(s.Get());
 }
 
 void AudioManager::PauseSound() {
@@ -106,6 +184,9 @@ void AudioManager::PauseSound() {
         if (s) s->Pause();
     if (sourceBackGround) sourceBackGround->Pause();
     if (sourceBackGroundIngame) sourceBackGroundIngame->Pause();
+    for (const auto& tail : musicTails)
+        if (tail) tail->Pause();
+    SetWorldSoundsPaused(true);
 }
 
 void AudioManager::ContinueSound() {
@@ -115,6 +196,9 @@ void AudioManager::ContinueSound() {
         if (s) s->UnPause();
     if (sourceBackGround) sourceBackGround->UnPause();
     if (sourceBackGroundIngame) sourceBackGroundIngame->UnPause();
+    for (const auto& tail : musicTails)
+        if (tail) tail->UnPause();
+    SetWorldSoundsPaused(false);
 }
 
 void AudioManager::Click() {
@@ -122,19 +206,19 @@ void AudioManager::Click() {
 }
 
 void AudioManager::PlayBackGround() {
-    if (sourceBackGround && !sourceBackGround->isPlaying()) sourceBackGround->Play();
+    if (sourceBackGround && !sourceBackGround->isPlaying()) StartSource(sourceBackGround.Get());
 }
 
 void AudioManager::StopBackGround() {
-    if (sourceBackGround) sourceBackGround->Stop();
+    StopSource(sourceBackGround.Get());
 }
 
 void AudioManager::PlayBackGroundIngame() {
-    if (sourceBackGroundIngame) sourceBackGroundIngame->Play();
+    StartSource(sourceBackGroundIngame.Get());
 }
 
 void AudioManager::StopBackGroundIngame() {
-    if (sourceBackGroundIngame) sourceBackGroundIngame->Stop();
+    StopSource(sourceBackGroundIngame.Get());
 }
 
 void AudioManager::StartGame() {
@@ -146,11 +230,15 @@ void AudioManager::StartGame() {
 void AudioManager::SettingsMusic(bool stage) {
     for (const auto& s : settingsMusic)
         if (s) s->SetMute(stage);
+    for (const auto& tail : musicTails)
+        if (tail) tail->SetMute(stage);
 }
 
 void AudioManager::SettingsSound(bool stage) {
     for (const auto& s : settingsSound)
         if (s) s->SetMute(stage);
+    gameObject().world().GetSystem<engine::AudioSystem>().SetGroupMuted(
+        engine::AudioGroup::Ambience, stage);
 }
 
 engine::Status AudioManager::Validate() const {
@@ -175,6 +263,8 @@ void AudioManager::Reflect(engine::Reflector<AudioManager>& r) {
     r.Field("audioSourceSpeech", &AudioManager::audioSourceSpeech);
     r.Field("sounds", &AudioManager::sounds);
     r.Field("soundsSpeech", &AudioManager::soundsSpeech);
+    r.Field("musicTails", &AudioManager::musicTails);
+    r.Field("crossfadeSeconds", &AudioManager::crossfadeSeconds);
     r.Op("PlayOther", &AudioManager::PlayOther);
     r.Op("StopOther", &AudioManager::StopOther);
     r.Op("PlayOtherSoundSpeech", &AudioManager::PlayOtherSoundSpeech);

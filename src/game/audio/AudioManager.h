@@ -3,6 +3,18 @@
 // recorded speech lines. Callers name a sound (a PreConstsAudio key, or a name set in a
 // scene); nothing else touches these sources. Entry i of `sounds` always plays on source
 // i of `audioSourceOncePlay` (and likewise for speech), whatever `number` the scene wrote.
+//
+// Music changes crossfade instead of cutting. A music source is one of `settingsMusic`
+// (the sources the music switch mutes: both tracks and the catalogue's music entries).
+// - Starting one (PlayBackGround, PlayBackGroundIngame, StartGame, PlayOther of a music
+//   entry) raises its fade from 0 to 1 over `crossfadeSeconds`.
+// - Stopping one (StopBackGround, StopBackGroundIngame, StopOther, StopAllSound, or a
+//   restart of a playing track) stops it at once, as callers expect, and hands its sound
+//   to one of `musicTails`, which plays on from the same place and fades out over
+//   `crossfadeSeconds`. With every tail busy, the quietest is cut for the new one.
+// - The music switch mutes the tails with the tracks; pausing pauses them.
+// Sounds placed in the world (the Ambience group: rooms, creatures) follow the sound
+// switch and the pause as a group, since they live in the map scenes, not in the lists.
 #include <string>
 #include <vector>
 
@@ -46,6 +58,8 @@ public:
         audioSourceSpeech; // one per entry of soundsSpeech
     std::vector<Sound> sounds;
     std::vector<Sound> soundsSpeech;
+    std::vector<engine::Ref<engine::AudioSource>> musicTails; // carry fading-out music
+    float crossfadeSeconds = 1.2f; // how long one track fades into the next
 
     // A second manager (the in-game scene loaded again) destroys itself; the first
     // survives scene loads.
@@ -78,6 +92,9 @@ public:
     void StartGame();
     void SettingsMusic(bool stage);
     void SettingsSound(bool stage);
+    // One footstep on the "Step" entry's source, with its volume, not looping, with
+    // `clip` (the entry's own clip when none).
+    void PlayStep(const engine::AudioClipPtr& clip);
 
     // The catalogues and their source lists must be of equal length pairwise.
     engine::Status Validate() const override;
@@ -87,7 +104,14 @@ private:
     static const Sound* Find(const std::vector<Sound>& list, const std::string& name);
     static engine::AudioSource*
     SourceOf(const std::vector<engine::Ref<engine::AudioSource>>& sources, const Sound& sound);
-    static void PlayOn(engine::AudioSource* source, const Sound& sound);
+    void PlayOn(engine::AudioSource* source, const Sound& sound);
+    bool IsMusic(const engine::AudioSource* source) const;
+    // Starts a source, fading it in when it is music (a playing one fades out first).
+    void StartSource(engine::AudioSource* source);
+    // Stops a source; a playing music source fades out on a tail.
+    void StopSource(engine::AudioSource* source);
+    void FadeOutOnTail(engine::AudioSource& music);
+    void SetWorldSoundsPaused(bool paused);
 };
 
 enum class CheckSound { NotPause, Pause };

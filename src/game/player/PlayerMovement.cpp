@@ -14,6 +14,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/PreConstsAudio.h"
 #include "game/flow/GameController.h"
+#include "game/player/Footsteps.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 
@@ -38,6 +39,7 @@ float TakeOffSpeed(float height, float gravity) {
 void PlayerMovement::Start() {
     m_capsualCol = GetComponent<CapsuleCollider>();
     m_characControl = GetComponent<CharacterController>();
+    m_footsteps = GetComponent<Footsteps>();
     m_canMove = true;
 }
 
@@ -76,13 +78,22 @@ void PlayerMovement::Update() {
     AudioManager* audio = AudioManager::ins.Get();
     if (m_isGrounded) {
         const bool walking = glm::dot(stick, stick) >= 1e-10f;
-        if (walking && audio && !audio->CheckIfTheSoundIsOn(PreConstsAudio::AUDIO_STEP))
+        if (Footsteps* steps = m_footsteps.Get()) {
+            // The speed the stick asks for: a half-pushed stick steps half as often.
+            const float speed = glm::length(Vec2(m_move.x, m_move.z)) * m_speed;
+            if (walking && m_canMove)
+                steps->Walk(speed, dt);
+            else
+                steps->Halt();
+        } else if (walking && audio && !audio->CheckIfTheSoundIsOn(PreConstsAudio::AUDIO_STEP)) {
             audio->PlayOther(PreConstsAudio::AUDIO_STEP);
+        }
         if (Animator* remote = m_remoteControl.Get(); remote && remote->gameObject().activeSelf())
             remote->SetEnabled(walking);
         if (Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South))
             Jump();
     } else {
+        if (Footsteps* steps = m_footsteps.Get()) steps->Halt();
         if (audio && audio->CheckIfTheSoundIsOn(PreConstsAudio::AUDIO_STEP))
             audio->StopOther(PreConstsAudio::AUDIO_STEP);
         m_velocity.y += m_gravity * dt;

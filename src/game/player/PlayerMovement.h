@@ -22,6 +22,8 @@ class FloatingJoystick;
 
 namespace game {
 
+class Footsteps;
+
 // The declared animation stage of the player; nothing assigns or reads a value of it.
 enum class StageAnim : int32_t {
     NONE = 0,
@@ -89,6 +91,10 @@ public:
 private:
     engine::Vec2 StickInput() const;
     void RunPush(float dt);
+
+    // The body's footsteps by floor, when its object has them; without, the looping
+    // "Step" sound plays while walking.
+    engine::Ref<Footsteps> m_footsteps;
 };
 
 } // namespace game

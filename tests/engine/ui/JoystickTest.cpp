@@ -105,6 +105,69 @@ TEST(FloatingJoystick, DeadZoneResetAndDisable) {
     ExpectStick(*stick, {0, -0.5f}, "enabled again");
 }
 
+// The controls are switched off under a held finger while a camera shot has the view,
+// then on again: the finger that stayed down holds the stick again at once.
+TEST(FloatingJoystick, AFingerHeldWhileTheStickWasOffHoldsItAgain) {
+    struct Case {
+        const char* what;
+        bool lift;         // the finger lifts while the stick is off
+        bool relandOnLook; // ... and the same finger id lands on the look area
+        Vec2 moveWhileOff; // from (460, 300), in screen pixels
+        Vec2 back;         // the reading once the stick is on again
+        bool ring;
+    };
+    const Case cases[] = {
+        {"held still through the shot", false, false, {0, 0}, {0.6f, 0}, true},
+        {"moved while the stick was off", false, false, {-60, 80}, {0, 0.8f}, true},
+        {"lifted meanwhile", true, false, {0, 0}, {0, 0}, false},
+        {"lifted and landed elsewhere", true, true, {0, 0}, {0, 0}, false},
+    };
+    for (const Case& k : cases) {
+        UiContext c;
+        ASSERT_TRUE(c.Load(StickScene()));
+        c.Step();
+        FloatingJoystick* stick = c.Get<FloatingJoystick>("Canvas/Stick");
+        InputFeed::FingerDown(0, {400, 300});
+        c.Step();
+        InputFeed::FingerMove(0, {460, 300});
+        c.Step();
+        ExpectStick(*stick, {0.6f, 0}, k.what);
+
+        c.Find("Canvas/Stick")->SetActive(false);
+        ExpectStick(*stick, {0, 0}, std::string(k.what) + ": off reads 0");
+        if (k.moveWhileOff != Vec2(0)) InputFeed::FingerMove(0, Vec2(460, 300) + k.moveWhileOff);
+        if (k.lift) InputFeed::FingerUp(0);
+        c.Step();
+        if (k.relandOnLook) {
+            InputFeed::FingerDown(0, {1500, 300});
+            c.Step();
+        }
+        c.Find("Canvas/Stick")->SetActive(true);
+        ExpectStick(*stick, k.back, std::string(k.what) + ": on again, before any movement");
+        EXPECT_EQ(c.Find("Canvas/Stick/Ring")->activeSelf(), k.ring) << k.what;
+        EXPECT_EQ(stick->pointerId() >= 0, !k.lift) << k.what;
+
+        if (k.relandOnLook) {
+            InputFeed::FingerMove(0, {1400, 300});
+            c.Step();
+            ExpectStick(*stick, {0, 0}, std::string(k.what) + ": the look finger is not the stick's");
+            InputFeed::FingerUp(0);
+            c.Step();
+        }
+        if (k.lift) { // a new press takes the stick as ever
+            InputFeed::FingerDown(1, {400, 300});
+            c.Step();
+            InputFeed::FingerMove(1, {400, 350});
+            c.Step();
+            ExpectStick(*stick, {0, 0.5f}, std::string(k.what) + ": pressed again");
+        } else {
+            InputFeed::FingerUp(0);
+            c.Step();
+            ExpectStick(*stick, {0, 0}, std::string(k.what) + ": lifting lets go");
+        }
+    }
+}
+
 TEST(FloatingJoystick, FingersOutsideItsAreaDoNotMoveIt) {
     UiContext c;
     ASSERT_TRUE(c.Load(StickScene()));

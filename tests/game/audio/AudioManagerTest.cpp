@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Time.h"
 #include "game/audio/AudioManager.h"
@@ -28,8 +29,9 @@ void RegisterClip(const std::string& name) {
     engine::AudioClips::Register(clip);
 }
 
-// Three effects (two entries named "Dup"), two speech lines, both music tracks and the
-// click. The entries' `number` fields are deliberately wrong: start-up renumbers them.
+// Three effects (two entries named "Dup"), two speech lines, both music tracks, the
+// click, two tails for fading music and a room's hum (a world sound). The entries'
+// `number` fields are deliberately wrong: start-up renumbers them.
 constexpr const char* kScene = R"({"objects": [
   {"name": "Audio", "components": [{"type": "AudioManager",
      "sourceBackGround": "Audio/Home", "sourceBackGroundIngame": "Audio/Ingame", "sourceClick": "Audio/Click",
@@ -40,7 +42,8 @@ constexpr const char* kScene = R"({"objects": [
      "sounds": [{"name": "Step", "number": 2, "clip": "tA", "volume": 0.5, "loop": true},
                 {"name": "Dup", "number": 0, "clip": "tB", "volume": 0.25},
                 {"name": "Dup", "number": 0, "clip": "tC", "volume": 0.75}],
-     "soundsSpeech": [{"name": "Hello", "number": 1, "clip": "tA"}, {"name": "Bye", "number": 0, "clip": "tB"}]}],
+     "soundsSpeech": [{"name": "Hello", "number": 1, "clip": "tA"}, {"name": "Bye", "number": 0, "clip": "tB"}],
+     "musicTails": ["Audio/T0", "Audio/T1"], "crossfadeSeconds": 1}],
    "children": [
      {"name": "Home", "components": [{"type": "AudioSource", "clip": "tA", "loop": true, "playOnAwake": false}]},
      {"name": "Ingame", "components": [{"type": "AudioSource", "clip": "tB", "loop": true, "playOnAwake": false}]},
@@ -49,7 +52,11 @@ constexpr const char* kScene = R"({"objects": [
      {"name": "S1", "components": [{"type": "AudioSource", "playOnAwake": false}]},
      {"name": "S2", "components": [{"type": "AudioSource", "playOnAwake": false}]},
      {"name": "Sp0", "components": [{"type": "AudioSource", "playOnAwake": false}]},
-     {"name": "Sp1", "components": [{"type": "AudioSource", "playOnAwake": false}]}]}]})";
+     {"name": "Sp1", "components": [{"type": "AudioSource", "playOnAwake": false}]},
+     {"name": "T0", "components": [{"type": "AudioSource", "playOnAwake": false}]},
+     {"name": "T1", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
+  {"name": "Room", "active": false, "components": [{"type": "AudioSource", "clip": "tC", "loop": true,
+     "group": "Ambience"}]}]})";
 
 class Audio : public ::testing::Test {
 protected:
@@ -69,6 +76,12 @@ protected:
         return c.Get<AudioSource>("Audio/" + name);
     }
     bool Playing(const std::string& name) const { return Source(name)->isPlaying(); }
+    // The level of the last mixed buffer (the test clips are constant: any sample).
+    float Heard() {
+        auto& out = static_cast<engine::NullAudioBackend&>(
+            c.world.GetSystem<engine::AudioSystem>().backend());
+        return out.lastBuffer().empty() ? 0 : out.lastBuffer().back();
+    }
 
     testing::ScratchDataFolder data{"audio"};
     SceneTestContext c;
@@ -255,6 +268,84 @@ TEST_F(Audio, PauseSoundFollowsTheTimeScaleOverTheSwitches) {
     c.Step();
     EXPECT_FALSE(src->mute()) << "time running again unmutes it, switch or not";
     EXPECT_EQ(pause->checkSound, CheckSound::NotPause);
+}
+
+// Home to play: the home music stops at once for its callers while a tail carries it out
+// over the crossfade second and the play music comes in; together they hold the level.
+TEST_F(Audio, MusicChangesCrossfadeAndTheMusicSwitchSilencesAtOnce) {
+    Start();
+    c.StepSeconds(1.5);
+    AudioSource* home = Source("Home");
+    AudioSource* ingame = Source("Ingame");
+    AudioSource* tail = Source("T0");
+    ASSERT_FLOAT_EQ(home->fade(), 1) << "the first music faded in too";
+    const float homeAt = home->time();
+    manager->StartGame();
+    EXPECT_FALSE(home->isPlaying());
+    ASSERT_TRUE(tail->isPlaying());
+    EXPECT_EQ(tail->clip()->name, "tA");
+    EXPECT_NEAR(tail->time(), homeAt, 1e-3f) << "the tail goes on from where the track was";
+    EXPECT_TRUE(tail->loop());
+    EXPECT_EQ(ingame->fade(), 0);
+
+    struct Point {
+        double after; // seconds since the change
+        float in, out;
+    } points[] = {{0.25, 0.25f, 0.75f}, {0.5, 0.5f, 0.5f}, {0.75, 0.75f, 0.25f}};
+    double at = 0;
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.after);
+        c.StepSeconds(p.after - at);
+        at = p.after;
+        EXPECT_NEAR(ingame->fade(), p.in, 0.02f);
+        EXPECT_NEAR(tail->fade(), p.out, 0.02f);
+        EXPECT_NEAR(Heard(), 0.1f, 0.003f) << "no dip and no bump while they cross";
+    }
+    // Off mid-fade: both the track and the tail are silent in the next buffer.
+    manager->SettingsMusic(true);
+    c.Step();
+    EXPECT_EQ(Heard(), 0);
+    manager->SettingsMusic(false);
+    c.StepSeconds(0.5);
+    EXPECT_FALSE(tail->isPlaying()) << "a finished tail stops";
+    EXPECT_FLOAT_EQ(ingame->fade(), 1);
+    EXPECT_NEAR(Heard(), 0.1f, 1e-4f);
+
+    // Home, and away again before its music is in: the second change takes the free tail,
+    // which fades out from the level the track had reached.
+    manager->StopBackGroundIngame();
+    manager->PlayBackGround();
+    c.StepSeconds(0.3);
+    manager->StopBackGround();
+    EXPECT_TRUE(Source("T0")->isPlaying());
+    EXPECT_TRUE(Source("T1")->isPlaying());
+    EXPECT_NEAR(Source("T1")->fade(), 0.3f, 0.02f);
+    EXPECT_FALSE(home->isPlaying() || ingame->isPlaying());
+}
+
+// The rooms' and creatures' sounds are not in the manager's lists; the sound switch and
+// the pause reach them as a group, also those that start after the switch.
+TEST_F(Audio, WorldSoundsFollowTheSoundSwitchAndThePause) {
+    Start();
+    manager->SettingsMusic(true);
+    manager->SettingsSound(true);
+    c.Find("Room")->SetActive(true);
+    AudioSource* room = c.Get<AudioSource>("Room");
+    c.StepSeconds(0.25);
+    ASSERT_TRUE(room->isPlaying());
+    EXPECT_EQ(Heard(), 0) << "muted from the moment it starts";
+    manager->SettingsSound(false);
+    c.Step();
+    EXPECT_NEAR(Heard(), 0.1f, 1e-4f);
+
+    manager->PauseSound();
+    const float at = room->time();
+    c.StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(room->time(), at) << "held where it was";
+    EXPECT_EQ(Heard(), 0);
+    manager->ContinueSound();
+    c.StepSeconds(0.5);
+    EXPECT_GT(room->time(), at + 0.4f);
 }
 
 } // namespace

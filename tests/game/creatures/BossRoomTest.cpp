@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/Log.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/creatures/BoxDisplaySirGrumbolt.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/creatures/Statue.h"
+#include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
 #include "game/player/PlayerRig.h"
 
@@ -154,6 +160,72 @@ TEST_F(BossRoom, TwoOfThreeStatuesStartNothingTheThirdEndsTheFightOnceAndTheDoor
     c->StepSeconds(0.4 + 2.5);
     EXPECT_NEAR(DoorZ(0), 5 + 0.077f, 1e-4) << "even index: +z";
     EXPECT_NEAR(DoorZ(1), 5 - 0.077f, 1e-4) << "odd index: -z";
+}
+
+// The second map as shipped, with the player rig beside it: the player steps through the
+// boss room's doorway, the room seals behind it, and the checkpoint a revive would use
+// then lies inside the room, clear of the boss's reach from where it restarts (its first
+// position) and from where its first leap lands when the player is off the entrance (the
+// middle of the room), and off the entrance zone (where the boss's leap would aim at the
+// player). A revive outside the sealed room could never get back in.
+class BossRoomOnTheMap : public PlayerRig {
+protected:
+    void SetUp() override {
+        PlayerRig::SetUp();
+        engine::RegisterNavTypes();
+    }
+};
+
+TEST_F(BossRoomOnTheMap, ARevivedPlayerStandsInsideTheSealedRoomOutOfTheBosssReach) {
+    std::ifstream in(engine::DefaultAssetsDir() + "/scenes/Map2.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const engine::Json map2 = engine::Json::parse(text.str(), nullptr, false, true);
+    ASSERT_FALSE(map2.is_discarded());
+    std::string objects;
+    for (const engine::Json& object : map2["objects"])
+        objects += "," + object.dump();
+    c = std::make_unique<engine::testing::SceneTestContext>();
+    const engine::Status loaded = c->Load(PlayerScene(objects), "InGame");
+    ASSERT_TRUE(loaded) << loaded.error();
+    MapController* map = c->Get<MapController>("Map2");
+    ASSERT_NE(map, nullptr);
+    GameController::ins->mapController = map;
+    auto* seal = c->Get<BoxDisplaySirGrumbolt>("Map2/Rooms/BossRoom/Seal");
+    ASSERT_NE(seal, nullptr);
+    ASSERT_EQ(seal->m_lstDoor.size(), 2u);
+    ASSERT_TRUE(seal->m_sirGrumboltMovement);
+    const SirGrumboltMovement& boss = *seal->m_sirGrumboltMovement;
+    ASSERT_TRUE(boss.m_spawnFirstGrumbolt && boss.m_posJumpMidRoom);
+
+    // From the link just before the doorway into the seal's volume.
+    const Vec3 at = c->Find("Map2/Rooms/BossRoom/Seal")->transform().position();
+    Body().SetPosition({at.x, 0.1f, at.z - 3});
+    c->Step(3);
+    Body().SetPosition({at.x, 0.1f, at.z});
+    c->Step(3);
+    ASSERT_FALSE(c->Get<engine::BoxCollider>("Map2/Rooms/BossRoom/Seal")->enabled())
+        << "the room sealed";
+
+    const int checkpoint = map->m_vtSpawnPlayerAgainAndDrone;
+    ASSERT_GE(checkpoint, 0);
+    ASSERT_LT(checkpoint, static_cast<int>(map->arrSpawnPlayerAgain.size()));
+    ASSERT_TRUE(map->arrSpawnPlayerAgain[checkpoint]);
+    const Vec3 revive = map->arrSpawnPlayerAgain[checkpoint]->position();
+    const float entrance = seal->m_lstDoor[0]->position().z;
+    const float exit = seal->m_lstDoor[1]->position().z;
+    EXPECT_GT(revive.z, entrance) << "checkpoint " << checkpoint << " lies outside the sealed room";
+    EXPECT_LT(revive.z, exit);
+    auto flat = [](Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    EXPECT_GT(flat(revive, boss.m_spawnFirstGrumbolt->position()),
+              SirGrumboltMovement::kCatchDistance);
+    EXPECT_GT(flat(revive, boss.m_posJumpMidRoom->position()), SirGrumboltMovement::kCatchDistance);
+    auto* zone = c->Get<engine::BoxCollider>("Map2/Rooms/BossRoom/StageVolume");
+    ASSERT_NE(zone, nullptr);
+    const engine::Bounds b = zone->bounds();
+    const bool inZone = revive.x > b.min().x && revive.x < b.max().x && revive.z > b.min().z &&
+                        revive.z < b.max().z;
+    EXPECT_FALSE(inZone) << "the revive puts the player in the entrance zone";
 }
 
 } // namespace

@@ -243,5 +243,41 @@ TEST_F(Movement, TheRemoteInTheHandIsAnimatedExactlyWhileWalking) {
     EXPECT_FALSE(movement->m_remoteControl->enabled());
 }
 
+// A camera shot hands the view over and back through the flow controller, which switches
+// the HUD's controls (here the stick) off and on under the finger that holds the stick.
+TEST_F(Movement, AStickHeldThroughACameraShotWalksAgainWhenTheViewComesBack) {
+    LoadRig(R"(,
+  {"name": "ShotCam", "active": false, "components": [{"type": "VirtualCamera"}]},
+  {"name": "Hud", "components": [{"type": "UIManager", "gamePlay": "Hud/GamePlay"}],
+   "children": [{"name": "GamePlay", "active": false, "components": [{"type": "GamePlayUI", "menuUI": "GamePlay",
+      "m_uIGame": ["Canvas/Stick"], "m_floatingJoystick": "Canvas/Stick"}]}]})");
+    movement->SetStartPlayer(5, true);
+    Face(0, 0);
+    Hold({0, 1});
+    c->Step(30);
+    GameController& flow = *c->Get<GameController>("GameController");
+    engine::GameObject* cam = c->Find("ShotCam");
+
+    flow.ChangeCam(cam, false, 0.5f, nullptr);
+    c->Step();
+    ASSERT_FALSE(c->Find("Canvas/Stick")->activeSelf()) << "the shot hides the controls";
+    const Vec3 during = Body().position();
+    ASSERT_GT(during.z, 2) << "the stick walked before the shot";
+    c->Step(60);
+    EXPECT_NEAR(glm::distance(Body().position(), during), 0, 1e-3f) << "no walking in the shot";
+
+    flow.ChangeCam(cam, true, 0.5f, nullptr);
+    c->Step();
+    ASSERT_TRUE(c->Find("Canvas/Stick")->activeSelf());
+    const Vec3 back = Body().position();
+    c->Step(60);
+    EXPECT_NEAR(Body().position().z - back.z, 5, 0.1f)
+        << "the finger never lifted: the player walks on without a new press";
+    Hold({0, 0});
+    const Vec3 still = Body().position();
+    c->Step(30);
+    EXPECT_NEAR(glm::distance(Body().position(), still), 0, 1e-3f) << "and stops when it lifts";
+}
+
 } // namespace
 } // namespace game::testing

@@ -20,8 +20,9 @@
 
 namespace game::testing {
 
-// `extra` is appended to the scene's object list (JSON objects, each after a comma).
-inline std::string PlayerScene(const std::string& extra = "") {
+// `extra` is appended to the scene's object list (JSON objects, each after a comma);
+// `playerExtra` to the player's components (each after a comma).
+inline std::string PlayerScene(const std::string& extra = "", const std::string& playerExtra = "") {
     return R"({"objects": [
   {"name": "GameController", "components": [{"type": "GameController", "playerMovement": "Player",
       "playerController": "Player", "setCamPlayer": "Player", "droneController": "Drone"}]},
@@ -37,7 +38,8 @@ inline std::string PlayerScene(const std::string& extra = "") {
       "m_transParentBear": "Player/CamPivot/HandBear"},
      {"type": "SetCamPlayer", "m_camTarget": "Player/CamPivot", "m_touchField": "Canvas/Look"},
      {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
-     {"type": "CapsuleCollider", "center": [0, 0.9, 0], "isTrigger": true, "radius": 0.45, "height": 1.9}],
+     {"type": "CapsuleCollider", "center": [0, 0.9, 0], "isTrigger": true, "radius": 0.45, "height": 1.9})" +
+           playerExtra + R"(],
    "children": [{"name": "GroundCheck"},
                 {"name": "CamPivot", "position": [0, 1.6, 0], "children": [
                    {"name": "Remote", "active": false}, {"name": "Lamp", "active": false},
@@ -69,11 +71,11 @@ protected:
     }
     // Loads the rig (with `extra` objects) in a fresh world and lets the player settle on
     // the floor. The flow controller survives loads, so each rig needs its own world.
-    void LoadRig(const std::string& extra = "") {
+    void LoadRig(const std::string& extra = "", const std::string& playerExtra = "") {
         c.reset();
         c = std::make_unique<engine::testing::SceneTestContext>();
         engine::InputFeed::SetScreenSize({1920, 1080});
-        ASSERT_TRUE(c->Load(PlayerScene(extra), "InGame"));
+        ASSERT_TRUE(c->Load(PlayerScene(extra, playerExtra), "InGame"));
         c->Step(30);
         movement = c->Get<PlayerMovement>("Player");
         controller = c->Get<PlayerController>("Player");
