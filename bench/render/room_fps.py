@@ -18,7 +18,7 @@ two more runs save the HUD at 4:3 (960x720) and 21:9 (1680x720). With --baseline
 each run measures that build too, right after this one, so both see the same load.
 
   bench/render/room_fps.py --runs 3 --shots shots
-  bench/render/room_fps.py --baseline /tmp/game-main --runs 3
+  bench/render/room_fps.py --baseline /tmp/old/game --baseline-assets /tmp/old/assets --runs 3
   bench/render/room_fps.py --cases high --rooms Map1/StartHall,Map2/BossRoom --runs 1
 
 The machine's load (uptime) is printed before and after: a busy machine lowers
@@ -100,7 +100,7 @@ def room_script(room, settle, seconds, shots):
     return "\n".join(lines) + "\n"
 
 
-def run_game(game, script_text, high, cores, tmp, size="1280x720", screen="1280x720x24"):
+def run_game(game, script_text, high, cores, tmp, size="1280x720", screen="1280x720x24", assets=""):
     script = os.path.join(tmp, "rooms.txt")
     with open(script, "w") as f:
         f.write(script_text)
@@ -108,7 +108,7 @@ def run_game(game, script_text, high, cores, tmp, size="1280x720", screen="1280x
            "--window-size", size, "--data-dir", data_dir(tmp, high), "--script", script]
     if cores:
         cmd = ["taskset", "-c", cores] + cmd
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LOWLIGHT_ASSETS=os.path.join(ROOT, "assets"))
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LOWLIGHT_ASSETS=assets or os.path.join(ROOT, "assets"))
     p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=900)
     if p.returncode != 0:
         sys.stderr.write(p.stdout[-3000:] + p.stderr[-3000:])
@@ -123,6 +123,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "game"))
     ap.add_argument("--baseline", default="", help="another build to measure alongside")
+    ap.add_argument("--baseline-assets", default="", help="the assets folder the baseline reads (default ours)")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--seconds", type=float, default=2, help="measured in each room")
     ap.add_argument("--settle", type=float, default=1.0, help="waited in each room first")
@@ -136,8 +137,8 @@ def main():
     for tool in ("xvfb-run", "taskset"):
         if not shutil.which(tool):
             raise SystemExit(f"{tool} is missing (apt-get install xvfb xauth util-linux)")
-    games = [("", args.game)] + ([("base ", args.baseline)] if args.baseline else [])
-    for _, g in games:
+    games = [("", args.game, "")] + ([("base ", args.baseline, args.baseline_assets)] if args.baseline else [])
+    for _, g, _ in games:
         if not os.access(g, os.X_OK):
             raise SystemExit(f"no game at {g}: cmake --build build")
     rooms = ROOMS
@@ -150,23 +151,23 @@ def main():
     for c in kinds:
         if c not in CASES:
             raise SystemExit(f"unknown case {c}; cases: {', '.join(CASES)}")
-    cases = [(tag + c, c, g) for c in kinds for tag, g in games]
+    cases = [(tag + c, c, g, a) for c in kinds for tag, g, a in games]
     shots = os.path.abspath(args.shots) if args.shots else ""
     if shots:
         os.makedirs(shots, exist_ok=True)
 
     print("load before:", uptime())
-    results = {name: [[] for _ in rooms] for name, _, _ in cases}
+    results = {name: [[] for _ in rooms] for name, _, _, _ in cases}
     gl_line = ""
     with tempfile.TemporaryDirectory(prefix="room-fps-") as tmp:
         for run in range(args.runs):
-            for name, kind, game in cases:
+            for name, kind, game, assets in cases:
                 high, cores = CASES[kind]
                 shoot = shots if (shots and run == 0 and name == "high") else ""
                 fps = []
                 for i, room in enumerate(rooms):
                     stats, views, gl = run_game(game, room_script(room, args.settle, args.seconds, shoot),
-                                                high, cores, tmp)
+                                                high, cores, tmp, assets=assets)
                     gl_line = gl_line or gl
                     if len(stats) != 1:
                         raise SystemExit(f"{name}: no measurement in {room[0]}/{room[1]}")
@@ -188,7 +189,7 @@ def main():
     print(gl_line)
     print(f"median fps of {args.runs} run(s), {args.seconds:g} s in each room, 1280x720;"
           " cpu = the game's CPU ms a frame over all its threads (software GL included)")
-    names = [name for name, _, _ in cases]
+    names = [name for name, _, _, _ in cases]
     head = f"{'room':<22}" + "".join(f"{c:>12}" for c in names) + "".join(f"{'cpu ' + c:>16}" for c in names)
     print(head)
     out = {}
