@@ -82,9 +82,21 @@ uniform vec4 uLightCone[8];  // x cone offset: smoothstep of dot(-L, dir) * scal
 uniform vec3 uEye;
 uniform vec4 uFog;           // unused, start, end, density
 uniform vec3 uFogColor;
-uniform vec4 uSurface;       // unused, shine strength, shine exponent
+uniform vec4 uSurface;       // unused, shine strength
 uniform mat4 uShadowMat;
 out vec4 fragColor;
+#if SHINE
+// x to the power SHINE_EXP (a whole number) by squaring: a handful of multiplies where pow
+// costs a logarithm and an exponential.
+float ShinePow(float x) {
+    float r = 1.0, p = x;
+    for (int b = 0; b < 8; ++b) {
+        if (((SHINE_EXP >> b) & 1) != 0) r *= p;
+        p *= p;
+    }
+    return r;
+}
+#endif
 void main() {
 #if TEX
     vec4 base = texture(uTex, vUv) * vColor;
@@ -124,7 +136,7 @@ void main() {
         light += uLightColor[i].rgb * (ndl * att);
 #if SHINE
         float h = max(dot(n, normalize(L + V)), 0.0);
-        shine += uLightColor[i].rgb * (ndl > 0.0 ? att * uSurface.y * pow(h, uSurface.z) : 0.0);
+        shine += uLightColor[i].rgb * (ndl > 0.0 ? att * uSurface.y * ShinePow(h) : 0.0);
 #endif
     }
     vec3 c = base.rgb * light + vEmission;
@@ -332,6 +344,7 @@ enum LitFeature : uint32_t {
 };
 constexpr uint32_t kLitLightShift = 8;  // the light count sits above the feature bits
 constexpr uint32_t kLitSpotShift = 12;  // and the number of spots among them above that
+constexpr uint32_t kLitShineShift = 16; // and the shine exponent (a whole number) above
 
 // A frame light as the lit shader reads it (see kLitFragment).
 struct PackedLight {
@@ -923,7 +936,8 @@ struct GlBackend::Impl {
         return index;
     }
 
-    // Detail texture on, shine strength and exponent, by Surface.
+    // Detail texture on, shine strength and exponent (a whole number below 256: the
+    // shader raises to it by squaring), by Surface.
     static Vec4 SurfaceParams(uint8_t surface) {
         switch (surface) {
         case 1: return {1, 0, 1, 0};      // concrete: matt
@@ -947,8 +961,8 @@ struct GlBackend::Impl {
                 features & kLitDetail ? 1 : 0, "\n#define SHINE ", features & kLitShine ? 1 : 0,
                 "\n#define SHADOW ", features & kLitShadow ? 1 : 0, "\n#define FOG ",
                 features & kLitFogLinear ? 1 : (features & kLitFogExp ? 2 : 0), "\n#define LIGHTS ",
-                features >> kLitLightShift & 15u, "\n#define SPOTS ", features >> kLitSpotShift,
-                "\n");
+                features >> kLitLightShift & 15u, "\n#define SPOTS ", features >> kLitSpotShift & 15u,
+                "\n#define SHINE_EXP ", features >> kLitShineShift, "\n");
         Result<Program> p = Link(header + defines, kLitVertex, kLitFragment, "lit");
         if (!p) {
             if (!litBroken) Log::Error(p.error());
@@ -979,7 +993,8 @@ struct GlBackend::Impl {
             const uint32_t features = fog | (c.textured ? kLitTex : 0u) |
                                       (sp.x > 0 ? kLitDetail : 0u) | (sp.y > 0 ? kLitShine : 0u) |
                                       (shadowed ? kLitShadow : 0u) | lights << kLitLightShift |
-                                      spots << kLitSpotShift;
+                                      spots << kLitSpotShift |
+                                      (sp.y > 0 ? static_cast<uint32_t>(sp.z) << kLitShineShift : 0u);
             Program* prog = LitProgram(features);
             if (!prog) continue;
             if (prog != current) {
@@ -1151,7 +1166,7 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
     impl->header = header;
     // The common variant compiled now, so a GL that cannot build the lit shader fails here.
     if (!impl->LitProgram(kLitDetail | kLitShine | kLitShadow | kLitFogLinear | 2u << kLitLightShift |
-                            1u << kLitSpotShift))
+                            1u << kLitSpotShift | 40u << kLitShineShift))
         return Status::Error(impl->litError);
     Result<Program> outline = Link(header, kOutlineVertex, kColorFragment, "outline");
     if (!outline) return outline.status();
