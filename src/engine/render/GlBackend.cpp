@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -606,6 +608,8 @@ struct GlBackend::Impl {
     std::vector<QuadVertex> quadVerts;
     std::vector<MeshCmd> meshCmds;
     std::vector<MeshCmd> shadowCmds; // the casters: opaque instances the shadow light reaches
+    std::vector<MeshCmd> farCmds;    // opaque instances wholly in the fog: depth only
+    std::vector<InstanceData> farInstances;
     int shadowLight = -1;            // index in the frame's lights, -1 none
     uint8_t spotLights = 0;          // which frame lights are spots (bits)
     std::array<PackedLight, 8> packed{};
@@ -720,6 +724,13 @@ struct GlBackend::Impl {
         const Vec3 centre = 0.5f * (mesh.boundsMin + mesh.boundsMax);
         const float half = 0.5f * glm::length(mesh.boundsMax - mesh.boundsMin);
         const size_t cap = std::clamp<size_t>(f.maxObjectLights, 1, 8);
+        // Where the fog hides everything (below a quarter of a colour step with
+        // exponential fog); nowhere without fog.
+        const float fullFog = !f.fog ? std::numeric_limits<float>::infinity()
+                              : f.fogExponential
+                                  ? (f.fogDensity > 0 ? std::log(1024.0f) / f.fogDensity
+                                                      : std::numeric_limits<float>::infinity())
+                                  : std::max(f.fogEnd, f.fogStart);
         MeshCmd proto{b.mesh, b.part, Texture(b.texture), b.surface, b.transparent, false, 0, 0};
         proto.textured = !b.texture.empty() && b.texture != "white";
         scratch.clear();
@@ -748,10 +759,24 @@ struct GlBackend::Impl {
                 ++shadow.count;
             }
             if (!seen) continue;
+            // Wholly beyond the fog it shows as the fog colour, which is the clear colour:
+            // only its depth matters (it still hides sprites behind it).
+            if (glm::length(c - f.cameraPosition) - r >= fullFog) {
+                if (!b.transparent) farInstances.push_back(d);
+                continue;
+            }
             scratch.push_back(d);
             scratchLights.push_back(LightsReaching(f, c, r, cap));
         }
         if (shadow.count) shadowCmds.push_back(shadow);
+        if (!farInstances.empty()) {
+            MeshCmd far = proto;
+            far.first = static_cast<uint32_t>(instances.size());
+            far.count = static_cast<uint32_t>(farInstances.size());
+            instances.insert(instances.end(), farInstances.begin(), farInstances.end());
+            farCmds.push_back(far);
+            farInstances.clear();
+        }
         // Groups by light set, each in the order of its first (nearest) instance.
         std::vector<uint8_t> sets;
         for (uint8_t m : scratchLights)
@@ -774,6 +799,7 @@ struct GlBackend::Impl {
         quadVerts.clear();
         meshCmds.clear();
         shadowCmds.clear();
+        farCmds.clear();
         shadowLight = -1;
         spotLights = 0;
         worldCmds.clear();
@@ -983,8 +1009,14 @@ struct GlBackend::Impl {
         const uint32_t fog = f.fog ? (f.fogExponential ? kLitFogExp : kLitFogLinear) : 0u;
         Program* current = nullptr;
         GLuint detailBound = 0;
+        bool farDrawn = false;
         for (const MeshCmd& c : meshCmds) {
             if (c.outline) continue;
+            if (c.transparent && !farDrawn) {
+                farDrawn = true;
+                DrawFogged(viewProj);
+                current = nullptr;
+            }
             stats->meshInstances += static_cast<int>(c.count);
             const Vec4 sp = SurfaceParams(c.surface);
             const bool shadowed = shadowIndex >= 0 && (c.lights >> shadowIndex & 1u);
@@ -1066,6 +1098,18 @@ struct GlBackend::Impl {
                 gl::DepthMask(GL_TRUE);
             }
         }
+        if (!farDrawn) DrawFogged(viewProj);
+    }
+
+    // The opaque instances hidden in the fog, into the depth buffer only.
+    void DrawFogged(const Mat4& viewProj) {
+        if (farCmds.empty()) return;
+        gl::UseProgram(depth.id);
+        gl::UniformMatrix4fv(depth.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        for (const MeshCmd& c : farCmds)
+            DrawMeshCmd(c);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
     void DrawOutlines(const Mat4& viewProj) {

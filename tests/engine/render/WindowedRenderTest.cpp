@@ -490,6 +490,54 @@ TEST(WindowedRender, ACasterOutOfViewStillThrowsItsShadow) {
     EXPECT_GT(side.g, 60) << side.r << "," << side.g << "," << side.b;
 }
 
+// Linear fog ending at 20 m over a dark red fog colour. A wall 30 m ahead lies wholly past
+// the fog's end; a white sprite (which the fog does not touch) stands behind it, and
+// another one beside it to the right with nothing in front of it. A grey cube at 6 m is
+// only partly fogged.
+constexpr const char* kFogEnd = R"({
+  "settings": {"render": {"ambientColor": [1, 1, 1], "fog": true, "fogColor": [0.4, 0, 0],
+                          "fogStart": 2, "fogEnd": 20}},
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "Near", "position": [-1, 0, 6], "components": [{"type": "MeshRenderer",
+       "materials": [{"color": [0.6, 0.6, 0.6]}]}]},
+    {"name": "FarWall", "position": [0, 0, 30], "scale": [16, 16, 0.5],
+     "components": [{"type": "MeshRenderer"}]},
+    {"name": "Hidden", "position": [0, 0, 33], "scale": [6, 6, 1],
+     "components": [{"type": "SpriteRenderer"}]},
+    {"name": "Open", "position": [12, 0, 33], "scale": [6, 6, 1],
+     "components": [{"type": "SpriteRenderer"}]}
+  ]})";
+
+// What lies wholly in the fog shows the fog colour and still hides what is behind it.
+TEST(WindowedRender, AWallPastTheFogsEndHidesWhatIsBehindIt) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kFogEnd);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string shot = ShotPath("fog_end");
+    int frames = 0;
+    Status saved = Status::Error("no frame");
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        if (++frames < 3) return true;
+        saved = SaveScreenshot(shot);
+        return false;
+    });
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    Picture pic(shot);
+    ASSERT_TRUE(pic.ok());
+    std::filesystem::remove(shot);
+    const Rgb wall = pic.At(0.55f, 0.5f), near = pic.At(0.5f - 1 / (5.5f * 1.0264f) / 2, 0.5f);
+    EXPECT_NEAR(wall.r, 102, 3) << wall.r << "," << wall.g << "," << wall.b;
+    EXPECT_LT(wall.g + wall.b, 6) << wall.r << "," << wall.g << "," << wall.b;
+    EXPECT_GT(near.g, 60) << near.r << "," << near.g << "," << near.b; // grey showing through
+    // The open sprite shows beside the wall; its twin behind the wall does not.
+    const Rgb open = pic.At(0.5f + 12 / (33 * 1.0264f) / 2, 0.5f);
+    EXPECT_GT(open.g, 200) << open.r << "," << open.g << "," << open.b;
+    EXPECT_EQ(pic.Count(0.42f, 0.3f, 0.6f, 0.7f, [](Rgb p) { return p.g > 150; }), 0);
+}
+
 TEST(WindowInput, MouseIsFingerZeroTouchesGetFreeIdsKeysFollowTheKeyboard) {
     Result<std::unique_ptr<Window>> opened = Window::Open(WindowOptions{});
     if (!opened) GTEST_SKIP() << "no window here: " << opened.error();
