@@ -363,6 +363,29 @@ std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
     return p;
 }
 
+// How far `p` is from the box `lo`..`hi` placed by `m`: exact for rotations and scales;
+// 0 (no distance known) when `m` shears or flattens the box.
+float BoxDistance(const Mat4& m, const Vec3& lo, const Vec3& hi, const Vec3& p) {
+    Vec3 axis[3];
+    float half[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 col(m[i]);
+        const float len = glm::length(col);
+        if (len < 1e-8f) return 0;
+        axis[i] = col / len;
+        half[i] = len * 0.5f * (hi[i] - lo[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(glm::dot(axis[i], axis[(i + 1) % 3])) > 1e-3f) return 0;
+    const Vec3 d = p - Vec3(m * Vec4(0.5f * (lo + hi), 1));
+    float sq = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float out = std::max(std::abs(glm::dot(d, axis[i])) - half[i], 0.0f);
+        sq += out * out;
+    }
+    return std::sqrt(sq);
+}
+
 bool SphereInFrustum(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
     for (const Vec4& q : planes)
         if (glm::dot(Vec3(q), c) + q.w < -r) return false;
@@ -761,7 +784,10 @@ struct GlBackend::Impl {
             if (!seen) continue;
             // Wholly beyond the fog it shows as the fog colour, which is the clear colour:
             // only its depth matters (it still hides sprites behind it).
-            if (glm::length(c - f.cameraPosition) - r >= fullFog) {
+            const float away = glm::length(c - f.cameraPosition);
+            if (away - r >= fullFog ||
+                (away + r > fullFog &&
+                 BoxDistance(in.model, mesh.boundsMin, mesh.boundsMax, f.cameraPosition) >= fullFog)) {
                 if (!b.transparent) farInstances.push_back(d);
                 continue;
             }

@@ -490,10 +490,11 @@ TEST(WindowedRender, ACasterOutOfViewStillThrowsItsShadow) {
     EXPECT_GT(side.g, 60) << side.r << "," << side.g << "," << side.b;
 }
 
-// Linear fog ending at 20 m over a dark red fog colour. A wall 30 m ahead lies wholly past
-// the fog's end; a white sprite (which the fog does not touch) stands behind it, and
-// another one beside it to the right with nothing in front of it. A grey cube at 6 m is
-// only partly fogged.
+// Linear fog ending at 20 m over a dark red fog colour. A wall 30 m ahead, turned about
+// the view axis, lies wholly past the fog's end (its bounding sphere, 11 m round its
+// centre, reaches into the fog; its box does not); a white sprite (which the fog does not touch) stands behind it, and
+// another one beside it to the right with nothing in front of it. A grey cube at 6 m and
+// the near end of a slab running from 15 m to 40 m are only partly fogged.
 constexpr const char* kFogEnd = R"({
   "settings": {"render": {"ambientColor": [1, 1, 1], "fog": true, "fogColor": [0.4, 0, 0],
                           "fogStart": 2, "fogEnd": 20}},
@@ -501,11 +502,13 @@ constexpr const char* kFogEnd = R"({
     {"name": "Main", "tag": "MainCamera", "components": [{"type": "Camera"}]},
     {"name": "Near", "position": [-1, 0, 6], "components": [{"type": "MeshRenderer",
        "materials": [{"color": [0.6, 0.6, 0.6]}]}]},
-    {"name": "FarWall", "position": [0, 0, 30], "scale": [16, 16, 0.5],
+    {"name": "FarWall", "position": [0, 0, 30], "rotation": [0, 0, 30], "scale": [16, 16, 0.5],
      "components": [{"type": "MeshRenderer"}]},
-    {"name": "Hidden", "position": [0, 0, 33], "scale": [6, 6, 1],
+    {"name": "Slab", "position": [-6, -3, 27.5], "scale": [2, 0.5, 25],
+     "components": [{"type": "MeshRenderer"}]},
+    {"name": "Hidden", "position": [0, 0, 33], "scale": [5, 5, 1],
      "components": [{"type": "SpriteRenderer"}]},
-    {"name": "Open", "position": [12, 0, 33], "scale": [6, 6, 1],
+    {"name": "Open", "position": [14, 0, 33], "scale": [5, 5, 1],
      "components": [{"type": "SpriteRenderer"}]}
   ]})";
 
@@ -532,10 +535,12 @@ TEST(WindowedRender, AWallPastTheFogsEndHidesWhatIsBehindIt) {
     EXPECT_NEAR(wall.r, 102, 3) << wall.r << "," << wall.g << "," << wall.b;
     EXPECT_LT(wall.g + wall.b, 6) << wall.r << "," << wall.g << "," << wall.b;
     EXPECT_GT(near.g, 60) << near.r << "," << near.g << "," << near.b; // grey showing through
+    const Rgb slab = pic.At(0.5f - 6 / (16 * 1.0264f) / 2, 0.5f + 2.75f / (16 * 0.5774f) / 2);
+    EXPECT_GT(slab.g, 25) << slab.r << "," << slab.g << "," << slab.b;
     // The open sprite shows beside the wall; its twin behind the wall does not.
-    const Rgb open = pic.At(0.5f + 12 / (33 * 1.0264f) / 2, 0.5f);
+    const Rgb open = pic.At(0.5f + 14 / (33 * 1.0264f) / 2, 0.5f);
     EXPECT_GT(open.g, 200) << open.r << "," << open.g << "," << open.b;
-    EXPECT_EQ(pic.Count(0.42f, 0.3f, 0.6f, 0.7f, [](Rgb p) { return p.g > 150; }), 0);
+    EXPECT_EQ(pic.Count(0.42f, 0.3f, 0.58f, 0.7f, [](Rgb p) { return p.g > 150; }), 0);
 }
 
 TEST(WindowInput, MouseIsFingerZeroTouchesGetFreeIdsKeysFollowTheKeyboard) {
