@@ -28,6 +28,7 @@ struct AppOptions {
     std::string record; // --record FILE: the run is written there as it goes (Recording.h)
     std::string replay; // --replay FILE: the recorded run plays again
     bool window = false; // --window: a replay opens the window (headless otherwise)
+    std::string profile; // --profile FILE: figures per room to stdout and, as JSON, to FILE
     std::optional<uint64_t> seed;
     int frames = 600;         // a headless run with neither script nor console stops after these
     double monkeySeconds = 0; // > 0: random play for that long (Monkey.h), headless only
