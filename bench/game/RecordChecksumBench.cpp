@@ -51,7 +51,8 @@ struct Map1 {
         RegisterAudioTypes();
         for (const TypeInfo* t : TypeRegistry::All())
             engineTypes.insert(t);
-        (void)LoadProjectSettings(std::string(LOWLIGHT_ASSETS_DIR) + "/config/project.json");
+        (void)LoadProjectSettings(
+            (std::filesystem::path(LOWLIGHT_ASSETS_DIR) / "config" / "project.json").string());
         Random::InitState(1);
         const std::string data =
             (std::filesystem::temp_directory_path() / "lowlight-checksum-bench").string();
