@@ -39,6 +39,12 @@
 
 namespace engine {
 
-Result<AudioClip> SynthesizeSound(const Json& recipe, const std::string& name);
+// How the sine wave and tremolo are computed. A table with linear steps is the default:
+// it is within 1e-6 of std::sin and saves most of a sine voice's time. Exact calls
+// std::sin for every sample; it is the reference the table is checked against.
+enum class SynthSine { Table, Exact };
+
+Result<AudioClip> SynthesizeSound(const Json& recipe, const std::string& name,
+                                  SynthSine sine = SynthSine::Table);
 
 } // namespace engine
