@@ -441,8 +441,7 @@ void RenderVoice(const Voice& v, const Recipe& recipe, uint32_t seed, std::vecto
 
 } // namespace
 
-Result<AudioClip> SynthesizeSound(const Json& recipeJson, const std::string& name,
-                                  SynthSine sine) {
+Result<AudioClip> SynthesizeSound(const Json& recipeJson, const std::string& name, SynthSine sine) {
     Result<Recipe> read = ReadRecipe(recipeJson);
     if (!read) return read.status();
     const Recipe& recipe = read.value();
