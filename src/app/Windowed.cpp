@@ -15,6 +15,12 @@
 #define LOWLIGHT_WINDOW_SOUND 1
 #endif
 
+#if defined(LOWLIGHT_HAS_UI) && __has_include("engine/ui/Text.h")
+#include "engine/render/TextRaster.h"
+#include "engine/ui/Text.h"
+#define LOWLIGHT_WINDOW_TEXT_FIT 1
+#endif
+
 #ifdef LOWLIGHT_WINDOW_APP_STATE
 #include <SDL.h>
 
@@ -24,6 +30,24 @@
 namespace app {
 
 using namespace engine;
+
+namespace {
+// While the window is open, best-fit texts measure their lines with the font it draws
+// them in (headless runs draw nothing, so nothing is fitted or measured there).
+struct TextMeasureWhileWindowed {
+#ifdef LOWLIGHT_WINDOW_TEXT_FIT
+    TextMeasureWhileWindowed() {
+        ui::SetTextWidthMeasure(
+            [](const std::string&, const std::string& line, int pixels) -> std::optional<float> {
+                const Result<Vec2> size = TextRaster::Measure(line, pixels);
+                if (!size) return std::nullopt;
+                return size.value().x;
+            });
+    }
+    ~TextMeasureWhileWindowed() { ui::SetTextWidthMeasure(nullptr); }
+#endif
+};
+} // namespace
 
 Status WindowAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -51,6 +75,7 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
         window.width = w;
         window.height = h;
     }
+    TextMeasureWhileWindowed measure;
     return RunWindowed(world, window, [runner] {
 #ifdef LOWLIGHT_WINDOW_APP_STATE
         // Losing the window's focus is leaving the app; regaining it, coming back.
@@ -73,6 +98,7 @@ Status RunWindowedReplay(World& world, const AppOptions& options, Replayer& repl
         window.height = static_cast<int>(screen->y);
     }
     window.frameStep = [&world, &replayer] { return replayer.BeginFrame(world); };
+    TextMeasureWhileWindowed measure;
     Status s = RunWindowed(world, window, [&world, &replayer] { return replayer.EndFrame(world); });
     if (!s) return s;
     exitCode = replayer.Finish(world, std::cout, std::cerr);

@@ -53,13 +53,12 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
                 item.kind = UiDrawKind::Text;
                 item.text = text->text();
                 item.font = text->font();
-                item.pixelSize =
-                    std::max(1, static_cast<int>(std::lround(text->fontSize() * scale)));
                 item.lineSpacing = text->lineSpacing();
                 item.wrap = text->wrap();
                 item.alignment = text->alignment();
                 item.alignmentPoint = text->alignmentPoint();
                 item.boxSize = node.frame->rect.size() * scale;
+                item.pixelSize = text->DrawPixelSize(scale, item.boxSize.x);
                 // Box pixels -> element units (divide by the canvas scale, from the lower
                 // left corner) -> screen.
                 Affine2 box(1);
