@@ -260,8 +260,11 @@ int RunApp(const AppOptions& commandLine) {
     Application::SetPersistentDataPath(folder.value());
 #ifdef LOWLIGHT_HAS_AUDIO
     // Synthesised sounds are kept between runs: the first start renders them, later
-    // ones read them back.
-    AudioClips::SetCacheDir(folder.value() + "/cache/sounds");
+    // ones read them back. LOWLIGHT_SOUND_CACHE names another folder for them (the
+    // script tests share one rather than filling every fresh data folder).
+    const char* soundCache = std::getenv("LOWLIGHT_SOUND_CACHE");
+    AudioClips::SetCacheDir(soundCache && *soundCache ? std::string(soundCache)
+                                                      : folder.value() + "/cache/sounds");
 #endif
     OpenLogFile(folder.value());
     Log::Info(Str("data folder ", folder.value()));

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonText.h"
@@ -74,7 +76,8 @@ CacheRead ReadCached(const std::string& path, uint64_t key, AudioClip& clip) {
 void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string temp = path + ".tmp";
+    // Named for this process: runs sharing a folder never write into one another's.
+    const std::string temp = Str(path, ".", ::getpid(), ".tmp");
     CacheHeader h;
     h.key = key;
     h.sampleRate = static_cast<uint32_t>(clip.sampleRate);
