@@ -33,7 +33,10 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
             auto* g = dynamic_cast<const Graphic*>(c.get());
             if (!g || !g->enabled()) continue;
             const Color color = Multiply(g->color(), g->tint(), node.group.alpha);
-            if (color.a <= 0) continue;
+            // One step of an 8-bit alpha (#00000001, the invisible touch targets over
+            // the whole screen) changes no pixel visibly; drawing it costs a full-screen
+            // blend.
+            if (color.a < kInvisibleAlpha) continue;
             UiDrawItem item;
             item.color = color;
             item.corners = Corners(*node.frame);

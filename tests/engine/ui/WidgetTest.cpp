@@ -84,11 +84,17 @@ TEST(DrawList, ShowsVisibleGraphicsInDrawingOrderWithGroupAlpha) {
         R"({"name": "Faded", "components": [{"type": "RectTransform", "sizeDelta": [90, 90]},
             {"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image", "sprite": "panel", "color": [1, 1, 1, 0.8]}]},
           {"name": "Invisible", "components": [{"type": "RectTransform"},
-            {"type": "Image", "color": [0, 0, 0, 0]}]})")));
+            {"type": "Image", "color": [0, 0, 0, 0]}]},
+          {"name": "TouchTarget", "components": [{"type": "RectTransform", "sizeDelta": [2000, 2000]},
+            {"type": "Image", "color": "#00000001"}]},
+          {"name": "Faint", "components": [{"type": "RectTransform"},
+            {"type": "Image", "color": "#00000002"}]})")));
     c.Step();
     ui::UiDrawList list;
     ui::BuildUiDrawList(c.world, list);
-    ASSERT_EQ(list.items.size(), 3u) << "hidden and fully transparent graphics are left out";
+    ASSERT_EQ(list.items.size(), 4u)
+        << "hidden, transparent and one-step-alpha graphics are left out; two steps show";
+    EXPECT_NEAR(list.items[3].color.a, 2 / 255.0f, 1e-6);
     EXPECT_EQ(list.items[0].kind, ui::UiDrawKind::Image);
     EXPECT_EQ(list.items[0].vertexCount, 6u);
     EXPECT_EQ(list.vertices[list.items[0].firstVertex].position, Vec2(440, 260))
