@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -30,6 +31,15 @@
     __has_include("engine/automation/Monkey.h")
 #include "engine/automation/Monkey.h"
 #define LOWLIGHT_APP_MONKEY 1
+#endif
+#if defined(LOWLIGHT_HAS_DEBUG) && __has_include("engine/debug/DebugView.h")
+#include "engine/debug/DebugView.h"
+#define LOWLIGHT_APP_DEBUG_VIEW 1
+#endif
+#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) &&   \
+    __has_include("engine/automation/Profiler.h")
+#include "engine/automation/Profiler.h"
+#define LOWLIGHT_APP_PROFILER 1
 #endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
@@ -107,6 +117,10 @@ void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
 // source and the game's set-up (or the bare preference store).
 Status SetUpWorld(World& world, const std::string& folder) {
     InstallSceneSource(DefaultAssetsDir());
+#ifdef LOWLIGHT_APP_DEBUG_VIEW
+    // F3 works in every scene, with or without the game's own sources.
+    world.GetSystem<DebugView>();
+#endif
 #ifdef LOWLIGHT_GAME_SETUP
     // The game opens the store itself, with its save files and analytics beside it.
     if (Status s = game::SetUpGame(world, folder); !s) return s;
@@ -124,6 +138,18 @@ Status LoadFirstScene(World& world, const AppOptions& options) {
         return Status::Error(Str("no scene '", scene, "' in ", DefaultAssetsDir(), "/scenes"));
     return world.LoadSceneNow(scene);
 }
+
+#ifdef LOWLIGHT_APP_PROFILER
+// The rooms of a profile are found for the player's body.
+constexpr const char* kProfiledPlayer = "@PlayerMovement";
+
+// The figures of a profiled run: the table to standard output, the JSON to `path`.
+Status WriteProfile(Profiler& profiler, const std::string& path) {
+    const ProfileReport report = profiler.Finish();
+    std::cout << FormatProfileTable(report) << std::flush;
+    return WriteFileAtomically(path, ProfileJson(report).dump(2) + "\n");
+}
+#endif
 
 // A whole start: set-up, then the first scene.
 Status StartWorld(World& world, const AppOptions& options, const std::string& folder) {
@@ -207,10 +233,26 @@ int RunApp(const AppOptions& commandLine) {
         return StartFailure("--monkey plays headless: add --headless");
     if (options.monkeySeconds > 0 && (!options.script.empty() || options.console))
         return StartFailure("--monkey plays alone: leave out --script and --console");
+    if (options.monkeySeconds > 0 && !options.profile.empty())
+        return StartFailure("--profile times one start of the game: leave out --monkey");
+#ifndef LOWLIGHT_APP_PROFILER
+    if (!options.profile.empty())
+        return StartFailure("--profile: this build has no interface, physics or render module");
+#endif
     Result<std::string> folder =
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
     if (Status s = CreateFolders(folder.value()); !s) return StartFailure(s.error());
+    if (!options.profile.empty()) {
+        // Found out now, not after the whole run has been played (the data folder
+        // exists by now, for a FILE inside it).
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(options.profile).parent_path();
+        std::error_code ec;
+        if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, ec))
+            return StartFailure(Str("--profile: no folder ", folder.string(), " to write ",
+                                    options.profile, " in"));
+    }
     Application::SetPersistentDataPath(folder.value());
     OpenLogFile(folder.value());
     Log::Info(Str("data folder ", folder.value()));
@@ -265,6 +307,13 @@ int RunApp(const AppOptions& commandLine) {
         Log::Info(Str("recording this run to ", options.record));
     }
 
+#ifdef LOWLIGHT_APP_PROFILER
+    std::unique_ptr<Profiler> profiler;
+    if (!options.profile.empty()) {
+        profiler = std::make_unique<Profiler>(Profiler::Options{kProfiledPlayer});
+        world.SetFrameObserver(profiler.get());
+    }
+#endif
     if (Status s = LoadFirstScene(world, options); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
@@ -332,6 +381,15 @@ int RunApp(const AppOptions& commandLine) {
             if (exitCode == kScriptOk) exitCode = kScriptError;
         }
     }
+#ifdef LOWLIGHT_APP_PROFILER
+    if (profiler) {
+        world.SetFrameObserver(nullptr);
+        if (Status s = WriteProfile(*profiler, options.profile); !s) {
+            std::cerr << "game: --profile: " << s.error() << std::endl;
+            if (exitCode == kScriptOk) exitCode = kScriptError;
+        }
+    }
+#endif
     if (!options.dumpState.empty()) {
         if (Status s = WriteDump(world, options.dumpState); !s) {
             std::cerr << "game: --dump-state: " << s.error() << std::endl;

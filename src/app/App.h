@@ -34,6 +34,7 @@ struct AppOptions {
     // --fixed-step: windowed frames are kHeadlessFrame long, however long they take to
     // draw, so a script drives the window exactly as it drives the headless game.
     bool fixedStep = false;
+    std::string profile; // --profile FILE: figures per room to stdout and, as JSON, to FILE
     std::optional<uint64_t> seed;
     int frames = 600;         // a headless run with neither script nor console stops after these
     double monkeySeconds = 0; // > 0: random play for that long (Monkey.h), headless only

@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
     for (const char* other :
          {"--script", "--console", "--headless", "--seed", "--device-language", "--ads"})
         replay->excludes(other);
+    cli.add_option("--profile", o.profile,
+                   "time every frame: per room p50, p99 and the slowest frame by engine part, "
+                   "the peak memory, each scene load and the start; a table at exit and JSON "
+                   "to FILE");
     cli.add_option("--monkey", o.monkeySeconds,
                    "headless random play for SECONDS of game time (soaks); with --seed N")
         ->check(CLI::PositiveNumber);

@@ -21,6 +21,7 @@ class RigBuilder;
 class AnimationSystem final : public System {
 public:
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Animation; }
     uint32_t phases() const override { return PhaseBit(Phase::Tweens); }
     // The tween system runs at 0.
     int order() const override { return 50; }

@@ -22,6 +22,7 @@ public:
 
     AudioSystem();
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Audio; }
     uint32_t phases() const override { return PhaseBit(Phase::Render); }
 
     void Add(AudioSource& source);

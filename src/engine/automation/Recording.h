@@ -166,6 +166,7 @@ public:
     static Recorder* Active();
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Automation; }
     uint32_t phases() const override {
         return PhaseBit(Phase::FrameStart) | PhaseBit(Phase::EndOfFrame);
     }

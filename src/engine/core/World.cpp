@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -435,9 +436,14 @@ void World::AddSystem(std::type_index key, std::unique_ptr<System> system) {
 
 void World::RunSystems(Phase phase) {
     const uint32_t bit = PhaseBit(phase);
+    FrameCosts* timed = costs();
     // Index loop: a system may create another on first use.
-    for (size_t i = 0; i < m_systemOrder.size(); ++i)
-        if (m_systemOrder[i]->phases() & bit) m_systemOrder[i]->Run(phase, *this);
+    for (size_t i = 0; i < m_systemOrder.size(); ++i) {
+        System* s = m_systemOrder[i];
+        if (!(s->phases() & bit)) continue;
+        CostScope scope(timed, s->cost());
+        s->Run(phase, *this);
+    }
 }
 
 // --- the frame ------------------------------------------------------------------------
@@ -445,9 +451,18 @@ void World::RunSystems(Phase phase) {
 void World::Frame(double realDelta) {
     World* saved = g_current;
     g_current = this;
+    // A profiled frame: timed from here to its end, part by part (FrameCosts.h).
+    FrameObserver* observer = m_observer;
+    const auto frameStart = observer ? std::chrono::steady_clock::now()
+                                     : std::chrono::steady_clock::time_point{};
+    if (observer) m_costs = {};
+    FrameCosts* timed = costs();
     // A load asked for between two frames (by set-up code or an automation command)
     // belongs to the frame that just ended: it is in place before this one begins.
-    ProcessLoads();
+    {
+        CostScope scope(timed, FrameCost::Scene);
+        ProcessLoads();
+    }
     Clock& c = m_clock;
     ++c.frameCount;
     c.unscaledDeltaTime = static_cast<float>(std::min(std::max(realDelta, 0.0), Clock::kMaxDelta));
@@ -469,9 +484,15 @@ void World::Frame(double realDelta) {
         c.inFixedStep = true;
         ++c.fixedStepCount;
         c.fixedTime += c.fixedDeltaTime;
-        FlushStarts();
-        RunPhase(kListFixed, &Behaviour::FixedUpdate);
-        m_routines->ResumeFixed();
+        {
+            CostScope scope(timed, FrameCost::Behaviours);
+            FlushStarts();
+            RunPhase(kListFixed, &Behaviour::FixedUpdate);
+        }
+        {
+            CostScope scope(timed, FrameCost::Routines);
+            m_routines->ResumeFixed();
+        }
         RunSystems(Phase::FixedStep);
         c.inFixedStep = false;
         c.fixedAccumulator -= c.fixedDeltaTime;
@@ -482,19 +503,31 @@ void World::Frame(double realDelta) {
         c.fixedAccumulator = std::fmod(c.fixedAccumulator, c.fixedDeltaTime);
 
     // 3. Update.
-    FlushStarts();
-    RunPhase(kListUpdate, &Behaviour::Update);
+    {
+        CostScope scope(timed, FrameCost::Behaviours);
+        FlushStarts();
+        RunPhase(kListUpdate, &Behaviour::Update);
+    }
     RunSystems(Phase::Update);
 
     // 4. Delayed calls and routines.
-    RunInvokes();
-    m_routines->ResumeFrame();
+    {
+        CostScope scope(timed, FrameCost::Behaviours);
+        RunInvokes();
+    }
+    {
+        CostScope scope(timed, FrameCost::Routines);
+        m_routines->ResumeFrame();
+    }
 
     // 5. Tweens.
     RunSystems(Phase::Tweens);
 
     // 6. LateUpdate.
-    RunPhase(kListLate, &Behaviour::LateUpdate);
+    {
+        CostScope scope(timed, FrameCost::Behaviours);
+        RunPhase(kListLate, &Behaviour::LateUpdate);
+    }
     RunSystems(Phase::LateUpdate);
 
     // 7. Rendering and audio.
@@ -502,12 +535,20 @@ void World::Frame(double realDelta) {
 
     // 8. End of frame.
     EndOfFrame();
+    if (observer && observer == m_observer) {
+        m_costs.total =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+        observer->OnFrame(*this, m_costs);
+    }
     g_current = saved;
 }
 
 void World::EndOfFrame() {
-    RemoveDestroyed();
-    ProcessLoads();
+    {
+        CostScope scope(costs(), FrameCost::Scene);
+        RemoveDestroyed();
+        ProcessLoads();
+    }
     RunSystems(Phase::EndOfFrame);
 }
 
@@ -782,9 +823,13 @@ void World::DestroyRootsWhere(const std::function<bool(const GameObject&)>& goes
 bool World::ProcessLoad(PendingLoad& load) {
     if (!load.staged) {
         SceneSource* source = SceneManager::source();
+        const auto started = std::chrono::steady_clock::now();
         Result<StagedScene> staged =
             source ? source->Stage(*this, load.name)
                    : Result<StagedScene>::Error("no scene reader is installed");
+        load.stageSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (m_observer) m_costs.loadedScene = true;
         if (!staged) {
             Log::Errorf("scene '", load.name, "' not loaded: ", staged.error());
             load.op->failed = true;
@@ -796,20 +841,39 @@ bool World::ProcessLoad(PendingLoad& load) {
         load.op->progress = 0.9f;
     }
     if (!load.op->allowSceneActivation) return false;
-    ActivateStaged(std::move(load.scene));
+    FrameObserver* observer = m_observer;
+    SceneLoadTiming timing{load.name, load.stageSeconds};
+    ActivateStaged(std::move(load.scene), observer ? &timing : nullptr);
     load.op->progress = 1;
     load.op->isDone = true;
+    if (observer && observer == m_observer) observer->OnSceneLoad(*this, timing);
     return true;
 }
 
 void World::ActivateStaged(StagedScene scene) {
+    ActivateStaged(std::move(scene), nullptr);
+}
+
+void World::ActivateStaged(StagedScene scene, SceneLoadTiming* timing) {
     World* saved = g_current;
     g_current = this;
+    using TimePoint = std::chrono::steady_clock::time_point;
+    const auto now = [timing] { return timing ? std::chrono::steady_clock::now() : TimePoint{}; };
+    const auto seconds = [](TimePoint from, TimePoint to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    const TimePoint started = now();
     UnloadScene(m_active.handle);
     m_active = Scene{m_nextSceneHandle++, scene.name};
     Commit(scene.roots, m_active.handle);
+    const TimePoint committed = now();
     for (System* s : std::vector<System*>(m_systemOrder))
         s->OnSceneLoaded(*this, m_active, scene.settings);
+    if (timing) {
+        m_costs.loadedScene = true;
+        timing->commitSeconds = seconds(started, committed);
+        timing->systemsSeconds = seconds(committed, now());
+    }
     g_current = saved;
 }
 

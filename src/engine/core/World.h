@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameCosts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
@@ -58,6 +59,8 @@ public:
     virtual void Run(Phase phase, World& world) = 0;
     virtual uint32_t phases() const = 0;
     virtual int order() const { return 0; }
+    // The part of a profiled frame its Run counts to (FrameCosts.h).
+    virtual FrameCost cost() const { return FrameCost::Other; }
     // After a scene went live (Awake and OnEnable of its objects have run).
     virtual void OnSceneLoaded(World&, const Scene&, const Json& /*settings*/) {}
     // Before the objects of a scene are removed by a single-mode load.
@@ -162,6 +165,9 @@ public:
     RoutineScheduler& routines() { return *m_routines; }
     bool quitRequested() const { return m_quit; }
     void RequestQuit() { m_quit = true; }
+    // A profiling run: from now on each frame is timed part by part and each scene load
+    // step by step, and `observer` hears the figures (FrameCosts.h). Null stops it.
+    void SetFrameObserver(FrameObserver* observer) { m_observer = observer; }
 
     // --- systems -------------------------------------------------------------------
     template <class T> T& GetSystem() {
@@ -206,11 +212,14 @@ private:
         AsyncOperationPtr op;
         bool staged = false;
         StagedScene scene;
+        double stageSeconds = 0; // profiled runs: the time its staging took
     };
 
     void AddSystem(std::type_index key, std::unique_ptr<System> system);
     void RunSystems(Phase phase);
     void RunPhase(int list, void (Behaviour::*callback)());
+    // The costs this frame is timed into, or null when nobody observes frames.
+    FrameCosts* costs() { return m_observer ? &m_costs : nullptr; }
     void FlushStarts();
     void JoinLists(Behaviour& b);
     void LeaveLists(Behaviour& b);
@@ -234,6 +243,8 @@ private:
     void FreeComponent(GameObject& go, Component& c);
     void UnloadScene(int handle);
     bool ProcessLoad(PendingLoad& load);
+    // ActivateStaged, timing its steps into `timing` when that is not null.
+    void ActivateStaged(StagedScene scene, SceneLoadTiming* timing);
     void ProcessLoads();
     GameObject* NewObject(std::string name);
     GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
@@ -258,6 +269,8 @@ private:
     int m_nextSceneHandle = 2;
     bool m_quit = false;
     World* m_previous = nullptr;
+    FrameObserver* m_observer = nullptr;
+    FrameCosts m_costs;
 };
 
 // The façades game code uses.

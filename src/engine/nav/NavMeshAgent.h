@@ -51,6 +51,8 @@ public:
     bool hasPath() const { return !m_corners.empty(); }
     NavMeshPathStatus pathStatus() const { return m_pathStatus; }
     const std::vector<Vec3>& pathCorners() const { return m_corners; }
+    // The index in pathCorners() of the corner it heads for now (0 without a path).
+    size_t nextCorner() const { return m_corner; }
     // Along the rest of the path; 0 without a path.
     float remainingDistance() const;
     Vec3 velocity() const { return m_velocity; }

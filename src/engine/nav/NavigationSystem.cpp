@@ -365,6 +365,24 @@ Status NavigationSystem::Bake(World& world, const NavBakeSettings& settings, int
     return {};
 }
 
+void NavigationSystem::AppendPolygons(std::vector<Vec3>& vertices, std::vector<int>& counts) const {
+    const dtNavMesh* mesh = m_impl->mesh;
+    if (!mesh) return;
+    for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh->getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* xyz = &tile->verts[poly.verts[v] * 3];
+                vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
+            }
+            counts.push_back(poly.vertCount);
+        }
+    }
+}
+
 // --- queries ------------------------------------------------------------------------------
 
 bool NavigationSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask,

@@ -49,6 +49,7 @@ public:
     ~NavigationSystem() override;
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Navigation; }
     uint32_t phases() const override { return PhaseBit(Phase::Update); }
     void OnSceneLoaded(World& world, const Scene& scene, const Json& settings) override;
     void OnSceneUnloading(World& world, const Scene& scene) override;
@@ -64,9 +65,16 @@ public:
     bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path) const;
     bool SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask) const;
 
+    // The baked polygons as Detour holds them: each polygon's corners, in order around
+    // it, are appended to `vertices` and their number to `counts` (one entry a polygon).
+    // Appends nothing without a mesh.
+    void AppendPolygons(std::vector<Vec3>& vertices, std::vector<int>& counts) const;
+
     // Moves every agent by one frame of `seconds`; Run calls it with deltaTime.
     void MoveAgents(float seconds);
     size_t agentCount() const { return m_agents.size(); }
+    // The agents enabled and active now.
+    const std::vector<NavMeshAgent*>& agents() const { return m_agents; }
 
     // --- used by NavMeshAgent -------------------------------------------------------
     void Register(NavMeshAgent& agent);

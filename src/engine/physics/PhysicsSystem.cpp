@@ -992,6 +992,10 @@ void PhysicsSystem::SetGravity(const Vec3& g) {
 size_t PhysicsSystem::colliderCount() const {
     return m_impl->colliders.size();
 }
+void PhysicsSystem::ForEachCollider(const std::function<void(const Collider&)>& visit) const {
+    for (const auto& r : m_impl->colliders)
+        visit(*r->collider);
+}
 size_t PhysicsSystem::bodyCount() const {
     return m_impl->bodies.size();
 }

@@ -10,6 +10,7 @@
 // Queries and CharacterController moves run step 1 first, so they see the latest
 // transforms. Nothing here is thread-safe: everything runs on the frame's thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     ~PhysicsSystem() override;
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Physics; }
     uint32_t phases() const override { return PhaseBit(Phase::FixedStep); }
     void OnSceneLoaded(World& world, const Scene& scene, const Json& settings) override;
 
@@ -55,6 +57,9 @@ public:
 
     // Counts, for tests and benchmarks.
     size_t colliderCount() const;
+    // Visits every registered collider (enabled, its object active), in no fixed order.
+    // The visitor must not enable, disable, create or destroy colliders.
+    void ForEachCollider(const std::function<void(const Collider&)>& visit) const;
     size_t bodyCount() const;
     uint64_t stepCount() const { return m_steps; }
 

@@ -268,6 +268,7 @@ public:
     void Run(Phase, World&) override {
         if (PlayerPrefs::store().dirty()) PlayerPrefs::Save();
     }
+    FrameCost cost() const override { return FrameCost::Storage; }
     uint32_t phases() const override { return PhaseBit(Phase::EndOfFrame); }
 };
 } // namespace

@@ -190,6 +190,23 @@ void main() {
 }
 )";
 
+// Debug lines: one colour a draw. They are pulled a little toward the eye so a line on
+// a surface (a collider's edge on its wall) is not lost to the surface's own depth.
+constexpr const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    gl_Position.z -= 0.0005 * gl_Position.w;
+}
+)";
+
+constexpr const char* kLineFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
 constexpr const char* kPostVertex = R"(
 out vec2 vUv;
 void main() {
@@ -301,7 +318,7 @@ void Put(float* out, const Color& c) {
 } // namespace
 
 struct GlBackend::Impl {
-    Program lit, outline, quad, tvLed, depth;
+    Program lit, outline, quad, tvLed, depth, line;
     GLuint shadowFbo = 0, shadowMap = 0;
     bool shadowBroken = false;
     static constexpr int kShadowSize = 512;
@@ -325,6 +342,8 @@ struct GlBackend::Impl {
         }
         gl::DeleteBuffers(3, instanceRing);
         gl::DeleteBuffers(3, quadRing);
+        gl::DeleteBuffers(3, lineRing);
+        gl::DeleteVertexArrays(1, &lineVao);
         gl::DeleteVertexArrays(1, &quadVao);
         gl::DeleteBuffers(1, &quadVbo);
         gl::DeleteVertexArrays(1, &postVao);
@@ -335,7 +354,7 @@ struct GlBackend::Impl {
             gl::DeleteTextures(1, &t.texture);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowMap) gl::DeleteTextures(1, &shadowMap);
-        for (Program* p : {&lit, &outline, &quad, &tvLed, &depth})
+        for (Program* p : {&lit, &outline, &quad, &tvLed, &depth, &line})
             if (p->id) gl::DeleteProgram(p->id);
     }
 
@@ -402,6 +421,12 @@ struct GlBackend::Impl {
         gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
                                 reinterpret_cast<void*>(offsetof(QuadVertex, color)));
         gl::GenVertexArrays(1, &postVao);
+        gl::GenBuffers(3, lineRing);
+        gl::GenVertexArrays(1, &lineVao);
+        gl::BindVertexArray(lineVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, lineRing[0]);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
         gl::BindVertexArray(0);
     }
 
@@ -529,8 +554,16 @@ struct GlBackend::Impl {
     std::vector<QuadVertex> quadVerts;
     std::vector<MeshCmd> meshCmds;
     std::vector<QuadCmd> worldCmds, screenCmds;
+    struct LineCmd {
+        Color color;
+        uint32_t first = 0, count = 0;
+    };
+    std::vector<Vec3> lineVerts;
+    std::vector<LineCmd> lineCmds;
     GLuint instanceRing[3] = {};
     GLuint quadRing[3] = {};
+    GLuint lineRing[3] = {};
+    GLuint lineVao = 0;
     int ring = 0;
 
     void PushQuads(const std::vector<QuadVertex>& verts, GLuint texture, bool additive, Vec4 clip,
@@ -568,7 +601,15 @@ struct GlBackend::Impl {
         meshCmds.clear();
         worldCmds.clear();
         screenCmds.clear();
+        lineVerts.clear();
+        lineCmds.clear();
         if (f.hasCamera) {
+            for (const FrameLines& l : f.lines) {
+                if (l.points.size() < 2) continue;
+                const auto count = static_cast<uint32_t>(l.points.size() & ~size_t{1});
+                lineCmds.push_back({l.color, static_cast<uint32_t>(lineVerts.size()), count});
+                lineVerts.insert(lineVerts.end(), l.points.begin(), l.points.begin() + count);
+            }
             for (const MeshBatch& b : f.batches) {
                 MeshCmd c{b.mesh,
                           b.part,
@@ -646,6 +687,12 @@ struct GlBackend::Impl {
         if (!quadVerts.empty()) {
             gl::BindBuffer(GL_ARRAY_BUFFER, quadRing[ring]);
             gl::BufferData(GL_ARRAY_BUFFER, quadVerts.size() * sizeof(QuadVertex), quadVerts.data(),
+                           GL_STREAM_DRAW);
+        }
+        if (!lineVerts.empty()) {
+            if (!lineRing[ring]) gl::GenBuffers(1, &lineRing[ring]);
+            gl::BindBuffer(GL_ARRAY_BUFFER, lineRing[ring]);
+            gl::BufferData(GL_ARRAY_BUFFER, lineVerts.size() * sizeof(Vec3), lineVerts.data(),
                            GL_STREAM_DRAW);
         }
     }
@@ -875,6 +922,27 @@ struct GlBackend::Impl {
         gl::Enable(GL_CULL_FACE);
     }
 
+    // After the scene: tested against its depth, writing none, so lines never hide each
+    // other; blended, so a translucent colour shows what lies behind.
+    void DrawLines(const Mat4& viewProj) {
+        if (lineCmds.empty()) return;
+        gl::UseProgram(line.id);
+        gl::UniformMatrix4fv(line.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::BindVertexArray(lineVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, lineRing[ring]);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        for (const LineCmd& c : lineCmds) {
+            gl::Uniform4f(line.U("uColor"), c.color.r, c.color.g, c.color.b, c.color.a);
+            gl::DrawArrays(GL_LINES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+            ++stats->drawCalls;
+        }
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_BLEND);
+    }
+
     void DrawScreen(const RenderFrame& f) {
         if (screenCmds.empty()) return;
         gl::UseProgram(quad.id);
@@ -930,6 +998,9 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
     Result<Program> depth = Link(header, kDepthVertex, kDepthFragment, "depth");
     if (!depth) return depth.status();
     impl->depth = depth.value();
+    Result<Program> line = Link(header, kLineVertex, kLineFragment, "line");
+    if (!line) return line.status();
+    impl->line = line.value();
     impl->BuildMeshes();
     impl->EnsureShadowMap();
     return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
@@ -969,6 +1040,7 @@ void GlBackend::Draw(const RenderFrame& f) {
         g.DrawMeshes(f, viewProj, shadowLight, shadowMat);
         g.DrawOutlines(viewProj);
         g.DrawWorldOverlays(viewProj);
+        g.DrawLines(viewProj);
     }
     if (post) g.DrawTvLed(f, w, h);
     g.DrawScreen(f);

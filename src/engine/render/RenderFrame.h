@@ -88,6 +88,14 @@ struct FrameParticle {
     Color color;
 };
 
+// A list of world-space line segments of one colour (the debug view's): `points` holds
+// pairs, each pair one segment. Drawn after the scene, depth-tested against it without
+// writing depth, one draw per list.
+struct FrameLines {
+    Color color;
+    std::vector<Vec3> points;
+};
+
 struct TvLedSettings {
     bool enabled = false;
     float scanlineCount = 240;
@@ -117,6 +125,7 @@ struct RenderFrame {
     std::vector<QuadBatch> worldQuads; // sprites, depth-tested, blended
     std::vector<FrameText> worldTexts;
     std::vector<FrameParticle> particles;
+    std::vector<FrameLines> lines; // empty unless the debug view is on
     TvLedSettings tvLed;
     // The interface, in pixels from the lower left, drawn last in list order.
     std::vector<ScreenItem> screen;

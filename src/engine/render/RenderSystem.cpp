@@ -107,6 +107,7 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
     f.worldQuads.clear();
     f.worldTexts.clear();
     f.particles.clear();
+    f.lines.clear();
     f.screen.clear();
     for (auto& b : f.batches)
         b.instances.clear();

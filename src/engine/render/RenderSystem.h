@@ -40,6 +40,7 @@ public:
     ~RenderSystem() override;
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Render; }
     uint32_t phases() const override {
         return PhaseBit(Phase::LateUpdate) | PhaseBit(Phase::Render);
     }

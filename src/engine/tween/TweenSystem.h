@@ -153,6 +153,7 @@ public:
     ~TweenSystem() override;
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Tweens; }
     uint32_t phases() const override { return PhaseBit(Phase::Tweens); }
 
     // A fresh tween of this world, registered to run from the next tween update.

@@ -30,6 +30,7 @@ public:
             }
         }
     }
+    FrameCost cost() const override { return FrameCost::Automation; }
     uint32_t phases() const override { return PhaseBit(Phase::EndOfFrame); }
 
     void Queue(int id, std::initializer_list<Step> steps) {

@@ -31,6 +31,7 @@ public:
     static constexpr float kDragThreshold = 10; // screen pixels
 
     void Run(Phase phase, World& world) override;
+    FrameCost cost() const override { return FrameCost::Ui; }
     uint32_t phases() const override { return PhaseBit(Phase::FrameStart); }
     int order() const override { return -100; } // before other FrameStart users
 

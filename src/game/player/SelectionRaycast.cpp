@@ -1,6 +1,7 @@
 #include "game/player/SelectionRaycast.h"
 
 #include "engine/core/Layers.h"
+#include "engine/debug/DebugView.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/drone/DroneController.h"
@@ -18,8 +19,29 @@ namespace {
 constexpr double kActionPause = 0.5;
 } // namespace
 
+void SelectionRaycast::OnEnable() {
+    gameObject().world().GetSystem<DebugView>().AddSource(
+        this, [this](DebugLines& out) { DrawLastCast(out); });
+}
+
 void SelectionRaycast::OnDisable() {
+    if (auto* view = gameObject().world().TryGetSystem<DebugView>()) view->RemoveSource(this);
+    m_lastCast.cast = false;
     if (!gameObject().activeInHierarchy()) canDrop = false;
+}
+
+// The ray in the ray colour, brighter over something it selects, faint when it met
+// nothing; a cross marks where it ended (seen from the player's own camera the ray is a
+// point, and the cross is what shows).
+void SelectionRaycast::DrawLastCast(DebugLines& out) const {
+    if (!m_lastCast.cast) return;
+    Color c = DebugLines::KindColor(DebugKind::Ray);
+    if (m_lastCast.selected)
+        c = Color::White();
+    else if (!m_lastCast.hit)
+        c.a = 0.45f;
+    out.Add(DebugKind::Ray, m_lastCast.origin, m_lastCast.end, c);
+    out.AddCross(DebugKind::Ray, m_lastCast.end, m_lastCast.hit ? 0.12f : 0.06f, c);
 }
 
 bool SelectionRaycast::DroneMode() const {
@@ -35,6 +57,7 @@ Items* SelectionRaycast::HeldUsable() const {
 
 void SelectionRaycast::ShootRaycast() {
     GameObject* pick = m_pickAndReleaseBn.Get();
+    m_lastCast.cast = false;
     if (!m_checkCanRay) {
         if (_selection) {
             ActiveObj(pick, false);
@@ -57,9 +80,10 @@ void SelectionRaycast::ShootRaycast() {
     const uint32_t mask = ~Layers::GetMask({"Player", "NotAffectRaycast"});
     if (!cam || m_distanceRaycast <= 0) return settlePick();
     const ViewRay ray = cam->ViewportPointToRay(Vec2(0.5f, 0.5f));
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, m_distanceRaycast, mask) ||
-        !hit.transform)
-        return settlePick();
+    const bool met = Physics::Raycast(ray.origin, ray.direction, hit, m_distanceRaycast, mask);
+    m_lastCast = {true, ray.origin,
+                  met ? hit.point : ray.origin + ray.direction * m_distanceRaycast, met, false};
+    if (!met || !hit.transform) return settlePick();
 
     Transform* target = hit.transform;
     const GameObject& go = target->gameObject();
@@ -67,6 +91,7 @@ void SelectionRaycast::ShootRaycast() {
     if (go.CompareTag(m_itemsTag) || go.CompareTag(m_itemsTagTutorial) ||
         go.CompareTag(m_itemsTagDroneAndPlayer)) {
         _selection = target;
+        m_lastCast.selected = true;
         if (drone) {
             settlePick();
             Shooting();
@@ -82,6 +107,7 @@ void SelectionRaycast::ShootRaycast() {
         showPick = true;
     } else if (go.CompareTag(m_itemsDrone) && drone) {
         _selection = target;
+        m_lastCast.selected = true;
         settlePick();
         Shooting();
         return;

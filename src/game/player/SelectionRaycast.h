@@ -9,6 +9,10 @@
 
 #include "engine/core/World.h"
 
+namespace engine {
+class DebugLines;
+}
+
 namespace game {
 
 class Items;
@@ -31,6 +35,8 @@ public:
     // The ray's object survives scene loads from its creation.
     void Awake() override { DontDestroyOnLoad(&gameObject()); }
     void FixedUpdate() override { ShootRaycast(); }
+    // Shows the last cast in the debug view (F3) while enabled.
+    void OnEnable() override;
     // A deactivation ends the routine that clears canDrop; without this the actions
     // would stay blocked for good.
     void OnDisable() override;
@@ -58,8 +64,20 @@ public:
     static void Reflect(engine::Reflector<SelectionRaycast>& r);
 
 private:
+    // The last step's cast as the debug view draws it; not game state (never reflected).
+    struct LastCast {
+        bool cast = false; // false: no ray this step (switched off, no camera, no reach)
+        engine::Vec3 origin{0};
+        engine::Vec3 end{0}; // the hit point, else the end of the reach
+        bool hit = false;
+        bool selected = false; // the hit is something the player or the drone acts on
+    };
+
     Items* HeldUsable() const;
     bool DroneMode() const;
+    void DrawLastCast(engine::DebugLines& out) const;
+
+    LastCast m_lastCast;
 };
 
 } // namespace game

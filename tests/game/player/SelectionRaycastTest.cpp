@@ -1,5 +1,7 @@
 #include "game/player/SelectionRaycast.h"
 #include "PlayerRig.h"
+#include "engine/debug/DebugView.h"
+#include "engine/render/Camera.h"
 #include "game/items/Items.h"
 
 namespace game::testing {
@@ -224,6 +226,46 @@ TEST_F(Ray, TheUseButtonShowsWhileAUsableItemIsHeldAndForwardsPresses) {
     controller->DropItemHoldNotCanUse("Untagged");
     c->Step(2);
     EXPECT_FALSE(c->Find("Use")->activeSelf());
+}
+
+// With the debug view on, the last step's cast shows from the camera to what it met,
+// white over something selectable; switched off, or disabled, nothing is drawn.
+TEST_F(Ray, TheDebugViewShowsTheLastCast) {
+    using engine::DebugKind;
+    using engine::DebugLines;
+    struct Case {
+        const char* tag;
+        engine::Color color;
+    };
+    const Case cases[] = {{"Items", engine::Color::White()},
+                          {"Untagged", DebugLines::KindColor(DebugKind::Ray)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tag);
+        Load(k.tag);
+        auto& view = c->world.GetSystem<engine::DebugView>();
+        view.SetOn(true);
+        c->Step(2);
+        const engine::Camera* cam = engine::Camera::main();
+        // The ray leaves the camera's near plane, on its view axis.
+        const Vec3 eye =
+            cam->transform().position() + cam->transform().forward() * cam->nearClipPlane;
+        const DebugLines& lines = view.Gather(c->world);
+        const auto ray = lines.Segments(DebugKind::Ray);
+        ASSERT_EQ(ray.size(), 4u) << "the ray and the cross where it ended";
+        EXPECT_LT(glm::length(ray[0].first - eye), 1e-3f);
+        EXPECT_NEAR(ray[0].second.z, -17.5f, 1e-3f) << "the thing's near face";
+        for (const auto& b : lines.batches())
+            if (b.kind == DebugKind::Ray && !b.points.empty()) {
+                EXPECT_EQ(b.color, k.color);
+            }
+    }
+    auto& view = c->world.GetSystem<engine::DebugView>();
+    ray->SetCheckRayCast(false);
+    c->Step(2);
+    EXPECT_EQ(view.Gather(c->world).Count(DebugKind::Ray), 0u);
+    const size_t sources = view.sourceCount();
+    ray->SetEnabled(false);
+    EXPECT_EQ(view.sourceCount(), sources - 1);
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Whole-game figures on one core: the playthrough under `game --profile`.
+
+Runs tests/scripts/playthrough/whole_game.txt headless, pinned to one core with
+`taskset -c 0`, several times, each from a fresh data folder. Prints the last run's table
+(per room: frame time p50 and p99, the slowest frame by engine part, the peak memory;
+each scene load; start to first frame), then the medians over the runs against the goals.
+
+    bench/profile/profile_bench.py [build/game] [runs]
+"""
+import json, os, shutil, statistics, subprocess, sys, tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.dirname(os.path.dirname(here))
+game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "game")
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+script = os.path.join(root, "tests", "scripts", "playthrough", "whole_game.txt")
+env = dict(os.environ, SDL_AUDIODRIVER="dummy", LOWLIGHT_ASSETS=os.path.join(root, "assets"))
+pin = ["taskset", "-c", "0"] if shutil.which("taskset") else []
+
+# The goals, headless on one core.
+P99_MS, PEAK_MB, MAP_LOAD_MS, FIRST_FRAME_MS = 3.6, 150, 150, 1000
+
+
+def run():
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "profile.json")
+        args = pin + [game, "--headless", "--data-dir", os.path.join(d, "data"),
+                      "--ads", "appopen=nofill", "--script", script, "--profile", out]
+        done = subprocess.run(args, env=env, capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.exit(f"the playthrough failed (exit {done.returncode}):\n{done.stdout[-2000:]}"
+                     f"\n{done.stderr[-2000:]}")
+        table = done.stdout[done.stdout.rfind("profile: "):]
+        with open(out) as f:
+            return json.load(f), table
+
+
+results = []
+for i in range(runs):
+    results.append(run())
+print(results[-1][1], end="")
+
+med = statistics.median
+rooms = [r["room"] for r in results[-1][0]["rooms"]]
+print(f"\nmedians of {runs} runs ({' '.join(pin + ['game'])} --headless --profile):")
+print(f"{'room':<20} {'frames':>6} {'p50 ms':>7} {'p99 ms':>7} {'max ms':>7} {'peak MB':>8}")
+worst_p99 = 0.0
+for name in rooms:
+    rows = [room for doc, _ in results for room in doc["rooms"] if room["room"] == name]
+    if not rows or all(row["frames"] == 0 for row in rows):
+        continue
+    p99 = med(row["p99Ms"] for row in rows)
+    worst_p99 = max(worst_p99, p99)
+    print(f"{name:<20} {int(med(row['frames'] for row in rows)):>6} "
+          f"{med(row['p50Ms'] for row in rows):>7.3f} {p99:>7.3f} "
+          f"{med(row['maxMs'] for row in rows):>7.3f} "
+          f"{med(row['peakResidentKb'] for row in rows) / 1024:>8.1f}")
+scenes = []
+for doc, _ in results:
+    for load in doc["loads"]:
+        if load["scene"] not in scenes:
+            scenes.append(load["scene"])
+for scene in scenes:
+    totals = [load["totalMs"] for doc, _ in results for load in doc["loads"] if load["scene"] == scene]
+    systems = [load["systemsMs"] for doc, _ in results for load in doc["loads"] if load["scene"] == scene]
+    print(f"load {scene:<15} {med(totals):>7.1f} ms (systems, the navigation bake among them, "
+          f"{med(systems):.1f} ms)")
+peak = med(doc["peakResidentKb"] for doc, _ in results) / 1024
+first = med(doc["startToFirstFrameMs"] for doc, _ in results)
+map_load = max((med(load["totalMs"] for doc, _ in results for load in doc["loads"]
+                    if load["scene"] == scene) for scene in scenes if scene.startswith("Map")),
+               default=0)
+
+
+def goal(text, value, limit, unit):
+    print(f"{'ok  ' if value <= limit else 'MISS'} {text}: {value:.1f} {unit} (goal <= {limit} {unit})")
+
+
+goal("p99 of the worst room", worst_p99, P99_MS, "ms")
+goal("peak resident memory", peak, PEAK_MB, "MB")
+goal("slowest map load", map_load, MAP_LOAD_MS, "ms")
+goal("start to first frame", first, FIRST_FRAME_MS, "ms")
