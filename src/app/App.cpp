@@ -55,7 +55,6 @@ namespace {
 using namespace engine;
 
 constexpr const char* kAppName = "lowlight";
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 // Headless runs draw the same numbers every time unless --seed says otherwise.
 constexpr uint64_t kHeadlessSeed = 1;
 
