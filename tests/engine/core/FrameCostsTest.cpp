@@ -11,6 +11,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// The behaviour sleeps far longer than the system, so that telling the two apart survives
+// a loaded machine oversleeping either by many milliseconds.
+constexpr milliseconds kBehaviourSleep{40};
+constexpr milliseconds kSystemSleep{2};
+
 struct Heard final : FrameObserver {
     std::vector<FrameCosts> frames;
     std::vector<SceneLoadTiming> loads;
@@ -22,7 +27,7 @@ class SlowUpdate : public Behaviour {
 public:
     std::string loadScene;
     void Update() override {
-        std::this_thread::sleep_for(milliseconds(3));
+        std::this_thread::sleep_for(kBehaviourSleep);
         if (!loadScene.empty()) SceneManager::LoadScene(std::exchange(loadScene, ""));
     }
 };
@@ -30,7 +35,7 @@ public:
 // A system that stands for the navigation agents: it takes its time in the Update phase.
 class SlowAgents final : public System {
 public:
-    void Run(Phase, World&) override { std::this_thread::sleep_for(milliseconds(2)); }
+    void Run(Phase, World&) override { std::this_thread::sleep_for(kSystemSleep); }
     uint32_t phases() const override { return PhaseBit(Phase::Update); }
     FrameCost cost() const override { return FrameCost::Navigation; }
 };
@@ -53,10 +58,9 @@ TEST_F(FrameCostsTest, EachPartOfAnObservedFrameGoesWhereItsTimeWasSpent) {
     c.Step();
     ASSERT_EQ(heard.frames.size(), 1u);
     const FrameCosts& f = heard.frames[0];
-    EXPECT_GE(f[FrameCost::Behaviours], 0.003);
+    EXPECT_GE(f[FrameCost::Behaviours], 0.040);
     EXPECT_GE(f[FrameCost::Navigation], 0.002);
-    EXPECT_LT(f[FrameCost::Navigation], f[FrameCost::Behaviours] + 0.002)
-        << "the behaviours' sleep is not counted to the system";
+    EXPECT_LT(f[FrameCost::Navigation], 0.040) << "the behaviours' sleep is not counted to the system";
     EXPECT_EQ(f[FrameCost::Physics], 0);
     EXPECT_EQ(f[FrameCost::Render], 0);
     double parts = 0;
