@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
@@ -34,6 +35,35 @@ Image Fill(int w, int h, const std::function<Color(float u, float v, int x, int 
             p[3] = static_cast<uint8_t>(std::lround(math::Clamp01(c.a) * 255));
         }
     return img;
+}
+
+// A five-pointed star, point up in image rows (row 0 is the top, as in a loaded PNG),
+// white with its edge smoothed by 4 x 4 samples a pixel.
+Image Star(int size) {
+    constexpr int kPoints = 5;
+    constexpr float kOuter = 0.48f, kInner = 0.19f;
+    Vec2 corners[2 * kPoints];
+    for (int i = 0; i < 2 * kPoints; ++i) {
+        const float angle = std::numbers::pi_v<float> * i / kPoints;
+        const float r = i % 2 == 0 ? kOuter : kInner;
+        corners[i] = Vec2(0.5f + r * std::sin(angle), 0.5f - r * std::cos(angle));
+    }
+    auto inside = [&corners](float u, float v) {
+        bool in = false; // even-odd crossing test over the ten edges
+        for (int i = 0, j = 2 * kPoints - 1; i < 2 * kPoints; j = i++) {
+            const Vec2 a = corners[i], b = corners[j];
+            if ((a.y > v) != (b.y > v) && u < a.x + (v - a.y) * (b.x - a.x) / (b.y - a.y))
+                in = !in;
+        }
+        return in;
+    };
+    return Fill(size, size, [&](float, float, int x, int y) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx)
+                hits += inside((x + (sx + 0.5f) / 4) / size, (y + (sy + 0.5f) / 4) / size);
+        return Color(1, 1, 1, hits / 16.0f);
+    });
 }
 
 Image Panel(int w, int h, int radius) {
@@ -157,6 +187,7 @@ struct State {
                                    });
                                },
                                {Vec4(0), 32}};
+        generated["star"] = {[] { return Star(64); }, {Vec4(0), 64}};
         generated["concrete"] = {Concrete, {}};
         generated["tiles"] = {Tiles, {}};
         generated["metal"] = {Metal, {}};

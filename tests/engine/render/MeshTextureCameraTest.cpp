@@ -126,6 +126,24 @@ TEST_F(TexturesTest, GeneratedTexturesCanBeAddedAndReplaced) {
     EXPECT_EQ(Textures::Get("stripe")->At(0, 0)[1], 2);
 }
 
+TEST(BuiltInTextures, TheStarStandsOnTwoLegsWithItsPointUp) {
+    auto star = Textures::Get("star");
+    ASSERT_EQ(star->width, 64);
+    auto alpha = [&star](float u, float v) {
+        return star->At(static_cast<int>(u * 63), static_cast<int>(v * 63))[3];
+    };
+    EXPECT_EQ(alpha(0.5f, 0.5f), 255) << "the middle";
+    EXPECT_GT(alpha(0.5f, 0.08f), 200) << "the point, in the top rows like a loaded picture";
+    EXPECT_EQ(alpha(0.5f, 0.92f), 0) << "between the legs";
+    EXPECT_GT(alpha(0.32f, 0.75f), 200) << "a leg";
+    EXPECT_EQ(alpha(0.02f, 0.02f), 0) << "a corner";
+    int partly = 0; // the edge is smoothed, not stepped
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            partly += star->At(x, y)[3] > 0 && star->At(x, y)[3] < 255;
+    EXPECT_GT(partly, 40);
+}
+
 TEST(CameraMaths, ScreenPointsAndRaysAgree) {
     SceneTestContext c;
     RegisterRenderTypes();
