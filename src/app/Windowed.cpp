@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <vector>
 
 #include "App.h"
 #include "engine/automation/Automation.h"
@@ -8,11 +12,19 @@
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
 #if defined(LOWLIGHT_HAS_AUDIO) && __has_include("engine/audio/AudioSystem.h")
 #include "engine/audio/AudioSystem.h"
 #define LOWLIGHT_WINDOW_SOUND 1
+#endif
+
+#if defined(LOWLIGHT_HAS_UI) && __has_include("engine/ui/Text.h")
+#include "engine/render/TextRaster.h"
+#include "engine/ui/Text.h"
+#define LOWLIGHT_WINDOW_TEXT_FIT 1
 #endif
 
 #ifdef LOWLIGHT_WINDOW_APP_STATE
@@ -25,6 +37,24 @@ namespace app {
 
 using namespace engine;
 
+namespace {
+// While the window is open, best-fit texts measure their lines with the font it draws
+// them in (headless runs draw nothing, so nothing is fitted or measured there).
+struct TextMeasureWhileWindowed {
+#ifdef LOWLIGHT_WINDOW_TEXT_FIT
+    TextMeasureWhileWindowed() {
+        ui::SetTextWidthMeasure(
+            [](const std::string&, const std::string& line, int pixels) -> std::optional<float> {
+                const Result<Vec2> size = TextRaster::Measure(line, pixels);
+                if (!size) return std::nullopt;
+                return size.value().x;
+            });
+    }
+    ~TextMeasureWhileWindowed() { ui::SetTextWidthMeasure(nullptr); }
+#endif
+};
+} // namespace
+
 Status WindowAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -33,12 +63,98 @@ Status WindowAvailable() {
     return {};
 }
 
+namespace {
+
+// Real frame times as the window loop sees them (one turn: events, the frame, the
+// present), gathered while `framestats` measures.
+struct FrameTimes {
+    bool on = false;
+    std::chrono::steady_clock::time_point last{};
+    std::vector<double> turns;  // seconds
+    std::vector<double> render; // CPU seconds of the Render phase
+    double cpuStart = 0;        // the process's CPU seconds (every thread) when it began
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+FrameTimes& Times() {
+    static FrameTimes t;
+    return t;
+}
+
+void NoteFrame(World& world) {
+    FrameTimes& t = Times();
+    const auto now = std::chrono::steady_clock::now();
+    if (t.on && t.last != std::chrono::steady_clock::time_point{}) {
+        t.turns.push_back(std::chrono::duration<double>(now - t.last).count());
+        t.render.push_back(world.GetSystem<RenderSystem>().lastSubmitSeconds());
+    }
+    t.last = now;
+}
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+// framestats <seconds>: runs that long with the frame pacing off (no vertical sync, no
+// target rate, so a frame takes what its work takes), then prints one line:
+//   framestats frames=N fps=F ms=M p90_ms=P render_ms=R cpu_ms=C
+// with the median frame rate and time, the 90th percentile, the median CPU time of the
+// Render phase and the process's CPU time a frame over every thread (the software
+// rasterizer's too), which a busy machine disturbs less than the frame rate. The pacing
+// is put back afterwards.
+Status FrameStats(CommandContext& c) {
+    if (c.args().size() != 1) return Status::Error("usage: framestats <seconds>");
+    double seconds = 0;
+    if (std::sscanf(c.args()[0].text.c_str(), "%lf", &seconds) != 1 || !(seconds > 0) ||
+        seconds > 600)
+        return Status::Error("framestats: the time must be a number of seconds, above 0 and at most 600");
+    const int vsync = QualitySettings::vSyncCount();
+    const int target = QualitySettings::targetFrameRate();
+    QualitySettings::SetVSyncCount(0);
+    QualitySettings::SetTargetFrameRate(-1);
+    FrameTimes& t = Times();
+    t.turns.clear();
+    t.render.clear();
+    t.on = true;
+    t.last = {};
+    t.cpuStart = ProcessCpuSeconds();
+    c.WaitSeconds(seconds);
+    c.Then([vsync, target](CommandContext& c) -> Status {
+        FrameTimes& t = Times();
+        t.on = false;
+        QualitySettings::SetVSyncCount(vsync);
+        QualitySettings::SetTargetFrameRate(target);
+        const double ms = Quantile(t.turns, 0.5) * 1000;
+        const double cpu = (ProcessCpuSeconds() - t.cpuStart) * 1000 /
+                           static_cast<double>(std::max<size_t>(t.turns.size(), 1));
+        char line[192];
+        std::snprintf(line, sizeof line,
+                      "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
+                      t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
+                      Quantile(t.render, 0.5) * 1000, cpu);
+        c.out() << line << std::endl;
+        return {};
+    });
+    return {};
+}
+
+} // namespace
+
 Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* runner) {
     // Screenshots need the frame on the back buffer, which only this loop has.
     Automation::RegisterCommand("screenshot", [](CommandContext& c) -> Status {
         if (c.args().size() != 1) return Status::Error("usage: screenshot <file.png>");
         return SaveScreenshot(c.args()[0].text);
     });
+    // Frame times are real only in the window.
+    Automation::RegisterCommand("framestats", FrameStats);
 #ifdef LOWLIGHT_WINDOW_SOUND
     // Headless runs keep the null backend; a machine without a sound device plays on
     // silently.
@@ -51,7 +167,9 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
         window.width = w;
         window.height = h;
     }
-    return RunWindowed(world, window, [runner] {
+    TextMeasureWhileWindowed measure;
+    return RunWindowed(world, window, [runner, &world] {
+        NoteFrame(world);
 #ifdef LOWLIGHT_WINDOW_APP_STATE
         // Losing the window's focus is leaving the app; regaining it, coming back.
         if (SDL_Window* w = SDL_GL_GetCurrentWindow())
@@ -73,6 +191,7 @@ Status RunWindowedReplay(World& world, const AppOptions& options, Replayer& repl
         window.height = static_cast<int>(screen->y);
     }
     window.frameStep = [&world, &replayer] { return replayer.BeginFrame(world); };
+    TextMeasureWhileWindowed measure;
     Status s = RunWindowed(world, window, [&world, &replayer] { return replayer.EndFrame(world); });
     if (!s) return s;
     exitCode = replayer.Finish(world, std::cout, std::cerr);

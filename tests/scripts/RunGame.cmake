@@ -1,6 +1,8 @@
 # Runs the game once for a script test and checks what it did.
 #   GAME, DATA_DIR        the executable and a data folder emptied first (kept as the
 #                         earlier run left it with KEEP_DATA)
+#   DEVICE                a folder whose files are put into DATA_DIR before the run: the
+#                         stored data of a device that has played before
 #   ARGS                  its arguments, separated by '|'
 #   STDIN                 a file fed to standard input (else none)
 #   CODE                  the exit code expected
@@ -10,6 +12,9 @@
 cmake_minimum_required(VERSION 3.25)
 if(NOT KEEP_DATA)
   file(REMOVE_RECURSE ${DATA_DIR})
+endif()
+if(DEVICE)
+  file(COPY ${DEVICE}/ DESTINATION ${DATA_DIR})
 endif()
 string(REPLACE "|" ";" args "${ARGS}")
 set(input)

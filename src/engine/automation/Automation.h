@@ -20,7 +20,8 @@
 //   log <text>              quit
 //   click / down / up <object>, stick <x> <y>, drag <dx> <dy>: simulated fingers, when
 //   the interface module is built (each returns once its last step has been seen by a
-//   frame); screenshot <file.png>: windowed runs; ads [<format>] fill|nofill|fail,
+//   frame); screenshot <file.png> and framestats <seconds> (the frame rate, unpaced):
+//   windowed runs; ads [<format>] fill|nofill|fail,
 //   ads close|click (the advertisement stand-ins): the game.
 //   walkto <object> | <x> <z>   the bot walks there with the stick, re-aiming it every
 //                           frame by the view's heading as a finger would, until the body

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,51 +29,90 @@ namespace {
 Recorder* g_active = nullptr;
 Replayer* g_replaying = nullptr;
 
-// Doubles with 17 significant digits and floats with 9 read back bit for bit.
-std::string Num(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    return b;
+// Doubles with 17 significant digits and floats with 9 ("%.17g", "%.9g") read back bit
+// for bit.
+char* WriteNum(char* at, char* end, double v) {
+    return std::to_chars(at, end, v, std::chars_format::general, 17).ptr;
+}
+char* WriteNum(char* at, char* end, float v) {
+    return std::to_chars(at, end, static_cast<double>(v), std::chars_format::general, 9).ptr;
 }
 std::string Num(float v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
-    return b;
+    return std::string(b, WriteNum(b, b + sizeof b, v));
 }
 
-std::string InputLine(const InputFeedEvent& e) {
+// The words of a line appended where they go, without a stream or strings of their own
+// (a line or more every frame): numbers as Num writes them.
+struct LineOut {
+    std::string& text;
+    LineOut& operator<<(std::string_view s) {
+        text += s;
+        return *this;
+    }
+    LineOut& operator<<(int v) {
+        char b[16];
+        text.append(b, std::to_chars(b, b + sizeof b, v).ptr);
+        return *this;
+    }
+    LineOut& operator<<(float v) {
+        char b[32];
+        text.append(b, WriteNum(b, b + sizeof b, v));
+        return *this;
+    }
+};
+
+void AppendInputLine(std::string& text, const InputFeedEvent& e) {
     using K = InputFeedEvent::Kind;
+    LineOut out{text};
     switch (e.kind) {
     case K::Key:
-        return Str("input key ", KeyName(e.key), e.held ? " down" : " up");
+        out << "input key " << KeyName(e.key) << (e.held ? " down" : " up");
+        break;
     case K::PressKey:
-        return Str("input key ", KeyName(e.key), " press");
+        out << "input key " << KeyName(e.key) << " press";
+        break;
     case K::Mouse:
-        return Str("input mouse ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input mouse " << e.position.x << " " << e.position.y;
+        break;
     case K::MouseButton:
-        return Str("input button ", e.index, e.held ? " down" : " up");
+        out << "input button " << e.index << (e.held ? " down" : " up");
+        break;
     case K::FingerDown:
-        return Str("input finger down ", e.index, " ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input finger down " << e.index << " " << e.position.x << " " << e.position.y;
+        break;
     case K::FingerMove:
-        return Str("input finger move ", e.index, " ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input finger move " << e.index << " " << e.position.x << " " << e.position.y;
+        break;
     case K::FingerUp:
-        return Str("input finger up ", e.index);
+        out << "input finger up " << e.index;
+        break;
     case K::ScreenSize:
-        return Str("input screen ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input screen " << e.position.x << " " << e.position.y;
+        break;
     case K::ReleaseAll:
-        return "input release";
+        out << "input release";
+        break;
     case K::MouseDelta:
-        return Str("input look ", Num(e.position.x), " ", Num(e.position.y));
+        out << "input look " << e.position.x << " " << e.position.y;
+        break;
     case K::PadConnected:
-        return Str("input pad ", e.held ? "on" : "off");
+        out << "input pad " << (e.held ? "on" : "off");
+        break;
     case K::PadButton:
-        return Str("input pad button ", e.index, e.held ? " down" : " up");
+        out << "input pad button " << e.index << (e.held ? " down" : " up");
+        break;
     case K::PadAxis:
-        return Str("input pad axis ", e.index, " ", Num(e.position.x));
+        out << "input pad axis " << e.index << " " << e.position.x;
+        break;
     case K::Device:
-        return Str("input device ", e.index);
+        out << "input device " << e.index;
+        break;
+    default:
+        out << "input release";
+        break;
     }
-    return "input release";
+    out << "\n";
 }
 
 // Whole writes, retried when interrupted: a line is never left half written by us.
@@ -320,8 +360,39 @@ int StateChecksum::Count(uint64_t key) {
     return ++s.count;
 }
 
+Json StateChecksum::Paths::WriteObject(const GameObject* target) {
+    return target ? Json(PathOf(*target)) : Json(nullptr);
+}
+
+Result<GameObject*> StateChecksum::Paths::ReadObject(const Json& value) {
+    return LiveRefs().ReadObject(value);
+}
+
+const std::string& StateChecksum::Paths::PathOf(const GameObject& go) {
+    auto [it, added] = m_paths.try_emplace(&go);
+    if (added) {
+        // GameObject::path(): the names from the root down, no "#2" where repeated.
+        const Transform* parent = go.transform().parent();
+        std::string path = parent ? PathOf(parent->gameObject()) + "/" + go.name : go.name;
+        it = m_paths.find(&go); // the map may have grown meanwhile
+        it->second = std::move(path);
+    }
+    return it->second;
+}
+
+// One JSON writer for all the values of a checksum, appending to its lines: a value's
+// text is what Json::dump() gives, without a writer, a buffer and a string of its own.
+struct StateChecksum::Writer {
+    explicit Writer(std::string& text)
+        : lines(text), json(nlohmann::detail::output_adapter<char, std::string>(text), ' ') {}
+    void Value(const Json& value) { json.dump(value, false, false, 0); }
+    std::string& lines;
+    nlohmann::detail::serializer<Json> json;
+};
+
 uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     ++m_pass;
+    m_refs.Clear();
     std::fill(m_seen.begin(), m_seen.end(), Seen{});
     m_seenUsed = 0;
     const Clock& clock = world.clock();
@@ -332,9 +403,11 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     if (lines)
         *lines += Str("scene\t", Json(scene).dump(), "\nframe\t", clock.frameCount, "\ntime\t",
                       Json(clock.time).dump(), "\n");
+    std::optional<Writer> out;
+    if (lines) out.emplace(*lines);
     for (const GameObject* root : world.roots()) {
         m_path.clear();
-        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, lines));
+        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, out ? &*out : nullptr));
     }
     if (lines)
         for (auto it = m_known.begin(); it != m_known.end();) {
@@ -358,19 +431,57 @@ template <class V> uint64_t HashOf(const V& v) {
 // The transform's fields from its local values, without working out the world ones: those
 // hash as the pose of the whole chain of parents (the same locals up the chain give the
 // same world values), so a child's world fields count as changed when a parent moved.
-uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, uint64_t pose) {
-    if (f.name == "localPosition") return HashOf(t.localPosition());
-    if (f.name == "localRotation" || f.name == "localEulerAngles") return HashOf(t.localRotation());
-    if (f.name == "localScale") return HashOf(t.localScale());
-    if (f.name == "position" || f.name == "eulerAngles" || f.name == "forward")
+// Which of these each field is, found by its name once rather than at every object.
+enum class TransformPart : uint8_t { LocalPosition, LocalRotation, LocalScale, World, Other };
+
+std::vector<TransformPart> FindTransformParts(const std::vector<FieldInfo>& fields) {
+    std::vector<TransformPart> out;
+    for (const FieldInfo& f : fields) {
+        if (f.name == "localPosition")
+            out.push_back(TransformPart::LocalPosition);
+        else if (f.name == "localRotation" || f.name == "localEulerAngles")
+            out.push_back(TransformPart::LocalRotation);
+        else if (f.name == "localScale")
+            out.push_back(TransformPart::LocalScale);
+        else if (f.name == "position" || f.name == "eulerAngles" || f.name == "forward")
+            out.push_back(TransformPart::World);
+        else
+            out.push_back(TransformPart::Other);
+    }
+    return out;
+}
+
+const std::vector<TransformPart>& TransformParts(const std::vector<FieldInfo>& fields) {
+    // A type has one list of fields: the Transform's parts are found once.
+    static const std::vector<FieldInfo>* const known = &fields;
+    static const std::vector<TransformPart> parts = FindTransformParts(fields);
+    if (&fields == known) return parts;
+    thread_local std::vector<TransformPart> other;
+    other = FindTransformParts(fields);
+    return other;
+}
+
+uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPart part,
+                            uint64_t pose, RefContext& refs) {
+    switch (part) {
+    case TransformPart::LocalPosition:
+        return HashOf(t.localPosition());
+    case TransformPart::LocalRotation:
+        return HashOf(t.localRotation());
+    case TransformPart::LocalScale:
+        return HashOf(t.localScale());
+    case TransformPart::World:
         return HashText(pose, f.name);
-    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, LiveRefs()));
+    case TransformPart::Other:
+        break;
+    }
+    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, refs));
 }
 
 } // namespace
 
 uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
-                             std::string* lines) {
+                             Writer* out) {
     // The path as FlattenState names it: "<parent>/<name>", "#2", "#3"... where repeated.
     uint64_t path = parentHash;
     if (!m_path.empty()) {
@@ -399,37 +510,39 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
         HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
                         HashOf(transform.localRotation())),
                 HashOf(transform.localScale()));
-    m_owners.clear();
-    m_ownerEnds.clear();
-    for (const auto& c : go.components()) {
-        const std::string& type = c->type().name;
-        const uint64_t owner = Fnv(Fnv(path, ":"), type);
-        const int n = Count(owner);
-        const std::vector<FieldInfo>& fields = c->type().fields;
+    m_repeats.clear();
+    const auto& components = go.components();
+    const uint64_t ownerBase = Fnv(path, ":");
+    for (size_t ci = 0; ci < components.size(); ++ci) {
+        const Component* c = components[ci].get();
+        const TypeInfo& info = c->type();
+        const std::string& type = info.name;
+        const uint64_t owner = Fnv(ownerBase, type);
+        // A type repeated on the object is "#2", "#3"...: its key can only be shared with
+        // the object's earlier components (the object's path is unique already).
+        int n = 1;
+        for (size_t k = 0; k < ci; ++k)
+            if (&components[k]->type() == &info || components[k]->type().name == type) ++n;
+        const std::vector<FieldInfo>& fields = info.fields;
         layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
-        if (c.get() == &transform)
+        if (c == &transform) {
+            const std::vector<TransformPart>& parts = TransformParts(fields);
+            for (size_t i = 0; i < fields.size(); ++i)
+                m_fields.push_back(TransformFieldHash(transform, fields[i], parts[i], pose, m_refs));
+        } else {
             for (const FieldInfo& f : fields)
-                m_fields.push_back(TransformFieldHash(transform, f, pose));
-        else
-            for (const FieldInfo& f : fields)
-                m_fields.push_back(f.hash ? f.hash(c.get(), kFnvBasis)
-                                          : std::hash<Json>{}(f.write(c.get(), LiveRefs())));
-        if (lines) {
-            m_owners.append(m_path, 0, pathEnd);
-            m_owners += ':';
-            m_owners += type;
-            if (n > 1) m_owners += Str("#", n);
-            m_owners += '.';
-            m_ownerEnds.push_back(m_owners.size());
+                m_fields.push_back(f.hash ? f.hash(c, kFnvBasis)
+                                          : std::hash<Json>{}(f.write(c, m_refs)));
         }
+        m_repeats.push_back(n);
     }
     uint64_t h = layout;
     for (uint64_t f : m_fields)
         h = HashMix(h, f);
-    if (lines) {
+    if (out) {
         Known& known = m_known[path];
         const bool fresh = known.pass == 0 || known.layout != layout;
-        if (fresh || known.hash != h) WriteObject(go, known, fresh, *lines);
+        if (fresh || known.hash != h) WriteObject(go, known, fresh, *out);
         known.hash = h;
         known.layout = layout;
         known.pass = m_pass;
@@ -437,13 +550,13 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     }
     for (const Transform* t : go.transform().children()) {
         m_path.resize(pathEnd);
-        h = HashMix(h, Walk(t->gameObject(), path, pose, lines));
+        h = HashMix(h, Walk(t->gameObject(), path, pose, out));
     }
     return h;
 }
 
-void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
-                                std::string& lines) {
+void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out) {
+    std::string& lines = out.lines;
     // Fresh: every field, with its key; else the fields whose hash changed.
     std::vector<uint64_t> keys;
     std::string key;
@@ -455,7 +568,7 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
         key += field;
         lines += key;
         lines += '\t';
-        lines += value().dump();
+        out.Value(value());
         lines += '\n';
         if (fresh) keys.push_back(Fnv(kFnvBasis, key));
     };
@@ -466,18 +579,21 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh,
     add(owner, kTop[1], [&] { return Json(go.activeSelf()); });
     add(owner, kTop[2], [&] { return Json(Layers::LayerToName(go.layer)); });
     add(owner, kTop[3], [&] { return Json(go.tag); });
-    size_t from = 0;
+    std::string name;
     for (size_t i = 0; i < go.components().size(); ++i) {
         const Component& c = *go.components()[i];
-        const std::string_view name(m_owners.data() + from, m_ownerEnds[i] - from);
+        // "<path>:<Component>." or "<path>:<Component>#2."...
+        name = owner;
+        name += c.type().name;
+        if (m_repeats[i] > 1) name += Str("#", m_repeats[i]);
+        name += '.';
         for (const FieldInfo& f : c.type().fields) {
             if (f.name == "type") {
                 ++index; // the dump's "type" is the component's
                 continue;
             }
-            add(name, f.name, [&] { return f.write(&c, LiveRefs()); });
+            add(name, f.name, [&] { return f.write(&c, m_refs); });
         }
-        from = m_ownerEnds[i];
     }
     if (!fresh) return;
     // The fields it had and has no more (a component that went).
@@ -575,8 +691,7 @@ Status Recorder::Start(World& world, const std::string& path,
 }
 
 bool Recorder::OnInputFeed(const InputFeedEvent& event) {
-    m_pending += InputLine(event);
-    m_pending += '\n';
+    AppendInputLine(m_pending, event);
     return true;
 }
 
@@ -604,7 +719,15 @@ void Recorder::Run(Phase phase, World& world) {
 
 void Recorder::EndFrame(World& world) {
     const Clock& c = world.clock();
-    m_frame += Str("frame ", c.frameCount, " ", Num(c.realDeltaTime), "\n");
+    // Every frame: appended in place, without a stream or a string of its own.
+    char line[64];
+    char* end = line + sizeof line;
+    char* at = std::copy_n("frame ", 6, line);
+    at = std::to_chars(at, end, c.frameCount).ptr;
+    *at++ = ' ';
+    at = WriteNum(at, end - 1, c.realDeltaTime);
+    *at++ = '\n';
+    m_frame.append(line, at);
     std::string fieldLines;
     const double second = std::floor(c.unscaledTime);
     if (second > m_lastSecond) {

@@ -122,19 +122,32 @@ private:
         std::vector<uint64_t> fields; // a hash per field, at the last checksum
         std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
     };
-    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
-                  std::string* lines);
+    // References written as LiveRefs() writes them (the same JSON, so the same hash),
+    // with each object's path built once per checksum rather than at every reference.
+    class Paths final : public RefContext {
+    public:
+        Json WriteObject(const GameObject* target) override;
+        Result<GameObject*> ReadObject(const Json& value) override;
+        void Clear() { m_paths.clear(); }
+
+    private:
+        const std::string& PathOf(const GameObject& go);
+        std::unordered_map<const GameObject*, std::string> m_paths;
+    };
+
+    struct Writer; // the field lines being written, and the JSON writer that feeds them
+    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose, Writer* out);
     int Count(uint64_t key); // how often a path or a component came in this pass
-    void WriteObject(const GameObject& go, Known& known, bool fresh, std::string& lines);
+    void WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out);
 
     std::string m_path;      // the path of the object being walked
-    std::string m_owners;    // the component owners of the object being walked, one
-    std::vector<size_t> m_ownerEnds; // after the other (where each ends)
+    std::vector<int> m_repeats; // each component's count of its type on the object so far
     std::vector<uint64_t> m_fields;  // the hash of each field of the object being walked
     std::vector<Seen> m_seen; // open addressing, power-of-two size
     size_t m_seenUsed = 0;
     std::unordered_map<uint64_t, Known> m_known; // by the hash of the object's path
     uint64_t m_pass = 0;
+    Paths m_refs;
 };
 
 // The first place two states differ: "<key>: recorded <a>, replayed <b>", or empty.

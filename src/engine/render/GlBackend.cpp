@@ -1,6 +1,10 @@
 #include "engine/render/GlBackend.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -53,6 +57,16 @@ void main() {
 // Surface detail is sampled in world space along the normal's main axis (one repeat a
 // metre), so stretched kit blocks keep the same grain. One spot light may carry a shadow
 // map; its linear depth compare gives soft edges for one texture read.
+//
+// Software GL runs both sides of every branch, so each feature is compiled in or out
+// (TEX, DETAIL, SHINE, SHADOW, FOG 1 linear / 2 exponential) rather than switched by a
+// uniform, and each draw gets only the lights that reach its objects. The number of lights
+// (LIGHTS) is compiled in too: a loop whose count is a uniform runs its body with
+// per-pixel masks and reads the light arrays lane by lane; a fixed count unrolls into
+// plain uniform reads. Spot lights come first (SPOTS of them), so the others skip the cone. Lights come
+// pre-digested: a directional light is a position at infinity (w 0) whose range term is
+// 0, and a point light has a cone that lets everything through, so one loop body with no
+// branches serves all three kinds. With SHADOW, light 0 is the one with the shadow map.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -63,60 +77,80 @@ uniform sampler2D uTex;
 uniform sampler2D uDetail;
 uniform highp sampler2DShadow uShadow;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, type (0 directional, 1 point, 2 spot)
-uniform vec4 uLightDir[8];    // xyz direction it shines, w range
-uniform vec4 uLightColor[8];  // rgb x intensity, w cos of the outer half angle
-uniform vec4 uLightInner[8];  // x cos of the inner half angle
+uniform vec4 uLightPos[8];   // xyz, w 1 for point and spot; -direction, w 0 for directional
+uniform vec4 uLightDir[8];   // xyz unit direction it shines, w 1 / range^2 (0 directional)
+uniform vec4 uLightColor[8]; // rgb x intensity, w cone scale
+uniform vec4 uLightCone[8];  // x cone offset: smoothstep of dot(-L, dir) * scale + offset
 uniform vec3 uEye;
-uniform vec4 uFog;            // mode (0 off, 1 linear, 2 exponential), start, end, density
+uniform vec4 uFog;           // unused, start, end, density
 uniform vec3 uFogColor;
-uniform vec4 uSurface;        // detail on, shine strength, shine exponent
-uniform int uShadowLight;     // the light with the shadow map, -1 none
+uniform vec4 uSurface;       // unused, shine strength
 uniform mat4 uShadowMat;
 out vec4 fragColor;
-void main() {
-    vec4 base = texture(uTex, vUv) * vColor;
-    vec3 n = normalize(vNormal);
-    if (uSurface.x > 0.5) {
-        vec3 an = abs(n);
-        vec2 duv = (an.x > an.y && an.x > an.z) ? vWorld.zy : (an.y > an.z ? vWorld.xz : vWorld.xy);
-        base.rgb *= texture(uDetail, duv).rgb;
+#if SHINE
+// x to the power SHINE_EXP (a whole number) by squaring: a handful of multiplies where pow
+// costs a logarithm and an exponential.
+float ShinePow(float x) {
+    float r = 1.0, p = x;
+    for (int b = 0; b < 8; ++b) {
+        if (((SHINE_EXP >> b) & 1) != 0) r *= p;
+        p *= p;
     }
+    return r;
+}
+#endif
+void main() {
+#if TEX
+    vec4 base = texture(uTex, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
+    vec3 n = normalize(vNormal);
+#if DETAIL
+    vec3 an = abs(n);
+    vec2 duv = (an.x > an.y && an.x > an.z) ? vWorld.zy : (an.y > an.z ? vWorld.xz : vWorld.xy);
+    base.rgb *= texture(uDetail, duv).rgb;
+#endif
+#if SHADOW
+    vec4 sp = uShadowMat * vec4(vWorld + n * 0.04, 1.0);
+    vec3 sc = sp.xyz / sp.w * 0.5 + 0.5;
+    float lit0 = (sp.w > 0.0 && sc.z < 1.0) ? texture(uShadow, sc) : 1.0;
+#endif
     vec3 light = uAmbient;
+#if SHINE
     vec3 shine = vec3(0.0);
     vec3 V = normalize(uEye - vWorld);
-    for (int i = 0; i < uLightCount; ++i) {
-        int type = int(uLightPos[i].w + 0.5);
-        vec3 L;
-        float att = 1.0;
-        if (type == 0) {
-            L = -normalize(uLightDir[i].xyz);
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            L = d / max(dist, 1e-4);
-            float r = clamp(1.0 - (dist * dist) / (uLightDir[i].w * uLightDir[i].w), 0.0, 1.0);
-            att = r * r;
-            if (type == 2) att *= smoothstep(uLightColor[i].w, uLightInner[i].x, dot(-L, normalize(uLightDir[i].xyz)));
+#endif
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorld * uLightPos[i].w;
+        float d2 = dot(d, d);
+        vec3 L = d * inversesqrt(max(d2, 1e-8));
+        float r = clamp(1.0 - d2 * uLightDir[i].w, 0.0, 1.0);
+        float att = r * r;
+        if (i < SPOTS) { // the first SPOTS lights have a cone
+            float t = clamp(dot(-L, uLightDir[i].xyz) * uLightColor[i].w + uLightCone[i].x, 0.0, 1.0);
+            att *= t * t * (3.0 - 2.0 * t);
         }
+#if SHADOW
+        if (i == 0) att *= lit0;
+#endif
         float ndl = max(dot(n, L), 0.0);
-        if (i == uShadowLight && att * ndl > 0.0) {
-            vec4 sp = uShadowMat * vec4(vWorld + n * 0.04, 1.0);
-            vec3 sc = sp.xyz / sp.w * 0.5 + 0.5;
-            if (sp.w > 0.0 && sc.z < 1.0) att *= texture(uShadow, sc);
-        }
-        light += uLightColor[i].rgb * ndl * att;
-        if (uSurface.y > 0.0 && ndl > 0.0)
-            shine += uLightColor[i].rgb * att * uSurface.y * pow(max(dot(n, normalize(L + V)), 0.0), uSurface.z);
+        light += uLightColor[i].rgb * (ndl * att);
+#if SHINE
+        float h = max(dot(n, normalize(L + V)), 0.0);
+        shine += uLightColor[i].rgb * (ndl > 0.0 ? att * uSurface.y * ShinePow(h) : 0.0);
+#endif
     }
-    vec3 c = base.rgb * light + shine + vEmission;
-    if (uFog.x > 0.5) {
-        float dist = length(vWorld - uEye);
-        float f = uFog.x < 1.5 ? clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0)
-                               : exp(-uFog.w * dist);
-        c = mix(uFogColor, c, f);
-    }
+    vec3 c = base.rgb * light + vEmission;
+#if SHINE
+    c += shine;
+#endif
+#if FOG == 1
+    float f = clamp((uFog.z - length(vWorld - uEye)) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    c = mix(uFogColor, c, f);
+#elif FOG == 2
+    c = mix(uFogColor, c, exp(-uFog.w * length(vWorld - uEye)));
+#endif
     fragColor = vec4(c, base.a);
 }
 )";
@@ -256,6 +290,9 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
 struct Program {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> uniforms;
+    uint64_t frame = 0;      // the frame whose shared uniforms it holds
+    int lightSet = -1;       // the light mask its light uniforms hold this frame
+    int surface = -1;        // the surface its uSurface holds this frame
     GLint U(const char* name) {
         auto it = uniforms.find(name);
         if (it != uniforms.end()) return it->second;
@@ -315,10 +352,71 @@ void Put(float* out, const Color& c) {
     out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
 }
 
+// Which lit shader a draw needs.
+enum LitFeature : uint32_t {
+    kLitTex = 1,
+    kLitDetail = 2,
+    kLitShine = 4,
+    kLitShadow = 8,
+    kLitFogLinear = 16,
+    kLitFogExp = 32,
+};
+constexpr uint32_t kLitLightShift = 8;  // the light count sits above the feature bits
+constexpr uint32_t kLitSpotShift = 12;  // and the number of spots among them above that
+constexpr uint32_t kLitShineShift = 16; // and the shine exponent (a whole number) above
+
+// A frame light as the lit shader reads it (see kLitFragment).
+struct PackedLight {
+    Vec4 pos, dir, color, cone;
+};
+
+// Frustum planes (inward normals, distance) of a view-projection matrix.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Vec4, 6> p = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                             row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (Vec4& q : p)
+        q /= std::max(glm::length(Vec3(q)), 1e-8f);
+    return p;
+}
+
+// How far `p` is from the box `lo`..`hi` placed by `m`: exact for rotations and scales;
+// 0 (no distance known) when `m` shears or flattens the box.
+float BoxDistance(const Mat4& m, const Vec3& lo, const Vec3& hi, const Vec3& p) {
+    Vec3 axis[3];
+    float half[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 col(m[i]);
+        const float len = glm::length(col);
+        if (len < 1e-8f) return 0;
+        axis[i] = col / len;
+        half[i] = len * 0.5f * (hi[i] - lo[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(glm::dot(axis[i], axis[(i + 1) % 3])) > 1e-3f) return 0;
+    const Vec3 d = p - Vec3(m * Vec4(0.5f * (lo + hi), 1));
+    float sq = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float out = std::max(std::abs(glm::dot(d, axis[i])) - half[i], 0.0f);
+        sq += out * out;
+    }
+    return std::sqrt(sq);
+}
+
+bool SphereInFrustum(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
+    for (const Vec4& q : planes)
+        if (glm::dot(Vec3(q), c) + q.w < -r) return false;
+    return true;
+}
+
 } // namespace
 
 struct GlBackend::Impl {
-    Program lit, outline, quad, tvLed, depth, line;
+    std::string header;
+    std::unordered_map<uint32_t, Program> litPrograms;
+    bool litBroken = false;
+    std::string litError;
+    Program outline, quad, tvLed, depth, line;
     GLuint shadowFbo = 0, shadowMap = 0;
     bool shadowBroken = false;
     static constexpr int kShadowSize = 512;
@@ -354,8 +452,10 @@ struct GlBackend::Impl {
             gl::DeleteTextures(1, &t.texture);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowMap) gl::DeleteTextures(1, &shadowMap);
-        for (Program* p : {&lit, &outline, &quad, &tvLed, &depth, &line})
+        for (Program* p : {&outline, &quad, &tvLed, &depth, &line})
             if (p->id) gl::DeleteProgram(p->id);
+        for (auto& [key, p] : litPrograms)
+            if (p.id) gl::DeleteProgram(p.id);
     }
 
     void DropFbo() {
@@ -548,11 +648,21 @@ struct GlBackend::Impl {
         bool transparent;
         bool outline;
         uint32_t first, count;
+        uint8_t lights = 0; // the frame lights (bits) that reach these instances
+        bool textured = false;
     };
 
     std::vector<InstanceData> instances;
     std::vector<QuadVertex> quadVerts;
     std::vector<MeshCmd> meshCmds;
+    std::vector<MeshCmd> shadowCmds; // the casters: opaque instances the shadow light reaches
+    std::vector<MeshCmd> farCmds;    // opaque instances wholly in the fog: depth only
+    std::vector<InstanceData> farInstances;
+    int shadowLight = -1;            // index in the frame's lights, -1 none
+    uint8_t spotLights = 0;          // which frame lights are spots (bits)
+    std::array<PackedLight, 8> packed{};
+    std::vector<InstanceData> scratch;
+    std::vector<uint8_t> scratchLights;
     std::vector<QuadCmd> worldCmds, screenCmds;
     struct LineCmd {
         Color color;
@@ -595,10 +705,162 @@ struct GlBackend::Impl {
         PushQuads(b.vertices, e->texture, false, clip, cmds);
     }
 
+    // The frame's lights in the shader's form, and which one has the shadow map.
+    void PrepareLights(const RenderFrame& f) {
+        const size_t n = std::min<size_t>(f.lights.size(), 8);
+        for (size_t i = 0; i < n; ++i) {
+            const FrameLight& l = f.lights[i];
+            const Vec3 dir = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : Vec3(0, 0, 1);
+            PackedLight& p = packed[i];
+            if (l.type == LightType::Directional) {
+                p.pos = Vec4(-dir, 0);
+                p.dir = Vec4(dir, 0);
+            } else {
+                p.pos = Vec4(l.position, 1);
+                p.dir = Vec4(dir, 1 / std::max(l.range * l.range, 1e-8f));
+            }
+            float scale = 0, offset = 1; // no cone
+            if (l.type == LightType::Spot) {
+                scale = 1 / std::max(l.cosInner - l.cosOuter, 1e-4f);
+                offset = -l.cosOuter * scale;
+            }
+            p.color = Vec4(l.color, scale);
+            p.cone = Vec4(offset, 0, 0, 0);
+            if (l.castsShadow && shadowLight < 0) shadowLight = static_cast<int>(i);
+            if (l.type == LightType::Spot) spotLights = static_cast<uint8_t>(spotLights | 1u << i);
+        }
+        if (shadowLight >= 0 && !EnsureShadowMap()) shadowLight = -1;
+    }
+
+    // The frame lights (bits) whose reach touches the sphere, at most `cap` of them: the
+    // ones that light it most (directional lights first, then by what they give at the
+    // sphere's nearest point). The shadow light is kept whenever it reaches.
+    uint8_t LightsReaching(const RenderFrame& f, const Vec3& c, float r, size_t cap) const {
+        const size_t n = std::min<size_t>(f.lights.size(), 8);
+        std::array<std::pair<float, int>, 8> reach{};
+        size_t count = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const FrameLight& l = f.lights[i];
+            float score = 1e9f;
+            if (l.type != LightType::Directional) {
+                const Vec3 v = c - l.position;
+                const float dist = glm::length(v);
+                if (dist - r >= l.range) continue;
+                if (l.type == LightType::Spot && dist > r) {
+                    // Outside the cone by more than the sphere's angular size.
+                    const Vec3 dir = glm::normalize(l.direction);
+                    const float angle = std::acos(std::clamp(glm::dot(v, dir) / dist, -1.0f, 1.0f));
+                    const float half = std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f));
+                    if (angle - std::asin(std::min(r / dist, 1.0f)) > half) continue;
+                }
+                const float near = std::max(dist - r, 0.0f) / std::max(l.range, 1e-4f);
+                const float fall = 1 - near * near;
+                score = fall * fall * (l.color.r + l.color.g + l.color.b);
+                if (static_cast<int>(i) == shadowLight) score = 1e8f;
+            }
+            reach[count++] = {score, static_cast<int>(i)};
+        }
+        if (count > cap) {
+            std::partial_sort(reach.begin(), reach.begin() + static_cast<std::ptrdiff_t>(cap),
+                              reach.begin() + static_cast<std::ptrdiff_t>(count),
+                              [](const auto& a, const auto& b) { return a.first > b.first; });
+            count = cap;
+        }
+        uint8_t mask = 0;
+        for (size_t i = 0; i < count; ++i)
+            mask = static_cast<uint8_t>(mask | (1u << reach[i].second));
+        return mask;
+    }
+
+    // One batch into draws: instances out of view are dropped, the rest grouped by the
+    // lights that reach them (each group one draw, in the order of its nearest instance,
+    // so near-to-far holds between groups); the shadow light's casters go to shadowCmds.
+    void PrepareBatch(const RenderFrame& f, const MeshBatch& b, const std::array<Vec4, 6>& planes) {
+        const MeshData& mesh = PrimitiveMesh(b.mesh);
+        const Vec3 centre = 0.5f * (mesh.boundsMin + mesh.boundsMax);
+        const float half = 0.5f * glm::length(mesh.boundsMax - mesh.boundsMin);
+        const size_t cap = std::clamp<size_t>(f.maxObjectLights, 1, 8);
+        // Where the fog hides everything (below a quarter of a colour step with
+        // exponential fog); nowhere without fog.
+        const float fullFog = !f.fog ? std::numeric_limits<float>::infinity()
+                              : f.fogExponential
+                                  ? (f.fogDensity > 0 ? std::log(1024.0f) / f.fogDensity
+                                                      : std::numeric_limits<float>::infinity())
+                                  : std::max(f.fogEnd, f.fogStart);
+        MeshCmd proto{b.mesh, b.part, Texture(b.texture), b.surface, b.transparent, false, 0, 0};
+        proto.textured = !b.texture.empty() && b.texture != "white";
+        scratch.clear();
+        scratchLights.clear();
+        MeshCmd shadow = proto;
+        shadow.first = static_cast<uint32_t>(instances.size());
+        for (const MeshInstance& in : b.instances) {
+            const Vec3 c = Vec3(in.model * Vec4(centre, 1));
+            const float scale = std::max({glm::length(Vec3(in.model[0])), glm::length(Vec3(in.model[1])),
+                                          glm::length(Vec3(in.model[2]))});
+            const float r = half * scale;
+            const bool seen = SphereInFrustum(planes, c, r);
+            const bool caster = !b.transparent && shadowLight >= 0 &&
+                                (LightsReaching(f, c, r, 8) >> shadowLight & 1u);
+            if (!seen && !caster) continue;
+            InstanceData d;
+            std::copy_n(glm::value_ptr(in.model), 16, d.model);
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(in.model)));
+            std::copy_n(glm::value_ptr(nm), 9, d.normal);
+            Put(d.color, in.color);
+            Put(d.emission, in.emission);
+            d.uvST[0] = in.uvScaleOffset.x, d.uvST[1] = in.uvScaleOffset.y;
+            d.uvST[2] = in.uvScaleOffset.z, d.uvST[3] = in.uvScaleOffset.w;
+            if (caster) {
+                instances.push_back(d);
+                ++shadow.count;
+            }
+            if (!seen) continue;
+            // Wholly beyond the fog it shows as the fog colour, which is the clear colour:
+            // only its depth matters (it still hides sprites behind it).
+            const float away = glm::length(c - f.cameraPosition);
+            if (away - r >= fullFog ||
+                (away + r > fullFog &&
+                 BoxDistance(in.model, mesh.boundsMin, mesh.boundsMax, f.cameraPosition) >= fullFog)) {
+                if (!b.transparent) farInstances.push_back(d);
+                continue;
+            }
+            scratch.push_back(d);
+            scratchLights.push_back(LightsReaching(f, c, r, cap));
+        }
+        if (shadow.count) shadowCmds.push_back(shadow);
+        if (!farInstances.empty()) {
+            MeshCmd far = proto;
+            far.first = static_cast<uint32_t>(instances.size());
+            far.count = static_cast<uint32_t>(farInstances.size());
+            instances.insert(instances.end(), farInstances.begin(), farInstances.end());
+            farCmds.push_back(far);
+            farInstances.clear();
+        }
+        // Groups by light set, each in the order of its first (nearest) instance.
+        std::vector<uint8_t> sets;
+        for (uint8_t m : scratchLights)
+            if (std::find(sets.begin(), sets.end(), m) == sets.end()) sets.push_back(m);
+        for (uint8_t m : sets) {
+            MeshCmd c = proto;
+            c.lights = m;
+            c.first = static_cast<uint32_t>(instances.size());
+            for (size_t i = 0; i < scratch.size(); ++i)
+                if (scratchLights[i] == m) {
+                    instances.push_back(scratch[i]);
+                    ++c.count;
+                }
+            meshCmds.push_back(c);
+        }
+    }
+
     void Prepare(const RenderFrame& f) {
         instances.clear();
         quadVerts.clear();
         meshCmds.clear();
+        shadowCmds.clear();
+        farCmds.clear();
+        shadowLight = -1;
+        spotLights = 0;
         worldCmds.clear();
         screenCmds.clear();
         lineVerts.clear();
@@ -610,27 +872,10 @@ struct GlBackend::Impl {
                 lineCmds.push_back({l.color, static_cast<uint32_t>(lineVerts.size()), count});
                 lineVerts.insert(lineVerts.end(), l.points.begin(), l.points.begin() + count);
             }
-            for (const MeshBatch& b : f.batches) {
-                MeshCmd c{b.mesh,
-                          b.part,
-                          Texture(b.texture),
-                          b.surface,
-                          b.transparent,
-                          false,
-                          static_cast<uint32_t>(instances.size()),
-                          static_cast<uint32_t>(b.instances.size())};
-                for (const MeshInstance& in : b.instances) {
-                    InstanceData& d = instances.emplace_back();
-                    std::copy_n(glm::value_ptr(in.model), 16, d.model);
-                    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(in.model)));
-                    std::copy_n(glm::value_ptr(nm), 9, d.normal);
-                    Put(d.color, in.color);
-                    Put(d.emission, in.emission);
-                    d.uvST[0] = in.uvScaleOffset.x, d.uvST[1] = in.uvScaleOffset.y;
-                    d.uvST[2] = in.uvScaleOffset.z, d.uvST[3] = in.uvScaleOffset.w;
-                }
-                meshCmds.push_back(c);
-            }
+            PrepareLights(f);
+            const auto planes = FrustumPlanes(f.projection * f.view);
+            for (const MeshBatch& b : f.batches)
+                PrepareBatch(f, b, planes);
             for (int mesh = 0; mesh < kPrimitiveCount; ++mesh) {
                 MeshCmd c{static_cast<PrimitiveType>(mesh),
                           0,
@@ -766,11 +1011,8 @@ struct GlBackend::Impl {
     // The light's view of the opaque geometry into the shadow map. Returns the index of
     // the shadowed light in the frame's list, or -1.
     int DrawShadowMap(const RenderFrame& f, Mat4& shadowMat) {
-        int index = -1;
-        const size_t n = std::min<size_t>(f.lights.size(), 8);
-        for (size_t i = 0; i < n && index < 0; ++i)
-            if (f.lights[i].castsShadow) index = static_cast<int>(i);
-        if (index < 0 || !EnsureShadowMap()) return -1;
+        const int index = shadowLight;
+        if (index < 0) return -1;
         const FrameLight& l = f.lights[static_cast<size_t>(index)];
         const Vec3 dir = glm::normalize(l.direction);
         const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
@@ -786,14 +1028,15 @@ struct GlBackend::Impl {
         gl::Disable(GL_CULL_FACE); // thin kit blocks shadow from either side
         gl::UseProgram(depth.id);
         gl::UniformMatrix4fv(depth.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMat));
-        for (const MeshCmd& c : meshCmds)
-            if (!c.outline && !c.transparent) DrawMeshCmd(c);
+        for (const MeshCmd& c : shadowCmds)
+            DrawMeshCmd(c);
         gl::Disable(GL_POLYGON_OFFSET_FILL);
         gl::Enable(GL_CULL_FACE);
         return index;
     }
 
-    // Detail texture on, shine strength and exponent, by Surface.
+    // Detail texture on, shine strength and exponent (a whole number below 256: the
+    // shader raises to it by squaring), by Surface.
     static Vec4 SurfaceParams(uint8_t surface) {
         switch (surface) {
         case 1: return {1, 0, 1, 0};      // concrete: matt
@@ -807,52 +1050,115 @@ struct GlBackend::Impl {
         return SurfaceTexture(static_cast<Surface>(surface));
     }
 
-    void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowLight,
-                    const Mat4& shadowMat) {
-        gl::UseProgram(lit.id);
-        gl::UniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        gl::Uniform1i(lit.U("uTex"), 0);
-        gl::Uniform3f(lit.U("uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
-        gl::Uniform3f(lit.U("uEye"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-        gl::Uniform4f(lit.U("uFog"), f.fog ? (f.fogExponential ? 2.0f : 1.0f) : 0.0f, f.fogStart,
-                      f.fogEnd, f.fogDensity);
-        gl::Uniform3f(lit.U("uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b);
-        std::array<Vec4, 8> pos{}, dir{}, col{}, inner{};
-        const size_t n = std::min<size_t>(f.lights.size(), 8);
-        for (size_t i = 0; i < n; ++i) {
-            const FrameLight& l = f.lights[i];
-            pos[i] = Vec4(l.position, static_cast<float>(l.type));
-            dir[i] = Vec4(l.direction, l.range);
-            col[i] = Vec4(l.color, l.cosOuter);
-            inner[i] = Vec4(l.cosInner, 0, 0, 0);
+    // The lit shader with these features, compiled on first use. Null when it does not
+    // compile (logged once; the meshes then go undrawn rather than crash).
+    Program* LitProgram(uint32_t features) {
+        if (auto it = litPrograms.find(features); it != litPrograms.end())
+            return it->second.id ? &it->second : nullptr;
+        const std::string defines =
+            Str("#define TEX ", features & kLitTex ? 1 : 0, "\n#define DETAIL ",
+                features & kLitDetail ? 1 : 0, "\n#define SHINE ", features & kLitShine ? 1 : 0,
+                "\n#define SHADOW ", features & kLitShadow ? 1 : 0, "\n#define FOG ",
+                features & kLitFogLinear ? 1 : (features & kLitFogExp ? 2 : 0), "\n#define LIGHTS ",
+                features >> kLitLightShift & 15u, "\n#define SPOTS ", features >> kLitSpotShift & 15u,
+                "\n#define SHINE_EXP ", features >> kLitShineShift, "\n");
+        Result<Program> p = Link(header + defines, kLitVertex, kLitFragment, "lit");
+        if (!p) {
+            if (!litBroken) Log::Error(p.error());
+            litBroken = true;
+            litError = p.error();
+            litPrograms[features] = Program{};
+            return nullptr;
         }
-        gl::Uniform1i(lit.U("uLightCount"), static_cast<GLint>(n));
-        gl::Uniform4fv(lit.U("uLightPos"), 8, glm::value_ptr(pos[0]));
-        gl::Uniform4fv(lit.U("uLightDir"), 8, glm::value_ptr(dir[0]));
-        gl::Uniform4fv(lit.U("uLightColor"), 8, glm::value_ptr(col[0]));
-        gl::Uniform4fv(lit.U("uLightInner"), 8, glm::value_ptr(inner[0]));
-        gl::Uniform1i(lit.U("uDetail"), 1);
-        gl::Uniform1i(lit.U("uShadow"), 2);
-        gl::Uniform1i(lit.U("uShadowLight"), shadowLight);
-        gl::UniformMatrix4fv(lit.U("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
-        // Bound even when unused: the shadow sampler must always read a depth texture.
+        return &(litPrograms[features] = p.value());
+    }
+
+    void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
+                    const Mat4& shadowMat) {
+        // Bound even when unused: a shadow sampler must always read a depth texture.
         gl::ActiveTexture(GL_TEXTURE2);
         gl::BindTexture(GL_TEXTURE_2D, shadowMap);
         gl::ActiveTexture(GL_TEXTURE0); // where every later pass binds its textures
-        int lastSurface = -1;
+        const uint32_t fog = f.fog ? (f.fogExponential ? kLitFogExp : kLitFogLinear) : 0u;
+        Program* current = nullptr;
+        GLuint detailBound = 0;
+        bool farDrawn = false;
         for (const MeshCmd& c : meshCmds) {
             if (c.outline) continue;
+            if (c.transparent && !farDrawn) {
+                farDrawn = true;
+                DrawFogged(viewProj);
+                current = nullptr;
+            }
             stats->meshInstances += static_cast<int>(c.count);
-            if (c.surface != lastSurface) {
-                lastSurface = c.surface;
-                const Vec4 p = SurfaceParams(c.surface);
-                gl::Uniform4f(lit.U("uSurface"), p.x, p.y, p.z, p.w);
-                if (p.x > 0) {
-                    gl::ActiveTexture(GL_TEXTURE1);
-                    gl::BindTexture(GL_TEXTURE_2D, Texture(SurfaceName(c.surface)));
+            const Vec4 sp = SurfaceParams(c.surface);
+            const bool shadowed = shadowIndex >= 0 && (c.lights >> shadowIndex & 1u);
+            const uint32_t lights = static_cast<uint32_t>(std::popcount(c.lights));
+            const uint32_t spots = static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(c.lights & spotLights)));
+            const uint32_t features = fog | (c.textured ? kLitTex : 0u) |
+                                      (sp.x > 0 ? kLitDetail : 0u) | (sp.y > 0 ? kLitShine : 0u) |
+                                      (shadowed ? kLitShadow : 0u) | lights << kLitLightShift |
+                                      spots << kLitSpotShift |
+                                      (sp.y > 0 ? static_cast<uint32_t>(sp.z) << kLitShineShift : 0u);
+            Program* prog = LitProgram(features);
+            if (!prog) continue;
+            if (prog != current) {
+                gl::UseProgram(prog->id);
+                current = prog;
+            }
+            Program& lit = *prog;
+            if (lit.frame != frameNumber) {
+                lit.frame = frameNumber;
+                lit.lightSet = -1;
+                lit.surface = -1;
+                gl::UniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+                gl::Uniform1i(lit.U("uTex"), 0);
+                gl::Uniform1i(lit.U("uDetail"), 1);
+                gl::Uniform1i(lit.U("uShadow"), 2);
+                gl::Uniform3f(lit.U("uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
+                gl::Uniform3f(lit.U("uEye"), f.cameraPosition.x, f.cameraPosition.y,
+                              f.cameraPosition.z);
+                gl::Uniform4f(lit.U("uFog"), 0, f.fogStart, f.fogEnd, f.fogDensity);
+                gl::Uniform3f(lit.U("uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b);
+                gl::UniformMatrix4fv(lit.U("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
+            }
+            if (lit.lightSet != c.lights) {
+                lit.lightSet = c.lights;
+                // The shadow light first: the shader shadows light 0.
+                std::array<Vec4, 8> pos{}, dir{}, col{}, cone{};
+                int n = 0;
+                auto add = [&](int i) {
+                    pos[n] = packed[i].pos, dir[n] = packed[i].dir;
+                    col[n] = packed[i].color, cone[n] = packed[i].cone;
+                    ++n;
+                };
+                // The shadow light first (the shader shadows light 0), then the other spots.
+                if (shadowed) add(shadowIndex);
+                for (int spot = 1; spot >= 0; --spot)
+                    for (int i = 0; i < 8; ++i)
+                        if ((c.lights >> i & 1u) && !(shadowed && i == shadowIndex) &&
+                            (spotLights >> i & 1u) == static_cast<unsigned>(spot))
+                            add(i);
+                if (n) {
+                    gl::Uniform4fv(lit.U("uLightPos"), n, glm::value_ptr(pos[0]));
+                    gl::Uniform4fv(lit.U("uLightDir"), n, glm::value_ptr(dir[0]));
+                    gl::Uniform4fv(lit.U("uLightColor"), n, glm::value_ptr(col[0]));
+                    gl::Uniform4fv(lit.U("uLightCone"), n, glm::value_ptr(cone[0]));
                 }
             }
-            gl::ActiveTexture(GL_TEXTURE0);
+            if (lit.surface != c.surface) {
+                lit.surface = c.surface;
+                gl::Uniform4f(lit.U("uSurface"), sp.x, sp.y, sp.z, sp.w);
+            }
+            if (sp.x > 0) {
+                const GLuint detail = Texture(SurfaceName(c.surface));
+                if (detail != detailBound) {
+                    gl::ActiveTexture(GL_TEXTURE1);
+                    gl::BindTexture(GL_TEXTURE_2D, detail);
+                    gl::ActiveTexture(GL_TEXTURE0);
+                    detailBound = detail;
+                }
+            }
             if (c.transparent) {
                 gl::Enable(GL_BLEND);
                 gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -865,6 +1171,18 @@ struct GlBackend::Impl {
                 gl::DepthMask(GL_TRUE);
             }
         }
+        if (!farDrawn) DrawFogged(viewProj);
+    }
+
+    // The opaque instances hidden in the fog, into the depth buffer only.
+    void DrawFogged(const Mat4& viewProj) {
+        if (farCmds.empty()) return;
+        gl::UseProgram(depth.id);
+        gl::UniformMatrix4fv(depth.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        for (const MeshCmd& c : farCmds)
+            DrawMeshCmd(c);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
     void DrawOutlines(const Mat4& viewProj) {
@@ -983,9 +1301,11 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
         gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
              : "#version 330 core\n";
     auto impl = std::make_unique<Impl>();
-    Result<Program> lit = Link(header, kLitVertex, kLitFragment, "lit");
-    if (!lit) return lit.status();
-    impl->lit = lit.value();
+    impl->header = header;
+    // The common variant compiled now, so a GL that cannot build the lit shader fails here.
+    if (!impl->LitProgram(kLitDetail | kLitShine | kLitShadow | kLitFogLinear | 2u << kLitLightShift |
+                            1u << kLitSpotShift | 40u << kLitShineShift))
+        return Status::Error(impl->litError);
     Result<Program> outline = Link(header, kOutlineVertex, kColorFragment, "outline");
     if (!outline) return outline.status();
     impl->outline = outline.value();

@@ -1,7 +1,10 @@
 #pragma once
 // The OpenGL backend: draws RenderFrames with the GLES 3.0 / GL 3.3 core subset.
-// Meshes are drawn instanced, one draw call per (primitive, part, texture) batch, so a
-// scene of hundreds of static objects costs a handful of calls; sprites, 3D text,
+// Meshes are drawn instanced, one draw call per (primitive, part, texture) batch and set
+// of lights that reach its objects, so a scene of hundreds of static objects costs a few
+// dozen calls. Objects outside the view are not drawn (those the shadow light reaches
+// still go into its shadow map), and each draw's shader has just its features and its
+// number of lights compiled in: software GL pays per pixel for every branch. Sprites, 3D text,
 // particles and the interface go through one textured triangle stream.
 // Create and use it only while its GL context is current; destroy it before the context.
 #include <cstdint>

@@ -22,6 +22,7 @@ namespace engine::gl {
     X(Clear, CLEAR)                                                                                \
     X(ClearColor, CLEARCOLOR)                                                                      \
     X(CompileShader, COMPILESHADER)                                                                \
+    X(ColorMask, COLORMASK)                                                                        \
     X(CreateProgram, CREATEPROGRAM)                                                                \
     X(CreateShader, CREATESHADER)                                                                  \
     X(CullFace, CULLFACE)                                                                          \

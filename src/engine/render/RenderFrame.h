@@ -120,6 +120,9 @@ struct RenderFrame {
     bool fogExponential = false;
 
     std::vector<FrameLight> lights;
+    // At most this many of `lights` shade one object: those that light it most. Lights
+    // whose reach does not touch an object never shade it.
+    uint8_t maxObjectLights = 8;
     std::vector<MeshBatch> batches;
     std::vector<FrameOutline> outlines;
     std::vector<QuadBatch> worldQuads; // sprites, depth-tested, blended

@@ -35,6 +35,9 @@ class VirtualCamera;
 class RenderSystem final : public System {
 public:
     static constexpr size_t kMaxLights = 8;
+    // Low quality shades each object with at most this many of them (those that light it
+    // most); high quality with every one that reaches it.
+    static constexpr uint8_t kLowQualityObjectLights = 3;
 
     RenderSystem();
     ~RenderSystem() override;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
+#include <sched.h>
+#include <string>
 #include <chrono>
 #include <map>
 #include <stb_image_write.h>
@@ -320,7 +323,25 @@ struct Window::Impl {
     }
 };
 
+namespace {
+
+// Software GL (llvmpipe) starts one rasterizer thread per processor of the machine, even
+// when the process may run on only a few of them (taskset, a container's CPU set); the
+// extra threads then fight over those cores. Unless the user chose, it gets one thread
+// per processor this process may use.
+void FitSoftwareGlThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int n = CPU_COUNT(&set);
+    if (n > 0) setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+
+} // namespace
+
 Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
+    FitSoftwareGlThreads();
     if (g_window) return Result<std::unique_ptr<Window>>::Error("a window is already open");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Result<std::unique_ptr<Window>>::Error(Str("no display: ", SDL_GetError()));

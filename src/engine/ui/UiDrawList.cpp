@@ -33,7 +33,10 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
             auto* g = dynamic_cast<const Graphic*>(c.get());
             if (!g || !g->enabled()) continue;
             const Color color = Multiply(g->color(), g->tint(), node.group.alpha);
-            if (color.a <= 0) continue;
+            // One step of an 8-bit alpha (#00000001, the invisible touch targets over
+            // the whole screen) changes no pixel visibly; drawing it costs a full-screen
+            // blend.
+            if (color.a < kInvisibleAlpha) continue;
             UiDrawItem item;
             item.color = color;
             item.corners = Corners(*node.frame);
@@ -53,13 +56,12 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
                 item.kind = UiDrawKind::Text;
                 item.text = text->text();
                 item.font = text->font();
-                item.pixelSize =
-                    std::max(1, static_cast<int>(std::lround(text->fontSize() * scale)));
                 item.lineSpacing = text->lineSpacing();
                 item.wrap = text->wrap();
                 item.alignment = text->alignment();
                 item.alignmentPoint = text->alignmentPoint();
                 item.boxSize = node.frame->rect.size() * scale;
+                item.pixelSize = text->DrawPixelSize(scale, item.boxSize.x);
                 // Box pixels -> element units (divide by the canvas scale, from the lower
                 // left corner) -> screen.
                 Affine2 box(1);

@@ -5,7 +5,8 @@
 // phase, after LateUpdate, so it shows the frame's final state).
 //
 // Colours are final: the graphic's colour times its state tint, with the canvas groups'
-// alpha multiplied in. Items that would be fully transparent are left out.
+// alpha multiplied in. Items that would be fully transparent are left out, and so are
+// those at one step of an 8-bit alpha or less (kInvisibleAlpha): invisible touch targets.
 #include <array>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 namespace engine::ui {
 
 enum class UiDrawKind { Image, Text };
+
+// Graphics whose final alpha is below this are not drawn (they still take touches).
+constexpr float kInvisibleAlpha = 1.5f / 255;
 
 struct UiScreenVertex {
     Vec2 position{0}; // screen pixels

@@ -31,9 +31,7 @@ public:
     // Becoming active unfreezes the look.
     void OnEnable() override { m_stopRotCam = false; }
     // After the frame's updates, only while the drone is piloted and the look is not
-    // frozen. The step is the fixed step, not the frame time:
-    // pitch -= k * d.y * fixedDeltaTime * s, yaw += k * d.x * fixedDeltaTime * s, with k
-    // the base factor and s the stored sensitivity + 0.1 (so 0 still turns).
+    // frozen: one look step (LookFromDrag) with m_sensitivityCam as its base factor.
     void LateUpdate() override;
 
     void SetRotCamFirstGame(engine::Vec2 _vectorCam, engine::Quat _quaterCam) {

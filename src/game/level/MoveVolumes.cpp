@@ -3,7 +3,6 @@
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/GameController.h"
-#include "game/level/Peers.h"
 #include "game/level/VolumeSupport.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
@@ -111,7 +110,7 @@ void BoxMoveElevatorEndMap::OnTriggerEnter(Collider& other) {
 }
 
 void BoxMoveElevatorEndMap::MoveEndMap() {
-    if (ManagerAds::ins) peers::CallOp(ManagerAds::ins.Get(), "StopCheckShowAdsAuto");
+    if (ManagerAds::ins) ManagerAds::ins->StopCheckShowAdsAuto();
     if (UIManager::ins && UIManager::ins->gamePlay)
         UIManager::ins->gamePlay->ActivePanelBlack(true);
     if (m_boxCollider) m_boxCollider->SetEnabled(false);

@@ -2,11 +2,11 @@
 
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
-#include "game/level/Peers.h"
 #include "game/level/VolumeSupport.h"
 #include "game/services/ManagerAds.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/Popups.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -62,7 +62,7 @@ void BoxColliderShowPop::OnTriggerEnter(Collider& other) {
         map->SetShowPop(m_namePopStop, false);
     }
     if (m_stopShowAds && ManagerAds::ins)
-        peers::CallOp(ManagerAds::ins.Get(), "StopCheckShowAdsAuto");
+        ManagerAds::ins->StopCheckShowAdsAuto();
 }
 
 void BoxColliderShowPop::SetBoxCollider(bool _stage) {
@@ -83,16 +83,21 @@ void ShowPopColliderTrigger::OnTriggerStay(Collider& other) {
     if (!IsPlayer(other)) return;
     ManagerAds* ads = ManagerAds::ins.Get();
     if (!ads || ads->checkNotShowAds || m_namePop.empty()) return;
-    const std::optional<Json> countdown = peers::ReadField(ads, "timeShowAdsInGame");
-    if (!countdown || !countdown->is_number() || countdown->get<double>() > 0) return;
+    if (ads->timeShowAdsInGame > 0) return;
 
-    if (PopupManager::ins && PopupManager::ins->itemRewardsPopup) {
-        UIControl* popup = PopupManager::ins->itemRewardsPopup.Get();
-        peers::WriteField(popup, "namePop", m_namePop);
-        peers::WriteField(popup, "m_showWait", true);
+    auto* popup = PopupManager::ins
+                      ? dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get())
+                      : nullptr;
+    if (popup) {
+        popup->namePop = m_namePop;
+        popup->m_showWait = true;
+    } else {
+        Log::Info("ShowPopColliderTrigger: no item-rewards popup; its offer is not prepared");
     }
     if (UIManager::ins && UIManager::ins->gamePlay)
-        peers::CallOp(UIManager::ins->gamePlay.Get(), "ShowNotifacation");
+        UIManager::ins->gamePlay->ShowNotifacation();
+    else
+        Log::Info("ShowPopColliderTrigger: no HUD; its notification is not shown");
     SetActiveAll(m_objActiveFale, false);
     gameObject().SetActive(false);
 }

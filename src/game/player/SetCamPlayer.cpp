@@ -2,9 +2,9 @@
 
 #include "engine/render/VirtualCamera.h"
 #include "game/flow/GameController.h"
-#include "game/persistence/PrefsSave.h"
 #include "game/player/CameraShake.h"
 #include "game/player/FixedTouchField.h"
+#include "game/player/LookFromDrag.h"
 
 namespace game {
 using namespace engine;
@@ -12,15 +12,8 @@ using namespace engine;
 void SetCamPlayer::LateUpdate() {
     if (GameController::ins && GameController::ins->m_moveDrone) return;
     if (m_stopRotCam) return;
-    // An unset preference reads 0: the look still turns, at a tenth of the 1.0 rate.
-    const float s = PrefsSave::SAVESENDITIVITY + 0.1f;
-    const Vec2 d = m_touchField ? m_touchField->TouchDist : Vec2(0);
-    const float t = Time::fixedDeltaTime();
-    const float pitch = math::Clamp(tempCamTarget.x - m_sensitivityCam * (d.y * t * s),
-                                    m_minCamAngle, m_maxCamAngle);
-    const float yaw = tempCamTarget.y + m_sensitivityCam * (d.x * t * s);
-    tempCamTarget = Vec2(pitch, yaw);
-    if (m_camTarget) m_camTarget->SetRotation(math::Euler(pitch, yaw, 0));
+    LookFromDrag(tempCamTarget, m_camTarget.Get(), m_touchField.Get(), m_sensitivityCam,
+                 m_minCamAngle, m_maxCamAngle);
 }
 
 void SetCamPlayer::SetRotCamFirstGame(Vec2 _vectorCam, Quat _quaterCam) {

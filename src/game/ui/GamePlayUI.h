@@ -2,7 +2,8 @@
 // The in-game HUD: the game controls shown and hidden together, the item slots of the
 // map with the icon that flies into them, the drone buttons, the full-screen colour
 // covers and the mini-game panels. One instance, reached as UIManager::ins->gamePlay.
-// Every show and hide goes through ActiveObj, so a missing object is skipped.
+// Every show and hide goes through ActiveObj, so a missing object is skipped. The speed
+// boost, the rate-us countdown and the notification live in GamePlayOffers.cpp.
 #include <string>
 #include <vector>
 

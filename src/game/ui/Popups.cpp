@@ -13,9 +13,9 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MapController.h"
-#include "game/localisation/Localization.h"
 #include "game/items/Items.h"
-#include "game/level/Peers.h"
+#include "game/level/LightEffects.h"
+#include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/AnalyticsLog.h"
@@ -424,37 +424,15 @@ void ItemRewardsPopup::CloseRecord(PopupRewards& record, bool granted) {
     Tweens::Scale(panel->transform(), 0, 0).SetEase(Ease::InBack).SetUpdate(true).OnComplete(done);
 }
 
-namespace {
-// The component on the object that the map controller's field `field` names, with an
-// operation `op`; that operation is called. The dark room's light volume is reached by
-// name, since it has no type in the game yet: a missing one is one log line.
-void CallThroughMap(const std::string& field, const std::string& op) {
-    MapController* map =
-        GameController::ins ? GameController::ins->mapController.Get() : MapController::ins.Get();
-    if (!map) {
-        Log::Infof("reward popup: no map to reach its ", field);
-        return;
-    }
-    const std::optional<Json> value = peers::ReadField(map, field);
-    std::string path = value && value->is_string() ? value->get<std::string>() : std::string();
-    if (const size_t colon = path.find(':'); colon != std::string::npos) path.resize(colon);
-    GameObject* holder = path.empty() ? nullptr : map->gameObject().world().Find(path);
-    if (!holder) {
-        Log::Infof("reward popup: the map's ", field, " is not set; its reward is skipped");
-        return;
-    }
-    for (const auto& c : holder->components())
-        if (c->type().FindOp(op)) {
-            peers::CallOp(c.get(), op);
-            return;
-        }
-    Log::Infof("reward popup: ", path, " has no ", op, "; its reward is skipped");
-}
-} // namespace
-
 void ItemRewardsPopup::Grant(const std::string& key) {
     if (key == "MAP1_THE_DARK_NSPEED") {
-        CallThroughMap("boxChangePopupDontFall", "OnChangedPopDontFall");
+        MapController* map = GameController::ins ? GameController::ins->mapController.Get()
+                                                 : MapController::ins.Get();
+        if (map && map->boxChangePopupDontFall)
+            map->boxChangePopupDontFall->OnChangedPopDontFall();
+        else
+            Log::Info("reward popup: the map has no dark room light volume; the darkness' reward "
+                      "is skipped");
     } else if (key == "MAP1_CONTAINERS_NSPEED") {
         GameController* flow = GameController::ins.Get();
         if (flow && flow->mapController) {

@@ -298,7 +298,7 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
     TypeRegistry::Add<Probe>("Probe");
     SceneTestContext c;
     const Status loaded = c.Load(R"({"objects": [
-      {"name": "A", "components": [{"type": "Probe", "m_target": "B"}, {"type": "Probe"}],
+      {"name": "A", "components": [{"type": "Probe", "m_target": "B/Deep"}, {"type": "Probe"}],
        "children": [{"name": "Kid"}, {"name": "Kin", "components": [{"type": "Probe"}]}]},
       {"name": "B", "active": false, "children": [{"name": "Deep"}]}]})",
                                  "Twins");
@@ -359,6 +359,13 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
     step(moved);
     EXPECT_NE(moved.find("A/Kin:Transform.position\t[0.0,3.0,0.0]\n"), std::string::npos) << moved;
     EXPECT_EQ(moved.find("A/Kin:Transform.localPosition"), std::string::npos) << moved;
+
+    // The object a reference points to is renamed: the reference is written again, with
+    // the path of this checksum (not the one of an earlier checksum).
+    std::string renamed;
+    c.Find("B/Deep")->name = "Down";
+    step(renamed);
+    EXPECT_NE(renamed.find("A:Probe.m_target\t\"B/Down\"\n"), std::string::npos) << renamed;
 
     // An object goes: its fields are named gone.
     c.world.Destroy(c.Find("A/Kid"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,7 +196,8 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
 #endif
         std::ofstream(dir / "assets" / "scenes" / "RenderShot.json") << scene << "]}";
         std::ofstream(dir / "shot.txt")
-            << "frames 3\nscreenshot " << (dir / "shot.png").string() << "\nquit\n";
+            << "frames 3\nscreenshot " << (dir / "shot.png").string()
+            << "\nframestats 0.3\nquit\n";
     }
     const std::string command =
         Str("LOWLIGHT_ASSETS='", (dir / "assets").string(), "' '", LOWLIGHT_GAME_BINARY,
@@ -210,6 +212,14 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
         GTEST_SKIP() << "the game found no display: " << out;
     }
     EXPECT_EQ(code, 0) << out;
+    // The window's frame times over 0.3 s, unpaced.
+    int measured = 0;
+    double fps = 0;
+    const size_t at = out.find("framestats frames=");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "framestats frames=%d fps=%lf", &measured, &fps), 2) << out;
+    EXPECT_GT(measured, 2) << out;
+    EXPECT_GT(fps, 0) << out;
     Picture pic((dir / "shot.png").string());
     ASSERT_TRUE(pic.ok()) << out;
     ExpectLitCubeAndText(pic);
@@ -373,6 +383,164 @@ TEST(WindowedRender, LampCastsAShadowAndSurfacesShowDetailOnHighQualityOnly) {
     };
     EXPECT_GT(roughness(hi), 100);
     EXPECT_LT(roughness(lo), 20);
+}
+
+// Two white cubes of one material (one batch), each beside a point light too short to
+// reach the other cube: red on the left, green on the right. A long floor slab runs away
+// from the camera with a blue light low over its far end, 7 m from the slab's centre but
+// within reach of its surface. No ambient light.
+constexpr const char* kReach = R"({
+  "settings": {"render": {"ambientColor": [0, 0, 0]}},
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [0, 0, -6],
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+    {"name": "Left", "position": [-1.5, 0, 0], "components": [{"type": "MeshRenderer"}]},
+    {"name": "Right", "position": [1.5, 0, 0], "components": [{"type": "MeshRenderer"}]},
+    {"name": "Red", "position": [-1.5, 0, -1.2],
+     "components": [{"type": "Light", "color": [1, 0, 0], "range": 2.2, "intensity": 1.5}]},
+    {"name": "Green", "position": [1.5, 0, -1.2],
+     "components": [{"type": "Light", "color": [0, 1, 0], "range": 2.2, "intensity": 1.5}]},
+    {"name": "Floor", "position": [0, -1, 8], "scale": [10, 0.1, 20],
+     "components": [{"type": "MeshRenderer"}]},
+    {"name": "Blue", "position": [0, -0.5, 15],
+     "components": [{"type": "Light", "color": [0, 0, 1], "range": 3, "intensity": 2}]}
+  ]})";
+
+// Each object is shaded by the lights that reach it and by no other, on both qualities,
+// though the cubes are drawn together and the floor's centre is out of the blue light's
+// range.
+TEST(WindowedRender, EachObjectIsLitByTheLightsThatReachIt) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kReach);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string high = ShotPath("reach_high"), low = ShotPath("reach_low");
+    int frames = 0;
+    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
+    RenderSystem::SetHighQuality(true);
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        ++frames;
+        if (frames == 3) {
+            saved[0] = SaveScreenshot(high);
+            RenderSystem::SetHighQuality(false);
+        }
+        if (frames == 5) saved[1] = SaveScreenshot(low);
+        return frames < 5;
+    });
+    RenderSystem::SetHighQuality(true);
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    for (int q = 0; q < 2; ++q) {
+        SCOPED_TRACE(q == 0 ? "high quality" : "low quality");
+        ASSERT_TRUE(saved[q].ok()) << saved[q].error();
+        Picture pic(q == 0 ? high : low);
+        ASSERT_TRUE(pic.ok());
+        // The cubes' front faces: 1.5 m off the axis, 5.5 m away, at 16:9 and 60 degrees.
+        const float off = 1.5f / (5.5f * std::tan(30 * math::kDeg2Rad) * 16 / 9) / 2;
+        const Rgb left = pic.At(0.5f - off, 0.5f), right = pic.At(0.5f + off, 0.5f);
+        EXPECT_GT(left.r, 120) << left.r << "," << left.g << "," << left.b;
+        EXPECT_LT(left.g + left.b, 20) << left.r << "," << left.g << "," << left.b;
+        EXPECT_GT(right.g, 120) << right.r << "," << right.g << "," << right.b;
+        EXPECT_LT(right.r + right.b, 20) << right.r << "," << right.g << "," << right.b;
+        // The floor's top under the blue light, 21 m ahead and 0.95 m below the eye.
+        const Rgb pool = pic.At(0.5f, 0.5f + 0.95f / 21 / std::tan(30 * math::kDeg2Rad) / 2);
+        EXPECT_GT(pool.b, 40) << pool.r << "," << pool.g << "," << pool.b;
+        EXPECT_LT(pool.r + pool.g, 20) << pool.r << "," << pool.g << "," << pool.b;
+    }
+    std::filesystem::remove(high);
+    std::filesystem::remove(low);
+}
+
+// The lamp shines along +x at a wall 7 m away; the camera stands between them looking at
+// the wall, with a cube behind it (out of view) in the lamp's way. The cube's shadow
+// still falls on the middle of the wall.
+constexpr const char* kHiddenCaster = R"({
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [-1, 1, 0], "rotation": [0, 90, 0],
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+    {"name": "Lamp", "position": [-4, 1, 0], "rotation": [0, 90, 0],
+     "components": [{"type": "Light", "lightType": "Spot", "spotAngle": 120, "range": 20, "intensity": 0.8}]},
+    {"name": "Blocker", "position": [-2.5, 1, 0], "scale": [0.5, 0.5, 0.5],
+     "components": [{"type": "MeshRenderer"}]},
+    {"name": "Wall", "position": [3, 1, 0], "scale": [0.1, 8, 12],
+     "components": [{"type": "MeshRenderer"}]}
+  ]})";
+
+TEST(WindowedRender, ACasterOutOfViewStillThrowsItsShadow) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kHiddenCaster);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string shot = ShotPath("hidden_caster");
+    int frames = 0;
+    Status saved = Status::Error("no frame");
+    RenderSystem::SetHighQuality(true);
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        if (++frames < 3) return true;
+        saved = SaveScreenshot(shot);
+        return false;
+    });
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    Picture pic(shot);
+    ASSERT_TRUE(pic.ok());
+    std::filesystem::remove(shot);
+    // The shadow is about 2.3 m wide on the wall, which the view shows 8 m wide.
+    const Rgb middle = pic.At(0.5f, 0.5f), side = pic.At(0.88f, 0.5f);
+    EXPECT_LT(middle.g, 25) << middle.r << "," << middle.g << "," << middle.b;
+    EXPECT_GT(side.g, 60) << side.r << "," << side.g << "," << side.b;
+}
+
+// Linear fog ending at 20 m over a dark red fog colour. A wall 30 m ahead, turned about
+// the view axis, lies wholly past the fog's end (its bounding sphere, 11 m round its
+// centre, reaches into the fog; its box does not); a white sprite (which the fog does not touch) stands behind it, and
+// another one beside it to the right with nothing in front of it. A grey cube at 6 m and
+// the near end of a slab running from 15 m to 40 m are only partly fogged.
+constexpr const char* kFogEnd = R"({
+  "settings": {"render": {"ambientColor": [1, 1, 1], "fog": true, "fogColor": [0.4, 0, 0],
+                          "fogStart": 2, "fogEnd": 20}},
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "Near", "position": [-1, 0, 6], "components": [{"type": "MeshRenderer",
+       "materials": [{"color": [0.6, 0.6, 0.6]}]}]},
+    {"name": "FarWall", "position": [0, 0, 30], "rotation": [0, 0, 30], "scale": [16, 16, 0.5],
+     "components": [{"type": "MeshRenderer"}]},
+    {"name": "Slab", "position": [-6, -3, 27.5], "scale": [2, 0.5, 25],
+     "components": [{"type": "MeshRenderer"}]},
+    {"name": "Hidden", "position": [0, 0, 33], "scale": [5, 5, 1],
+     "components": [{"type": "SpriteRenderer"}]},
+    {"name": "Open", "position": [14, 0, 33], "scale": [5, 5, 1],
+     "components": [{"type": "SpriteRenderer"}]}
+  ]})";
+
+// What lies wholly in the fog shows the fog colour and still hides what is behind it.
+TEST(WindowedRender, AWallPastTheFogsEndHidesWhatIsBehindIt) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kFogEnd);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string shot = ShotPath("fog_end");
+    int frames = 0;
+    Status saved = Status::Error("no frame");
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        if (++frames < 3) return true;
+        saved = SaveScreenshot(shot);
+        return false;
+    });
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    Picture pic(shot);
+    ASSERT_TRUE(pic.ok());
+    std::filesystem::remove(shot);
+    const Rgb wall = pic.At(0.55f, 0.5f), near = pic.At(0.5f - 1 / (5.5f * 1.0264f) / 2, 0.5f);
+    EXPECT_NEAR(wall.r, 102, 3) << wall.r << "," << wall.g << "," << wall.b;
+    EXPECT_LT(wall.g + wall.b, 6) << wall.r << "," << wall.g << "," << wall.b;
+    EXPECT_GT(near.g, 60) << near.r << "," << near.g << "," << near.b; // grey showing through
+    const Rgb slab = pic.At(0.5f - 6 / (16 * 1.0264f) / 2, 0.5f + 2.75f / (16 * 0.5774f) / 2);
+    EXPECT_GT(slab.g, 25) << slab.r << "," << slab.g << "," << slab.b;
+    // The open sprite shows beside the wall; its twin behind the wall does not.
+    const Rgb open = pic.At(0.5f + 14 / (33 * 1.0264f) / 2, 0.5f);
+    EXPECT_GT(open.g, 200) << open.r << "," << open.g << "," << open.b;
+    EXPECT_EQ(pic.Count(0.42f, 0.3f, 0.58f, 0.7f, [](Rgb p) { return p.g > 150; }), 0);
 }
 
 TEST(WindowInput, MouseIsFingerZeroTouchesGetFreeIdsKeysFollowTheKeyboard) {

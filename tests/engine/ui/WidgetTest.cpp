@@ -84,11 +84,17 @@ TEST(DrawList, ShowsVisibleGraphicsInDrawingOrderWithGroupAlpha) {
         R"({"name": "Faded", "components": [{"type": "RectTransform", "sizeDelta": [90, 90]},
             {"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image", "sprite": "panel", "color": [1, 1, 1, 0.8]}]},
           {"name": "Invisible", "components": [{"type": "RectTransform"},
-            {"type": "Image", "color": [0, 0, 0, 0]}]})")));
+            {"type": "Image", "color": [0, 0, 0, 0]}]},
+          {"name": "TouchTarget", "components": [{"type": "RectTransform", "sizeDelta": [2000, 2000]},
+            {"type": "Image", "color": "#00000001"}]},
+          {"name": "Faint", "components": [{"type": "RectTransform"},
+            {"type": "Image", "color": "#00000002"}]})")));
     c.Step();
     ui::UiDrawList list;
     ui::BuildUiDrawList(c.world, list);
-    ASSERT_EQ(list.items.size(), 3u) << "hidden and fully transparent graphics are left out";
+    ASSERT_EQ(list.items.size(), 4u)
+        << "hidden, transparent and one-step-alpha graphics are left out; two steps show";
+    EXPECT_NEAR(list.items[3].color.a, 2 / 255.0f, 1e-6);
     EXPECT_EQ(list.items[0].kind, ui::UiDrawKind::Image);
     EXPECT_EQ(list.items[0].vertexCount, 6u);
     EXPECT_EQ(list.vertices[list.items[0].firstVertex].position, Vec2(440, 260))
@@ -106,6 +112,93 @@ TEST(DrawList, ShowsVisibleGraphicsInDrawingOrderWithGroupAlpha) {
 
     EXPECT_EQ(list.items[2].sprite, "panel");
     EXPECT_FLOAT_EQ(list.items[2].color.a, 0.4f) << "image alpha times group alpha";
+}
+
+// A stand-in font: each letter is half the size wide, and every line carries 40 pixels of
+// side bearing, so widths do not grow in step with the size (as hinting makes them).
+float StandInWidth(const std::string& line, int pixels) {
+    size_t letters = 0;
+    for (unsigned char ch : line)
+        letters += (ch & 0xC0) != 0x80;
+    return 0.5f * pixels * static_cast<float>(letters) + 40;
+}
+
+TEST(DrawList, BestFitDrawsATooWideTextAtTheLargestSizeThatFitsOnOneLine) {
+    ui::SetTextWidthMeasure([](const std::string&, const std::string& line, int pixels) {
+        return std::optional<float>(StandInWidth(line, pixels));
+    });
+    struct Case {
+        const char* what;
+        const char* text;
+        bool bestFit;
+        int expected; // 0: the largest size whose widest line fits in 200 pixels
+    };
+    const Case cases[] = {
+        {"a short text keeps its size", "SHORT", true, 32},
+        {"a long text shrinks", "A MUCH LONGER LABEL", true, 0},
+        {"the widest line decides", "SHORT\nA MUCH LONGER LABEL\nMID LENGTH", true, 0},
+        {"never below the minimum size", "A LABEL FAR TOO LONG FOR ANY BUTTON AT ALL", true, 12},
+        {"without best fit the size stays", "A MUCH LONGER LABEL", false, 32},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        UiContext c;
+        InputFeed::SetScreenSize({1280, 720}); // canvas scale 2/3: 300 x 60 units -> 200 x 40
+        ASSERT_TRUE(c.Load(CanvasScene(R"({"name": "Label", "components": [{"type": "RectTransform",
+            "sizeDelta": [300, 60]}, {"type": "Text", "fontSize": 48, "minFontSize": 18, "bestFit": )" +
+                                       std::string(k.bestFit ? "true" : "false") + "}]}")));
+        c.Get<ui::Text>("Canvas/Label")->SetText(k.text);
+        c.Step();
+        ui::UiDrawList list;
+        ui::BuildUiDrawList(c.world, list);
+        ASSERT_EQ(list.items.size(), 1u);
+        const int size = list.items[0].pixelSize;
+        if (k.expected) {
+            EXPECT_EQ(size, k.expected);
+            continue;
+        }
+        EXPECT_LT(size, 32);
+        float widest = 0, widestOneUp = 0;
+        for (const std::string line : {"SHORT", "A MUCH LONGER LABEL", "MID LENGTH"}) {
+            widest = std::max(widest, StandInWidth(line, size));
+            widestOneUp = std::max(widestOneUp, StandInWidth(line, size + 1));
+        }
+        EXPECT_LE(widest, 200);
+        EXPECT_GT(widestOneUp, 200) << "one size up would not fit";
+    }
+
+    // The fit follows the text: a label that became short again grows back.
+    UiContext c;
+    InputFeed::SetScreenSize({1280, 720});
+    ASSERT_TRUE(c.Load(CanvasScene(R"({"name": "Label", "components": [{"type": "RectTransform",
+        "sizeDelta": [300, 60]}, {"type": "Text", "fontSize": 48, "bestFit": true,
+        "text": "A MUCH LONGER LABEL"}]})")));
+    c.Step();
+    ui::UiDrawList list;
+    ui::BuildUiDrawList(c.world, list);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_LT(list.items[0].pixelSize, 32);
+    c.Get<ui::Text>("Canvas/Label")->SetText("SHORT");
+    ui::BuildUiDrawList(c.world, list);
+    EXPECT_EQ(list.items.at(0).pixelSize, 32);
+
+    ui::SetTextWidthMeasure(nullptr);
+    c.Get<ui::Text>("Canvas/Label")->SetText("A MUCH LONGER LABEL");
+    ui::BuildUiDrawList(c.world, list);
+    EXPECT_EQ(list.items.at(0).pixelSize, 32) << "with nothing to measure, the size stays";
+}
+
+TEST(TextWidget, AMinimumSizeAboveTheSizeIsRefusedUnderBestFit) {
+    ui::Text t;
+    t.SetBestFit(true);
+    t.SetMinFontSize(40);
+    t.SetFontSize(36);
+    EXPECT_FALSE(t.Validate());
+    t.SetMinFontSize(0);
+    t.SetBestFit(false);
+    EXPECT_FALSE(t.Validate());
+    t.SetMinFontSize(12);
+    EXPECT_TRUE(t.Validate());
 }
 
 TEST(DrawList, PressedAndDisabledButtonsShowTheirStateColour) {

@@ -17,25 +17,9 @@ namespace {
 using engine::Vec3;
 namespace math = engine::math;
 
-// The automatic reward countdown of the ad manager, for as long as the manager does not
-// carry one of its own: a stand-in field the volumes read by name.
-double g_countdown = 0;
-void EnsureCountdownField() {
-    engine::TypeInfo& ads = engine::TypeOf<ManagerAds>();
-    if (ads.FindField("timeShowAdsInGame")) return;
-    engine::FieldInfo f;
-    f.name = "timeShowAdsInGame";
-    f.expected = "a number";
-    f.write = [](const void*, engine::RefContext&) { return engine::Json(g_countdown); };
-    f.read = [](void*, const engine::Json& j, engine::RefContext&) {
-        g_countdown = j.get<double>();
-        return engine::Status{};
-    };
-    ads.fields.push_back(std::move(f));
-}
-void SetCountdown(double seconds) {
-    const engine::FieldInfo* f = engine::TypeOf<ManagerAds>().FindField("timeShowAdsInGame");
-    ASSERT_TRUE(f->read(ManagerAds::ins.Get(), engine::Json(seconds), engine::LiveRefs()));
+void SetCountdown(float seconds) {
+    ASSERT_TRUE(ManagerAds::ins);
+    ManagerAds::ins->timeShowAdsInGame = seconds;
 }
 
 // One of each volume, spread over the rig's floor, and a map whose popups are A, B, C.
@@ -81,7 +65,6 @@ class LevelVolumes : public PlayerRig {
 protected:
     void SetUp() override {
         PlayerRig::SetUp();
-        EnsureCountdownField();
         LoadRig(kVolumes);
         GameController::ins->mapController = c->Get<MapController>("Map");
         GameController::ins->m_parentPlayer = &c->Find("PlayerRoot")->transform();

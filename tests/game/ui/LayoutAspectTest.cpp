@@ -1,5 +1,6 @@
 // The in-game interface of the real scene at five window shapes: every widget of the HUD
 // and of the popups that show over it lies on the screen, and no two HUD buttons overlap.
+// At the reference size, every HUD button's label fits on one line in every language.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,8 +12,11 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Input.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/TextRaster.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/Localization.h"
 #include "game/support/GameTestSupport.h"
 #include "support/SceneTestContext.h"
 
@@ -100,6 +104,52 @@ TEST_P(LayoutAspect, NoTwoHudButtonsOverlap) {
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAspect,
                          ::testing::Values(Vec2(1280, 720), Vec2(1024, 768), Vec2(2560, 1080),
                                            Vec2(720, 1280), Vec2(1080, 2340)));
+
+// The labels are measured with the font they are drawn in, the way the game measures them,
+// at the reference size (one screen pixel per canvas unit).
+TEST(HudLabels, EachFitsOnOneLineInEveryLanguage) {
+    RegisterTypesForGameTests();
+    engine::RegisterAnimTypes();
+    engine::RegisterAudioTypes();
+    ScratchDataFolder data{"hudlabels"};
+    engine::testing::SceneTestContext c;
+    engine::InputFeed::SetScreenSize({1920, 1080});
+    const engine::Status loaded = c.Load(ReadScene("InGame"), "InGame");
+    ASSERT_TRUE(loaded) << loaded.error();
+    c.Step();
+    auto measure = [](const std::string&, const std::string& line, int pixels) {
+        const engine::Result<Vec2> size = engine::TextRaster::Measure(line, pixels);
+        return size ? std::optional<float>(size.value().x) : std::nullopt;
+    };
+    engine::ui::SetTextWidthMeasure(measure);
+
+    engine::GameObject* controls = c.Find("Canvas/GamePlay/Controls");
+    ASSERT_TRUE(controls);
+    const std::string before = Localization::currentLanguage();
+    int checked = 0;
+    for (auto* text : controls->GetComponentsInChildren<engine::ui::Text>(true)) {
+        const std::string name = text->gameObject().transform().parent()->gameObject().name;
+        const float box = text->gameObject().GetComponent<RectTransform>()->screenRect().size().x;
+        const auto* localize = text->gameObject().GetComponent<Localize>();
+        for (const LocalizationLanguage& language : Localization::languages()) {
+            ASSERT_TRUE(Localization::SetCurrentLanguage(language.name));
+            const std::optional<std::string> words =
+                localize ? Localization::TryGetTranslation(localize->term) : text->text();
+            ASSERT_TRUE(words) << name << " in " << language.name;
+            text->SetText(*words);
+            const int pixels = text->DrawPixelSize(1, box);
+            const std::optional<float> width = measure("", *words, pixels);
+            ASSERT_TRUE(width);
+            EXPECT_LE(*width, box) << name << " in " << language.name << ": " << *words;
+            EXPECT_GE(pixels, text->minFontSize()) << name << " in " << language.name;
+            ++checked;
+        }
+    }
+    engine::ui::SetTextWidthMeasure(nullptr);
+    engine::TextRaster::Shutdown();
+    Localization::SetCurrentLanguage(before);
+    EXPECT_GE(checked, 5 * 6) << "the HUD's labels in six languages";
+}
 
 } // namespace
 } // namespace game::testing

@@ -89,7 +89,8 @@ std::string Scene(const std::string& adsFields) {
     {"name": "Rewards", "active": false, "components": [{"type": "RectTransform"}, {"type": "ItemRewardsPopup", "menuPopup": "ItemRewards",
         "m_arrPopupRewards": [{"namePopup": "A", "popup": "Canvas/Rewards/OfferA", "amimPop": "Canvas/Rewards/OfferA"},
                               {"namePopup": "MAP1_CONTAINERS_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
-                              {"namePopup": "MAP1_CANDIES_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}]}],
+                              {"namePopup": "MAP1_CANDIES_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
+                              {"namePopup": "MAP1_THE_DARK_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}]}],
      "children": [{"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
                   {"name": "OfferB", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]}]}]}]})";
 }
@@ -415,9 +416,12 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
     } cases[] = {{"A", true, 7.5f, -30, 0},
                  {"MAP1_CONTAINERS_NSPEED", true, 5, -25, 0},
                  {"MAP1_CANDIES_NSPEED", true, 5, -30, 7},
+                 // This map has no dark room: one line, and the popup still closes.
+                 {"MAP1_THE_DARK_NSPEED", true, 5, -30, 0},
                  {"A", false, 5, -30, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.key << (k.watch ? " watched" : " declined"));
+        engine::Log::Clear();
         Start();
         player->m_speed = 5;
         player->m_gravity = -30;
@@ -437,6 +441,8 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         EXPECT_FLOAT_EQ(player->transform().position().x, k.x)
             << "the candy machine's landing spot";
         EXPECT_EQ(Count(std::string("CLICK_POPUP_REWARDS_") + k.key), k.watch ? 1 : 0);
+        EXPECT_EQ(engine::Log::Contains("the map has no dark room light volume"),
+                  std::string(k.key) == "MAP1_THE_DARK_NSPEED");
         if (std::string(k.key) == "MAP1_CONTAINERS_NSPEED") {
             MapController* map = c->Get<MapController>("Map");
             EXPECT_FALSE(map->GetCanShowPop("MAP1_CONTAINERS_NSPEED"));

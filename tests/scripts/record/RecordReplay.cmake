@@ -3,7 +3,7 @@
 #   SCRIPT         the script that drives the recorded run (headless, scene InGame)
 #   MODE           same:   the replay ends in the recorded state (and equals the dump of
 #                          the recorded run, byte for byte)
-#                  moved:  the first finger down is moved one frame later in the file;
+#                  moved:  the first dragging finger's down is moved one frame later;
 #                          the replay stops with exit 1 naming the frame and the field
 #                  killed: the run is killed while recording (TIMEOUT); the replay plays
 #                          up to the last whole frame and says the recording was cut short
@@ -39,7 +39,8 @@ if(MODE STREQUAL "window")
   file(WRITE ${DIR}/drive.sh "#!/bin/sh
 ${GAME} --data-dir ${DIR}/data1 --scene InGame --record ${rec} --dump-state ${DIR}/dump1.json --script ${SCRIPT} &
 game=$!
-sleep 2
+# The script's new game and its intro take 10 s; the driver plays in the map after them.
+sleep 11
 xdotool search --sync --name Lowlight windowactivate --sync 2>/dev/null
 for i in 1 2 3; do
   xdotool mousemove --window %1 640 400 mousedown 1 sleep 0.2 mousemove 700 380 sleep 0.2 mouseup 1 2>/dev/null
@@ -88,11 +89,27 @@ if(MODE STREQUAL "same")
     message(FATAL_ERROR "the replay's dump differs from the recorded run's")
   endif()
 elseif(MODE STREQUAL "moved")
+  # The finger moved is the first that drags (the stick or the look area), so the player
+  # moves a frame late; the taps on the home screen and the intro before it stay.
   file(STRINGS ${rec} lines)
+  set(down)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^input finger down ([0-9]+)")
+      set(down "${line}")
+      set(finger ${CMAKE_MATCH_1})
+    elseif(down AND line MATCHES "^input finger move ${finger} ")
+      break()
+    elseif(down AND line STREQUAL "input finger up ${finger}")
+      set(down)
+    endif()
+  endforeach()
+  if(NOT down)
+    message(FATAL_ERROR "the recording has no finger that drags")
+  endif()
   set(moved)
   set(held)
   foreach(line IN LISTS lines)
-    if(NOT held AND NOT done AND line MATCHES "^input finger down")
+    if(NOT held AND NOT done AND line STREQUAL down)
       set(held "${line}")
       continue()
     endif()
