@@ -1,11 +1,31 @@
-# The heavy headers nearly every file of ours includes, compiled once per target.
+# The heavy headers nearly every file of ours includes, precompiled once for the whole
+# tree: every target of one header set reuses the same precompiled header (building one
+# per target cost a fifth of the build). The targets share the flags a precompiled header
+# depends on (the build type's, the sanitizers'); what differs between them (their own
+# definitions, include folders) is nothing these headers read.
 option(LOWLIGHT_PCH "Precompile the common headers" ON)
 set(LOWLIGHT_PCH_HEADERS <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <functional> <memory>
                          <string> <vector>)
+# lowlight_precompile(<target> [<extra header>...]): the common headers and the extra ones.
 function(lowlight_precompile target)
-  if(LOWLIGHT_PCH)
-    target_precompile_headers(${target} PRIVATE ${LOWLIGHT_PCH_HEADERS} ${ARGN})
+  if(NOT LOWLIGHT_PCH)
+    return()
   endif()
+  string(MAKE_C_IDENTIFIER "${ARGN}" key)
+  set(pch lowlight_pch${key})
+  if(NOT TARGET ${pch})
+    set(source ${CMAKE_BINARY_DIR}/lowlight_pch/${pch}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// the precompiled headers' own target\n")
+    add_library(${pch} STATIC ${source})
+    set_target_properties(${pch} PROPERTIES UNITY_BUILD OFF)
+    target_link_libraries(${pch} PRIVATE lowlight_warnings)
+    # A header's own library brings the flags its users compile with (GoogleTest's).
+    if("${ARGN}" MATCHES "gtest")
+      target_link_libraries(${pch} PRIVATE GTest::gtest)
+    endif()
+    target_precompile_headers(${pch} PRIVATE ${LOWLIGHT_PCH_HEADERS} ${ARGN})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
 # lowlight_module(<name> SOURCES ... DEPS ...)

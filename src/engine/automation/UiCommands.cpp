@@ -21,7 +21,7 @@ void WaitForFingers(CommandContext& c, const char* what) {
     });
 }
 
-Result<Vec2> TwoNumbers(CommandContext& c, const char* usage) {
+Result<Vec2> UiTwoNumbers(CommandContext& c, const char* usage) {
     if (c.args().size() != 2) return Result<Vec2>::Error(Str("usage: ", usage));
     float v[2];
     for (int i = 0; i < 2; ++i) {
@@ -51,14 +51,14 @@ void InstallUiCommands(std::map<std::string, CommandHandler>& commands) {
     commands["down"] = OnWidget(&ui::SimulateDown, "down <object>", "the finger down");
     commands["up"] = OnWidget(&ui::SimulateUp, "up <object>", "the finger up");
     commands["stick"] = [](CommandContext& c) -> Status {
-        Result<Vec2> v = TwoNumbers(c, "stick <x> <y>");
+        Result<Vec2> v = UiTwoNumbers(c, "stick <x> <y>");
         if (!v) return v.status();
         if (Status s = ui::SimulateStick(c.world(), v.value()); !s) return s;
         WaitForFingers(c, "the stick");
         return {};
     };
     commands["drag"] = [](CommandContext& c) -> Status {
-        Result<Vec2> v = TwoNumbers(c, "drag <dx> <dy>");
+        Result<Vec2> v = UiTwoNumbers(c, "drag <dx> <dy>");
         if (!v) return v.status();
         if (Status s = ui::SimulateDrag(c.world(), v.value()); !s) return s;
         WaitForFingers(c, "the drag");

@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-struct Settings {
+struct AppOpenSettings {
     AdFill fill = AdFill::Fill;
     double loadSeconds = 0.5;
     double showSeconds = 3;
@@ -19,18 +19,18 @@ struct Settings {
     double closesAt = 0;         // real time the viewer closes it by itself
     std::function<void()> close; // closes the ad on screen now
 };
-Settings& S() {
-    static Settings s;
+AppOpenSettings& AppOpen() {
+    static AppOpenSettings s;
     return s;
 }
 
-SdkCallbackQueue& Queue() {
+SdkCallbackQueue& AppOpenQueue() {
     return World::Current().GetSystem<SdkCallbackQueue>();
 }
 
-constexpr int kErrorInternal = 0;
-constexpr int kErrorPresent = 1;
-constexpr int kErrorNoFill = 3;
+constexpr int kAppOpenErrorInternal = 0;
+constexpr int kAppOpenErrorPresent = 1;
+constexpr int kAppOpenErrorNoFill = 3;
 
 } // namespace
 
@@ -59,21 +59,21 @@ void SdkCallbackQueue::Run(Phase, World& world) {
 }
 
 void AppOpenAdSdk::Initialize(std::function<void()> onInitialized) {
-    Queue().Post(0, [done = std::move(onInitialized)] {
-        S().initialized = true;
+    AppOpenQueue().Post(0, [done = std::move(onInitialized)] {
+        AppOpen().initialized = true;
         Log::Info("app-open ads: initialised");
         if (done) done();
     });
 }
 bool AppOpenAdSdk::initialized() {
-    return S().initialized;
+    return AppOpen().initialized;
 }
 
 AdFill AppOpenAdSdk::fill() {
-    return S().fill;
+    return AppOpen().fill;
 }
 void AppOpenAdSdk::SetFill(AdFill fill) {
-    S().fill = fill;
+    AppOpen().fill = fill;
 }
 std::optional<AdFill> AppOpenAdSdk::ParseFill(std::string_view text) {
     if (text == "fill") return AdFill::Fill;
@@ -94,34 +94,34 @@ std::string_view AppOpenAdSdk::FillName(AdFill fill) {
 }
 
 double AppOpenAdSdk::loadSeconds() {
-    return S().loadSeconds;
+    return AppOpen().loadSeconds;
 }
 void AppOpenAdSdk::SetLoadSeconds(double seconds) {
-    S().loadSeconds = std::max(0.0, seconds);
+    AppOpen().loadSeconds = std::max(0.0, seconds);
 }
 double AppOpenAdSdk::showSeconds() {
-    return S().showSeconds;
+    return AppOpen().showSeconds;
 }
 void AppOpenAdSdk::SetShowSeconds(double seconds) {
-    S().showSeconds = std::max(0.0, seconds);
+    AppOpen().showSeconds = std::max(0.0, seconds);
 }
 bool AppOpenAdSdk::showing() {
-    return S().showing;
+    return AppOpen().showing;
 }
 int AppOpenAdSdk::closedCount() {
-    return S().closed;
+    return AppOpen().closed;
 }
 void AppOpenAdSdk::Reset() {
-    S() = Settings{};
+    AppOpen() = AppOpenSettings{};
 }
 
 void AppOpenAd::Load(const std::string& adUnitId, int orientation, LoadCallback callback) {
     if (!callback) return;
     // Decided when the request is made, as a network answers the request it was sent.
-    const AdFill fill = S().fill;
-    Queue().Post(S().loadSeconds, [adUnitId, orientation, fill, cb = std::move(callback)] {
+    const AdFill fill = AppOpen().fill;
+    AppOpenQueue().Post(AppOpen().loadSeconds, [adUnitId, orientation, fill, cb = std::move(callback)] {
         if (fill == AdFill::NoFill) {
-            const AdError error{kErrorNoFill, "No fill."};
+            const AdError error{kAppOpenErrorNoFill, "No fill."};
             cb(nullptr, &error);
             return;
         }
@@ -133,7 +133,7 @@ void AppOpenAd::Load(const std::string& adUnitId, int orientation, LoadCallback 
 
 void AppOpenAd::Fail(int code, std::string message) {
     std::weak_ptr<AppOpenAd> weak = weak_from_this();
-    Queue().Post(0, [weak, error = AdError{code, std::move(message)}] {
+    AppOpenQueue().Post(0, [weak, error = AdError{code, std::move(message)}] {
         std::shared_ptr<AppOpenAd> ad = weak.lock();
         if (!ad || ad->m_destroyed) return;
         // A copy: the handler may destroy the ad (and load the next) while it runs.
@@ -143,22 +143,22 @@ void AppOpenAd::Fail(int code, std::string message) {
 
 void AppOpenAd::Show() {
     if (!CanShowAd()) {
-        Fail(kErrorInternal,
+        Fail(kAppOpenErrorInternal,
              m_destroyed ? "The ad was destroyed." : "The ad has already been shown.");
         return;
     }
     m_shown = true;
-    if (S().fill == AdFill::Fail || S().showing) {
-        Fail(kErrorPresent, S().showing ? "Another full-screen ad is being shown."
+    if (AppOpen().fill == AdFill::Fail || AppOpen().showing) {
+        Fail(kAppOpenErrorPresent, AppOpen().showing ? "Another full-screen ad is being shown."
                                         : "The ad failed to present full screen.");
         return;
     }
-    S().showing = true;
+    AppOpen().showing = true;
     // The stand-in holds the ad while it is on screen, as a real SDK holds its view.
     std::shared_ptr<AppOpenAd> self = shared_from_this();
-    Queue().Post(0, [self] {
+    AppOpenQueue().Post(0, [self] {
         Log::Info("app-open ads: ad opened");
-        if (S().showing) Mediation::Present(AdFormat::AppOpen, true);
+        if (AppOpen().showing) Mediation::Present(AdFormat::AppOpen, true);
         if (self->m_destroyed) return;
         if (auto opened = self->OnAdFullScreenContentOpened) opened();
         if (self->m_destroyed) return;
@@ -166,29 +166,29 @@ void AppOpenAd::Show() {
         if (self->m_destroyed) return;
         if (auto paid = self->OnAdPaid) paid(1500, "USD");
     });
-    const uint64_t id = ++S().showId;
-    S().closesAt = World::Current().clock().realtime + S().showSeconds;
+    const uint64_t id = ++AppOpen().showId;
+    AppOpen().closesAt = World::Current().clock().realtime + AppOpen().showSeconds;
     auto close = [self, id] {
-        if (!S().showing || S().showId != id) return;
-        S().showing = false;
-        S().close = nullptr;
-        ++S().closed;
+        if (!AppOpen().showing || AppOpen().showId != id) return;
+        AppOpen().showing = false;
+        AppOpen().close = nullptr;
+        ++AppOpen().closed;
         Log::Info("app-open ads: ad closed");
         Mediation::Present(AdFormat::AppOpen, false);
         if (self->m_destroyed) return;
         if (auto closed = self->OnAdFullScreenContentClosed) closed();
     };
-    S().close = close;
-    Queue().Post(S().showSeconds, close);
+    AppOpen().close = close;
+    AppOpenQueue().Post(AppOpen().showSeconds, close);
 }
 
 void AppOpenAdSdk::CloseShowing() {
-    if (auto close = S().close) Queue().Post(0, close);
+    if (auto close = AppOpen().close) AppOpenQueue().Post(0, close);
 }
 
 double AppOpenAdSdk::secondsLeft() {
-    if (!S().showing) return 0;
-    return std::max(0.0, S().closesAt - World::Current().clock().realtime);
+    if (!AppOpen().showing) return 0;
+    return std::max(0.0, AppOpen().closesAt - World::Current().clock().realtime);
 }
 
 void AppOpenAd::Destroy() {

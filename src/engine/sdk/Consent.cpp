@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-struct Settings {
+struct ConsentSettings {
     bool updateError = false;
     bool formRequired = false;
     bool formError = false;
@@ -18,15 +18,15 @@ struct Settings {
     bool formShowing = false;
     int updates = 0;
 };
-Settings& S() {
-    static Settings s;
+ConsentSettings& ConsentStandIn() {
+    static ConsentSettings s;
     return s;
 }
 std::map<std::string, std::string>& Native() {
     static std::map<std::string, std::string> m;
     return m;
 }
-SdkCallbackQueue& Queue() {
+SdkCallbackQueue& ConsentQueue() {
     return World::Current().GetSystem<SdkCallbackQueue>();
 }
 
@@ -49,9 +49,9 @@ void Consent::Reset() {
 
 void Consent::RequestInfoUpdate(const ConsentRequestParameters&,
                                 std::function<void(const ConsentError*)> callback) {
-    ++S().updates;
-    const bool error = S().updateError;
-    Queue().Post(0, [callback = std::move(callback), error] {
+    ++ConsentStandIn().updates;
+    const bool error = ConsentStandIn().updateError;
+    ConsentQueue().Post(0, [callback = std::move(callback), error] {
         if (!callback) return;
         if (error) {
             const ConsentError e{2, "Consent information could not be updated."};
@@ -63,53 +63,53 @@ void Consent::RequestInfoUpdate(const ConsentRequestParameters&,
 }
 
 void Consent::LoadAndShowFormIfRequired(std::function<void(const ConsentError*)> callback) {
-    if (!S().formRequired) {
+    if (!ConsentStandIn().formRequired) {
         if (callback) callback(nullptr);
         return;
     }
-    S().formShowing = true;
+    ConsentStandIn().formShowing = true;
     Log::Info("consent: form shown");
-    Queue().Post(S().formSeconds, [callback = std::move(callback)] {
-        S().formShowing = false;
-        if (S().formError) {
+    ConsentQueue().Post(ConsentStandIn().formSeconds, [callback = std::move(callback)] {
+        ConsentStandIn().formShowing = false;
+        if (ConsentStandIn().formError) {
             const ConsentError e{3, "The consent form could not be shown."};
             if (callback) callback(&e);
             return;
         }
-        NativePreferences::SetString(kAddtlConsentKey, S().acceptString);
+        NativePreferences::SetString(kAddtlConsentKey, ConsentStandIn().acceptString);
         if (callback) callback(nullptr);
     });
 }
 
 bool Consent::CanRequestAds() {
-    return S().canRequestAds;
+    return ConsentStandIn().canRequestAds;
 }
 bool Consent::formShowing() {
-    return S().formShowing;
+    return ConsentStandIn().formShowing;
 }
 int Consent::updateCount() {
-    return S().updates;
+    return ConsentStandIn().updates;
 }
 void Consent::SetUpdateError(bool error) {
-    S().updateError = error;
+    ConsentStandIn().updateError = error;
 }
 void Consent::SetFormRequired(bool required) {
-    S().formRequired = required;
+    ConsentStandIn().formRequired = required;
 }
 void Consent::SetFormError(bool error) {
-    S().formError = error;
+    ConsentStandIn().formError = error;
 }
 void Consent::SetCanRequestAds(bool can) {
-    S().canRequestAds = can;
+    ConsentStandIn().canRequestAds = can;
 }
 void Consent::SetFormSeconds(double seconds) {
-    S().formSeconds = seconds < 0 ? 0 : seconds;
+    ConsentStandIn().formSeconds = seconds < 0 ? 0 : seconds;
 }
 void Consent::SetAcceptString(std::string value) {
-    S().acceptString = std::move(value);
+    ConsentStandIn().acceptString = std::move(value);
 }
 void Consent::ResetStandIn() {
-    S() = Settings{};
+    ConsentStandIn() = ConsentSettings{};
     NativePreferences::DeleteAll();
 }
 

@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 
-constexpr int kErrorNoFill = 509;
-constexpr int kErrorShow = 520;
+constexpr int kMediationErrorNoFill = 509;
+constexpr int kMediationErrorShow = 520;
 
 struct Showing {
     AdFormat format;
@@ -20,7 +20,7 @@ struct Showing {
     double closesAt;
 };
 
-struct State {
+struct MediationState {
     std::array<AdFill, 3> fills{AdFill::Fill, AdFill::Fill,
                                 AdFill::Fill}; // inter, rewarded, banner
     double loadSeconds = 0.5;
@@ -40,8 +40,8 @@ struct State {
     Mediation::BannerEvents banner;
     std::function<void(const ImpressionData&)> impression;
 };
-State& S() {
-    static State s;
+MediationState& Med() {
+    static MediationState s;
     return s;
 }
 std::function<void(AdFormat, bool)>& Presenter() {
@@ -83,12 +83,12 @@ void Impression(AdFormat format, const std::string& placement) {
         d.revenue = 0.0004;
         break;
     }
-    Raise(S().impression, d);
+    Raise(Med().impression, d);
 }
 
 // The viewer is done with the advertisement `id`: early (close button) or at its end.
 void Finish(uint64_t id, bool watchedToEnd) {
-    State& s = S();
+    MediationState& s = Med();
     if (!s.showing || s.showing->id != id) return;
     const Showing done = *s.showing;
     s.showing.reset();
@@ -97,18 +97,18 @@ void Finish(uint64_t id, bool watchedToEnd) {
     Mediation::Present(done.format, false);
     if (done.format == AdFormat::Rewarded) {
         if (watchedToEnd) Raise(s.rewarded.onRewarded, done.placement);
-        Raise(S().rewarded.onClosed);
+        Raise(Med().rewarded.onClosed);
     } else {
         Raise(s.interstitial.onClosed);
     }
 }
 
 void Open(AdFormat format, const std::string& placement) {
-    State& s = S();
+    MediationState& s = Med();
     const uint64_t id = s.nextShow++;
     s.showing = Showing{format, placement, id, World::Current().clock().realtime + s.showSeconds};
     Post(0, [format, placement, id] {
-        State& st = S();
+        MediationState& st = Med();
         if (!st.showing || st.showing->id != id) return;
         ++st.opened[static_cast<size_t>(format)];
         Log::Infof("mediation: ", AdStandIns::FormatName(format), " opened");
@@ -117,7 +117,7 @@ void Open(AdFormat format, const std::string& placement) {
             Raise(st.rewarded.onOpened);
         } else {
             Raise(st.interstitial.onOpened);
-            Raise(S().interstitial.onShowSucceeded);
+            Raise(Med().interstitial.onShowSucceeded);
         }
         Impression(format, placement);
     });
@@ -128,7 +128,7 @@ void Open(AdFormat format, const std::string& placement) {
 
 AdFill AdStandIns::fill(AdFormat format) {
     if (format == AdFormat::AppOpen) return AppOpenAdSdk::fill();
-    return S().fills[Slot(format)];
+    return Med().fills[Slot(format)];
 }
 
 void AdStandIns::SetFill(AdFormat format, AdFill fill) {
@@ -136,17 +136,17 @@ void AdStandIns::SetFill(AdFormat format, AdFill fill) {
         AppOpenAdSdk::SetFill(fill);
         return;
     }
-    S().fills[Slot(format)] = fill;
+    Med().fills[Slot(format)] = fill;
     if (fill != AdFill::NoFill) return;
     switch (format) {
     case AdFormat::Interstitial:
-        S().interstitialReady = false;
+        Med().interstitialReady = false;
         break;
     case AdFormat::Rewarded:
-        S().rewardedAvailable = false;
+        Med().rewardedAvailable = false;
         break;
     default:
-        S().bannerLoaded = false;
+        Med().bannerLoaded = false;
         break;
     }
 }
@@ -235,33 +235,33 @@ std::string ImpressionData::ToString() const {
 }
 
 Mediation::InterstitialEvents& Mediation::interstitial() {
-    return S().interstitial;
+    return Med().interstitial;
 }
 Mediation::RewardedEvents& Mediation::rewarded() {
-    return S().rewarded;
+    return Med().rewarded;
 }
 Mediation::BannerEvents& Mediation::banner() {
-    return S().banner;
+    return Med().banner;
 }
 void Mediation::SetImpressionHandler(std::function<void(const ImpressionData&)> handler) {
-    S().impression = std::move(handler);
+    Med().impression = std::move(handler);
 }
 
 void Mediation::Init(const std::string& appKey, std::function<void()> onCompleted) {
     Log::Infof("mediation: initialising with app key '", appKey, "'");
     Post(0, [done = std::move(onCompleted)] {
-        S().initialized = true;
+        Med().initialized = true;
         if (done) done();
     });
 }
 bool Mediation::initialized() {
-    return S().initialized;
+    return Med().initialized;
 }
 void Mediation::SetConsent(bool consent) {
-    S().consent = consent;
+    Med().consent = consent;
 }
 bool Mediation::consent() {
-    return S().consent;
+    return Med().consent;
 }
 void Mediation::ValidateIntegration() {
     Log::Info("mediation: integration of the local stand-in is valid");
@@ -271,29 +271,29 @@ void Mediation::OnApplicationPause(bool paused) {
 }
 
 void Mediation::LoadInterstitial() {
-    const AdFill fill = S().fills[Slot(AdFormat::Interstitial)];
-    Post(S().loadSeconds, [fill] {
+    const AdFill fill = Med().fills[Slot(AdFormat::Interstitial)];
+    Post(Med().loadSeconds, [fill] {
         if (fill == AdFill::NoFill) {
-            S().interstitialReady = false;
-            Raise(S().interstitial.onLoadFailed, AdError{kErrorNoFill, "No fill."});
+            Med().interstitialReady = false;
+            Raise(Med().interstitial.onLoadFailed, AdError{kMediationErrorNoFill, "No fill."});
             return;
         }
-        S().interstitialReady = true;
-        Raise(S().interstitial.onReady);
+        Med().interstitialReady = true;
+        Raise(Med().interstitial.onReady);
     });
 }
 bool Mediation::IsInterstitialReady() {
-    return S().interstitialReady;
+    return Med().interstitialReady;
 }
 void Mediation::ShowInterstitial(const std::string& placement) {
-    State& s = S();
+    MediationState& s = Med();
     if (!s.interstitialReady || s.showing ||
         s.fills[Slot(AdFormat::Interstitial)] == AdFill::Fail) {
         const std::string why = !s.interstitialReady ? "No interstitial is ready."
                                 : s.showing          ? "Another advertisement is on screen."
                                                      : "The interstitial failed to show.";
         s.interstitialReady = false;
-        Post(0, [why] { Raise(S().interstitial.onShowFailed, AdError{kErrorShow, why}); });
+        Post(0, [why] { Raise(Med().interstitial.onShowFailed, AdError{kMediationErrorShow, why}); });
         return;
     }
     s.interstitialReady = false;
@@ -301,28 +301,28 @@ void Mediation::ShowInterstitial(const std::string& placement) {
 }
 
 void Mediation::LoadRewardedVideo() {
-    const AdFill fill = S().fills[Slot(AdFormat::Rewarded)];
-    Post(S().loadSeconds, [fill] {
+    const AdFill fill = Med().fills[Slot(AdFormat::Rewarded)];
+    Post(Med().loadSeconds, [fill] {
         if (fill == AdFill::NoFill) {
-            S().rewardedAvailable = false;
-            Raise(S().rewarded.onUnavailable);
+            Med().rewardedAvailable = false;
+            Raise(Med().rewarded.onUnavailable);
             return;
         }
-        S().rewardedAvailable = true;
-        Raise(S().rewarded.onAvailable);
+        Med().rewardedAvailable = true;
+        Raise(Med().rewarded.onAvailable);
     });
 }
 bool Mediation::IsRewardedVideoAvailable() {
-    return S().rewardedAvailable;
+    return Med().rewardedAvailable;
 }
 void Mediation::ShowRewardedVideo(const std::string& placement) {
-    State& s = S();
+    MediationState& s = Med();
     if (!s.rewardedAvailable || s.showing || s.fills[Slot(AdFormat::Rewarded)] == AdFill::Fail) {
         const std::string why = !s.rewardedAvailable ? "No rewarded video is available."
                                 : s.showing          ? "Another advertisement is on screen."
                                                      : "The rewarded video failed to show.";
         s.rewardedAvailable = false;
-        Post(0, [why] { Raise(S().rewarded.onShowFailed, AdError{kErrorShow, why}); });
+        Post(0, [why] { Raise(Med().rewarded.onShowFailed, AdError{kMediationErrorShow, why}); });
         return;
     }
     s.rewardedAvailable = false;
@@ -330,83 +330,83 @@ void Mediation::ShowRewardedVideo(const std::string& placement) {
 }
 
 void Mediation::LoadBanner(BannerPosition position) {
-    S().bannerPosition = position;
-    const AdFill fill = S().fills[Slot(AdFormat::Banner)];
-    Post(S().loadSeconds, [fill] {
+    Med().bannerPosition = position;
+    const AdFill fill = Med().fills[Slot(AdFormat::Banner)];
+    Post(Med().loadSeconds, [fill] {
         if (fill != AdFill::Fill) {
-            S().bannerLoaded = false;
-            Raise(S().banner.onLoadFailed, AdError{kErrorNoFill, "No banner to show."});
+            Med().bannerLoaded = false;
+            Raise(Med().banner.onLoadFailed, AdError{kMediationErrorNoFill, "No banner to show."});
             return;
         }
-        S().bannerLoaded = true;
-        Raise(S().banner.onLoaded);
-        if (S().bannerShown) Impression(AdFormat::Banner, "");
+        Med().bannerLoaded = true;
+        Raise(Med().banner.onLoaded);
+        if (Med().bannerShown) Impression(AdFormat::Banner, "");
     });
 }
 void Mediation::DisplayBanner() {
-    if (S().bannerShown) return;
-    S().bannerShown = true;
-    if (S().bannerLoaded) Post(0, [] { Impression(AdFormat::Banner, ""); });
+    if (Med().bannerShown) return;
+    Med().bannerShown = true;
+    if (Med().bannerLoaded) Post(0, [] { Impression(AdFormat::Banner, ""); });
 }
 void Mediation::HideBanner() {
-    S().bannerShown = false;
+    Med().bannerShown = false;
 }
 void Mediation::DestroyBanner() {
-    S().bannerShown = false;
-    S().bannerLoaded = false;
+    Med().bannerShown = false;
+    Med().bannerLoaded = false;
 }
 bool Mediation::bannerLoaded() {
-    return S().bannerLoaded;
+    return Med().bannerLoaded;
 }
 bool Mediation::bannerShown() {
-    return S().bannerShown;
+    return Med().bannerShown;
 }
 
 std::optional<AdFormat> Mediation::showing() {
-    if (!S().showing) {
+    if (!Med().showing) {
         if (AppOpenAdSdk::showing()) return AdFormat::AppOpen;
         return std::nullopt;
     }
-    return S().showing->format;
+    return Med().showing->format;
 }
 double Mediation::secondsLeft() {
-    if (!S().showing) return AppOpenAdSdk::secondsLeft();
-    return std::max(0.0, S().showing->closesAt - World::Current().clock().realtime);
+    if (!Med().showing) return AppOpenAdSdk::secondsLeft();
+    return std::max(0.0, Med().showing->closesAt - World::Current().clock().realtime);
 }
 void Mediation::Close() {
-    if (!S().showing) {
+    if (!Med().showing) {
         AppOpenAdSdk::CloseShowing();
         return;
     }
-    const uint64_t id = S().showing->id;
+    const uint64_t id = Med().showing->id;
     // Raised in a later frame, as every event of the stand-in.
     Post(0, [id] { Finish(id, false); });
 }
 void Mediation::Click() {
-    if (!S().showing) return;
-    const AdFormat format = S().showing->format;
+    if (!Med().showing) return;
+    const AdFormat format = Med().showing->format;
     Post(0, [format] {
         if (format == AdFormat::Rewarded)
-            Raise(S().rewarded.onClicked);
+            Raise(Med().rewarded.onClicked);
         else
-            Raise(S().interstitial.onClicked);
+            Raise(Med().interstitial.onClicked);
     });
 }
 
 double Mediation::loadSeconds() {
-    return S().loadSeconds;
+    return Med().loadSeconds;
 }
 void Mediation::SetLoadSeconds(double seconds) {
-    S().loadSeconds = std::max(0.0, seconds);
+    Med().loadSeconds = std::max(0.0, seconds);
 }
 double Mediation::showSeconds() {
-    return S().showSeconds;
+    return Med().showSeconds;
 }
 void Mediation::SetShowSeconds(double seconds) {
-    S().showSeconds = std::max(0.0, seconds);
+    Med().showSeconds = std::max(0.0, seconds);
 }
 int Mediation::openedCount(AdFormat format) {
-    return S().opened[static_cast<size_t>(format)];
+    return Med().opened[static_cast<size_t>(format)];
 }
 
 void Mediation::SetPresenter(std::function<void(AdFormat, bool)> presenter) {
@@ -417,7 +417,7 @@ void Mediation::Present(AdFormat format, bool shown) {
 }
 
 void Mediation::Reset() {
-    S() = State{};
+    Med() = MediationState{};
 }
 
 } // namespace engine

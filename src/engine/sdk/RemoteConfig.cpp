@@ -38,7 +38,7 @@ AttributionState& A() {
     return s;
 }
 
-void Post(double seconds, std::function<void()> fn) {
+void PostConfig(double seconds, std::function<void()> fn) {
     World::Current().GetSystem<SdkCallbackQueue>().Post(seconds, std::move(fn));
 }
 
@@ -74,7 +74,7 @@ void RemoteConfig::FetchAsync(double cacheExpirySeconds,
     ++R().fetches;
     R().status = FetchStatus::Pending;
     Log::Infof("remote config: fetching (cache expiry ", cacheExpirySeconds, " s)");
-    Post(R().fetchSeconds, [cb = std::move(done)] {
+    PostConfig(R().fetchSeconds, [cb = std::move(done)] {
         FetchTask task;
         task.completed = true;
         if (Application::internetReachability() == NetworkReachability::NotReachable) {
@@ -103,7 +103,7 @@ double RemoteConfig::lastFetchTime() {
 void RemoteConfig::ActivateAsync(std::function<void(bool)> done) {
     const bool changed = R().active != R().fetched;
     R().active = R().fetched;
-    Post(0, [changed, cb = std::move(done)] {
+    PostConfig(0, [changed, cb = std::move(done)] {
         if (cb) cb(changed);
     });
 }
@@ -133,7 +133,7 @@ void Attribution::Start(AttributionConfig config) {
     if (auto log = A().config.logHandler)
         log("attribution: started in " + A().config.environment + " (log level " +
             A().config.logLevel + ")");
-    Post(0, [token] {
+    PostConfig(0, [token] {
         if (auto h = A().config.onSessionTracked) h("session tracked for app token " + token);
     });
 }
@@ -148,7 +148,7 @@ void Attribution::TrackAdRevenue(const AdRevenueRecord& r) {
         Log::Infof("attribution: not started; ", line, " dropped");
         return;
     }
-    Post(0, [line] {
+    PostConfig(0, [line] {
         if (auto h = A().config.onEventTracked) h(line);
     });
 }

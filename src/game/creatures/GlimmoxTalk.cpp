@@ -14,7 +14,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-void Play(const std::string& sound) {
+void PlayGlimmox(const std::string& sound) {
     if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
 }
 bool HudShown() {
@@ -62,7 +62,7 @@ Routine BoxLookGlimmoxTalk::IEWaitActiveUI() {
 void BoxLookGlimmoxTalk::Arrived() {
     if (GameController::ins && GameController::ins->playerController && m_posTelePlayer)
         GameController::ins->playerController->transform().SetPosition(m_posTelePlayer->position());
-    Play("MoveElevator");
+    PlayGlimmox("MoveElevator");
     if (m_cam)
         Tweens::LocalMoveY(m_cam->transform(), m_cam->transform().localPosition().y - 0.2f, 4);
     Ref<BoxLookGlimmoxTalk> self = this;
@@ -134,7 +134,7 @@ void BoxLookGlimmoxTalk::Speak(size_t line) {
 }
 
 void BoxLookGlimmoxTalk::RideAway() {
-    Play("MoveElevator");
+    PlayGlimmox("MoveElevator");
     if (!m_elevator) return;
     Transform& cabin = m_elevator->transform();
     Ref<GameObject> elevator = m_elevator;

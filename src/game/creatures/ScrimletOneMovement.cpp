@@ -16,13 +16,13 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr float kCutToCam = 0.01f;    // seconds of blend into the creature's camera
+constexpr float kScrimletCutToCam = 0.01f;    // seconds of blend into the creature's camera
 constexpr float kCutBack = 0.001f;    // and back to the player's
-constexpr float kSoundDelay = 0.2f;   // unscaled seconds before the attack sound
-constexpr float kLungeLength = 3;     // units the body comes towards the camera
-constexpr float kLungeTime = 1.1f;    // seconds
-constexpr float kHideCamAfter = 1.2f; // scaled seconds from the strike to HideCam
-constexpr int kVibrationMs = 20;
+constexpr float kScrimletSoundDelay = 0.2f;   // unscaled seconds before the attack sound
+constexpr float kScrimletLungeLength = 3;     // units the body comes towards the camera
+constexpr float kScrimletLungeTime = 1.1f;    // seconds
+constexpr float kScrimletHideCamAfter = 1.2f; // scaled seconds from the strike to HideCam
+constexpr int kScrimletVibrationMs = 20;
 } // namespace
 
 GameObject* ScrimletOneMovement::AttackCam() const {
@@ -50,21 +50,21 @@ void ScrimletOneMovement::ScrimletOneAttack() {
     }
     AttackCameras::On(cam);
     Ref<ScrimletOneMovement> self = this;
-    gc->ChangeCam(cam, false, kCutToCam, [self] {
+    gc->ChangeCam(cam, false, kScrimletCutToCam, [self] {
         if (self) self->OnLungeStart();
     });
 }
 
 void ScrimletOneMovement::OnLungeStart() {
-    Tweens::DelayedCall(kSoundDelay, [] {
+    Tweens::DelayedCall(kScrimletSoundDelay, [] {
         if (AudioManager::ins)
             AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
     });
-    Vibration::Vibrate(kVibrationMs);
+    Vibration::Vibrate(kScrimletVibrationMs);
     if (Transform* body = m_bodyAttackScrimletOne.Get())
-        Tweens::LocalMoveZ(*body, body->localPosition().z + kLungeLength, kLungeTime)
+        Tweens::LocalMoveZ(*body, body->localPosition().z + kScrimletLungeLength, kScrimletLungeTime)
             .SetEase(Ease::InExpo);
-    Invoke("HideCam", kHideCamAfter);
+    Invoke("HideCam", kScrimletHideCamAfter);
 }
 
 void ScrimletOneMovement::HideCam() {

@@ -21,7 +21,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-void Play(const std::string& sound) {
+void PlayGrumbolt(const std::string& sound) {
     if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
 }
 void Stop(const std::string& sound) {
@@ -107,7 +107,7 @@ void SirGrumboltMovement::SkillJumpAndFall() {
         self->OnChangedAnimSirGrumbolt("Jump");
         self->SetSphereColliderStatue(true);
         if (self->m_checkPlayerDie) return;
-        Play("SirGrumboltLandfall");
+        PlayGrumbolt("SirGrumboltLandfall");
         Vec3 target = self->transform().position();
         if (self->m_indicatorCircle) {
             target = self->m_indicatorCircle->transform().position();
@@ -175,7 +175,7 @@ void SirGrumboltMovement::SkillEnergyRegenerationAndPunch() {
                 self->SetSphereColliderStatue(true);
                 if (self->m_checkPlayerDie) return;
                 ActiveObj(self->m_vfxWindy.Get(), true);
-                Play("SirGrumboltRushForward");
+                PlayGrumbolt("SirGrumboltRushForward");
                 Transform& t = self->transform();
                 Tweens::Move(t, t.position() + t.forward() * (d - kWallStop), 0.3f)
                     .OnComplete([self] {
@@ -284,7 +284,7 @@ void SirGrumboltMovement::AttackSirGrumbolt() {
     GameController::ins->ChangeCam(m_camSirGrumbolt.Get(), false, 0.01f, [self] {
         if (!self) return;
         self->OnChangedAnimSirGrumbolt("Struggle");
-        Play("SirGrumboltAttack");
+        PlayGrumbolt("SirGrumboltAttack");
         Tweens::DelayedCall(1, [self] {
             if (!self) return;
             self->OnChangedAnimSirGrumbolt("Attack");
@@ -392,7 +392,7 @@ void SirGrumboltMovement::MoveWuggle() {
                     Tweens::LocalMove(*fig, {0.41f, 1.1f, -0.21f}, 0.2f);
                     Tweens::LocalRotate(*fig, {59, -48.6f, 48}, 0.2f).OnComplete([self] {
                         if (!self) return;
-                        Play("SirGrumboltScreaming");
+                        PlayGrumbolt("SirGrumboltScreaming");
                         if (self->m_animWuggle) self->m_animWuggle->SetTrigger("Stab");
                         self->OnChangedAnimSirGrumbolt("Struggle");
                         self->StartCoroutine(self->IEFlickerLamp());
@@ -405,14 +405,14 @@ Routine SirGrumboltMovement::IEFlickerLamp() {
     co_await WaitSeconds(2);
     ActiveLamp(false);
     co_await WaitSeconds(0.5);
-    Play("SirGrumboltScreaming");
+    PlayGrumbolt("SirGrumboltScreaming");
     ActiveLamp(true);
     co_await WaitSeconds(0.5);
     ActiveLamp(false);
 }
 
 void SirGrumboltMovement::ActiveLamp(bool _stage) {
-    Play("LightOn");
+    PlayGrumbolt("LightOn");
     for (const auto& lamp : m_lstLamp)
         ActiveObj(lamp.Get(), _stage);
 }

@@ -17,7 +17,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-MapController* Map() {
+MapController* ObstacleMap() {
     return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
 }
 void PlaySound(const char* name) {
@@ -56,7 +56,7 @@ void ObstacleUseDrone::OnDroneEnter() {
 
     for (const auto& o : m_lstObstacleUseDrone)
         if (o && !o->m_collided) return;
-    if (MapController* map = Map()) map->SetShowPop("MAP1_THE_GLOW", false);
+    if (MapController* map = ObstacleMap()) map->SetShowPop("MAP1_THE_GLOW", false);
 }
 
 void ObstacleUseDrone::OnPlayerEnter() {

@@ -13,7 +13,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr float kBlendSeconds = 0.5f;
+constexpr float kWheelBlendSeconds = 0.5f;
 constexpr float kShotHoldSeconds = 3.5f;
 constexpr float kSpinSeconds = 3;
 constexpr float kArmNextSeconds = 3;
@@ -65,8 +65,8 @@ Routine SteeringWheel::IECheckNotClick() {
     item_kinds::Play(PreConstsAudio::AUDIO_CLICKBUTTON3D);
     gameObject().tag = "Untagged";
     GameController* flow = item_kinds::Flow();
-    if (flow) flow->ChangeCam(m_cam.Get(), false, kBlendSeconds);
-    co_await WaitSeconds(kBlendSeconds);
+    if (flow) flow->ChangeCam(m_cam.Get(), false, kWheelBlendSeconds);
+    co_await WaitSeconds(kWheelBlendSeconds);
     if (GamePlaySpeech* speech = GamePlaySpeech::Of())
         speech->UpdateTextSpeech(PreConstsTextSpeech::MapEnd_Text1_DIDNTANYONETELL);
     SetActiveListObj();
@@ -79,7 +79,7 @@ Routine SteeringWheel::IECheckNotClick() {
     }
     co_await WaitSeconds(kShotHoldSeconds);
     m_clickSteeringWheelFirst = true;
-    if ((flow = item_kinds::Flow())) flow->ChangeCam(m_cam.Get(), true, kBlendSeconds);
+    if ((flow = item_kinds::Flow())) flow->ChangeCam(m_cam.Get(), true, kWheelBlendSeconds);
 }
 
 Routine SteeringWheel::IESteeringWheelOpenGlassesNew() {

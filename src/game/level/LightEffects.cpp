@@ -14,7 +14,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-MapController* Map() {
+MapController* LightsMap() {
     return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
 }
 void PlayLightOn() {
@@ -85,7 +85,7 @@ void BoxActiveLightOnOff::StopCorCountDownPopDontFall() {
 }
 
 void BoxActiveLightOnOff::SetShowPopupDontFall(bool _stageNotSpeed, bool _stageSpeed) {
-    MapController* map = Map();
+    MapController* map = LightsMap();
     if (!map) return;
     map->SetShowPop("MAP1_THE_DARK_NSPEED", _stageNotSpeed);
     map->SetShowPop("MAP1_THE_DARK_SPEED", _stageSpeed);

@@ -13,7 +13,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-MapController* Map() {
+MapController* PopupMap() {
     return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
 }
 } // namespace
@@ -26,7 +26,7 @@ void BoxColliderSetNameShowPop::Start() {
 
 void BoxColliderSetNameShowPop::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other) || !OwnBoxCollider(*this, m_boxCollider, m_reported)) return;
-    if (MapController* map = Map(); map && !map->GetCanShowPop(m_namePop))
+    if (MapController* map = PopupMap(); map && !map->GetCanShowPop(m_namePop))
         map->SetShowPop(m_namePop, true);
     ActiveListBoxAlike(false);
     SetBoxCollider(false);
@@ -57,7 +57,7 @@ void BoxColliderShowPop::Start() {
 void BoxColliderShowPop::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other) || !OwnBoxCollider(*this, m_boxCollider, m_reported)) return;
     SetBoxCollider(false);
-    if (MapController* map = Map()) {
+    if (MapController* map = PopupMap()) {
         map->SetShowPop(m_namePopShow, true);
         map->SetShowPop(m_namePopStop, false);
     }

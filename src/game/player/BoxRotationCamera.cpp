@@ -34,11 +34,11 @@ constexpr float kSpeechDelay = 2; // unscaled seconds after the trigger
 constexpr float kBossWalk = -0.6f, kBossWalkTime = 4;
 const Vec3 kDroneScaleMap2{4, 4, 4};
 
-MapController* Map() {
+MapController* BoxCameraMap() {
     return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
 }
 void SetShowPop(const char* key, bool stage) {
-    if (MapController* map = Map()) map->SetShowPop(key, stage);
+    if (MapController* map = BoxCameraMap()) map->SetShowPop(key, stage);
 }
 void Play(const char* sound) {
     if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
@@ -123,7 +123,7 @@ Routine BoxRotationCamera::IEChangeCam() {
     Hand(false, kDeathCut, [self] {
         if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
         if (self) self->ActiveListObj(self->m_lstBlood, false);
-        if (MapController* map = Map()) map->gameObject().SetActive(false);
+        if (MapController* map = BoxCameraMap()) map->gameObject().SetActive(false);
     });
 }
 

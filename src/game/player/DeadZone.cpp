@@ -10,12 +10,12 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr int kVibrationMs = 20;
+constexpr int kDeadZoneVibrationMs = 20;
 }
 
 void DeadZone::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;
-    Vibration::Vibrate(kVibrationMs);
+    Vibration::Vibrate(kDeadZoneVibrationMs);
     if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
     GameController* flow = GameController::ins.Get();
     if (flow && flow->mapController) flow->mapController->gameObject().SetActive(false);

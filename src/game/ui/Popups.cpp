@@ -33,7 +33,7 @@ AudioManager* Audio() {
     return AudioManager::ins.Get();
 }
 
-void Click() {
+void PopupClick() {
     if (AudioManager* a = Audio()) a->Click();
 }
 
@@ -95,7 +95,7 @@ void PausePopup::OnDisable() {
 }
 
 void PausePopup::Hide() {
-    Click();
+    PopupClick();
     Unfreeze();
     ClosePanel(objectMain.Get(), 0.3f, &gameObject());
 }
@@ -103,7 +103,7 @@ void PausePopup::Hide() {
 void PausePopup::BackToHome() {
     Time::SetTimeScale(1);
     gameObject().SetActive(false);
-    Click();
+    PopupClick();
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial0s();
     if (AudioManager* audio = Audio()) {
         audio->StopAllSound();
@@ -146,7 +146,7 @@ void SettingsPopup::Update() {
 }
 
 void SettingsPopup::SettingsMusic() {
-    Click();
+    PopupClick();
     const bool unmute = checkOnMusic;
     if (m_objMusic) m_objMusic->SetActive(unmute);
     checkOnMusic = !unmute;
@@ -155,7 +155,7 @@ void SettingsPopup::SettingsMusic() {
 }
 
 void SettingsPopup::SettingsSound() {
-    Click();
+    PopupClick();
     const bool unmute = checkOnSound;
     if (m_objSound) m_objSound->SetActive(unmute);
     checkOnSound = !unmute;
@@ -190,7 +190,7 @@ void SettingsPopup::ShowComfortValues() {
 }
 
 void SettingsPopup::SettingsQuality() {
-    Click();
+    PopupClick();
     ComfortSettings::SetQuality(ComfortSettings::quality() == GraphicsQuality::High
                                     ? GraphicsQuality::Low
                                     : GraphicsQuality::High);
@@ -198,20 +198,20 @@ void SettingsPopup::SettingsQuality() {
 }
 
 void SettingsPopup::SettingsFlashing() {
-    Click();
+    PopupClick();
     ComfortSettings::SetReduceFlashing(!ComfortSettings::reduceFlashing());
     ShowComfortValues();
 }
 
 void SettingsPopup::SettingsSubtitles() {
-    Click();
+    PopupClick();
     const int next = (static_cast<int>(ComfortSettings::subtitleSize()) + 1) % 3;
     ComfortSettings::SetSubtitleSize(static_cast<SubtitleSize>(next));
     ShowComfortValues();
 }
 
 void SettingsPopup::HideSettings() {
-    Click();
+    PopupClick();
     ClosePanel(objectMain.Get(), 0.3f, &gameObject());
 }
 
@@ -236,12 +236,12 @@ void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
 // --- quit ----------------------------------------------------------------------------
 
 void QuitGamePopup::QuitGame() {
-    Click();
+    PopupClick();
     Application::Quit();
 }
 
 void QuitGamePopup::BackToHome() {
-    Click();
+    PopupClick();
     Ref<GameObject> self = &gameObject();
     if (!objectMain) {
         gameObject().SetActive(false);
@@ -273,7 +273,7 @@ void RateUsPopup::OnDisable() {
 }
 
 void RateUsPopup::ClickStar(int number) {
-    Click();
+    PopupClick();
     if (number < 0 || number > 4) {
         Log::Errorf("rate-us: there is no star ", number);
         return;
@@ -302,7 +302,7 @@ void RateUsPopup::BtnMaybeLater() {
 }
 
 void RateUsPopup::Hide() {
-    Click();
+    PopupClick();
     Unfreeze();
     ClosePanel(objectMain.Get(), 0.2f, &gameObject());
 }
@@ -364,7 +364,7 @@ void ItemRewardsPopup::ShowPopupNumber() {
 }
 
 void ItemRewardsPopup::RewardsItem() {
-    Click();
+    PopupClick();
     ManagerAds* ads = ManagerAds::ins.Get();
     if (!ads || ads->checkNotShowAds) {
         HidePopupRewards();
@@ -377,7 +377,7 @@ void ItemRewardsPopup::RewardsItem() {
 }
 
 void ItemRewardsPopup::Continue() {
-    Click();
+    PopupClick();
     HidePopupInter();
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial();
 }

@@ -19,7 +19,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-void Click() {
+void ResultClick() {
     if (AudioManager::ins) AudioManager::ins->Click();
 }
 void InterstitialThenHome() {
@@ -89,7 +89,7 @@ void LoseUI::Revive() {
 }
 
 void LoseUI::ShowRewardsRevive() {
-    Click();
+    ResultClick();
     AnalyticsLog::Send(std::string(PreConstsAnalytics::FB_CHECK_REVIVE) + "_" + LevelNumber());
     AttackCameras::AllOff();
     if (UIManager::ins && UIManager::ins->gamePlay) UIManager::ins->gamePlay->ShowUI();
@@ -98,7 +98,7 @@ void LoseUI::ShowRewardsRevive() {
 }
 
 void LoseUI::NoThanks() {
-    Click();
+    ResultClick();
     // The map goes dark before the advertisement comes.
     if (GameController::ins && GameController::ins->mapController)
         GameController::ins->mapController->gameObject().SetActive(false);
@@ -121,7 +121,7 @@ void WinUI::OnDisable() {
 }
 
 void WinUI::NoThanks() {
-    Click();
+    ResultClick();
     if (UIManager::ins && UIManager::ins->gamePlay) UIManager::ins->gamePlay->ShowUI();
     if (GameController::ins) GameController::ins->PlayGame();
 }
@@ -192,7 +192,7 @@ void WinFullChapterUI::OnDisable() {
 }
 
 void WinFullChapterUI::NoThanks() {
-    Click();
+    ResultClick();
     InterstitialThenHome();
 }
 

@@ -15,7 +15,7 @@ namespace {
 using engine::testing::SceneTestContext;
 
 // English, Spanish, Brazilian Portuguese and a disabled Russian.
-constexpr const char* kTexts = R"json({
+constexpr const char* kLocalisedTexts = R"json({
   "languages": [{"name": "English", "code": "en"}, {"name": "Spanish", "code": "es"},
                 {"name": "Portuguese (Brazil)", "code": "pt-BR"}, {"name": "Russian", "code": "ru", "enabled": false}],
   "terms": {"Play": {"English": "PLAY", "Spanish": "JUGAR", "Portuguese (Brazil)": "JOGAR", "Russian": "ИГРАТЬ"},
@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         testing::RegisterTypesForGameTests();
         Localization::Reset();
-        ASSERT_TRUE(Write("texts.json", kTexts));
+        ASSERT_TRUE(Write("texts.json", kLocalisedTexts));
         ASSERT_TRUE(Localization::LoadFile(Path("texts.json")));
     }
     void TearDown() override { Localization::Reset(); }
