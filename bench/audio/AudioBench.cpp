@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/data/JsonText.h"
 
 namespace {
 
@@ -49,6 +50,20 @@ void BM_SynthesizeRecipes(benchmark::State& state) {
     state.counters["soundSeconds"] = seconds;
 }
 BENCHMARK(BM_SynthesizeRecipes)->Unit(benchmark::kMillisecond);
+
+// Every recipe rendered straight from its JSON (already read), by table (0) or by
+// std::sin per sample (1), the reference.
+void BM_SynthesizeRecipesBySine(benchmark::State& state) {
+    std::vector<std::pair<std::string, Json>> recipes;
+    for (const std::string& name : AudioClips::RecipeNames())
+        if (Result<Json> j = ReadJsonFile(AudioClips::RecipePath(name)))
+            recipes.emplace_back(name, j.value());
+    const SynthSine sine = state.range(0) == 0 ? SynthSine::Table : SynthSine::Exact;
+    for (auto _ : state)
+        for (const auto& [name, recipe] : recipes)
+            benchmark::DoNotOptimize(SynthesizeSound(recipe, name, sine));
+}
+BENCHMARK(BM_SynthesizeRecipesBySine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,11 @@ Runs tests/scripts/playthrough/whole_game.txt headless, pinned to one core with
 (per room: frame time p50 and p99, the slowest frame by engine part, the peak memory;
 each scene load; start to first frame), then the medians over the runs against the goals.
 
-    bench/profile/profile_bench.py [build/game] [runs]
+    bench/profile/profile_bench.py [build/game] [runs] [warm]
+
+With `warm`, a first run (not counted) fills a sound cache, and every counted run finds
+it in its fresh data folder, as a later start of the game on a device does; without it
+every run is a first start and synthesises every sound.
 """
 import json, os, shutil, statistics, subprocess, sys, tempfile
 
@@ -14,6 +18,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(os.path.dirname(here))
 game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "game")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+warm = len(sys.argv) > 3 and sys.argv[3] == "warm"
 script = os.path.join(root, "tests", "scripts", "playthrough", "whole_game.txt")
 env = dict(os.environ, SDL_AUDIODRIVER="dummy", LOWLIGHT_ASSETS=os.path.join(root, "assets"))
 pin = ["taskset", "-c", "0"] if shutil.which("taskset") else []
@@ -22,9 +27,12 @@ pin = ["taskset", "-c", "0"] if shutil.which("taskset") else []
 P99_MS, PEAK_MB, MAP_LOAD_MS, FIRST_FRAME_MS = 3.6, 150, 150, 1000
 
 
-def run():
+def run(sound_cache=None, keep_cache=None):
     with tempfile.TemporaryDirectory() as d:
         out = os.path.join(d, "profile.json")
+        cache = os.path.join(d, "data", "cache", "sounds")
+        if sound_cache:
+            shutil.copytree(sound_cache, cache)
         args = pin + [game, "--headless", "--data-dir", os.path.join(d, "data"),
                       "--ads", "appopen=nofill", "--script", script, "--profile", out]
         done = subprocess.run(args, env=env, capture_output=True, text=True)
@@ -32,18 +40,26 @@ def run():
             sys.exit(f"the playthrough failed (exit {done.returncode}):\n{done.stdout[-2000:]}"
                      f"\n{done.stderr[-2000:]}")
         table = done.stdout[done.stdout.rfind("profile: "):]
+        if keep_cache and os.path.isdir(cache):
+            shutil.copytree(cache, keep_cache)
         with open(out) as f:
             return json.load(f), table
 
 
 results = []
-for i in range(runs):
-    results.append(run())
+with tempfile.TemporaryDirectory() as kept:
+    sounds = None
+    if warm:
+        sounds = os.path.join(kept, "sounds")
+        run(keep_cache=sounds)
+    for i in range(runs):
+        results.append(run(sound_cache=sounds))
 print(results[-1][1], end="")
 
 med = statistics.median
 rooms = [r["room"] for r in results[-1][0]["rooms"]]
-print(f"\nmedians of {runs} runs ({' '.join(pin + ['game'])} --headless --profile):")
+print(f"\nmedians of {runs} runs ({' '.join(pin + ['game'])} --headless --profile"
+      f"{', sound cache warm' if warm else ''}):")
 print(f"{'room':<20} {'frames':>6} {'p50 ms':>7} {'p99 ms':>7} {'max ms':>7} {'peak MB':>8}")
 worst_p99 = 0.0
 for name in rooms:

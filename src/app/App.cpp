@@ -9,6 +9,9 @@
 #include <memory>
 #include <random>
 
+#ifdef LOWLIGHT_HAS_AUDIO
+#include "engine/audio/AudioClip.h"
+#endif
 #include "engine/automation/Recording.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
@@ -52,7 +55,6 @@ namespace {
 using namespace engine;
 
 constexpr const char* kAppName = "lowlight";
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 // Headless runs draw the same numbers every time unless --seed says otherwise.
 constexpr uint64_t kHeadlessSeed = 1;
 
@@ -255,6 +257,14 @@ int RunApp(const AppOptions& commandLine) {
                                     options.profile, " in"));
     }
     Application::SetPersistentDataPath(folder.value());
+#ifdef LOWLIGHT_HAS_AUDIO
+    // Synthesised sounds are kept between runs: the first start renders them, later
+    // ones read them back. LOWLIGHT_SOUND_CACHE names another folder for them (the
+    // script tests share one rather than filling every fresh data folder).
+    const char* soundCache = std::getenv("LOWLIGHT_SOUND_CACHE");
+    AudioClips::SetCacheDir(soundCache && *soundCache ? std::string(soundCache)
+                                                      : folder.value() + "/cache/sounds");
+#endif
     OpenLogFile(folder.value());
     Log::Info(Str("data folder ", folder.value()));
     Log::Info(Str("assets ", DefaultAssetsDir()));

@@ -14,6 +14,9 @@ class World;
 
 namespace app {
 
+// A headless frame, and a windowed one under --fixed-step: 1/60 s of game time.
+inline constexpr double kHeadlessFrame = 1.0 / 60.0;
+
 struct AppOptions {
     bool headless = false;
     bool console = false;
@@ -28,6 +31,9 @@ struct AppOptions {
     std::string record; // --record FILE: the run is written there as it goes (Recording.h)
     std::string replay; // --replay FILE: the recorded run plays again
     bool window = false; // --window: a replay opens the window (headless otherwise)
+    // --fixed-step: windowed frames are kHeadlessFrame long, however long they take to
+    // draw, so a script drives the window exactly as it drives the headless game.
+    bool fixedStep = false;
     std::string profile; // --profile FILE: figures per room to stdout and, as JSON, to FILE
     std::optional<uint64_t> seed;
     int frames = 600;         // a headless run with neither script nor console stops after these
@@ -51,7 +57,7 @@ void RegisterModuleTypes();
 // Why this run cannot open a window, or ok when it can try: the window backend must be
 // built and a display (DISPLAY or WAYLAND_DISPLAY) present.
 engine::Status WindowAvailable();
-// Runs the window's loop with real time; the script, if any, advances after each frame
+// Runs the window's loop with real time (or fixed steps with --fixed-step); the script, if any, advances after each frame
 // and the window closes when it ends. Fails (nothing run) when the window cannot open.
 engine::Status RunWindowedLoop(engine::World& world, const AppOptions& options,
                                engine::ScriptRunner* runner);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "App.h"
@@ -166,6 +168,16 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
     if (int w = 0, h = 0; std::sscanf(options.windowSize.c_str(), "%dx%d", &w, &h) == 2) {
         window.width = w;
         window.height = h;
+    }
+    if (options.fixedStep) {
+        // As headless: the script runs up to its first wait before the first frame (and
+        // after each frame below), and every frame is the headless frame's length.
+        window.frameStep = [runner, first = true]() mutable -> std::optional<double> {
+            if (std::exchange(first, false) && runner &&
+                runner->Advance() != ScriptRunner::Next::Frame)
+                return std::nullopt;
+            return kHeadlessFrame;
+        };
     }
     TextMeasureWhileWindowed measure;
     return RunWindowed(world, window, [runner, &world] {

@@ -76,8 +76,13 @@ int main(int argc, char** argv) {
                                          "(headless unless --window); exit 1 where it diverges")
                               ->check(CLI::ExistingFile);
     CLI::Option* window = cli.add_flag("--window", o.window, "a replay opens the window");
+    CLI::Option* fixedStep = cli.add_flag(
+        "--fixed-step", o.fixedStep,
+        "windowed frames of 1/60 s of game time however long they take to draw, as headless "
+        "(a script plays the window as it plays headless)");
     replay->excludes(record);
     window->needs(replay);
+    fixedStep->excludes(replay);
     for (const char* other :
          {"--script", "--console", "--headless", "--seed", "--device-language", "--ads"})
         replay->excludes(other);

@@ -7,6 +7,13 @@
 // (see SoundSynth.h for the recipe format). Scene files name clips by that name:
 //   {"type": "AudioSource", "clip": "Step"}
 // and a name with no clip and no recipe fails the load.
+//
+// With a cache folder (SetCacheDir; the app uses <data folder>/cache/sounds) a
+// synthesised clip is also written there as <name>.pcm, keyed by a hash of the recipe
+// and the synthesiser's version; a later process reads it back instead of rendering the
+// recipe again. A cache file from another recipe or version is replaced quietly; a
+// damaged one (short, a bad header, samples that fail their checksum) is one log line,
+// and the clip is synthesised and written again.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +49,11 @@ public:
     static std::string RecipePath(const std::string& name);
     // The names of every recipe in assets/sounds.
     static std::vector<std::string> RecipeNames();
-    // Forgets synthesised clips (registered ones stay).
+    // Forgets synthesised clips (registered ones stay); the disk cache stays.
     static void ClearCache();
+    // Where synthesised clips are kept between runs; empty (the default) keeps none.
+    static void SetCacheDir(const std::string& dir);
+    static std::string CachePath(const std::string& name);
 };
 
 template <> struct FieldCodec<AudioClipPtr> {

@@ -26,6 +26,28 @@ struct Param {
     }
 };
 
+// Reads a Param at times that only go forward, stepping through the breakpoints instead
+// of searching them; the values are those of Param::At.
+class ParamCursor {
+public:
+    explicit ParamCursor(const Param& p) : m_p(p.points) {}
+    double At(double t) {
+        if (m_p.size() == 1 || t <= m_p.front().first) return m_p.front().second;
+        if (t >= m_p.back().first) return m_p.back().second;
+        while (m_p[m_hi].first <= t)
+            ++m_hi;
+        const auto& lo = m_p[m_hi - 1];
+        const auto& hi = m_p[m_hi];
+        const double span = hi.first - lo.first;
+        const double f = span > 0 ? (t - lo.first) / span : 1;
+        return lo.second + (hi.second - lo.second) * f;
+    }
+
+private:
+    const std::vector<std::pair<double, double>>& m_p;
+    size_t m_hi = 1;
+};
+
 enum class Wave { Sine, Triangle, Square, Saw, Noise, Pink, Brown };
 enum class FilterType { None, Lowpass, Highpass, Bandpass };
 
@@ -328,11 +350,38 @@ double Envelope(const Voice& v, double t, double length) {
     return level;
 }
 
-double Oscillator(Wave wave, double phase, double pulseWidth, Noise& noise) {
+// sin(angle) per sample, the reference.
+struct ExactSine {
+    static double Sin(double angle) { return std::sin(angle); }
+};
+
+// sin(angle) from one period of samples with a straight line between neighbours: the
+// error is at most (2 pi / N)^2 / 8, under 3e-7 for N = 4096.
+struct TableSine {
+    static constexpr int kSize = 4096;
+    static const std::vector<double>& Table() {
+        static const std::vector<double> table = [] {
+            std::vector<double> t(kSize + 1);
+            for (int i = 0; i <= kSize; ++i)
+                t[i] = std::sin(kTwoPi * i / kSize);
+            return t;
+        }();
+        return table;
+    }
+    static double Sin(double angle) {
+        const double cycles = angle * (1 / kTwoPi);
+        const double pos = (cycles - std::floor(cycles)) * kSize;
+        const int i = std::min(static_cast<int>(pos), kSize - 1);
+        const double* t = Table().data();
+        return t[i] + (t[i + 1] - t[i]) * (pos - i);
+    }
+};
+
+template <class S> double Oscillator(Wave wave, double phase, double pulseWidth, Noise& noise) {
     const double p = phase - std::floor(phase);
     switch (wave) {
     case Wave::Sine:
-        return std::sin(kTwoPi * p);
+        return S::Sin(kTwoPi * p);
     case Wave::Triangle:
         return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
     case Wave::Square:
@@ -349,6 +398,10 @@ double Oscillator(Wave wave, double phase, double pulseWidth, Noise& noise) {
     return 0;
 }
 
+// Vibrato and phase modulation move the phase, so they keep std::sin in both ways: a
+// phase a hair off moves a saw's or a square's edge by a whole sample. The table only
+// shapes levels (the sine wave itself, tremolo), where its error stays below 1e-6.
+template <class S>
 void RenderVoice(const Voice& v, const Recipe& recipe, uint32_t seed, std::vector<double>& out) {
     const double rate = recipe.sampleRate;
     const double total = static_cast<double>(out.size()) / rate;
@@ -359,27 +412,28 @@ void RenderVoice(const Voice& v, const Recipe& recipe, uint32_t seed, std::vecto
         const double begin = v.start + k * v.repeatEvery;
         if (begin >= total) break;
         Biquad filter;
+        ParamCursor freq(v.freq), amp(v.amp), cutoff(v.cutoff), fmIndex(v.fmIndex);
         double phase = 0, modPhase = 0;
         const size_t first = static_cast<size_t>(begin * rate);
         const size_t last = std::min(out.size(), static_cast<size_t>((begin + length) * rate));
         for (size_t i = first; i < last; ++i) {
             const double t = static_cast<double>(i - first) / rate;
             if (v.filter != FilterType::None && (i - first) % 16 == 0)
-                filter.Set(v.filter, v.cutoff.At(t), v.q, rate);
-            double f = v.freq.At(t) * detune;
+                filter.Set(v.filter, cutoff.At(t), v.q, rate);
+            double f = freq.At(t) * detune;
             if (v.vibratoDepth > 0) f *= 1 + v.vibratoDepth * std::sin(kTwoPi * v.vibratoRate * t);
             double pm = 0;
             if (v.fmRatio > 0) {
-                pm = v.fmIndex.At(t) * std::sin(kTwoPi * modPhase) / kTwoPi;
+                pm = fmIndex.At(t) * std::sin(kTwoPi * modPhase) / kTwoPi;
                 modPhase += f * v.fmRatio / rate;
             }
-            double s = Oscillator(v.wave, phase + pm, v.pulseWidth, noise);
+            double s = Oscillator<S>(v.wave, phase + pm, v.pulseWidth, noise);
             phase += f / rate;
             if (v.filter != FilterType::None) s = filter.Process(s);
             if (v.drive > 1) s = std::tanh(s * v.drive) / std::tanh(v.drive);
-            double level = v.amp.At(t) * Envelope(v, t, length);
+            double level = amp.At(t) * Envelope(v, t, length);
             if (v.tremoloDepth > 0)
-                level *= 1 - v.tremoloDepth * (0.5 + 0.5 * std::sin(kTwoPi * v.tremoloRate * t));
+                level *= 1 - v.tremoloDepth * (0.5 + 0.5 * S::Sin(kTwoPi * v.tremoloRate * t));
             out[i] += s * level;
         }
     }
@@ -387,7 +441,7 @@ void RenderVoice(const Voice& v, const Recipe& recipe, uint32_t seed, std::vecto
 
 } // namespace
 
-Result<AudioClip> SynthesizeSound(const Json& recipeJson, const std::string& name) {
+Result<AudioClip> SynthesizeSound(const Json& recipeJson, const std::string& name, SynthSine sine) {
     Result<Recipe> read = ReadRecipe(recipeJson);
     if (!read) return read.status();
     const Recipe& recipe = read.value();
@@ -397,8 +451,13 @@ Result<AudioClip> SynthesizeSound(const Json& recipeJson, const std::string& nam
                     : 0;
     // A loop renders past its end; the overhang is folded into the start below.
     std::vector<double> mix(frames + fade, 0.0);
-    for (size_t i = 0; i < recipe.voices.size(); ++i)
-        RenderVoice(recipe.voices[i], recipe, recipe.seed + static_cast<uint32_t>(i) * 7919u, mix);
+    for (size_t i = 0; i < recipe.voices.size(); ++i) {
+        const uint32_t seed = recipe.seed + static_cast<uint32_t>(i) * 7919u;
+        if (sine == SynthSine::Exact)
+            RenderVoice<ExactSine>(recipe.voices[i], recipe, seed, mix);
+        else
+            RenderVoice<TableSine>(recipe.voices[i], recipe, seed, mix);
+    }
 
     if (recipe.echoMix > 0) {
         const size_t delay =

@@ -33,12 +33,23 @@
 //
 // Unknown keys and values of the wrong kind are errors, reported as one line with the
 // path of the key ("voices[1].filter.type: expected one of ...").
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
 
-Result<AudioClip> SynthesizeSound(const Json& recipe, const std::string& name);
+// How the sine wave and tremolo are computed. A table with linear steps is the default:
+// it is within 1e-6 of std::sin and saves most of a sine voice's time. Exact calls
+// std::sin for every sample; it is the reference the table is checked against.
+enum class SynthSine { Table, Exact };
+
+// Goes up whenever a recipe's rendering changes, so clips kept on disk from an older
+// build are made afresh (AudioClips::SetCacheDir).
+constexpr uint32_t kSynthVersion = 2;
+
+Result<AudioClip> SynthesizeSound(const Json& recipe, const std::string& name,
+                                  SynthSine sine = SynthSine::Table);
 
 } // namespace engine

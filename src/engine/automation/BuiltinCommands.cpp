@@ -380,13 +380,16 @@ void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
         Placeholder("stick", [](CommandContext& c) { return TwoNumbers(c, "stick <x> <y>"); });
     commands["drag"] =
         Placeholder("drag", [](CommandContext& c) { return TwoNumbers(c, "drag <dx> <dy>"); });
-    commands["screenshot"] = Placeholder("screenshot", [](CommandContext& c) -> Status {
+    // The windowed loop puts the real one in place; without a window a script that takes
+    // pictures (the playthrough) still plays on, one line saying none was taken.
+    commands["screenshot"] = [](CommandContext& c) -> Status {
         if (Status s = OneWord(c, "screenshot <file.png>"); !s) return s;
         const std::string& f = c.args()[0].text;
         if (f.size() < 4 || f.compare(f.size() - 4, 4, ".png") != 0)
             return Status::Error("usage: screenshot <file.png>");
+        c.out() << c.where() << ": screenshot: no window, no picture taken" << std::endl;
         return {};
-    });
+    };
     commands["ads"] = Placeholder("ads", [](CommandContext& c) -> Status {
         if (Status s = OneWord(c, "ads fill|nofill|fail"); !s) return s;
         const std::string& v = c.args()[0].text;

@@ -392,6 +392,7 @@ struct StateChecksum::Writer {
 
 uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
     ++m_pass;
+    m_walked = 0;
     m_refs.Clear();
     std::fill(m_seen.begin(), m_seen.end(), Seen{});
     m_seenUsed = 0;
@@ -409,16 +410,17 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
         m_path.clear();
         h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, out ? &*out : nullptr));
     }
-    if (lines)
-        for (auto it = m_known.begin(); it != m_known.end();) {
-            if (it->second.pass == m_pass) {
-                ++it;
-                continue;
-            }
+    m_order.resize(m_walked); // the entries past it may go now
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (it->second.pass == m_pass) {
+            ++it;
+            continue;
+        }
+        if (lines)
             for (uint64_t key : it->second.keys)
                 *lines += Str("-\t#", ChecksumText(key), "\n");
-            it = m_known.erase(it);
-        }
+        it = m_known.erase(it);
+    }
     return h;
 }
 
@@ -506,10 +508,24 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     m_fields.push_back(HashText(kFnvBasis, go.tag));
     uint64_t layout = path;
     const Transform& transform = go.transform();
-    const uint64_t pose =
-        HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
-                        HashOf(transform.localRotation())),
-                HashOf(transform.localScale()));
+    const size_t at = m_walked++;
+    if (at == m_order.size()) m_order.emplace_back(0, nullptr);
+    if (m_order[at].first != path || !m_order[at].second)
+        m_order[at] = {path, &m_known[path]}; // the map's entries stay where they are
+    Known& known = *m_order[at].second;
+    // Unmoved since the last call (the same transform at the same version): the pose and
+    // the transform's field hashes are the ones kept.
+    const bool unmoved = known.transform == &transform &&
+                         known.poseVersion == transform.worldVersion() && known.pass != 0;
+    if (!unmoved) {
+        known.transform = &transform;
+        known.poseVersion = transform.worldVersion();
+        known.pose = HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
+                                     HashOf(transform.localRotation())),
+                             HashOf(transform.localScale()));
+        known.transformFields.clear();
+    }
+    const uint64_t pose = known.pose;
     m_repeats.clear();
     const auto& components = go.components();
     const uint64_t ownerBase = Fnv(path, ":");
@@ -526,9 +542,15 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
         const std::vector<FieldInfo>& fields = info.fields;
         layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
         if (c == &transform) {
-            const std::vector<TransformPart>& parts = TransformParts(fields);
-            for (size_t i = 0; i < fields.size(); ++i)
-                m_fields.push_back(TransformFieldHash(transform, fields[i], parts[i], pose, m_refs));
+            if (known.transformFields.size() != fields.size()) {
+                const std::vector<TransformPart>& parts = TransformParts(fields);
+                known.transformFields.clear();
+                for (size_t i = 0; i < fields.size(); ++i)
+                    known.transformFields.push_back(
+                        TransformFieldHash(transform, fields[i], parts[i], pose, m_refs));
+            }
+            m_fields.insert(m_fields.end(), known.transformFields.begin(),
+                            known.transformFields.end());
         } else {
             for (const FieldInfo& f : fields)
                 m_fields.push_back(f.hash ? f.hash(c, kFnvBasis)
@@ -540,14 +562,14 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     for (uint64_t f : m_fields)
         h = HashMix(h, f);
     if (out) {
-        Known& known = m_known[path];
-        const bool fresh = known.pass == 0 || known.layout != layout;
+        // Fresh: not written before (its keys unknown) or its components changed.
+        const bool fresh = known.keys.empty() || known.layout != layout;
         if (fresh || known.hash != h) WriteObject(go, known, fresh, *out);
-        known.hash = h;
-        known.layout = layout;
-        known.pass = m_pass;
-        known.fields = m_fields;
     }
+    known.hash = h;
+    known.layout = layout;
+    known.pass = m_pass;
+    known.fields.swap(m_fields);
     for (const Transform* t : go.transform().children()) {
         m_path.resize(pathEnd);
         h = HashMix(h, Walk(t->gameObject(), path, pose, out));

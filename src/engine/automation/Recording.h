@@ -107,7 +107,8 @@ public:
     // Hashes the state. With `fieldLines`, appends the FILE.fields lines of this
     // checksum: the scene, frame and time, the fields whose hash changed since the last
     // call (all of an object that came or whose components changed), and "-" lines for
-    // the fields that went.
+    // the fields that went. A transform whose worldVersion has not moved since the last
+    // call is not hashed again: its hashes are the ones kept.
     uint64_t Compute(const World& world, std::string* fieldLines = nullptr);
 
 private:
@@ -121,6 +122,12 @@ private:
         uint64_t pass = 0;
         std::vector<uint64_t> fields; // a hash per field, at the last checksum
         std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
+        // The transform's pose and field hashes as they were at its worldVersion then:
+        // the same transform at the same version has the same pose (Transform.h).
+        const Transform* transform = nullptr;
+        uint64_t poseVersion = 0;
+        uint64_t pose = 0;
+        std::vector<uint64_t> transformFields;
     };
     // References written as LiveRefs() writes them (the same JSON, so the same hash),
     // with each object's path built once per checksum rather than at every reference.
@@ -146,6 +153,10 @@ private:
     std::vector<Seen> m_seen; // open addressing, power-of-two size
     size_t m_seenUsed = 0;
     std::unordered_map<uint64_t, Known> m_known; // by the hash of the object's path
+    // The objects in the order of the last walk (path hash, entry): where the tree is as
+    // it was, the n-th object walked finds its entry without a look-up in the map.
+    std::vector<std::pair<uint64_t, Known*>> m_order;
+    size_t m_walked = 0; // objects walked so far in this pass
     uint64_t m_pass = 0;
     Paths m_refs;
 };

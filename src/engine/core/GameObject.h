@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -49,7 +50,14 @@ public:
     // The first component of type T (or derived from it), or null.
     template <class T> T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyRequested) return t;
+            if (T* t = As<T>(c.get()); t && !c->m_destroyRequested) return t;
+        return nullptr;
+    }
+    // The first component of type T (or derived from it) that `accept` takes, or null;
+    // nothing is allocated.
+    template <class T, class F> T* FindComponent(F&& accept) const {
+        for (const auto& c : m_components)
+            if (T* t = As<T>(c.get()); t && !c->m_destroyRequested && accept(*t)) return t;
         return nullptr;
     }
     template <class T> bool TryGetComponent(T*& out) const {
@@ -58,7 +66,7 @@ public:
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyRequested) out.push_back(t);
+            if (T* t = As<T>(c.get()); t && !c->m_destroyRequested) out.push_back(t);
         return out;
     }
     // Depth first from this object; inactive objects are skipped unless asked for.
@@ -91,6 +99,21 @@ private:
     friend class World;
     friend class Transform;
     explicit GameObject(World& world, std::string name);
+
+    // The component as a T, or null. A component's TypeInfo is that of its own class, so a
+    // final class (nothing derives from it) and Behaviour are told by the TypeInfo alone;
+    // dynamic_cast, which compares type names up the class tree, is left for the rest.
+    // Lookups run per mesh and per contact every frame, where that difference shows.
+    template <class T> static T* As(Component* c) {
+        if constexpr (std::is_same_v<T, Component>)
+            return c;
+        else if constexpr (std::is_same_v<T, Behaviour>)
+            return c->m_type->isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
+        else if constexpr (std::is_final_v<T>)
+            return c->m_type == &TypeOf<T>() ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
 
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && m_live && !m_activeInHierarchy) return;

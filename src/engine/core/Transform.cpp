@@ -8,8 +8,14 @@
 
 namespace engine {
 
+uint64_t Transform::NextWorldVersion() {
+    // Transforms change on the main thread only.
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void Transform::MarkDirty() {
-    ++m_worldVersion;
+    m_worldVersion = NextWorldVersion();
     m_dirty = true;
     for (Transform* c : m_children)
         c->MarkDirty();

@@ -71,7 +71,10 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 
     // Grows whenever this transform's world pose may have changed (its own or an
-    // ancestor's change). Systems that mirror the pose compare it to skip the copy.
+    // ancestor's change, a new parent). Systems that mirror the pose compare it to skip
+    // the copy. The values come from one counter for all transforms, so no two transforms
+    // (not even one freed and another made at its address) ever hold the same value: the
+    // same transform with the same version has the same local and world pose.
     uint64_t worldVersion() const { return m_worldVersion; }
 
     static void Reflect(Reflector<Transform>& r);
@@ -81,6 +84,7 @@ private:
     friend class World;
     void MarkDirty();
     void DetachFromParent();
+    static uint64_t NextWorldVersion();
 
     Vec3 m_localPosition{0};
     Quat m_localRotation{1, 0, 0, 0};
@@ -89,7 +93,7 @@ private:
     std::vector<Transform*> m_children;
     mutable Mat4 m_world{1};
     mutable bool m_dirty = true;
-    uint64_t m_worldVersion = 1;
+    uint64_t m_worldVersion = NextWorldVersion();
 };
 
 } // namespace engine

@@ -112,9 +112,11 @@ void Collider::SetIsTrigger(bool value) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Asked for both sides of every contact event: no list is built on the way up.
     for (const Transform* t = &transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-            if (rb->isActiveAndEnabled()) return rb;
+        if (Rigidbody* rb = t->gameObject().FindComponent<Rigidbody>(
+                [](const Rigidbody& b) { return b.isActiveAndEnabled(); }))
+            return rb;
     return nullptr;
 }
 

@@ -465,15 +465,15 @@ struct Impl {
 
     static Rigidbody* RegisteredBodyOf(const GameObject& object) {
         for (const Transform* t = &object.transform(); t; t = t->parent())
-            for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-                if (rb->m_record) return rb;
+            if (Rigidbody* rb = t->gameObject().FindComponent<Rigidbody>(
+                    [](const Rigidbody& b) { return b.m_record != nullptr; }))
+                return rb;
         return nullptr;
     }
 
     static bool HasController(const GameObject& object) {
-        for (CharacterController* cc : object.GetComponents<CharacterController>())
-            if (cc->m_record) return true;
-        return false;
+        return object.FindComponent<CharacterController>(
+                   [](const CharacterController& cc) { return cc.m_record != nullptr; }) != nullptr;
     }
 
     // Decides for every collider whether it is a child of a body or an object of its

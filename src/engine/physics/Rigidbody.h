@@ -75,7 +75,7 @@ template <> struct EnumNames<CollisionDetectionMode> {
     static constexpr std::array kNames{"Discrete", "Continuous"};
 };
 
-class Rigidbody : public Behaviour {
+class Rigidbody final : public Behaviour {
 public:
     float mass() const { return m_mass; }
     void SetMass(float m);

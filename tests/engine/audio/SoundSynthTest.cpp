@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/SoundSynth.h"
+#include "engine/data/JsonText.h"
 
 namespace engine {
 namespace {
@@ -36,6 +38,28 @@ TEST(SoundRecipes, EveryRecipeInTheAssetsMakesAClip) {
                 << name << " loops cleanly";
         }
     }
+}
+
+// The sine table stands in for std::sin in every shipped sound: the clips are the same
+// to well below what a listener (or 16-bit output) could tell.
+TEST(SoundRecipes, TheSineTableRendersEveryRecipeAsStdSinDoes) {
+    double worst = 0;
+    for (const std::string& name : AudioClips::RecipeNames()) {
+        Result<Json> recipe = ReadJsonFile(AudioClips::RecipePath(name));
+        ASSERT_TRUE(recipe) << recipe.error();
+        Result<AudioClip> table = SynthesizeSound(recipe.value(), name, SynthSine::Table);
+        Result<AudioClip> exact = SynthesizeSound(recipe.value(), name, SynthSine::Exact);
+        ASSERT_TRUE(table && exact) << name;
+        ASSERT_EQ(table.value().frames(), exact.value().frames()) << name;
+        double diff = 0;
+        for (size_t i = 0; i < table.value().frames(); ++i)
+            diff = std::max(diff, static_cast<double>(std::abs(table.value().samples[i] -
+                                                               exact.value().samples[i])));
+        EXPECT_LE(diff, 1e-3) << name;
+        worst = std::max(worst, diff);
+    }
+    RecordProperty("worstDifference", std::to_string(worst));
+    std::printf("largest difference over the recipes: %.3g\n", worst);
 }
 
 TEST(SoundSynth, ARecipeGivesTheSameClipEveryTime) {

@@ -374,5 +374,60 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
     EXPECT_NE(third.find("-\t#"), std::string::npos) << third;
 }
 
+// The recorder keeps the hashes of a transform that has not moved since its last checksum:
+// its checksums must stay those of a checksum that hashes everything afresh, whatever
+// moved, changed parent, came or went in between (a pose change the cache missed shows
+// as a checksum that did not change, or one that differs from the fresh one).
+TEST(RecordingState, KeptTransformHashesGiveTheChecksumOfAFreshHash) {
+    TypeRegistry::Add<Probe>("Probe");
+    SceneTestContext c;
+    const Status loaded = c.Load(R"({"objects": [
+      {"name": "Room", "children": [{"name": "Lamp"}, {"name": "Shelf", "children": [{"name": "Cup"}]}]},
+      {"name": "Hall", "components": [{"type": "Probe"}], "children": [{"name": "Door"}]}]})",
+                                 "Kit");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    World& w = c.world;
+    auto t = [&](const char* path) -> Transform& { return c.Find(path)->transform(); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a leaf moves", [&] { t("Room/Lamp").SetLocalPosition({1, 2, 0}); }},
+        {"a parent turns", [&] { t("Room/Shelf").Rotate({0, 30, 0}); }},
+        {"a root scales", [&] { t("Room").SetLocalScale({2, 1, 1}); }},
+        {"a world setter", [&] { t("Room/Shelf/Cup").SetPosition({4, 0, 4}); }},
+        {"a field of a behaviour", [&] { c.Find("Hall")->GetComponent<Probe>()->m_count = 3; }},
+        {"a new parent, world pose kept", [&] { t("Room/Shelf/Cup").SetParent(&t("Hall/Door")); }},
+        {"a new parent, local pose kept",
+         [&] { t("Hall/Door/Cup").SetParent(&t("Room/Lamp"), false); }},
+        {"an object comes", [&] { w.CreateObject("Mat", &t("Hall"))->transform().Translate({0, 0, 1}); }},
+        {"an object goes and another of its name and place comes, elsewhere",
+         [&] {
+             w.Destroy(c.Find("Hall/Mat"));
+             w.Frame(1.0 / 60);
+             w.CreateObject("Mat", &t("Hall"))->transform().SetLocalPosition({0, 5, 0});
+         }},
+        {"a branch goes", [&] {
+             w.Destroy(c.Find("Room/Shelf"));
+             w.Frame(1.0 / 60);
+         }},
+    };
+    StateChecksum kept;
+    std::string lines;
+    uint64_t last = kept.Compute(w, &lines);
+    EXPECT_EQ(kept.Compute(w, &lines), last) << "nothing changed";
+    for (const auto& [name, change] : changes) {
+        change();
+        lines.clear();
+        const uint64_t sum = kept.Compute(w, &lines);
+        EXPECT_EQ(sum, StateChecksum().Compute(w)) << name;
+        EXPECT_NE(sum, last) << name;
+        last = sum;
+    }
+    // Under a parent that moved, a child's world fields are written again.
+    t("Hall").SetLocalPosition({0, 0, -2});
+    lines.clear();
+    kept.Compute(w, &lines);
+    EXPECT_NE(lines.find("Hall/Mat:Transform.position\t[0.0,5.0,-2.0]\n"), std::string::npos)
+        << lines;
+}
+
 } // namespace
 } // namespace engine::testing

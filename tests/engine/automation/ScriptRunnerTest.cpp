@@ -296,7 +296,8 @@ TEST_F(Runner, PrefsKeepTheirKind) {
 TEST_F(Runner, PlaceholdersParseAndSayTheyAreMissing) {
     EXPECT_EQ(Run("ads nofill\nscreenshot shot.png\nset Hand:Probe.m_count 1"), kScriptOk)
         << err.str();
-    EXPECT_EQ(out.str(), "test:1: ads: not available yet\ntest:2: screenshot: not available yet\n");
+    EXPECT_EQ(out.str(),
+              "test:1: ads: not available yet\ntest:2: screenshot: no window, no picture taken\n");
     EXPECT_EQ(Hand().m_count, 1);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "engine/core/World.h"
 
 namespace engine {
@@ -74,6 +77,47 @@ TEST(Transform, RefusesACycleAndFindsByPath) {
     const uint64_t v = c.worldVersion();
     a.SetPosition({1, 0, 0});
     EXPECT_GT(c.worldVersion(), v) << "a parent's move changes its descendants' world version";
+}
+
+// Whatever caches a pose by worldVersion (physics, the recorder's checksums) is only as
+// good as this: every way to move an object, or its ancestor, or to give it another
+// parent, gives it a version it never had.
+TEST(Transform, EveryChangeOfPoseGivesANewWorldVersion) {
+    World w;
+    Transform& p = w.CreateObject("P")->transform();
+    Transform& other = w.CreateObject("Other")->transform();
+    other.SetLocalPosition({5, 0, 0});
+    Transform& t = w.CreateObject("T", &p)->transform();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"SetLocalPosition", [&] { t.SetLocalPosition({1, 2, 3}); }},
+        {"SetLocalRotation", [&] { t.SetLocalRotation(math::Euler({0, 30, 0})); }},
+        {"SetLocalScale", [&] { t.SetLocalScale({2, 2, 2}); }},
+        {"SetLocalEulerAngles", [&] { t.SetLocalEulerAngles({10, 0, 0}); }},
+        {"SetPosition", [&] { t.SetPosition({0, 1, 0}); }},
+        {"SetRotation", [&] { t.SetRotation(math::Euler({0, 0, 20})); }},
+        {"SetEulerAngles", [&] { t.SetEulerAngles({0, 45, 0}); }},
+        {"SetPositionAndRotation", [&] { t.SetPositionAndRotation({3, 0, 0}, Quat(1, 0, 0, 0)); }},
+        {"SetForward", [&] { t.SetForward({1, 0, 0}); }},
+        {"Translate", [&] { t.Translate({0, 0, 1}); }},
+        {"Rotate", [&] { t.Rotate({0, 15, 0}); }},
+        {"RotateAround", [&] { t.RotateAround({0, 0, 0}, {0, 1, 0}, 30); }},
+        {"LookAt", [&] { t.LookAt({0, 0, -10}); }},
+        {"parent moved", [&] { p.SetLocalPosition({0, 0, 7}); }},
+        {"parent turned", [&] { p.Rotate({0, 90, 0}); }},
+        {"new parent, world pose kept", [&] { t.SetParent(&other); }},
+        {"new parent, local pose kept", [&] { t.SetParent(&p, false); }},
+        {"made a root", [&] { t.SetParent(nullptr, false); }},
+    };
+    std::set<uint64_t> seen = {p.worldVersion(), other.worldVersion(), t.worldVersion()};
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_TRUE(seen.insert(t.worldVersion()).second) << name;
+    }
+    // A transform made after another was freed never takes up one of its versions.
+    w.Destroy(&t.gameObject());
+    w.Frame(1.0 / 60);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(seen.insert(w.CreateObject("New")->transform().worldVersion()).second) << i;
 }
 
 } // namespace

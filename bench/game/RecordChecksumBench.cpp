@@ -1,0 +1,167 @@
+// The recorder's once-a-second state checksum on Map1 as the headless game runs it: the
+// in-game scene loaded from the real assets, the game played, then a second of frames
+// (the player turning, so that some objects move) between checksums. Each iteration is
+// one checksum with its field lines, timed alone. Counters: the fields hashed, split into
+// the transforms', the engine components' and the game's, and the bytes of field lines.
+//   build/bench/game/record_checksum_bench --benchmark_repetitions=3
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/automation/Recording.h"
+#include "engine/core/CoreTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/ProjectSettings.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/tween/TweenTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "game/GameSetup.h"
+#include "game/flow/GameController.h"
+#include "game/player/PlayerController.h"
+
+namespace {
+using namespace engine;
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Map1 {
+    World world;
+    std::set<const TypeInfo*> engineTypes;
+    bool ok = false;
+    std::string error;
+
+    Map1() {
+        Log::SetEcho(false);
+        RegisterCoreTypes();
+        RegisterPhysicsTypes();
+        RegisterNavTypes();
+        RegisterRenderTypes();
+        RegisterUiTypes();
+        RegisterTweenTypes();
+        RegisterAnimTypes();
+        RegisterAudioTypes();
+        for (const TypeInfo* t : TypeRegistry::All())
+            engineTypes.insert(t);
+        (void)LoadProjectSettings(
+            (std::filesystem::path(LOWLIGHT_ASSETS_DIR) / "config" / "project.json").string());
+        Random::InitState(1);
+        const std::string data =
+            (std::filesystem::temp_directory_path() / "lowlight-checksum-bench").string();
+        std::filesystem::create_directories(data);
+        InstallSceneSource(LOWLIGHT_ASSETS_DIR);
+        if (Status s = game::SetUpGame(world, data); !s) {
+            error = s.error();
+            return;
+        }
+        if (Status s = world.LoadSceneNow("InGame"); !s) {
+            error = s.error();
+            return;
+        }
+        Frames(0.1);
+        game::GameController::ins->PlayGame();
+        Frames(2.5);
+        ok = game::GameController::ins->playerController != nullptr;
+        if (!ok) error = "no player: Map1 did not load";
+    }
+    void Frames(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i)
+            world.Frame(kFrame);
+    }
+};
+
+Map1& TheMap() {
+    static Map1& map = *new Map1; // one game: its controller is a single instance
+    return map;
+}
+
+void Count(const GameObject& go, const std::set<const TypeInfo*>& engineTypes, double* out) {
+    for (const auto& c : go.components()) {
+        const size_t n = c->type().fields.size();
+        if (&c->type() == &TypeOf<Transform>())
+            out[0] += n;
+        else if (engineTypes.count(&c->type()))
+            out[1] += n;
+        else
+            out[2] += n;
+    }
+    for (const Transform* t : go.transform().children())
+        Count(t->gameObject(), engineTypes, out);
+}
+
+void BM_Map1Checksum(benchmark::State& state) {
+    Map1& map = TheMap();
+    if (!map.ok) {
+        state.SkipWithError(map.error.c_str());
+        return;
+    }
+    StateChecksum checksum;
+    std::string lines;
+    checksum.Compute(map.world, &lines); // the first, full one
+    size_t bytes = 0;
+    Transform& player = game::GameController::ins->playerController->transform();
+    for (auto _ : state) {
+        player.Rotate({0, 10, 0});
+        map.Frames(1);
+        lines.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(checksum.Compute(map.world, &lines));
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        bytes += lines.size();
+    }
+    double fields[3] = {0, 0, 0};
+    for (const GameObject* root : map.world.roots())
+        Count(*root, map.engineTypes, fields);
+    state.counters["transform_fields"] = fields[0];
+    state.counters["engine_fields"] = fields[1];
+    state.counters["game_fields"] = fields[2];
+    state.counters["line_bytes"] = static_cast<double>(bytes) / state.iterations();
+}
+BENCHMARK(BM_Map1Checksum)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// A checksum with nothing changed since the last: what the walk and the hashing of the
+// fields that cannot be skipped cost on their own.
+void BM_Map1ChecksumUnchanged(benchmark::State& state) {
+    Map1& map = TheMap();
+    if (!map.ok) {
+        state.SkipWithError(map.error.c_str());
+        return;
+    }
+    StateChecksum checksum;
+    std::string lines;
+    checksum.Compute(map.world, &lines);
+    for (auto _ : state) {
+        lines.clear();
+        benchmark::DoNotOptimize(checksum.Compute(map.world, &lines));
+    }
+}
+BENCHMARK(BM_Map1ChecksumUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The first checksum of a run: every field hashed and written.
+void BM_Map1FirstChecksum(benchmark::State& state) {
+    Map1& map = TheMap();
+    if (!map.ok) {
+        state.SkipWithError(map.error.c_str());
+        return;
+    }
+    std::string lines;
+    for (auto _ : state) {
+        StateChecksum checksum;
+        lines.clear();
+        benchmark::DoNotOptimize(checksum.Compute(map.world, &lines));
+    }
+}
+BENCHMARK(BM_Map1FirstChecksum)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
