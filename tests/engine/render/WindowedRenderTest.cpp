@@ -450,8 +450,8 @@ TEST(WindowedRender, EachObjectIsLitByTheLightsThatReachIt) {
     std::filesystem::remove(low);
 }
 
-// A white cube lit by five lights that all reach it: four strong red and green ones a
-// little way out in front, and a weak blue one nearer still, whose long reach also puts
+// A white cube lit by six lights that all reach it: five strong red, green and yellow
+// ones a little way out in front, and a weak blue one nearer still, whose long reach also puts
 // it first in the frame's list. No ambient light.
 constexpr const char* kCrowded = R"({
   "settings": {"render": {"ambientColor": [0, 0, 0]}},
@@ -468,7 +468,9 @@ constexpr const char* kCrowded = R"({
     {"name": "C", "position": [-0.8, -0.8, -1.5],
      "components": [{"type": "Light", "color": [0, 1, 0], "range": 8, "intensity": 1}]},
     {"name": "D", "position": [0.8, -0.8, -1.5],
-     "components": [{"type": "Light", "color": [1, 0, 0], "range": 8, "intensity": 1}]}
+     "components": [{"type": "Light", "color": [1, 0, 0], "range": 8, "intensity": 1}]},
+    {"name": "E", "position": [0, 1.1, -1.5],
+     "components": [{"type": "Light", "color": [1, 1, 0], "range": 8, "intensity": 1}]}
   ]})";
 
 // More lights reach the cube than either quality shades an object with: the strongest
