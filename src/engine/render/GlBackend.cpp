@@ -403,6 +403,14 @@ float BoxDistance(const Mat4& m, const Vec3& lo, const Vec3& hi, const Vec3& p) 
     return std::sqrt(sq);
 }
 
+// How much of a surface's own colour the fog lets through at `distance` from the eye.
+float FogLetThrough(const RenderFrame& f, float distance) {
+    if (!f.fog) return 1;
+    if (f.fogExponential) return std::exp(-f.fogDensity * distance);
+    if (f.fogEnd <= f.fogStart) return distance < f.fogEnd ? 1.0f : 0.0f;
+    return std::clamp((f.fogEnd - distance) / (f.fogEnd - f.fogStart), 0.0f, 1.0f);
+}
+
 bool SphereInFrustum(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
     for (const Vec4& q : planes)
         if (glm::dot(Vec3(q), c) + q.w < -r) return false;
@@ -734,7 +742,8 @@ struct GlBackend::Impl {
 
     // The frame lights (bits) whose reach touches the sphere, at most `cap` of them: the
     // ones that light it most (directional lights first, then by what they give at the
-    // sphere's nearest point). The shadow light is kept whenever it reaches.
+    // sphere's nearest point, less what the fog takes). The shadow light is kept whenever
+    // it reaches.
     uint8_t LightsReaching(const RenderFrame& f, const Vec3& c, float r, size_t cap) const {
         const size_t n = std::min<size_t>(f.lights.size(), 8);
         std::array<std::pair<float, int>, 8> reach{};
@@ -755,7 +764,10 @@ struct GlBackend::Impl {
                 }
                 const float near = std::max(dist - r, 0.0f) / std::max(l.range, 1e-4f);
                 const float fall = 1 - near * near;
-                score = fall * fall * (l.color.r + l.color.g + l.color.b);
+                // What it gives there, through the fog between the eye and the light
+                // (about where its pool of light lies on an object larger than its reach).
+                score = fall * fall * (l.color.r + l.color.g + l.color.b) *
+                        FogLetThrough(f, glm::distance(f.cameraPosition, l.position));
                 if (static_cast<int>(i) == shadowLight) score = 1e8f;
             }
             reach[count++] = {score, static_cast<int>(i)};

@@ -173,7 +173,7 @@ void RenderSystem::BuildLights(RenderFrame& f) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    f.maxObjectLights = highQuality() ? kMaxLights : kLowQualityObjectLights;
+    f.maxObjectLights = highQuality() ? kHighQualityObjectLights : kLowQualityObjectLights;
     bool shadowGiven = false;
     for (const auto& [key, l] : order) {
         if (f.lights.size() == kMaxLights) break;

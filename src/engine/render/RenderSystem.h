@@ -35,8 +35,11 @@ class VirtualCamera;
 class RenderSystem final : public System {
 public:
     static constexpr size_t kMaxLights = 8;
-    // Low quality shades each object with at most this many of them (those that light it
-    // most); high quality with every one that reaches it.
+    // Each object is shaded with at most this many of them, those that light it most.
+    // Under software GL a pixel's cost grows with its lights, and the kit's floor, walls
+    // and ceiling span a room and are reached by all its lamps; past the strongest five
+    // the rest add little in this fog.
+    static constexpr uint8_t kHighQualityObjectLights = 5;
     static constexpr uint8_t kLowQualityObjectLights = 3;
 
     RenderSystem();

@@ -450,6 +450,64 @@ TEST(WindowedRender, EachObjectIsLitByTheLightsThatReachIt) {
     std::filesystem::remove(low);
 }
 
+// A white cube lit by six lights that all reach it: five strong red, green and yellow
+// ones a little way out in front, and a weak blue one nearer still, whose long reach also puts
+// it first in the frame's list. No ambient light.
+constexpr const char* kCrowded = R"({
+  "settings": {"render": {"ambientColor": [0, 0, 0]}},
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [0, 0, -6],
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+    {"name": "Cube", "components": [{"type": "MeshRenderer"}]},
+    {"name": "Weak", "position": [0, 0, -1],
+     "components": [{"type": "Light", "color": [0, 0, 1], "range": 10, "intensity": 0.5}]},
+    {"name": "A", "position": [-0.8, 0.8, -1.5],
+     "components": [{"type": "Light", "color": [1, 0, 0], "range": 8, "intensity": 1}]},
+    {"name": "B", "position": [0.8, 0.8, -1.5],
+     "components": [{"type": "Light", "color": [0, 1, 0], "range": 8, "intensity": 1}]},
+    {"name": "C", "position": [-0.8, -0.8, -1.5],
+     "components": [{"type": "Light", "color": [0, 1, 0], "range": 8, "intensity": 1}]},
+    {"name": "D", "position": [0.8, -0.8, -1.5],
+     "components": [{"type": "Light", "color": [1, 0, 0], "range": 8, "intensity": 1}]},
+    {"name": "E", "position": [0, 1.1, -1.5],
+     "components": [{"type": "Light", "color": [1, 1, 0], "range": 8, "intensity": 1}]}
+  ]})";
+
+// More lights reach the cube than either quality shades an object with: the strongest
+// are kept, not the nearest nor the first in the list, so the weak blue one is dropped.
+TEST(WindowedRender, AnObjectReachedByTooManyLightsKeepsTheStrongest) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kCrowded);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string high = ShotPath("crowded_high"), low = ShotPath("crowded_low");
+    int frames = 0;
+    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
+    RenderSystem::SetHighQuality(true);
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        ++frames;
+        if (frames == 3) {
+            saved[0] = SaveScreenshot(high);
+            RenderSystem::SetHighQuality(false);
+        }
+        if (frames == 5) saved[1] = SaveScreenshot(low);
+        return frames < 5;
+    });
+    RenderSystem::SetHighQuality(true);
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    for (int q = 0; q < 2; ++q) {
+        SCOPED_TRACE(q == 0 ? "high quality" : "low quality");
+        ASSERT_TRUE(saved[q].ok()) << saved[q].error();
+        Picture pic(q == 0 ? high : low);
+        ASSERT_TRUE(pic.ok());
+        const Rgb face = pic.At(0.5f, 0.5f);
+        EXPECT_GT(face.r + face.g, 200) << face.r << "," << face.g << "," << face.b;
+        EXPECT_LT(face.b, 15) << face.r << "," << face.g << "," << face.b;
+    }
+    std::filesystem::remove(high);
+    std::filesystem::remove(low);
+}
+
 // The lamp shines along +x at a wall 7 m away; the camera stands between them looking at
 // the wall, with a cube behind it (out of view) in the lamp's way. The cube's shadow
 // still falls on the middle of the wall.
