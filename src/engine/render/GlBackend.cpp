@@ -628,7 +628,8 @@ struct GlBackend::Impl {
         const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!ok) {
-            Log::Error("TV-LED filter off: its offscreen target is not complete on this GL");
+            Log::Error("offscreen scene target not complete on this GL: the world is drawn "
+                       "straight to the window, at full size and without the TV-LED filter");
             DropFbo();
             return false;
         }
@@ -1288,6 +1289,16 @@ struct GlBackend::Impl {
         gl::Enable(GL_CULL_FACE);
     }
 
+    // Scales the offscreen world (fboWidth x fboHeight) up to the window's w x h.
+    void PresentScene(int w, int h) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                            GL_LINEAR);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, w, h);
+    }
+
     void DrawTvLed(const RenderFrame& f, int w, int h) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Viewport(0, 0, w, h);
@@ -1297,7 +1308,7 @@ struct GlBackend::Impl {
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, fboColor);
         gl::Uniform1i(tvLed.U("uScene"), 0);
-        gl::Uniform2f(tvLed.U("uTexel"), 1.0f / w, 1.0f / h);
+        gl::Uniform2f(tvLed.U("uTexel"), 1.0f / fboWidth, 1.0f / fboHeight);
         gl::Uniform4f(tvLed.U("uParams"), f.tvLed.scanlineCount, f.tvLed.scanlineStrength,
                       f.tvLed.bleed, f.tvLed.brightness);
         gl::BindVertexArray(postVao);
@@ -1349,9 +1360,18 @@ void GlBackend::Draw(const RenderFrame& f) {
     ++g.frameNumber;
     const int w = std::max(1, static_cast<int>(f.viewport.x));
     const int h = std::max(1, static_cast<int>(f.viewport.y));
-    const bool post = f.hasCamera && f.tvLed.enabled && g.EnsureFbo(w, h);
+    // The world goes offscreen for the TV-LED filter or to be drawn smaller than the
+    // window; if the offscreen target cannot be made, straight to the window.
+    const float scale = std::clamp(f.sceneScale, 0.25f, 1.0f);
+    const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    const bool smaller = sw != w || sh != h;
+    const bool post = f.hasCamera && (f.tvLed.enabled || smaller) && g.EnsureFbo(sw, sh);
+    const int vw = post ? sw : w, vh = post ? sh : h;
+    m_stats.sceneWidth = f.hasCamera ? vw : 0;
+    m_stats.sceneHeight = f.hasCamera ? vh : 0;
     gl::BindFramebuffer(GL_FRAMEBUFFER, post ? g.fbo : 0);
-    gl::Viewport(0, 0, w, h);
+    gl::Viewport(0, 0, vw, vh);
     gl::ClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
@@ -1365,7 +1385,7 @@ void GlBackend::Draw(const RenderFrame& f) {
     Mat4 shadowMat(1);
     if (f.hasCamera) shadowLight = g.DrawShadowMap(f, shadowMat);
     gl::BindFramebuffer(GL_FRAMEBUFFER, post ? g.fbo : 0);
-    gl::Viewport(0, 0, w, h);
+    gl::Viewport(0, 0, vw, vh);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (f.hasCamera) {
         const Mat4 viewProj = f.projection * f.view;
@@ -1374,7 +1394,8 @@ void GlBackend::Draw(const RenderFrame& f) {
         g.DrawWorldOverlays(viewProj);
         g.DrawLines(viewProj);
     }
-    if (post) g.DrawTvLed(f, w, h);
+    if (post && f.tvLed.enabled) g.DrawTvLed(f, w, h);
+    else if (post) g.PresentScene(w, h);
     g.DrawScreen(f);
     gl::BindVertexArray(0);
     if (g.frameNumber % 60 == 0) g.EvictTexts();

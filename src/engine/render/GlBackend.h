@@ -29,6 +29,7 @@ public:
     struct Stats {
         int drawCalls = 0;
         int meshInstances = 0;
+        int sceneWidth = 0, sceneHeight = 0; // the size the world was drawn at
     };
     const Stats& lastStats() const { return m_stats; }
 

@@ -16,6 +16,7 @@ namespace engine::gl {
     X(BindTexture, BINDTEXTURE)                                                                    \
     X(BindVertexArray, BINDVERTEXARRAY)                                                            \
     X(BlendFunc, BLENDFUNC)                                                                        \
+    X(BlitFramebuffer, BLITFRAMEBUFFER)                                                            \
     X(BufferData, BUFFERDATA)                                                                      \
     X(BufferSubData, BUFFERSUBDATA)                                                                \
     X(CheckFramebufferStatus, CHECKFRAMEBUFFERSTATUS)                                              \

@@ -112,6 +112,9 @@ struct RenderFrame {
     Vec3 cameraRight{1, 0, 0};
     Vec3 cameraUp{0, 1, 0};
     Vec2 viewport{1280, 720};
+    // The world is drawn at this fraction of the viewport's size and scaled up to it; the
+    // interface is always drawn at full size.
+    float sceneScale = 1;
     Color clearColor = Color::Black();
     Color ambient;
     bool fog = false;

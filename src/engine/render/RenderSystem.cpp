@@ -102,6 +102,7 @@ void RenderSystem::Run(Phase phase, World& world) {
 const RenderFrame& RenderSystem::BuildFrame(World& world) {
     RenderFrame& f = m_frame;
     f.viewport = Input::screenSize();
+    f.sceneScale = highQuality() ? 1.0f : kLowQualitySceneScale;
     f.lights.clear();
     f.outlines.clear();
     f.worldQuads.clear();

@@ -41,6 +41,9 @@ public:
     // the rest add little in this fog.
     static constexpr uint8_t kHighQualityObjectLights = 5;
     static constexpr uint8_t kLowQualityObjectLights = 3;
+    // On low quality the world is drawn at three quarters of the screen's size (a little
+    // over half its pixels) and scaled up; the interface stays sharp.
+    static constexpr float kLowQualitySceneScale = 0.75f;
 
     RenderSystem();
     ~RenderSystem() override;

@@ -364,6 +364,10 @@ TEST(WindowedRender, LampCastsAShadowAndSurfacesShowDetailOnHighQualityOnly) {
     EXPECT_GT(farSide.g, 60) << farSide.r << "," << farSide.g << "," << farSide.b;
     // Low quality: no shadow map, the lamp reaches the same spot.
     EXPECT_GT(lo.At(across(4), 0.5f).g, 60);
+    // Low quality draws the world at three quarters of the window and scales it up: the
+    // lit wall still reaches the window's upper part, as on high quality.
+    for (const Picture* pic : {&hi, &lo})
+        EXPECT_GT(pic->At(across(2), 0.12f).g, 30) << (pic == &hi ? "high" : "low");
 
     // The concrete's grain: a lit stretch of wall varies from pixel to pixel on high
     // quality and is one smooth gradient on low.
