@@ -1,8 +1,11 @@
 #include "game/level/LightEffects.h"
 
+#include <algorithm>
+
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "game/audio/AudioManager.h"
 #include "game/drone/ObstacleUseDrone.h"
 #include "game/flow/GameController.h"
@@ -19,6 +22,12 @@ MapController* LightsMap() {
 }
 void PlayLightOn() {
     if (AudioManager::ins) AudioManager::ins->PlayOther("LightOn");
+}
+// With flashing reduced (a comfort setting), a flickering lamp changes at most once a
+// second and a lamp that would stutter on just comes on.
+constexpr float kCalmFlickerSeconds = 1.0f;
+float FlickerPhase(float seconds) {
+    return QualitySettings::reduceFlashing() ? std::max(seconds, kCalmFlickerSeconds) : seconds;
 }
 } // namespace
 
@@ -53,6 +62,7 @@ void BoxActiveLightOnOff::OnTriggerEnter(Collider& other) {
 Routine BoxActiveLightOnOff::IEActiveFlickerLight() {
     PlayLightOn();
     ActiveObjFlicker(true);
+    if (QualitySettings::reduceFlashing()) co_return;
     co_await WaitSeconds(0.2);
     PlayLightOn();
     ActiveObjFlicker(false);
@@ -145,12 +155,12 @@ Routine BoxFlickerLight::IEFlickerLight() {
         ActiveListObj(m_lstLight, false);
         ActiveObj(m_lampBright.Get(), false);
         ActiveObj(m_lampDark.Get(), true);
-        co_await WaitSeconds(m_timeFlicker);
+        co_await WaitSeconds(FlickerPhase(m_timeFlicker));
         PlayLightOn();
         ActiveListObj(m_lstLight, true);
         ActiveObj(m_lampBright.Get(), true);
         ActiveObj(m_lampDark.Get(), false);
-        co_await WaitSeconds(m_timeFlicker);
+        co_await WaitSeconds(FlickerPhase(m_timeFlicker));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
@@ -188,6 +189,21 @@ TEST_F(LightEffects, TheFlickerAlternatesEveryHalfSecondStartingOff) {
     const bool before = On("Bulb1");
     EXPECT_EQ(Plays("LightOn", 1.5), 0) << "switched off, it flickers no more";
     EXPECT_EQ(On("Bulb1"), before);
+}
+
+TEST_F(LightEffects, WithFlashingReducedLampsComeOnAtOnceAndFlickerOnceASecond) {
+    engine::QualitySettings::SetReduceFlashing(true);
+    Place(5, 0);
+    EXPECT_EQ(Plays("LightOn", 0.45), 1) << "one click, no stutter";
+    EXPECT_TRUE(Lit());
+    StandAt(-5, 0);
+    c->StepSeconds(0.5);
+    for (int phase = 0; phase < 4; ++phase) {
+        SCOPED_TRACE(phase);
+        EXPECT_EQ(On("Bulb1"), phase % 2 == 1);
+        c->StepSeconds(1);
+    }
+    engine::QualitySettings::SetReduceFlashing(false);
 }
 
 TEST_F(LightEffects, TheFlickerReachesTheLightsThatShadeTheFrame) {
