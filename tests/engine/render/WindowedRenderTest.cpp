@@ -136,6 +136,26 @@ void ExpectInterface(const Picture& pic) {
 }
 #endif
 
+// Runs `world` in a window and saves a picture on high quality, then one on low (each
+// after a frame to settle), leaving the quality high. `run` fails without a window or GL.
+Status ShootHighThenLow(World& world, const std::string& high, const std::string& low,
+                        Status (&saved)[2]) {
+    int frames = 0;
+    saved[0] = saved[1] = Status::Error("no frame");
+    RenderSystem::SetHighQuality(true);
+    Status run = RunWindowed(world, WindowOptions{}, [&] {
+        ++frames;
+        if (frames == 3) {
+            saved[0] = SaveScreenshot(high);
+            RenderSystem::SetHighQuality(false);
+        }
+        if (frames == 5) saved[1] = SaveScreenshot(low);
+        return frames < 5;
+    });
+    RenderSystem::SetHighQuality(true);
+    return run;
+}
+
 TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
     SceneTestContext c;
     RegisterRenderTypes();
@@ -331,19 +351,8 @@ TEST(WindowedRender, LampCastsAShadowAndSurfacesShowDetailOnHighQualityOnly) {
     Status loaded = c.Load(kLamp);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     const std::string high = ShotPath("high"), low = ShotPath("low");
-    int frames = 0;
-    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
-    RenderSystem::SetHighQuality(true);
-    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
-        ++frames;
-        if (frames == 3) {
-            saved[0] = SaveScreenshot(high);
-            RenderSystem::SetHighQuality(false);
-        }
-        if (frames == 5) saved[1] = SaveScreenshot(low);
-        return frames < 5;
-    });
-    RenderSystem::SetHighQuality(true);
+    Status saved[2];
+    const Status run = ShootHighThenLow(c.world, high, low, saved);
     if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
     ASSERT_TRUE(saved[0].ok()) << saved[0].error();
     ASSERT_TRUE(saved[1].ok()) << saved[1].error();
@@ -419,19 +428,8 @@ TEST(WindowedRender, EachObjectIsLitByTheLightsThatReachIt) {
     Status loaded = c.Load(kReach);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     const std::string high = ShotPath("reach_high"), low = ShotPath("reach_low");
-    int frames = 0;
-    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
-    RenderSystem::SetHighQuality(true);
-    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
-        ++frames;
-        if (frames == 3) {
-            saved[0] = SaveScreenshot(high);
-            RenderSystem::SetHighQuality(false);
-        }
-        if (frames == 5) saved[1] = SaveScreenshot(low);
-        return frames < 5;
-    });
-    RenderSystem::SetHighQuality(true);
+    Status saved[2];
+    const Status run = ShootHighThenLow(c.world, high, low, saved);
     if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
     for (int q = 0; q < 2; ++q) {
         SCOPED_TRACE(q == 0 ? "high quality" : "low quality");
@@ -485,19 +483,8 @@ TEST(WindowedRender, AnObjectReachedByTooManyLightsKeepsTheStrongest) {
     Status loaded = c.Load(kCrowded);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     const std::string high = ShotPath("crowded_high"), low = ShotPath("crowded_low");
-    int frames = 0;
-    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
-    RenderSystem::SetHighQuality(true);
-    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
-        ++frames;
-        if (frames == 3) {
-            saved[0] = SaveScreenshot(high);
-            RenderSystem::SetHighQuality(false);
-        }
-        if (frames == 5) saved[1] = SaveScreenshot(low);
-        return frames < 5;
-    });
-    RenderSystem::SetHighQuality(true);
+    Status saved[2];
+    const Status run = ShootHighThenLow(c.world, high, low, saved);
     if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
     for (int q = 0; q < 2; ++q) {
         SCOPED_TRACE(q == 0 ? "high quality" : "low quality");
