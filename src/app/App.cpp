@@ -90,10 +90,14 @@ std::vector<std::string> RecordingHeaderLines(uint64_t seed, const std::string& 
         "device network ",
         Application::internetReachability() == NetworkReachability::NotReachable ? "off" : "on"));
 #ifdef LOWLIGHT_APP_OPEN_ADS
-    for (AdFormat f :
-         {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
-        lines.push_back(Str("ads ", AdStandIns::FormatName(f), " ",
-                            AppOpenAdSdk::FillName(AdStandIns::fill(f))));
+    if (!AdStandIns::on()) {
+        lines.push_back("ads off");
+    } else {
+        for (AdFormat f :
+             {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
+            lines.push_back(Str("ads ", AdStandIns::FormatName(f), " ",
+                                AppOpenAdSdk::FillName(AdStandIns::fill(f))));
+    }
 #endif
     return lines;
 }
@@ -108,7 +112,7 @@ void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
         Application::SetInternetReachability(*h.network
                                                  ? NetworkReachability::ReachableViaLocalAreaNetwork
                                                  : NetworkReachability::NotReachable);
-    std::string ads;
+    std::string ads = h.adsOff ? "off" : "";
     for (const auto& [format, fill] : h.ads)
         ads += Str(ads.empty() ? "" : ",", format, "=", fill);
     if (!ads.empty()) options.ads = ads;
@@ -131,6 +135,42 @@ Status SetUpWorld(World& world, const std::string& folder) {
     // A damaged store has already logged its line and reads as defaults.
     (void)PlayerPrefs::Open(folder + "/preferences.json");
     EnablePreferenceFlush(world);
+#endif
+    return {};
+}
+
+// The project setting "advertising": {"standIns": true} gives the windowed game the
+// advertisement stand-ins; without it the window plays advertisement-free. Empty when
+// the file says nothing, else "on" or "off"; an error for a value that is not a bool.
+Result<std::string> AdvertisingSetting() {
+    const std::string path = DefaultAssetsDir() + "/config/project.json";
+    std::ifstream in(path);
+    if (!in) return std::string();
+    const Json doc = Json::parse(in, nullptr, false, true);
+    if (!doc.is_object() || !doc.contains("advertising")) return std::string();
+    const Json& section = doc["advertising"];
+    if (!section.is_object() || !section.contains("standIns") || !section["standIns"].is_boolean())
+        return Result<std::string>::Error(
+            Str(path, ": advertising: expected {\"standIns\": true or false}"));
+    return std::string(section["standIns"].get<bool>() ? "on" : "off");
+}
+
+// Whether this run shows the advertisement stand-ins: --ads says so (off or a fill),
+// else the project setting, else headless runs (tests) have them and the window does not.
+Status ChooseAdvertising(const AppOptions& options, bool windowed) {
+#ifdef LOWLIGHT_APP_OPEN_ADS
+    if (!options.ads.empty()) {
+        if (Status s = AdStandIns::ApplyOption(options.ads); !s)
+            return Status::Error(Str("--ads: ", s.error()));
+    } else {
+        Result<std::string> setting = AdvertisingSetting();
+        if (!setting) return Status::Error(setting.error());
+        AdStandIns::SetOn(setting.value().empty() ? !windowed : setting.value() == "on");
+    }
+    Log::Info(AdStandIns::on() ? Str("advertisement stand-ins on: ", AdStandIns::Describe())
+                               : std::string("advertisement-free: no advertisement stand-ins"));
+#else
+    (void)options, (void)windowed;
 #endif
     return {};
 }
@@ -278,12 +318,17 @@ int RunApp(const AppOptions& commandLine) {
         Application::SetSystemLanguage(*language);
     }
     Log::Info(Str("device language ", SystemLanguageName(Application::systemLanguage())));
-#ifdef LOWLIGHT_APP_OPEN_ADS
-    if (!options.ads.empty()) {
-        if (Status s = AdStandIns::ApplyOption(options.ads); !s)
-            return StartFailure(Str("--ads: ", s.error()));
+    // A window that cannot open falls back to headless; the advertising is chosen for
+    // the loop that will run.
+    bool windowed = !options.headless;
+    std::string noWindow;
+    if (windowed) {
+        if (Status s = WindowAvailable(); !s) {
+            noWindow = s.error();
+            windowed = false;
+        }
     }
-#endif
+    if (Status s = ChooseAdvertising(options, windowed); !s) return StartFailure(s.error());
 
     const uint64_t seed = options.seed       ? *options.seed
                           : options.headless ? kHeadlessSeed
@@ -328,13 +373,7 @@ int RunApp(const AppOptions& commandLine) {
     if (Status s = LoadFirstScene(world, options); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
-    bool windowed = !options.headless;
-    if (windowed) {
-        if (Status s = WindowAvailable(); !s) {
-            std::cout << "game: " << s.error() << ": running headless" << std::endl;
-            windowed = false;
-        }
-    }
+    if (!noWindow.empty()) std::cout << "game: " << noWindow << ": running headless" << std::endl;
     if (!options.script.empty()) {
         Result<std::unique_ptr<LineSource>> lines = LinesFromFile(options.script);
         if (!lines) return StartFailure(lines.error());

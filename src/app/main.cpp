@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
     cli.add_option("--device-language", o.deviceLanguage,
                    "the device language (English, Spanish...)");
     cli.add_option("--ads", o.ads,
-                   "the advertisement stand-ins: fill (default), nofill or fail for every "
-                   "format, or format=mode,... (appopen, interstitial, rewarded, banner)")
+                   "the advertisement stand-ins (headless runs have them, the window does "
+                   "not): fill, nofill or fail for every format, format=mode,... (appopen, "
+                   "interstitial, rewarded, banner), or off for none")
         ->check(CLI::Validator([](const std::string& text) { return app::CheckAdsOption(text); },
                                "ADS"));
     cli.add_flag("--fullscreen", o.fullscreen, "open the window fullscreen");
