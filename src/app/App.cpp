@@ -46,6 +46,7 @@
 #endif
 #if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
 #include "game/GameSetup.h"
+#include "game/player/Controls.h"
 #define LOWLIGHT_GAME_SETUP 1
 #endif
 
@@ -329,6 +330,7 @@ int RunApp(const AppOptions& commandLine) {
         }
     }
     if (Status s = ChooseAdvertising(options, windowed); !s) return StartFailure(s.error());
+    Application::SetWindowed(windowed);
 
     const uint64_t seed = options.seed       ? *options.seed
                           : options.headless ? kHeadlessSeed
@@ -449,6 +451,30 @@ int RunApp(const AppOptions& commandLine) {
     PlayerPrefs::Save();
     Log::Info(Str("exit ", exitCode));
     return exitCode;
+}
+
+std::string ControlsHelp() {
+#ifdef LOWLIGHT_GAME_SETUP
+    std::string keys = game::Controls::Legend(game::ControlScheme::KeysAndMouse, 1);
+    std::string pad = game::Controls::Legend(game::ControlScheme::Pad, 1);
+    std::string out = "Controls (keys can be remapped in the settings):\n";
+    size_t a = 0, b = 0;
+    while (a < keys.size()) {
+        const size_t ea = keys.find('\n', a), eb = pad.find('\n', b);
+        const std::string k = keys.substr(a, ea - a);
+        const std::string p = pad.substr(b, eb - b);
+        const std::string padPart = p.substr(std::min(p.find(": ") + 2, p.size()));
+        out += Str("  ", k, std::string(k.size() < 34 ? 34 - k.size() : 1, ' '), "pad: ", padPart,
+                   "\n");
+        if (ea == std::string::npos) break;
+        a = ea + 1;
+        b = eb == std::string::npos ? pad.size() : eb + 1;
+    }
+    out += "  F3: debug view   F11 or Alt+Enter: full screen";
+    return out;
+#else
+    return "";
+#endif
 }
 
 std::string CheckAdsOption(const std::string& text) {

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     bool checkScenes = false;
     cli.add_flag("--check-scenes", checkScenes,
                  "check every scene and prefab of the assets; each fault one line, exit 1 if any");
+    cli.footer(app::ControlsHelp());
     CLI11_PARSE(cli, argc, argv);
     if (checkScenes) return app::CheckScenes();
     if (seedOption->count() > 0) o.seed = seed;

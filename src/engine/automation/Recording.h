@@ -31,9 +31,10 @@
 // as the changes since the previous one ("@ <frame>" and then "<key>\t<value>" lines, or
 // "-\t#<hash of the key>" for a field that went), so that a replay that diverges can name the
 // field. Only the fields whose hash changed are written (every field of an object that
-// came or whose components changed); the scene, frame and time at every checksum. And, when the run ends, FILE.state.json: the end state in the --dump-state form. Both
-// files and FILE are written at the end of each whole frame (one write each), so a run killed while
-// recording leaves everything up to its last whole frame.
+// came or whose components changed); the scene, frame and time at every checksum. And, when the run
+// ends, FILE.state.json: the end state in the --dump-state form. Both files and FILE are written at
+// the end of each whole frame (one write each), so a run killed while recording leaves everything
+// up to its last whole frame.
 //
 // A replay reads the header before the first scene loads (the seed, the device and the
 // stand-ins' answers), then feeds each frame's inputs and runs the frame with its
@@ -148,10 +149,10 @@ private:
     int Count(uint64_t key); // how often a path or a component came in this pass
     void WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out);
 
-    std::string m_path;      // the path of the object being walked
-    std::vector<int> m_repeats; // each component's count of its type on the object so far
-    std::vector<uint64_t> m_fields;  // the hash of each field of the object being walked
-    std::vector<Seen> m_seen; // open addressing, power-of-two size
+    std::string m_path;             // the path of the object being walked
+    std::vector<int> m_repeats;     // each component's count of its type on the object so far
+    std::vector<uint64_t> m_fields; // the hash of each field of the object being walked
+    std::vector<Seen> m_seen;       // open addressing, power-of-two size
     size_t m_seenUsed = 0;
     std::unordered_map<uint64_t, Known> m_known; // by the hash of the object's path
     // The objects in the order of the last walk (path hash, entry): where the tree is as

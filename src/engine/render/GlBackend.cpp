@@ -4,9 +4,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -63,10 +63,10 @@ void main() {
 // uniform, and each draw gets only the lights that reach its objects. The number of lights
 // (LIGHTS) is compiled in too: a loop whose count is a uniform runs its body with
 // per-pixel masks and reads the light arrays lane by lane; a fixed count unrolls into
-// plain uniform reads. Spot lights come first (SPOTS of them), so the others skip the cone. Lights come
-// pre-digested: a directional light is a position at infinity (w 0) whose range term is
-// 0, and a point light has a cone that lets everything through, so one loop body with no
-// branches serves all three kinds. With SHADOW, light 0 is the one with the shadow map.
+// plain uniform reads. Spot lights come first (SPOTS of them), so the others skip the cone. Lights
+// come pre-digested: a directional light is a position at infinity (w 0) whose range term is 0, and
+// a point light has a cone that lets everything through, so one loop body with no branches serves
+// all three kinds. With SHADOW, light 0 is the one with the shadow map.
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -256,6 +256,7 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 uniform vec4 uParams; // rows, gap strength, bleed pixels, brightness
+uniform float uInvGamma;
 out vec4 fragColor;
 void main() {
     vec2 dx = vec2(uTexel.x * uParams.z, 0.0);
@@ -266,7 +267,18 @@ void main() {
     float row = fract(vUv.y * uParams.x);
     float s = sin(3.14159265 * row);
     float mask = 1.0 - uParams.y * (1.0 - s * s);
-    fragColor = vec4(bled * mask * uParams.w, 1.0);
+    fragColor = vec4(pow(max(bled * mask * uParams.w, vec3(0.0)), vec3(uInvGamma)), 1.0);
+}
+)";
+
+// The offscreen world onto the window, scaled by the sampler, at the display's gamma.
+constexpr const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uInvGamma;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(pow(max(texture(uScene, vUv).rgb, vec3(0.0)), vec3(uInvGamma)), 1.0);
 }
 )";
 
@@ -290,9 +302,9 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
 struct Program {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> uniforms;
-    uint64_t frame = 0;      // the frame whose shared uniforms it holds
-    int lightSet = -1;       // the light mask its light uniforms hold this frame
-    int surface = -1;        // the surface its uSurface holds this frame
+    uint64_t frame = 0; // the frame whose shared uniforms it holds
+    int lightSet = -1;  // the light mask its light uniforms hold this frame
+    int surface = -1;   // the surface its uSurface holds this frame
     GLint U(const char* name) {
         auto it = uniforms.find(name);
         if (it != uniforms.end()) return it->second;
@@ -424,7 +436,7 @@ struct GlBackend::Impl {
     std::unordered_map<uint32_t, Program> litPrograms;
     bool litBroken = false;
     std::string litError;
-    Program outline, quad, tvLed, depth, line;
+    Program outline, quad, tvLed, present, depth, line;
     GLuint shadowFbo = 0, shadowMap = 0;
     bool shadowBroken = false;
     static constexpr int kShadowSize = 512;
@@ -460,7 +472,7 @@ struct GlBackend::Impl {
             gl::DeleteTextures(1, &t.texture);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowMap) gl::DeleteTextures(1, &shadowMap);
-        for (Program* p : {&outline, &quad, &tvLed, &depth, &line})
+        for (Program* p : {&outline, &quad, &tvLed, &present, &depth, &line})
             if (p->id) gl::DeleteProgram(p->id);
         for (auto& [key, p] : litPrograms)
             if (p.id) gl::DeleteProgram(p.id);
@@ -667,8 +679,8 @@ struct GlBackend::Impl {
     std::vector<MeshCmd> shadowCmds; // the casters: opaque instances the shadow light reaches
     std::vector<MeshCmd> farCmds;    // opaque instances wholly in the fog: depth only
     std::vector<InstanceData> farInstances;
-    int shadowLight = -1;            // index in the frame's lights, -1 none
-    uint8_t spotLights = 0;          // which frame lights are spots (bits)
+    int shadowLight = -1;   // index in the frame's lights, -1 none
+    uint8_t spotLights = 0; // which frame lights are spots (bits)
     std::array<PackedLight, 8> packed{};
     std::vector<InstanceData> scratch;
     std::vector<uint8_t> scratchLights;
@@ -719,7 +731,8 @@ struct GlBackend::Impl {
         const size_t n = std::min<size_t>(f.lights.size(), 8);
         for (size_t i = 0; i < n; ++i) {
             const FrameLight& l = f.lights[i];
-            const Vec3 dir = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : Vec3(0, 0, 1);
+            const Vec3 dir =
+                glm::length(l.direction) > 0 ? glm::normalize(l.direction) : Vec3(0, 0, 1);
             PackedLight& p = packed[i];
             if (l.type == LightType::Directional) {
                 p.pos = Vec4(-dir, 0);
@@ -808,8 +821,9 @@ struct GlBackend::Impl {
         shadow.first = static_cast<uint32_t>(instances.size());
         for (const MeshInstance& in : b.instances) {
             const Vec3 c = Vec3(in.model * Vec4(centre, 1));
-            const float scale = std::max({glm::length(Vec3(in.model[0])), glm::length(Vec3(in.model[1])),
-                                          glm::length(Vec3(in.model[2]))});
+            const float scale =
+                std::max({glm::length(Vec3(in.model[0])), glm::length(Vec3(in.model[1])),
+                          glm::length(Vec3(in.model[2]))});
             const float r = half * scale;
             const bool seen = SphereInFrustum(planes, c, r);
             const bool caster = !b.transparent && shadowLight >= 0 &&
@@ -832,8 +846,8 @@ struct GlBackend::Impl {
             // only its depth matters (it still hides sprites behind it).
             const float away = glm::length(c - f.cameraPosition);
             if (away - r >= fullFog ||
-                (away + r > fullFog &&
-                 BoxDistance(in.model, mesh.boundsMin, mesh.boundsMax, f.cameraPosition) >= fullFog)) {
+                (away + r > fullFog && BoxDistance(in.model, mesh.boundsMin, mesh.boundsMax,
+                                                   f.cameraPosition) >= fullFog)) {
                 if (!b.transparent) farInstances.push_back(d);
                 continue;
             }
@@ -890,14 +904,8 @@ struct GlBackend::Impl {
             for (const MeshBatch& b : f.batches)
                 PrepareBatch(f, b, planes);
             for (int mesh = 0; mesh < kPrimitiveCount; ++mesh) {
-                MeshCmd c{static_cast<PrimitiveType>(mesh),
-                          0,
-                          0,
-                          0,
-                          false,
-                          true,
-                          static_cast<uint32_t>(instances.size()),
-                          0};
+                MeshCmd c{static_cast<PrimitiveType>(mesh),        0, 0, 0, false, true,
+                          static_cast<uint32_t>(instances.size()), 0};
                 for (const FrameOutline& o : f.outlines) {
                     if (static_cast<int>(o.mesh) != mesh) continue;
                     InstanceData& d = instances.emplace_back();
@@ -1029,8 +1037,8 @@ struct GlBackend::Impl {
         const FrameLight& l = f.lights[static_cast<size_t>(index)];
         const Vec3 dir = glm::normalize(l.direction);
         const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-        const float fov = std::clamp(2 * std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f)) + 0.05f,
-                                     0.1f, 3.0f);
+        const float fov =
+            std::clamp(2 * std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f)) + 0.05f, 0.1f, 3.0f);
         shadowMat = glm::perspective(fov, 1.0f, 0.05f, std::max(l.range, 0.1f)) *
                     glm::lookAt(l.position, l.position + dir, up);
         gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -1052,11 +1060,16 @@ struct GlBackend::Impl {
     // shader raises to it by squaring), by Surface.
     static Vec4 SurfaceParams(uint8_t surface) {
         switch (surface) {
-        case 1: return {1, 0, 1, 0};      // concrete: matt
-        case 2: return {1, 0.35f, 40, 0}; // tiles
-        case 3: return {1, 0.6f, 24, 0};  // metal
-        case 4: return {1, 0.9f, 64, 0};  // glass
-        default: return {0, 0, 1, 0};
+        case 1:
+            return {1, 0, 1, 0}; // concrete: matt
+        case 2:
+            return {1, 0.35f, 40, 0}; // tiles
+        case 3:
+            return {1, 0.6f, 24, 0}; // metal
+        case 4:
+            return {1, 0.9f, 64, 0}; // glass
+        default:
+            return {0, 0, 1, 0};
         }
     }
     static const char* SurfaceName(uint8_t surface) {
@@ -1068,13 +1081,13 @@ struct GlBackend::Impl {
     Program* LitProgram(uint32_t features) {
         if (auto it = litPrograms.find(features); it != litPrograms.end())
             return it->second.id ? &it->second : nullptr;
-        const std::string defines =
-            Str("#define TEX ", features & kLitTex ? 1 : 0, "\n#define DETAIL ",
-                features & kLitDetail ? 1 : 0, "\n#define SHINE ", features & kLitShine ? 1 : 0,
-                "\n#define SHADOW ", features & kLitShadow ? 1 : 0, "\n#define FOG ",
-                features & kLitFogLinear ? 1 : (features & kLitFogExp ? 2 : 0), "\n#define LIGHTS ",
-                features >> kLitLightShift & 15u, "\n#define SPOTS ", features >> kLitSpotShift & 15u,
-                "\n#define SHINE_EXP ", features >> kLitShineShift, "\n");
+        const std::string defines = Str(
+            "#define TEX ", features & kLitTex ? 1 : 0, "\n#define DETAIL ",
+            features & kLitDetail ? 1 : 0, "\n#define SHINE ", features & kLitShine ? 1 : 0,
+            "\n#define SHADOW ", features & kLitShadow ? 1 : 0, "\n#define FOG ",
+            features & kLitFogLinear ? 1 : (features & kLitFogExp ? 2 : 0), "\n#define LIGHTS ",
+            features >> kLitLightShift & 15u, "\n#define SPOTS ", features >> kLitSpotShift & 15u,
+            "\n#define SHINE_EXP ", features >> kLitShineShift, "\n");
         Result<Program> p = Link(header + defines, kLitVertex, kLitFragment, "lit");
         if (!p) {
             if (!litBroken) Log::Error(p.error());
@@ -1107,12 +1120,13 @@ struct GlBackend::Impl {
             const Vec4 sp = SurfaceParams(c.surface);
             const bool shadowed = shadowIndex >= 0 && (c.lights >> shadowIndex & 1u);
             const uint32_t lights = static_cast<uint32_t>(std::popcount(c.lights));
-            const uint32_t spots = static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(c.lights & spotLights)));
-            const uint32_t features = fog | (c.textured ? kLitTex : 0u) |
-                                      (sp.x > 0 ? kLitDetail : 0u) | (sp.y > 0 ? kLitShine : 0u) |
-                                      (shadowed ? kLitShadow : 0u) | lights << kLitLightShift |
-                                      spots << kLitSpotShift |
-                                      (sp.y > 0 ? static_cast<uint32_t>(sp.z) << kLitShineShift : 0u);
+            const uint32_t spots =
+                static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(c.lights & spotLights)));
+            const uint32_t features =
+                fog | (c.textured ? kLitTex : 0u) | (sp.x > 0 ? kLitDetail : 0u) |
+                (sp.y > 0 ? kLitShine : 0u) | (shadowed ? kLitShadow : 0u) |
+                lights << kLitLightShift | spots << kLitSpotShift |
+                (sp.y > 0 ? static_cast<uint32_t>(sp.z) << kLitShineShift : 0u);
             Program* prog = LitProgram(features);
             if (!prog) continue;
             if (prog != current) {
@@ -1289,12 +1303,29 @@ struct GlBackend::Impl {
         gl::Enable(GL_CULL_FACE);
     }
 
-    // Scales the offscreen world (fboWidth x fboHeight) up to the window's w x h.
-    void PresentScene(int w, int h) {
+    // Scales the offscreen world (fboWidth x fboHeight) up to the window's w x h: a
+    // plain copy at gamma 1, else through the gamma.
+    void PresentScene(const RenderFrame& f, int w, int h) {
+        if (f.gamma != 1) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl::Viewport(0, 0, w, h);
+            gl::Disable(GL_DEPTH_TEST);
+            gl::Disable(GL_CULL_FACE);
+            gl::UseProgram(present.id);
+            gl::ActiveTexture(GL_TEXTURE0);
+            gl::BindTexture(GL_TEXTURE_2D, fboColor);
+            gl::Uniform1i(present.U("uScene"), 0);
+            gl::Uniform1f(present.U("uInvGamma"), 1.0f / f.gamma);
+            gl::BindVertexArray(postVao);
+            gl::DrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats->drawCalls;
+            gl::Enable(GL_DEPTH_TEST);
+            gl::Enable(GL_CULL_FACE);
+            return;
+        }
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl::BlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                            GL_LINEAR);
+        gl::BlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Viewport(0, 0, w, h);
     }
@@ -1311,6 +1342,7 @@ struct GlBackend::Impl {
         gl::Uniform2f(tvLed.U("uTexel"), 1.0f / fboWidth, 1.0f / fboHeight);
         gl::Uniform4f(tvLed.U("uParams"), f.tvLed.scanlineCount, f.tvLed.scanlineStrength,
                       f.tvLed.bleed, f.tvLed.brightness);
+        gl::Uniform1f(tvLed.U("uInvGamma"), 1.0f / f.gamma);
         gl::BindVertexArray(postVao);
         gl::DrawArrays(GL_TRIANGLES, 0, 3);
         ++stats->drawCalls;
@@ -1326,8 +1358,8 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
     auto impl = std::make_unique<Impl>();
     impl->header = header;
     // The common variant compiled now, so a GL that cannot build the lit shader fails here.
-    if (!impl->LitProgram(kLitDetail | kLitShine | kLitShadow | kLitFogLinear | 2u << kLitLightShift |
-                            1u << kLitSpotShift | 40u << kLitShineShift))
+    if (!impl->LitProgram(kLitDetail | kLitShine | kLitShadow | kLitFogLinear |
+                          2u << kLitLightShift | 1u << kLitSpotShift | 40u << kLitShineShift))
         return Status::Error(impl->litError);
     Result<Program> outline = Link(header, kOutlineVertex, kColorFragment, "outline");
     if (!outline) return outline.status();
@@ -1338,6 +1370,9 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
     Result<Program> tv = Link(header, kPostVertex, kTvLedFragment, "tv-led");
     if (!tv) return tv.status();
     impl->tvLed = tv.value();
+    Result<Program> present = Link(header, kPostVertex, kPresentFragment, "present");
+    if (!present) return present.status();
+    impl->present = present.value();
     Result<Program> depth = Link(header, kDepthVertex, kDepthFragment, "depth");
     if (!depth) return depth.status();
     impl->depth = depth.value();
@@ -1366,7 +1401,8 @@ void GlBackend::Draw(const RenderFrame& f) {
     const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
     const bool smaller = sw != w || sh != h;
-    const bool post = f.hasCamera && (f.tvLed.enabled || smaller) && g.EnsureFbo(sw, sh);
+    const bool post =
+        f.hasCamera && (f.tvLed.enabled || smaller || f.gamma != 1) && g.EnsureFbo(sw, sh);
     const int vw = post ? sw : w, vh = post ? sh : h;
     m_stats.sceneWidth = f.hasCamera ? vw : 0;
     m_stats.sceneHeight = f.hasCamera ? vh : 0;
@@ -1394,8 +1430,10 @@ void GlBackend::Draw(const RenderFrame& f) {
         g.DrawWorldOverlays(viewProj);
         g.DrawLines(viewProj);
     }
-    if (post && f.tvLed.enabled) g.DrawTvLed(f, w, h);
-    else if (post) g.PresentScene(w, h);
+    if (post && f.tvLed.enabled)
+        g.DrawTvLed(f, w, h);
+    else if (post)
+        g.PresentScene(f, w, h);
     g.DrawScreen(f);
     gl::BindVertexArray(0);
     if (g.frameNumber % 60 == 0) g.EvictTexts();

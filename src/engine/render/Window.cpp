@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <cstdlib>
-#include <sched.h>
-#include <string>
 #include <chrono>
+#include <cstdlib>
 #include <map>
+#include <sched.h>
 #include <stb_image_write.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +97,18 @@ GamepadButton PadButton(Uint8 b) {
         return GamepadButton::Start;
     case SDL_CONTROLLER_BUTTON_BACK:
         return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return GamepadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return GamepadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return GamepadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return GamepadButton::DPadRight;
     default:
         return GamepadButton::Count;
     }

@@ -303,7 +303,9 @@ void Mediation::ShowInterstitial(const std::string& placement) {
                                 : s.showing          ? "Another advertisement is on screen."
                                                      : "The interstitial failed to show.";
         s.interstitialReady = false;
-        Post(0, [why] { Raise(Med().interstitial.onShowFailed, AdError{kMediationErrorShow, why}); });
+        Post(0, [why] {
+            Raise(Med().interstitial.onShowFailed, AdError{kMediationErrorShow, why});
+        });
         return;
     }
     s.interstitialReady = false;

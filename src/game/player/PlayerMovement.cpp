@@ -14,6 +14,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/PreConstsAudio.h"
 #include "game/flow/GameController.h"
+#include "game/player/Controls.h"
 #include "game/player/Footsteps.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
@@ -90,8 +91,7 @@ void PlayerMovement::Update() {
         }
         if (Animator* remote = m_remoteControl.Get(); remote && remote->gameObject().activeSelf())
             remote->SetEnabled(walking);
-        if (Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South))
-            Jump();
+        if (Controls::Down(Action::Jump)) Jump();
     } else {
         if (Footsteps* steps = m_footsteps.Get()) steps->Halt();
         if (audio && audio->CheckIfTheSoundIsOn(PreConstsAudio::AUDIO_STEP))

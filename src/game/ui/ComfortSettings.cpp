@@ -10,6 +10,29 @@ using namespace engine;
 void ComfortSettings::ApplyStored() {
     QualitySettings::SetQuality(quality());
     QualitySettings::SetReduceFlashing(reduceFlashing());
+    QualitySettings::SetGamma(GammaFor(brightness()));
+}
+
+float ComfortSettings::brightness() {
+    return std::clamp(PlayerPrefs::GetFloat(kBrightnessKey, kDefaultBrightness), 0.0f, 1.0f);
+}
+
+void ComfortSettings::SetBrightness(float value) {
+    value = std::clamp(value, 0.0f, 1.0f);
+    PlayerPrefs::SetFloat(kBrightnessKey, value);
+    QualitySettings::SetGamma(GammaFor(value));
+}
+
+float ComfortSettings::GammaFor(float b) {
+    return 0.8f + 1.4f * std::clamp(b, 0.0f, 1.0f);
+}
+
+bool ComfortSettings::brightnessChosen() {
+    return PlayerPrefs::GetInt(kBrightnessSetKey, 0) != 0;
+}
+
+void ComfortSettings::MarkBrightnessChosen() {
+    PlayerPrefs::SetInt(kBrightnessSetKey, 1);
 }
 
 GraphicsQuality ComfortSettings::quality() {

@@ -1,7 +1,8 @@
 #pragma once
 // The stored display and comfort choices of the settings popup: graphics quality (low or
 // high, high unless chosen), "reduce flashing" (off unless chosen), the subtitle size
-// (medium unless chosen), and whether the content warning was shown. Setting one stores
+// (medium unless chosen), the brightness (the image's gamma), and whether the first
+// start's brightness screen and content warning were seen. Setting one stores
 // it and applies it at once; ApplyStored applies them all when the game starts.
 #include <string>
 
@@ -13,10 +14,15 @@ enum class SubtitleSize { Small, Medium, Large };
 
 class ComfortSettings {
 public:
-    static constexpr const char* kQualityKey = "Save_GraphicsQuality";    // 0 low, 1 high
-    static constexpr const char* kFlashingKey = "Save_ReduceFlashing";    // 0 or 1
-    static constexpr const char* kSubtitleKey = "Save_SubtitleSize";      // 0, 1 or 2
-    static constexpr const char* kWarningKey = "Save_ContentWarningSeen"; // 0 or 1
+    static constexpr const char* kQualityKey = "Save_GraphicsQuality";     // 0 low, 1 high
+    static constexpr const char* kFlashingKey = "Save_ReduceFlashing";     // 0 or 1
+    static constexpr const char* kSubtitleKey = "Save_SubtitleSize";       // 0, 1 or 2
+    static constexpr const char* kWarningKey = "Save_ContentWarningSeen";  // 0 or 1
+    static constexpr const char* kBrightnessKey = "Save_Brightness";       // 0 to 1
+    static constexpr const char* kBrightnessSetKey = "Save_BrightnessSet"; // 0 or 1
+    // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
+    // still read on a dim monitor.
+    static constexpr float kDefaultBrightness = 0.5f;
 
     static void ApplyStored();
 
@@ -28,6 +34,15 @@ public:
     static void SetSubtitleSize(SubtitleSize size);
     // The subtitles' font size factor: 0.8, 1 or 1.35.
     static float SubtitleScale();
+
+    // The brightness slider, 0 to 1, and the gamma it gives the lit world: 0.8 at 0,
+    // 1.5 at the default, 2.2 at 1.
+    static float brightness();
+    static void SetBrightness(float value);
+    static float GammaFor(float brightness);
+    // Whether the player has chosen the brightness (the first start's screen).
+    static bool brightnessChosen();
+    static void MarkBrightnessChosen();
 
     static bool contentWarningSeen();
     static void MarkContentWarningSeen();

@@ -4,6 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/AppState.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -15,6 +16,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/player/Controls.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
@@ -69,40 +71,54 @@ void GamePlayUI::Update() {
     Input::SetCursorLocked(playing && device != InputDevice::Touch);
     if (m_touchControls) m_touchControls->SetAlpha(device == InputDevice::Touch ? 1.0f : 0.0f);
 
-    const bool pauseKey =
-        Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start);
-    if (popup == PopupUI::Pause && pauseKey && PopupManager::ins->pausePopup) {
+    if (popup == PopupUI::Pause && Controls::Down(Action::Pause) && PopupManager::ins->pausePopup) {
         if (auto* pause = dynamic_cast<PausePopup*>(PopupManager::ins->pausePopup.Get()))
             pause->Hide();
         return;
     }
+    // Leaving the window (its focus lost) pauses as Esc does; coming back leaves the
+    // pause popup up for the player to resume.
+    const bool away = AppStateEventNotifier::state() == AppState::Background;
+    if (playing && away && !m_wasAway && Shows(m_btnPause)) {
+        m_wasAway = away;
+        PauseGame();
+        return;
+    }
+    m_wasAway = away;
     if (playing) DesktopActions();
 }
 
 void GamePlayUI::DesktopActions() {
-    if ((Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) &&
-        Shows(m_btnPause)) {
+    if (Controls::Down(Action::Pause) && Shows(m_btnPause)) {
         PauseGame();
         return;
     }
     // The body jumps on its own (PlayerMovement); the HUD's part of the jump button is
     // the hint it ends.
-    if ((Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South)) &&
-        m_canvasGrJump && m_canvasGrJump->gameObject().activeInHierarchy())
+    if (Controls::Down(Action::Jump) && m_canvasGrJump &&
+        m_canvasGrJump->gameObject().activeInHierarchy())
         EndJumpHint();
-    if ((Input::GetKeyDown(Key::Q) || Input::GetKeyDown(Key::B) ||
-         Input::GetGamepadButtonDown(GamepadButton::North)) &&
-        Shows(m_btnChangeCamDrone)) {
+    if (Controls::Down(Action::Drone) && Shows(m_btnChangeCamDrone)) {
         BtnChangeDrone();
+        return;
+    }
+    if (Controls::Down(Action::Call) && Shows(m_btnTeleportDrone)) {
+        BtnTeleportDrone();
+        return;
+    }
+    if (Controls::Down(Action::Drop) && Shows(m_btnDropItem)) {
+        BtnDropItem();
+        return;
+    }
+    if (Controls::Down(Action::Speed) && Shows(m_btnRewardSpeed)) {
+        RewardsBoost();
         return;
     }
     SelectionRaycast* selection = m_selection.Get();
     if (!selection) return;
-    const bool useDown = Input::GetKeyDown(Key::E) ||
-                         (Input::cursorLocked() && Input::GetMouseButtonDown(0)) ||
-                         Input::GetGamepadButtonDown(GamepadButton::West);
-    const bool useUp = Input::GetKeyUp(Key::E) || Input::GetMouseButtonUp(0) ||
-                       Input::GetGamepadButtonUp(GamepadButton::West);
+    const bool useDown =
+        Controls::Down(Action::Use) || (Input::cursorLocked() && Input::GetMouseButtonDown(0));
+    const bool useUp = Controls::Up(Action::Use) || Input::GetMouseButtonUp(0);
     if (m_keyUsing && useUp) {
         m_keyUsing = false;
         selection->PointUpItemUse();

@@ -1,5 +1,6 @@
 #include "game/ui/IntroUI.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -97,6 +98,17 @@ void IntroUI::ShowPicture(int index) {
 }
 
 void IntroUI::Update() {
+    // Space, Enter or the pad's A are the clock button (the next picture) when it
+    // answers; Esc or the pad's Start skip the whole intro at once.
+    if (!m_completed) {
+        if (Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) {
+            SkipFullIntro();
+            return;
+        }
+        const bool next = Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return) ||
+                          Input::GetGamepadButtonDown(GamepadButton::South);
+        if (next && m_btnClock && m_btnClock->interactable()) SkipOneImageIntro();
+    }
     if (m_typed.size() == m_story.size()) return;
     const double elapsed = Time::unscaledTimeAsDouble() - m_typingSince;
     m_typed = FirstCodePoints(m_story, static_cast<size_t>(elapsed * m_charactersPerSecond));

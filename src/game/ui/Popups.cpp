@@ -131,6 +131,8 @@ void SettingsPopup::OnEnable() {
     checkOnMusic = musicMuted;
     checkOnSound = soundMuted;
     if (m_sliderSensitivity) m_sliderSensitivity->SetValueWithoutNotify(PrefsSave::SAVESENDITIVITY);
+    if (m_sliderBrightness)
+        m_sliderBrightness->SetValueWithoutNotify(ComfortSettings::brightness());
     ShowComfortValues();
     if (objectMain) {
         Tweens::Kill(objectMain.Get());
@@ -139,6 +141,8 @@ void SettingsPopup::OnEnable() {
 }
 
 void SettingsPopup::Update() {
+    if (m_sliderBrightness && m_sliderBrightness->value() != ComfortSettings::brightness())
+        ComfortSettings::SetBrightness(m_sliderBrightness->value());
     if (!m_sliderSensitivity) return;
     PrefsSave::SAVESENDITIVITY = m_sliderSensitivity->value();
     if (GameManager::ins)
@@ -223,6 +227,7 @@ void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
     r.Field("checkOnMusic", &SettingsPopup::checkOnMusic);
     r.Field("checkOnSound", &SettingsPopup::checkOnSound);
     r.Field("m_txtQuality", &SettingsPopup::m_txtQuality);
+    r.Field("m_sliderBrightness", &SettingsPopup::m_sliderBrightness);
     r.Field("m_txtFlashing", &SettingsPopup::m_txtFlashing);
     r.Field("m_txtSubtitles", &SettingsPopup::m_txtSubtitles);
     r.Op("SettingsQuality", &SettingsPopup::SettingsQuality);

@@ -60,6 +60,9 @@ public:
     engine::Ref<engine::ui::Text> m_txtQuality;
     engine::Ref<engine::ui::Text> m_txtFlashing;
     engine::Ref<engine::ui::Text> m_txtSubtitles;
+    // The brightness (the world's gamma), the first start's slider again; stored as it
+    // moves and shown live behind the popup.
+    engine::Ref<engine::ui::Slider> m_sliderBrightness;
 
     // The switches and the slider from the stored values; the panel at full size (a
     // previous HideSettings left it at 0, and a popup shown again must be seen).

@@ -2,7 +2,9 @@
 
 #include "engine/core/TypeInfo.h"
 #include "game/ui/ChooseChapter.h"
+#include "game/ui/BrightnessScreen.h"
 #include "game/ui/ContentWarning.h"
+#include "game/ui/ControlHint.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
@@ -16,6 +18,8 @@ void RegisterScreenTypes() {
     using engine::TypeRegistry;
     TypeRegistry::Add<HomeUI>("HomeUI");
     TypeRegistry::Add<ContentWarning>("ContentWarning");
+    TypeRegistry::Add<BrightnessScreen>("BrightnessScreen");
+    TypeRegistry::Add<ControlHint>("ControlHint");
     TypeRegistry::Add<IntroUI>("IntroUI");
     TypeRegistry::Add<ChooseChapter>("ChooseChapter");
     TypeRegistry::Add<LoseUI>("LoseUI");

@@ -81,7 +81,8 @@ public: // the table's steps reach the rig
     bool Active(const std::string& path) { return c.Find(path)->activeSelf(); }
     std::vector<std::string> SentSince(size_t from) const {
         const auto& sent = engine::Analytics::Sent();
-        return {sent.begin() + static_cast<std::ptrdiff_t>(std::min(from, sent.size())), sent.end()};
+        return {sent.begin() + static_cast<std::ptrdiff_t>(std::min(from, sent.size())),
+                sent.end()};
     }
 
     ScratchDataFolder data{"adfree"};
@@ -132,13 +133,15 @@ TEST_F(AdFree, EveryRewardedActionGrantsItsRewardAtOnceWithItsOwnEvents) {
         {"item reward",
          [](AdFree&) {
              UIManager::ins->ShowUI(MenuUI::GamePlay);
-             auto* popup = dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get());
+             auto* popup =
+                 dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get());
              popup->NamePrepareShow("A", false);
              PopupManager::ins->ShowPopup(PopupUI::ItemRewards);
              Time::SetTimeScale(0); // the notification froze the game
          },
          [](AdFree& t) {
-             dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get())->RewardsItem();
+             dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get())
+                 ->RewardsItem();
              t.c.Step();
          },
          [](AdFree& t) {
