@@ -14,6 +14,10 @@ command -v xvfb-run >/dev/null || { echo "playthrough_shots: xvfb-run is missing
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -rf "$out/data"
+# A device that has started the game before (the brightness chosen at its default, the
+# content warning seen), as the headless playthrough plays it.
+mkdir -p "$out/data"
+printf '{"Save_BrightnessSet": {"i": 1}, "Save_ContentWarningSeen": {"i": 1}}\n' >"$out/data/preferences.json"
 rm -f "$out"/*.png
 script=$root/tests/scripts/playthrough/whole_game.txt
 # The screenshot lines name bare files, written to the working folder.
