@@ -13,6 +13,7 @@
 #include "game/GameTypes.h"
 #include "game/persistence/PreConstsSave.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/player/Controls.h"
 #include "game/services/ServicesSetup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
@@ -25,6 +26,8 @@ engine::Status SetUpGame(engine::World& world, const std::string& dataFolder) {
     // A damaged store has logged its line and reads as defaults; play goes on.
     (void)engine::PlayerPrefs::Open(dataFolder + "/preferences.json");
     engine::EnablePreferenceFlush(world);
+    // The player's keys, from this store (the monkey starts the game again on it).
+    Controls::Load();
     engine::Analytics::SetOutput(dataFolder + "/analytics.jsonl");
 
     engine::Automation::RegisterQuery(

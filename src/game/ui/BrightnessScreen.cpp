@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/platform/Application.h"
+#include "engine/render/QualitySettings.h"
 #include "game/audio/AudioManager.h"
 #include "game/ui/ComfortSettings.h"
 
@@ -61,6 +62,7 @@ void BrightnessScreen::Update() {
 }
 
 void BrightnessScreen::Show(float value) {
+    QualitySettings::SetGamma(ComfortSettings::GammaFor(value)); // the world behind, live
     // The interface is drawn without the world's gamma, so the symbol takes it here: it
     // shows as a shade of the world would.
     const float shade = std::pow(m_symbolShade, 1.0f / ComfortSettings::GammaFor(value));
