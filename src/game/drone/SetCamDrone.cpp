@@ -5,11 +5,14 @@
 #include "game/player/CameraShake.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/LookFromDrag.h"
+#include "game/ui/ComfortSettings.h"
 
 namespace game {
 using namespace engine;
 
 void SetCamDrone::LateUpdate() {
+    // The field of view the player chose in the settings.
+    if (virCam) virCam->lens.fieldOfView = ComfortSettings::fieldOfView();
     if (!GameController::ins || !GameController::ins->m_moveDrone) return;
     if (m_stopRotCam) return;
     LookFromDrag(tempCamTarget, m_camTarget.Get(), m_touchField.Get(), m_sensitivityCam,

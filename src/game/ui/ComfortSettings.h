@@ -14,12 +14,18 @@ enum class SubtitleSize { Small, Medium, Large };
 
 class ComfortSettings {
 public:
-    static constexpr const char* kQualityKey = "Save_GraphicsQuality";     // 0 low, 1 high
-    static constexpr const char* kFlashingKey = "Save_ReduceFlashing";     // 0 or 1
-    static constexpr const char* kSubtitleKey = "Save_SubtitleSize";       // 0, 1 or 2
-    static constexpr const char* kWarningKey = "Save_ContentWarningSeen";  // 0 or 1
-    static constexpr const char* kBrightnessKey = "Save_Brightness";       // 0 to 1
-    static constexpr const char* kBrightnessSetKey = "Save_BrightnessSet"; // 0 or 1
+    static constexpr const char* kQualityKey = "Save_GraphicsQuality";          // 0 low, 1 high
+    static constexpr const char* kFlashingKey = "Save_ReduceFlashing";          // 0 or 1
+    static constexpr const char* kSubtitleKey = "Save_SubtitleSize";            // 0, 1 or 2
+    static constexpr const char* kWarningKey = "Save_ContentWarningSeen";       // 0 or 1
+    static constexpr const char* kBrightnessKey = "Save_Brightness";            // 0 to 1
+    static constexpr const char* kBrightnessSetKey = "Save_BrightnessSet";      // 0 or 1
+    static constexpr const char* kMusicVolumeKey = "Save_VolumeMusicLevel";     // 0 to 1
+    static constexpr const char* kEffectsVolumeKey = "Save_VolumeEffectsLevel"; // 0 to 1
+    static constexpr const char* kSpeechVolumeKey = "Save_VolumeSpeechLevel";   // 0 to 1
+    static constexpr const char* kInvertLookKey = "Save_InvertLook";            // 0 or 1
+    static constexpr const char* kFieldOfViewKey = "Save_FieldOfView";          // degrees
+    static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
     static constexpr float kDefaultBrightness = 0.5f;
@@ -44,8 +50,25 @@ public:
     static bool brightnessChosen();
     static void MarkBrightnessChosen();
 
+    // The three sound levels of the settings, 0 to 1 (1 unless chosen): music, effects
+    // (with the rooms' ambience) and speech, applied to the mixer's groups at once.
+    enum class Volume { Music, Effects, Speech };
+    static float volume(Volume which);
+    static void SetVolume(Volume which, float level);
+    // The desktop look (the mouse and the right stick) turned upside down; touch drags
+    // are not.
+    static bool invertLook();
+    static void SetInvertLook(bool invert);
+    // The player's and the drone's vertical field of view, 60 to 100 degrees (60 unless
+    // chosen); scripted camera shots keep their own.
+    static float fieldOfView();
+    static void SetFieldOfView(float degrees);
+
     static bool contentWarningSeen();
     static void MarkContentWarningSeen();
+
+private:
+    static void ApplyVolume(Volume which, float level);
 };
 
 } // namespace game

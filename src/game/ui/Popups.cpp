@@ -1,5 +1,7 @@
 #include "game/ui/Popups.h"
 
+#include <utility>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,6 +24,7 @@
 #include "game/services/ManagerAds.h"
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -112,6 +115,20 @@ void PausePopup::BackToHome() {
     if (UIManager::ins) UIManager::ins->ShowUI(MenuUI::HomeUI);
 }
 
+void PausePopup::OpenSettings() {
+    PopupClick();
+    auto* settings = PopupManager::ins
+                         ? dynamic_cast<SettingsPopup*>(PopupManager::ins->settingsPopup.Get())
+                         : nullptr;
+    if (!settings) {
+        engine::Log::Info("pause: no settings popup to open");
+        return;
+    }
+    // The game stays frozen: the pause's own freeze is not undone on the way.
+    settings->m_backToPause = true;
+    PopupManager::ins->ShowPopup(PopupUI::Settings);
+}
+
 void PausePopup::Reflect(Reflector<PausePopup>& r) {
     r.Base<UIControl>();
     r.Field("imgButtonPause", &PausePopup::imgButtonPause);
@@ -119,6 +136,7 @@ void PausePopup::Reflect(Reflector<PausePopup>& r) {
     r.Field("imgPause", &PausePopup::imgPause);
     r.Op("Hide", &PausePopup::Hide);
     r.Op("BackToHome", &PausePopup::BackToHome);
+    r.Op("OpenSettings", &PausePopup::OpenSettings);
 }
 
 // --- settings ------------------------------------------------------------------------
@@ -133,6 +151,8 @@ void SettingsPopup::OnEnable() {
     if (m_sliderSensitivity) m_sliderSensitivity->SetValueWithoutNotify(PrefsSave::SAVESENDITIVITY);
     if (m_sliderBrightness)
         m_sliderBrightness->SetValueWithoutNotify(ComfortSettings::brightness());
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]) m_pages[i]->SetActive(i == 0);
     ShowComfortValues();
     if (objectMain) {
         Tweens::Kill(objectMain.Get());
@@ -216,7 +236,22 @@ void SettingsPopup::SettingsSubtitles() {
 
 void SettingsPopup::HideSettings() {
     PopupClick();
-    ClosePanel(objectMain.Get(), 0.3f, &gameObject());
+    if (!std::exchange(m_backToPause, false)) {
+        ClosePanel(objectMain.Get(), 0.3f, &gameObject());
+        return;
+    }
+    Ref<GameObject> self = &gameObject();
+    ClosePanel(objectMain.Get(), 0.3f, nullptr);
+    Tweens::DelayedCall(0.3f, [self] {
+        if (self) self->SetActive(false);
+        if (PopupManager::ins) PopupManager::ins->ShowPopup(PopupUI::Pause);
+    });
+}
+
+void SettingsPopup::ShowPage(int page) {
+    PopupClick();
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]) m_pages[i]->SetActive(static_cast<int>(i) == page);
 }
 
 void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
@@ -228,6 +263,8 @@ void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
     r.Field("checkOnSound", &SettingsPopup::checkOnSound);
     r.Field("m_txtQuality", &SettingsPopup::m_txtQuality);
     r.Field("m_sliderBrightness", &SettingsPopup::m_sliderBrightness);
+    r.Field("m_pages", &SettingsPopup::m_pages);
+    r.Op("ShowPage", &SettingsPopup::ShowPage);
     r.Field("m_txtFlashing", &SettingsPopup::m_txtFlashing);
     r.Field("m_txtSubtitles", &SettingsPopup::m_txtSubtitles);
     r.Op("SettingsQuality", &SettingsPopup::SettingsQuality);

@@ -44,6 +44,8 @@ public:
     // effects and speech stop (not the in-game music: the home screen stops that), the
     // home screen.
     void BackToHome();
+    // The settings over the paused game; closing them comes back here, still paused.
+    void OpenSettings();
     engine::Status Validate() const override { return RequirePopup(PopupUI::Pause); }
     static void Reflect(engine::Reflector<PausePopup>& r);
 };
@@ -63,6 +65,12 @@ public:
     // The brightness (the world's gamma), the first start's slider again; stored as it
     // moves and shown live behind the popup.
     engine::Ref<engine::ui::Slider> m_sliderBrightness;
+    // The pages of rows (SettingsRow.h), one shown at a time by the tabs; the first when
+    // the popup opens.
+    std::vector<engine::Ref<engine::GameObject>> m_pages;
+    // Opened from the pause popup: closing goes back to it.
+    bool m_backToPause = false;
+    void ShowPage(int page);
 
     // The switches and the slider from the stored values; the panel at full size (a
     // previous HideSettings left it at 0, and a popup shown again must be seen).

@@ -1,8 +1,8 @@
 #include "game/ui/ScreenTypes.h"
 
 #include "engine/core/TypeInfo.h"
-#include "game/ui/ChooseChapter.h"
 #include "game/ui/BrightnessScreen.h"
+#include "game/ui/ChooseChapter.h"
 #include "game/ui/ContentWarning.h"
 #include "game/ui/ControlHint.h"
 #include "game/ui/HomeUI.h"
@@ -10,6 +10,7 @@
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
 #include "game/ui/SaveRecordingButton.h"
+#include "game/ui/SettingsRow.h"
 #include "game/ui/Tutorial.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<ContentWarning>("ContentWarning");
     TypeRegistry::Add<BrightnessScreen>("BrightnessScreen");
     TypeRegistry::Add<ControlHint>("ControlHint");
+    TypeRegistry::Add<SettingsRow>("SettingsRow");
     TypeRegistry::Add<IntroUI>("IntroUI");
     TypeRegistry::Add<ChooseChapter>("ChooseChapter");
     TypeRegistry::Add<LoseUI>("LoseUI");

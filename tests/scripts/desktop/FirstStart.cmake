@@ -12,16 +12,18 @@ ${GAME} --fixed-step --data-dir ${DIR}/data --script ${SCRIPT} > ${DIR}/out.txt 
 game=$!
 step() { # waits for the script's line, at most 240 s
   n=0
-  until grep -q \"step: $1\" ${DIR}/data/debug.log 2>/dev/null; do
+  until grep -q \"step: $1\" ${DIR}/out.txt 2>/dev/null; do
     sleep 0.5; n=$((n + 1)); [ $n -gt 480 ] && return 1
     kill -0 $game 2>/dev/null || return 1
   done
 }
-key() { xdotool search --sync --name Lowlight windowactivate --sync key --delay 150 \"$@\" 2>/dev/null; }
+# The game's window gets the focus (no window manager here), then the keys go to it.
+focus() { w=$(xdotool search --sync --name Lowlight | head -1); xdotool windowfocus --sync $w 2>/dev/null; }
+key() { focus; xdotool key --delay 150 \"$@\"; }
 step brightness && key Return
-step warning && xdotool search --sync --name Lowlight windowactivate --sync mousemove --window %1 640 380 click 1 2>/dev/null
+step warning && focus && xdotool mousemove --window $w 640 380 click 1
 step intro && for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  grep -q 'step: map' ${DIR}/data/debug.log && break
+  grep -q 'step: map' ${DIR}/out.txt && break
   key space; sleep 1.5
 done
 step map && key Shift_L
