@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/creatures/CreaturesTypes.h"
+#include "game/creatures/ScrimletChaseTypes.h"
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
@@ -10,10 +11,10 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingManager.h"
-#include "game/flow/MapController.h"
+#include "game/flow/ShellStage.h"
 #include "game/items/ItemsTypes.h"
-#include "game/creatures/ScrimletChaseTypes.h"
 #include "game/level/LevelTypes.h"
+#include "game/level/MapController.h"
 #include "game/localisation/LocalisationTypes.h"
 #include "game/persistence/SavePosItem.h"
 #include "game/player/AddParentForPlayer.h"
@@ -39,6 +40,7 @@ namespace game {
 
 void RegisterGameTypes() {
     using engine::TypeRegistry;
+    InstallShellStage();
     RegisterPersistenceTypes();
     TypeRegistry::Add<GameController>("GameController");
     TypeRegistry::Add<GameManager>("GameManager");

@@ -1,15 +1,15 @@
 #include "game/level/LevelTypes.h"
 
 #include "engine/core/TypeInfo.h"
-#include "game/level/BoxCollierPlayerKangaroo.h"
+#include "game/creatures/BoxCollierPlayerKangaroo.h"
+#include "game/creatures/KangarooMovement.h"
 #include "game/level/BoxTriggerEvent.h"
 #include "game/level/CorridorSwitches.h"
-#include "game/level/KangarooMovement.h"
 #include "game/level/LightEffects.h"
 #include "game/level/MoveVolumes.h"
 #include "game/level/PopupVolumes.h"
 #include "game/level/WallFall.h"
-#include "game/ui/GamePlaySpeech.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 
@@ -33,8 +33,6 @@ void RegisterLevelTypes() {
     TypeRegistry::Add<KangarooMovement>("KangarooMovement");
     TypeRegistry::Add<BoxCollierPlayerKangaroo>("BoxCollierPlayerKangaroo");
     TypeRegistry::Add<WallFall>("WallFall");
-    // The HUD part that the speech volumes and scenes address.
-    TypeRegistry::Add<GamePlaySpeech>("GamePlaySpeech");
 }
 
 } // namespace game

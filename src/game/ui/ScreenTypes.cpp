@@ -1,8 +1,10 @@
 #include "game/ui/ScreenTypes.h"
 
 #include "engine/core/TypeInfo.h"
+#include "game/player/TutorialArrow.h"
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/ContentWarning.h"
+#include "game/ui/GamePlaySpeech.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
@@ -27,6 +29,8 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<SettingsPopup>("SettingsPopup");
     TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
     TypeRegistry::Add<RateUsPopup>("RateUsPopup");
+    // The HUD part that the speech volumes and scenes address.
+    TypeRegistry::Add<GamePlaySpeech>("GamePlaySpeech");
     TypeRegistry::Add<Tutorial>("Tutorial");
     TypeRegistry::Add<TutorialArrowVolume>("TutorialArrowVolume");
     TypeRegistry::Add<TypewritterEffectNew>("TypewritterEffectNew");

@@ -9,8 +9,8 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Time.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/support/GameTestSupport.h"
 #include "support/SceneTestContext.h"
 

@@ -1,4 +1,4 @@
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 
 #include <gtest/gtest.h>
 

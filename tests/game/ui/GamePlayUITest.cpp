@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/UIManager.h"

@@ -1,4 +1,5 @@
 #include "game/ui/Tutorial.h"
+#include "game/player/TutorialArrow.h"
 
 #include <gtest/gtest.h>
 

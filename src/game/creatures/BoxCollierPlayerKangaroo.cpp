@@ -1,15 +1,14 @@
-#include "game/level/BoxCollierPlayerKangaroo.h"
+#include "game/creatures/BoxCollierPlayerKangaroo.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "game/creatures/AttackCameras.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/KangarooMovement.h"
+#include "game/creatures/KangarooMovement.h"
+#include "game/level/MapController.h"
 #include "game/player/CameraShake.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/AttackCameras.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -64,7 +63,7 @@ void BoxCollierPlayerKangaroo::OnAttackCamIn() {
 
 Routine BoxCollierPlayerKangaroo::IeCheckLoseKangaroo() {
     SetSphereColliderZub(false);
-    GameController* flow = GameController::ins.Get();
+    stage::Flow* flow = stage::TheFlow();
     if (!flow) {
         Log::Error("kangaroo: the player is caught but there is no game flow to lose through");
         co_return;
@@ -76,11 +75,11 @@ Routine BoxCollierPlayerKangaroo::IeCheckLoseKangaroo() {
         if (self) self->OnAttackCamIn();
     });
     co_await WaitSeconds(kAttackSeconds);
-    if (!(flow = GameController::ins.Get())) co_return;
+    if (!(flow = stage::TheFlow())) co_return;
     flow->ChangeCam(AttackCam(), false, kLoseBlendSeconds, [] {
-        if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
-        GameController* game = GameController::ins.Get();
-        if (game && game->mapController) game->mapController->gameObject().SetActive(false);
+        stage::Current().ShowLoseScreen();
+        stage::Flow* game = stage::TheFlow();
+        if (game && game->Map()) game->Map()->gameObject().SetActive(false);
     });
 }
 
