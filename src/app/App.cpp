@@ -26,6 +26,7 @@
 #include "engine/physics/ProjectSettings.h"
 #include "engine/sdk/Mediation.h"
 #include "game/GameSetup.h"
+#include "game/GameTypes.h"
 
 namespace app {
 namespace {
@@ -249,7 +250,7 @@ int RunApp(const AppOptions& commandLine) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
-    RegisterModuleTypes();
+    game::RegisterAllTypes();
     // Layer names and the collision matrix, before any scene names a layer. Without the
     // file the built-in layers stand; a bad file stops the start.
     if (std::ifstream(DefaultProjectSettingsPath()))

@@ -10,13 +10,14 @@
 #include "engine/data/SceneLoader.h"
 
 #include "engine/physics/ProjectSettings.h"
+#include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
 
 namespace app {
 
 int CheckScenes() {
     using namespace engine;
-    RegisterModuleTypes();
+    game::RegisterAllTypes();
     // Scenes name layers: the project's names first, as at a real start.
     if (std::ifstream(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) {

@@ -8,9 +8,7 @@
 #include "engine/data/SceneCheck.h"
 #include "engine/physics/Collider.h"
 #include "game/audio/AudioManager.h"
-#include "game/creatures/BoxScrimletOneAttackPlayer.h"
 #include "game/drone/DroneVolumes.h"
-#include "game/drone/ObstacleUseDrone.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PreConstsPopup.h"
 #include "game/items/ButtonDoor.h"
@@ -23,6 +21,7 @@
 #include "game/localisation/Localization.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/stage/PreConstsTextSpeech.h"
+#include "game/stage/SceneCheckKit.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/GamePlayUI.h"
 
@@ -36,6 +35,13 @@ template <typename T> void Each(const GameObject& go, std::vector<const T*>& out
         if (const T* t = dynamic_cast<const T*>(c.get())) out.push_back(t);
     for (const Transform* child : go.transform().children())
         Each(child->gameObject(), out);
+}
+
+void EachOf(const GameObject& go, stage::ComponentTest is, std::vector<const Component*>& out) {
+    for (const auto& c : go.components())
+        if (is(*c)) out.push_back(c.get());
+    for (const Transform* child : go.transform().children())
+        EachOf(child->gameObject(), is, out);
 }
 
 template <typename T> std::vector<const T*> All(const CheckedFile& file) {
@@ -231,25 +237,18 @@ void CheckTextKeys(const std::string& assetsDir, const std::vector<const Checked
     }
 }
 
-// The volumes that act through their own box collider.
-template <typename T> void CheckVolumes(const CheckedFile& file, Faults& faults) {
-    for (const T* v : All<T>(file))
-        if (!v->gameObject().template GetComponent<BoxCollider>())
-            faults.Add(file, v->gameObject(),
-                       Str(v->type().name, ": a volume without its box collider"));
-}
-
+// The volume types each folder named when it registered them (stage::CheckAsVolume), in
+// their order.
 void CheckAllVolumes(const CheckedFile& file, Faults& faults) {
-    CheckVolumes<BoxColliderSetNameShowPop>(file, faults);
-    CheckVolumes<BoxColliderShowPop>(file, faults);
-    CheckVolumes<BoxPlayAudioSpeech>(file, faults);
-    CheckVolumes<BoxMoveObjPosition>(file, faults);
-    CheckVolumes<BoxMoveElevatorEndMap>(file, faults);
-    CheckVolumes<BoxActiveLightOnOff>(file, faults);
-    CheckVolumes<BoxFlickerLight>(file, faults);
-    CheckVolumes<ObstacleUseDrone>(file, faults);
-    CheckVolumes<BoxChangeDroneBroken>(file, faults);
-    CheckVolumes<BoxScrimletOneAttackPlayer>(file, faults);
+    for (const stage::VolumeCheck& check : stage::VolumeChecks()) {
+        std::vector<const Component*> volumes;
+        for (const GameObject* root : file.roots)
+            EachOf(*root, check.is, volumes);
+        for (const Component* v : volumes)
+            if (!v->gameObject().GetComponent<BoxCollider>())
+                faults.Add(file, v->gameObject(),
+                           Str(v->type().name, ": a volume without its box collider"));
+    }
 }
 
 } // namespace

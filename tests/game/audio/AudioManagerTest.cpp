@@ -61,7 +61,7 @@ constexpr const char* kScene = R"({"objects": [
 class Audio : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAudioTypes();
         for (const char* n : {"tA", "tB", "tC"})
             RegisterClip(n);

@@ -96,7 +96,7 @@ std::string Scene(int n, float timeSpawn) {
 class Chase : public ::testing::Test {
 protected:
     void Load(int n, float timeSpawn = 3) {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterNavTypes();
         engine::Random::InitState(7);
         ctx.reset();
@@ -353,7 +353,7 @@ public:
 };
 
 TEST(ChaseMapLoad, ARoutineWaitingForTheMapControllerFindsTheNewMapsAfterALoad) {
-    testing::RegisterTypesForGameTests();
+    RegisterAllTypes();
     engine::TypeRegistry::Add<WaitsForMapController>("WaitsForMapController");
     testing::ScratchDataFolder data{"chase-load"};
     SceneTestContext c;

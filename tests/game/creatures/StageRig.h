@@ -61,7 +61,7 @@ inline std::string StageScene(const std::string& mapChildren, const std::string&
 class Stage {
 public:
     explicit Stage(const std::string& name) : data(name) {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         // Figures and their sounds.
         engine::RegisterAnimTypes();
         engine::RegisterAudioTypes();

@@ -105,7 +105,7 @@ std::string DroneScene(const std::string& extra) {
 class Drone : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::TypeRegistry::Add<DroneTouchItem>("DroneTouchItem");
         engine::Log::Clear();
         PrefsSave::LEVEL_CONTINUE_GAME = 0;

@@ -62,7 +62,7 @@ std::string MapScene(int n) {
 class Flow : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         for (int n : {1, 2, 3}) {
             std::string scene = MapScene(n);
             // Paths name the map's root by its own name.

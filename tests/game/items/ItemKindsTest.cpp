@@ -78,7 +78,7 @@ std::string KindsScene(const std::string& extra) {
 class Kinds : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAudioTypes();
         engine::Log::Clear();
         PrefsSave::LEVEL_CONTINUE_GAME = 0;

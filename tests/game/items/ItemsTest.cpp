@@ -58,7 +58,7 @@ std::string ItemScene(const std::string& thing) {
 class ItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Log::Clear();
         engine::Random::InitState(7);
     }

@@ -68,7 +68,7 @@ constexpr const char* kHud = R"({"objects": [
 class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Log::Clear();
         c = std::make_unique<engine::testing::SceneTestContext>();
         ASSERT_TRUE(c->Load(kHud));

@@ -98,7 +98,7 @@ std::string Scene(const std::string& adsFields) {
 class Popups : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAnimTypes();
         engine::Mediation::Reset();
         engine::AppOpenAdSdk::Reset();

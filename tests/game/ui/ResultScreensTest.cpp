@@ -50,7 +50,7 @@ constexpr const char* kRig = R"({"objects": [
 class Results : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Mediation::Reset();
         engine::AppOpenAdSdk::Reset();
         ASSERT_TRUE(c.Load(kRig));
