@@ -8,6 +8,7 @@
 #include "game/level/MapController.h"
 #include "game/player/CameraShake.h"
 #include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
 #include "game/stage/Stage.h"
 
 namespace game {
@@ -63,24 +64,20 @@ void BoxCollierPlayerKangaroo::OnAttackCamIn() {
 
 Routine BoxCollierPlayerKangaroo::IeCheckLoseKangaroo() {
     SetSphereColliderZub(false);
-    stage::Flow* flow = stage::TheFlow();
-    if (!flow) {
+    // The kangaroo's camera cuts in, holds through the bite, and is blended into again
+    // for the lose; it stays listed with the creatures' cameras, which reviving switches off.
+    const stage::Catch caught{Str("BoxCollierPlayerKangaroo ", gameObject().path()), AttackCam(), 0,
+                              stage::LoseView::BlendsIn, kLoseBlendSeconds};
+    Ref<BoxCollierPlayerKangaroo> self = this;
+    if (!stage::StartCatch(caught, [self] {
+            if (self) self->OnAttackCamIn();
+        })) {
         Log::Error("kangaroo: the player is caught but there is no game flow to lose through");
         co_return;
     }
-    Ref<BoxCollierPlayerKangaroo> self = this;
-    // Listed with the creatures' cameras, which losing and reviving switch off.
-    AttackCameras::On(AttackCam());
-    flow->ChangeCam(AttackCam(), false, 0, [self] {
-        if (self) self->OnAttackCamIn();
-    });
     co_await WaitSeconds(kAttackSeconds);
-    if (!(flow = stage::TheFlow())) co_return;
-    flow->ChangeCam(AttackCam(), false, kLoseBlendSeconds, [] {
-        stage::Current().ShowLoseScreen();
-        stage::Flow* game = stage::TheFlow();
-        if (game && game->Map()) game->Map()->gameObject().SetActive(false);
-    });
+    if (!self) co_return;
+    stage::LoseCatch({caught.who, AttackCam(), 0, stage::LoseView::BlendsIn, kLoseBlendSeconds});
 }
 
 void BoxCollierPlayerKangaroo::Reflect(Reflector<BoxCollierPlayerKangaroo>& r) {

@@ -13,6 +13,7 @@
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerMovement.h"
 #include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
@@ -26,6 +27,10 @@ constexpr float kLungeLength = 1.5f;  // local units the body comes at the camer
 constexpr float kLungeTime = 1.1f;    // seconds
 constexpr float kHideCamAfter = 1.2f; // scaled seconds from the cut to HideCam
 constexpr int kVibrationMs = 20;
+// Its camera takes the view at once and keeps it to the lose screen.
+stage::Catch ChaseCatch(const std::string& path, GameObject* cam) {
+    return {Str("ScrimletOneChaseMovement ", path), cam, kCutToCam, stage::LoseView::Stays, 0};
+}
 constexpr float kBeatenDelay = 0.15f; // unscaled seconds from the contact to the blow
 constexpr float kBeatenImpulse = 5;   // against the creature's forward
 constexpr float kSwoopTime = 0.3f;    // seconds of the drone's flight onto the creature
@@ -102,9 +107,8 @@ void ScrimletOneChaseMovement::ScrimletOneAttack() {
     GameObject* cam = m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
     if (!cam) Log::Errorf("'", gameObject().path(), "' attacks without an attack camera");
     // Listed, so that losing or reviving puts it away even if HideCam never runs.
-    AttackCameras::On(cam);
     Ref<ScrimletOneChaseMovement> self = this;
-    gc->ChangeCam(cam, false, kCutToCam, [self] {
+    stage::StartCatch(ChaseCatch(gameObject().path(), cam), [self] {
         ScrimletOneChaseMovement* s = self.Get();
         if (!s) return;
         s->DelayTime(kSoundDelay, [] {
@@ -120,13 +124,11 @@ void ScrimletOneChaseMovement::ScrimletOneAttack() {
 }
 
 void ScrimletOneChaseMovement::HideCam() {
-    stage::Current().ShowLoseScreen();
-    if (m_bodyAttackScrimletOne) m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
     GameObject* cam = m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
-    AttackCameras::Off(cam);
-    ActiveObj(cam, false);
-    ActiveObj(m_lightScrimletOne.Get(), false);
-    if (stage::TheFlow()) stage::TheFlow()->ActiveMapCurrent(false);
+    stage::LoseCatch(ChaseCatch(gameObject().path(), cam), [this] {
+        if (m_bodyAttackScrimletOne) m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
+        ActiveObj(m_lightScrimletOne.Get(), false);
+    });
 }
 
 void ScrimletOneChaseMovement::OnTriggerStay(Collider& other) {

@@ -7,6 +7,7 @@
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerController.h"
 #include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
@@ -25,6 +26,12 @@ constexpr int kScrimletVibrationMs = 20;
 
 GameObject* ScrimletOneMovement::AttackCam() const {
     return m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
+}
+
+// Its camera takes the view at once; the lose cuts back to the player's view first.
+stage::Catch ScrimletOneMovement::Caught() const {
+    return {Str("ScrimletOneMovement ", gameObject().path()), AttackCam(), kScrimletCutToCam,
+            stage::LoseView::CutsBack, kCutBack};
 }
 
 void ScrimletOneMovement::FixedUpdate() {
@@ -46,9 +53,8 @@ void ScrimletOneMovement::ScrimletOneAttack() {
         m_targetLookPlayer->SetParent(&cam->transform());
         m_targetLookPlayer->SetLocalPosition(Vec3(0));
     }
-    AttackCameras::On(cam);
     Ref<ScrimletOneMovement> self = this;
-    gc->ChangeCam(cam, false, kScrimletCutToCam, [self] {
+    stage::StartCatch(Caught(), [self] {
         if (self) self->OnLungeStart();
     });
 }
@@ -67,20 +73,14 @@ void ScrimletOneMovement::OnLungeStart() {
 }
 
 void ScrimletOneMovement::HideCam() {
-    stage::Flow* gc = stage::TheFlow();
-    if (!gc) return;
-    GameObject* cam = AttackCam();
-    AttackCameras::Off(cam);
     Ref<ScrimletOneMovement> self = this;
-    gc->ChangeCam(cam, true, kCutBack, [self] {
-        stage::Current().ShowLoseScreen();
+    stage::LoseCatch(Caught(), [self] {
         if (ScrimletOneMovement* s = self.Get()) {
             if (s->m_bodyAttackScrimletOne) s->m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
             s->ActiveObj(s->m_eyesAndMouthScrimletOne.Get(), true);
             s->ActiveObj(s->m_bodyScrimletOne.Get(), false);
             s->ActiveObj(s->m_lightScrimletOne.Get(), false);
         }
-        if (stage::TheFlow()) stage::TheFlow()->ActiveMapCurrent(false);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
 #include "game/stage/Stage.h"
 
 namespace game {
@@ -30,6 +31,10 @@ std::optional<Vec3> PlayerPosition() {
     if (stage::TheFlow()->PlayerBody())
         return stage::TheFlow()->PlayerBody()->transform().position();
     return std::nullopt;
+}
+// The boss's camera takes the view almost at once and keeps it to the lose screen.
+stage::Catch BossCatch(const std::string& path, GameObject* cam) {
+    return {Str("SirGrumboltMovement ", path), cam, 0.01f, stage::LoseView::Stays, 0};
 }
 } // namespace
 
@@ -276,8 +281,7 @@ void SirGrumboltMovement::AttackSirGrumbolt() {
     m_checkPlayerDie = true;
     Log::Infof("SirGrumboltMovement ", gameObject().path(), ": caught the player");
     Ref<SirGrumboltMovement> self = this;
-    AttackCameras::On(m_camSirGrumbolt.Get());
-    stage::TheFlow()->ChangeCam(m_camSirGrumbolt.Get(), false, 0.01f, [self] {
+    stage::StartCatch(BossCatch(gameObject().path(), m_camSirGrumbolt.Get()), [self] {
         if (!self) return;
         self->OnChangedAnimSirGrumbolt("Struggle");
         PlayGrumbolt("SirGrumboltAttack");
@@ -291,13 +295,7 @@ void SirGrumboltMovement::AttackSirGrumbolt() {
 }
 
 void SirGrumboltMovement::HideCam() {
-    if (!stage::Current().ShowLoseScreen()) {
-        Log::Errorf("SirGrumboltMovement ", gameObject().path(),
-                    ": no lose screen to show; the map is switched off all the same");
-    }
-    ActiveObj(m_camSirGrumbolt.Get(), false);
-    AttackCameras::Off(m_camSirGrumbolt.Get());
-    if (stage::TheFlow()) stage::TheFlow()->ActiveMapCurrent(false);
+    stage::LoseCatch(BossCatch(gameObject().path(), m_camSirGrumbolt.Get()));
 }
 
 Routine SirGrumboltMovement::IEAttackPlayer() {
