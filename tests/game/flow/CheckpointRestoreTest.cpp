@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/CheckpointSave.h"
 #include "game/support/GameTestSupport.h"
 #include "support/SceneTestContext.h"

@@ -1,4 +1,4 @@
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,28 +12,27 @@
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
-#include "game/flow/GameController.h"
-#include "game/flow/GameManager.h"
 #include "game/items/Items.h"
 #include "game/level/LightEffects.h"
 #include "game/persistence/CheckpointSave.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 void MapController::Start() {
-    if (!GameController::ins) return;
-    if (GameController::ins->setCamPlayer)
-        GameController::ins->setCamPlayer->SetFarClipPlanePlayer(m_farPlayer);
-    if (GameController::ins->setCamDrone)
-        GameController::ins->setCamDrone->SetFarClipPlaneDrone(m_farPlayer);
+    if (!stage::TheFlow()) return;
+    if (stage::TheFlow()->PlayerView())
+        stage::TheFlow()->PlayerView()->SetFarClipPlanePlayer(m_farPlayer);
+    if (stage::TheFlow()->DroneView())
+        stage::TheFlow()->DroneView()->SetFarClipPlaneDrone(m_farPlayer);
 }
 
 void MapController::OnDisable() {
     // A carrying volume must not take the player down with the map.
-    if (GameController::ins) GameController::ins->SetParentDefaultPlayer();
+    if (stage::TheFlow()) stage::TheFlow()->SetParentDefaultPlayer();
 }
 
 void MapController::SetShowPop(const std::string& _namePop, bool _stage) {
@@ -98,13 +97,13 @@ void MapController::TeleportDrone() {
         Log::Errorf("map '", gameObject().name, "' has no drone teleport point ", i);
         return;
     }
-    GameController* flow = GameController::ins.Get();
+    stage::Flow* flow = stage::TheFlow();
     if (!flow) return;
     const Transform& point = *m_lstPosTeleportDrone[i];
     const float yaw = point.eulerAngles().y;
-    if (flow->setCamDrone)
-        flow->setCamDrone->SetRotCamDrone(Vec2(0, yaw), math::Euler(Vec3(0, yaw, 0)));
-    if (flow->droneController) flow->droneController->SetPosDrone(point.position());
+    if (flow->DroneView())
+        flow->DroneView()->SetRotCamDrone(Vec2(0, yaw), math::Euler(Vec3(0, yaw, 0)));
+    if (flow->DroneControl()) flow->DroneControl()->SetPosDrone(point.position());
 }
 
 void MapController::SetVtSpawnPlayerAgainAndDrone(int _vt) {
@@ -193,14 +192,14 @@ void MapController::CrossCheckpoint(int _vt) {
 
     CheckpointRecord record;
     // The map being played is the one a continue loads (a new game, a chapter and a win
-    // all set it before the map loads).
-    record.map = GameManager::ContinueMapIndex();
+    // all set it before the map loads); a continue checks it against the maps there are.
+    record.map = std::max<int>(PrefsSave::LEVEL_CONTINUE_GAME, 0);
     record.crossed = m_crossedCheckpoints;
     for (const ItemsInMap& item : itemsInMaps) record.items.push_back(std::max(item.numberCurrent, 0));
     record.remote = std::max<int>(PrefsSave::SAVE_PICK_REMOTECONTROL, 0);
     record.batteries = std::max<int>(PrefsSave::SAVE_PICK_BATTERIES, 0);
-    GameController* flow = GameController::ins.Get();
-    record.droneBroken = flow && flow->droneMovement && flow->droneMovement->m_checkDroneBroken;
+    const DroneMovement* drone = stage::TheFlow() ? stage::TheFlow()->Drone() : nullptr;
+    record.droneBroken = drone && drone->m_checkDroneBroken;
     for (const NamePopupMapShow& p : lstNamePopupMapShow)
         record.popups.emplace_back(p.canShowPop, p.showFirst);
     for (const Items* item : gameObject().GetComponentsInChildren<Items>(true))
@@ -293,8 +292,8 @@ bool MapController::RestoreCheckpoint(const CheckpointRecord& record) {
 
 void SpawnAgainPlayer::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;
-    if (GameController::ins && GameController::ins->mapController)
-        GameController::ins->mapController->CrossCheckpoint(m_vtSpawn);
+    if (stage::TheFlow() && stage::TheFlow()->Map())
+        stage::TheFlow()->Map()->CrossCheckpoint(m_vtSpawn);
     gameObject().SetActive(false);
     if (m_objNext) m_objNext->SetActive(true);
 }
