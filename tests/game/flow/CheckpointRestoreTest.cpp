@@ -39,7 +39,7 @@ constexpr const char* kCheckpointMap = R"({"objects": [
 class Checkpoint : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Log::SetEcho(false);
         engine::Log::Clear();
         Fresh();
