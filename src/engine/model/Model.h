@@ -3,12 +3,13 @@
 // that move the nodes, as read from a glTF 2.0 file (ModelLoader.h) and shared by every
 // renderer and animator that names it.
 //
-// Frames. glTF is right-handed (+Y up, +Z toward the viewer); the engine is left-handed
-// (+Z forward). The loader mirrors the Z axis of everything it reads (positions, normals,
-// translations, rotations, matrices), so a model authored facing +Z in its tool faces the
-// engine's +Z: a figure that looks at the viewer in the tool looks along the engine's
-// forward axis. Mirroring keeps a face's on-screen winding, so indices are kept as read:
-// counter-clockwise faces are front faces, as for the primitives (Mesh.h).
+// Frames. glTF is right-handed: +Y up, an asset's front toward +Z, its right toward -X.
+// The engine is left-handed: +Y up, +Z forward, +X right. The loader mirrors the X axis
+// of everything it reads (positions, normals, translations, rotations, matrices), so an
+// asset's front is the engine's forward and its right the engine's right (a figure that
+// faces the viewer in Blender's front view walks along +Z). Mirroring keeps a face's
+// on-screen winding, so indices are kept as read: counter-clockwise faces are front
+// faces, as for the primitives (Mesh.h).
 //
 // Nodes come parents first (the loader reorders the file's nodes), so a pose is evaluated
 // in one pass from the first node to the last.

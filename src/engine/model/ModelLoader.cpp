@@ -19,15 +19,16 @@
 namespace engine {
 namespace {
 
-// The mirror of the Z axis between glTF's right-handed frame and ours (Model.h).
+// The mirror of the X axis between glTF's right-handed frame and ours (Model.h): for a
+// rotation, the part about the mirrored axis stays and the rest turns the other way.
 Vec3 Mirror(Vec3 v) {
-    return {v.x, v.y, -v.z};
+    return {-v.x, v.y, v.z};
 }
 Quat Mirror(Quat q) {
-    return Quat(q.w, -q.x, -q.y, q.z);
+    return Quat(q.w, q.x, -q.y, -q.z);
 }
 Mat4 Mirror(const Mat4& m) {
-    const Mat4 s = glm::scale(Mat4(1), Vec3(1, 1, -1));
+    const Mat4 s = glm::scale(Mat4(1), Vec3(-1, 1, 1));
     return s * m * s;
 }
 
@@ -474,7 +475,7 @@ private:
                     const Quat q = Mirror(Quat(v.w, v.x, v.y, v.z));
                     v = Vec4(q.x, q.y, q.z, q.w);
                 } else if (ch.path == ChannelPath::Translation) {
-                    v.z = -v.z;
+                    v.x = -v.x;
                 }
                 ch.values.push_back(v);
             }

@@ -148,13 +148,15 @@ TEST(ModelLoader, ABonesPoseMovesTheVerticesItWeighs) {
     std::vector<Mat4> skinning = SkinMatrices(m.value(), skin, NodeMatrices(m.value(), pose));
     for (const ModelVertex& vertex : v) ExpectNear(SkinPosition(vertex, skinning), vertex.position);
 
+    // In the engine's frame the file's +X is -X, and the file's turn about +Z a turn the
+    // other way: the tip bends toward +X.
     const struct {
         float time;
         Vec3 tip, halfway; // vertex 2 (all Tip), vertex 3 (half Root, half Tip)
     } cases[] = {
-        {0, {0, 2, 0}, {1, 2, 0}},
-        {1, {-1, 1, 0}, {0.5f * (1 + -1), 0.5f * (2 + 2), 0}},
-        {5, {-1, 1, 0}, {0, 2, 0}}, // past the end: the last key holds
+        {0, {0, 2, 0}, {-1, 2, 0}},
+        {1, {1, 1, 0}, {0.5f * (-1 + 1), 0.5f * (2 + 2), 0}},
+        {5, {1, 1, 0}, {0, 2, 0}}, // past the end: the last key holds
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
@@ -171,13 +173,12 @@ TEST(ModelLoader, ABonesPoseMovesTheVerticesItWeighs) {
     SampleClip(*m->FindClip("Bend"), 0.5f, pose);
     skinning = SkinMatrices(m.value(), skin, NodeMatrices(m.value(), pose));
     const float s = std::sqrt(0.5f);
-    ExpectNear(SkinPosition(v[2], skinning), {-s, 1 + s, 0});
-    // A turn about Z leaves the normal, the file's +Z, as the engine's -Z.
-    ExpectNear(SkinNormal(v[2], skinning), {0, 0, -1});
+    ExpectNear(SkinPosition(v[2], skinning), {s, 1 + s, 0});
+    ExpectNear(SkinNormal(v[2], skinning), {0, 0, 1});
 }
 
-// glTF's +Z (toward the viewer) is the engine's -Z: translations, rotations and positions
-// come mirrored, so what faces the viewer in the tool faces the engine's forward.
+// glTF's -X (an asset's right) is the engine's +X, its +Z (an asset's front) the engine's
+// forward: translations, rotations and positions come mirrored in X.
 TEST(ModelLoader, TheFilesFrameIsMirroredIntoTheEngines) {
     Gltf g;
     const int pos = g.Floats({0, 0, 1, 1, 0, 1, 0, 1, 1}, "VEC3", 3);
@@ -189,11 +190,15 @@ TEST(ModelLoader, TheFilesFrameIsMirroredIntoTheEngines) {
          json{{"name", "Ahead"}, {"translation", {1, 0, 0}}, {"mesh", 0}}});
     Result<Model> m = LoadModelFromMemory(g.Text(), "frame.gltf");
     ASSERT_TRUE(m) << m.error();
-    ExpectNear(m->meshes[0].primitives[0].vertices[0].position, {0, 0, -1});
-    // In the file, Ahead ends at (0, 0, 2) + turn(+90 about Y)(1, 0, 0) = (0, 0, 1).
+    ExpectNear(m->meshes[0].primitives[0].vertices[1].position, {-1, 0, 1});
+    // In the file, Ahead ends at (0, 0, 2) + turn(+90 about Y)(1, 0, 0) = (0, 0, 1), on the
+    // mirror plane; the point one further along Ahead's +X ends at the origin.
     const std::vector<Mat4> world = NodeMatrices(m.value(), RestPose(m.value()));
-    ExpectNear(Vec3(world[m->FindNode("Ahead")][3]), {0, 0, -1});
-    ExpectNear(Vec3(world[m->FindNode("Turned")][3]), {0, 0, -2});
+    ExpectNear(Vec3(world[m->FindNode("Turned")][3]), {0, 0, 2});
+    ExpectNear(Vec3(world[m->FindNode("Ahead")][3]), {0, 0, 1});
+    ExpectNear(Vec3(world[m->FindNode("Ahead")] * Vec4(-1, 0, 0, 1)), {0, 0, 0});
+    // The file's turn of +90 degrees about Y (+X to -Z) is the engine's -90 (-X to -Z).
+    ExpectNear(m->nodes[m->FindNode("Turned")].rotation * Vec3(-1, 0, 0), {0, 0, -1});
 }
 
 TEST(ModelLoader, AHeadlessReadKeepsTheNodesAndClipsAndNoDrawingData) {
