@@ -122,9 +122,14 @@ def creature(name, joints, radii, seed, displace=0.03, subdivisions=2):
             sizes[index[key]] = max(sizes[index[key]], r)
         return index[key]
 
-    for bone, _, head, tail in joints:
+    ends = {bone: (head, tail) for bone, _, head, tail in joints}
+    for bone, parent, head, tail in joints:
         rh, rt = radii[bone]
         edges.append((vert(head, rh), vert(tail, rt)))
+        # A limb that starts off its parent's end (a shoulder off the chest) is joined to
+        # that end, so the body is one skin and not loose pieces.
+        if parent and tuple(round(c, 4) for c in ends[parent][1]) != tuple(round(c, 4) for c in head):
+            edges.append((vert(ends[parent][1], radii[parent][1]), vert(head, rh)))
     mesh = bpy.data.meshes.new(name + "Graph")
     mesh.from_pydata(verts, edges, [])
     body = bpy.data.objects.new(name, mesh)
@@ -155,11 +160,30 @@ def creature(name, joints, radii, seed, displace=0.03, subdivisions=2):
     bpy.ops.object.mode_set(mode="OBJECT")
     bpy.ops.object.shade_smooth()
 
-    # Weights from the bones' envelopes, then the armature modifier.
+    # Weights by distance to the bones: each vertex on its nearest bones (at most four),
+    # falling off with the square of the distance past the nearest. Every vertex is
+    # weighted, which heat weighting does not promise for thin limbs.
     body.select_set(True)
     arm.select_set(True)
     bpy.context.view_layer.objects.active = arm
-    bpy.ops.object.parent_set(type="ARMATURE_AUTO")
+    bpy.ops.object.parent_set(type="ARMATURE_NAME")
+    segments = [(bone, mathutils.Vector(h), mathutils.Vector(t)) for bone, _, h, t in joints]
+    groups = {bone: body.vertex_groups.get(bone) or body.vertex_groups.new(name=bone) for bone, _, _, _ in joints}
+    for v in body.data.vertices:
+        p = v.co
+        dists = []
+        for bone, h, t in segments:
+            ht = t - h
+            k = max(0.0, min(1.0, (p - h).dot(ht) / max(ht.length_squared, 1e-9)))
+            dists.append(((p - (h + ht * k)).length, bone))
+        dists.sort()
+        near = dists[:4]
+        base = max(near[0][0], 1e-4)
+        ws = [(bone, 1.0 / (1.0 + ((d - base) / 0.03) ** 2)) for d, bone in near]
+        total = sum(w for _, w in ws)
+        for bone, w in ws:
+            if w / total > 0.02:
+                groups[bone].add([v.index], w / total, "REPLACE")
     return arm, body
 
 
@@ -192,7 +216,7 @@ def action(arm, name, frames, keys):
     arm.animation_data.action = act
     bpy.context.view_layer.objects.active = arm
     bpy.ops.object.mode_set(mode="POSE")
-    bones = {b for k in keys.values() for b in k}
+    bones = sorted({b for k in keys.values() for b in k})
     for frame in sorted(keys):
         for bone in bones:
             pb = arm.pose.bones[bone]

@@ -302,3 +302,34 @@ TEST(ModelLoader, AFileThatIsNotARegularFileOrTooLargeIsNotRead) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+// Every model the game ships reads whole, drawn and headless; a creature has its skin,
+// its four clips and eyes that catch the light.
+TEST(ShippedModels, EveryModelReadsAndEveryCreatureHasItsClipsAndEyes) {
+    namespace fs = std::filesystem;
+    const char* assets = std::getenv("LOWLIGHT_ASSETS");
+    ASSERT_TRUE(assets);
+    const fs::path dir = fs::path(assets) / "models";
+    int creatures = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".glb") continue;
+        SCOPED_TRACE(e.path().string());
+        Result<Model> m = LoadModel(e.path().string());
+        ASSERT_TRUE(m) << m.error();
+        ASSERT_TRUE(LoadModel(e.path().string(), ModelRead::Logic)) << "headless";
+        if (m->skins.empty()) continue;
+        ++creatures;
+        for (const char* clip : {"Idle", "Walk", "Lunge", "Attack"}) EXPECT_TRUE(m->FindClip(clip)) << clip;
+        bool eyes = false;
+        for (const ModelMaterial& mat : m->materials) eyes |= glm::length(mat.emissive) > 0.5f;
+        EXPECT_TRUE(eyes);
+        EXPECT_GE(m->FindNode("Head"), 0);
+    }
+    EXPECT_GE(creatures, 1);
+}
+
+} // namespace
+} // namespace engine
