@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PrimitiveOverlap.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine::physics_detail {
@@ -29,21 +31,94 @@ struct TouchCollector final : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// Every behaviour of the collider's object and of its rigid body's object.
+// A sphere, capsule or box shape at `pose` as an overlap volume; false for other shapes.
+bool VolumeOf(const btCollisionShape* shape, const btTransform& pose, OverlapVolume& out) {
+    switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        out.kind = OverlapVolume::Kind::Sphere;
+        out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+        break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* c = static_cast<const btCapsuleShape*>(shape);
+        out.kind = OverlapVolume::Kind::Capsule;
+        out.radius = c->getRadius();
+        out.halfSegment = c->getHalfHeight();
+        out.axis = c->getUpAxis();
+        break;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        const auto* b = static_cast<const btBoxShape*>(shape);
+        out.kind = OverlapVolume::Kind::Box;
+        out.half = ToVec(b->getHalfExtentsWithoutMargin());
+        out.radius = b->getMargin();
+        break;
+    }
+    default:
+        return false;
+    }
+    out.centre = ToVec(pose.getOrigin());
+    const btMatrix3x3& m = pose.getBasis();
+    for (int i = 0; i < 3; ++i)
+        out.axes[i] = Vec3(m[0][i], m[1][i], m[2][i]);
+    return true;
+}
+
+// The colliders of `other` that the trigger's volume touches, appended to `touched` (once
+// each), by plain geometry. False, with `touched` as it was, when some pair of shapes is
+// not answered that way (a mesh, two boxes): then the library's contact test decides.
+bool TouchedByVolume(const OverlapVolume& trigger, const btCollisionObject* other,
+                     std::vector<ColliderRecord*>& touched) {
+    const btCollisionShape* shape = other->getCollisionShape();
+    const btTransform& pose = other->getWorldTransform();
+    const size_t before = touched.size();
+    auto test = [&](const btCollisionShape* s, const btTransform& at, ColliderRecord* record) {
+        OverlapVolume v;
+        bool hit = false;
+        if (!VolumeOf(s, at, v) || !VolumesOverlap(trigger, v, hit)) return false;
+        if (hit && record && std::find(touched.begin(), touched.end(), record) == touched.end())
+            touched.push_back(record);
+        return true;
+    };
+    bool answered = true;
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; answered && i < compound->getNumChildShapes(); ++i) {
+            const btCollisionShape* child = compound->getChildShape(i);
+            answered = test(child, pose * compound->getChildTransform(i),
+                            static_cast<ColliderRecord*>(child->getUserPointer()));
+        }
+    } else {
+        auto* record = static_cast<ColliderRecord*>(shape->getUserPointer());
+        answered = test(shape, pose, record ? record : FirstChild(ProxyOf(other)));
+    }
+    if (!answered) touched.resize(before);
+    return answered;
+}
+
+// Every behaviour of the collider's object and of its rigid body's object. The behaviours
+// are taken before the first call (a callback may add or destroy components) into a
+// buffer kept between events; a callback that delivers events itself (a nested step)
+// takes the next buffer, so none is refilled while it is read.
 template <class F> void Notify(Collider& c, F&& call) {
+    static std::deque<std::vector<Ref<Behaviour>>> buffers;
+    static size_t depth = 0;
+    if (buffers.size() <= depth) buffers.emplace_back();
+    std::vector<Ref<Behaviour>>& targets = buffers[depth];
+    ++depth;
     GameObject* objects[2] = {&c.gameObject(), nullptr};
     if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != objects[0])
         objects[1] = &rb->gameObject();
     for (GameObject* go : objects) {
         if (!go || !go->activeInHierarchy()) continue;
-        std::vector<Ref<Behaviour>> targets;
-        for (Behaviour* b : go->GetComponents<Behaviour>())
-            targets.emplace_back(b);
+        targets.clear();
+        go->AppendComponents<Behaviour>(targets);
         for (const Ref<Behaviour>& ref : targets) {
             if (!go->activeInHierarchy()) break;
             if (Behaviour* b = ref.Get()) call(*b);
         }
     }
+    targets.clear();
+    --depth;
 }
 
 } // namespace
@@ -77,6 +152,11 @@ void Impl::FindTriggerPairs(std::unordered_map<PairKey, Pair, PairKeyHash>& curr
         ColliderRecord& r = *up;
         if (r.proxy.kind != ProxyKind::Trigger || !r.inWorld) continue;
         auto* ghost = static_cast<btGhostObject*>(r.standalone.get());
+        // Spheres, capsules and boxes are tested by plain geometry; the library's contact
+        // test (which allocates, and runs a general convex query) is left for the rest.
+        OverlapVolume volume;
+        const bool primitive =
+            VolumeOf(ghost->getCollisionShape(), ghost->getWorldTransform(), volume);
         for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
             btCollisionObject* other = ghost->getOverlappingObject(i);
             const Proxy* op = ProxyOf(other);
@@ -85,7 +165,8 @@ void Impl::FindTriggerPairs(std::unordered_map<PairKey, Pair, PairKeyHash>& curr
             if (op->kind == ProxyKind::Trigger && op->collider < &r) continue;
             touch.self = ghost;
             touch.touched.clear();
-            world.contactPairTest(ghost, other, touch);
+            if (!primitive || !TouchedByVolume(volume, other, touch.touched))
+                world.contactPairTest(ghost, other, touch);
             for (ColliderRecord* o : touch.touched) {
                 if (!(r.eligible || o->eligible)) continue;
                 const PairKey key = MakeKey(*r.collider, *o->collider);
@@ -157,6 +238,7 @@ bool Impl::Live(const Collider& c) {
 }
 
 void Impl::Deliver() {
+    // Taken whole: a callback's own step collects into `events` meanwhile.
     std::vector<Event> batch;
     batch.swap(events);
     for (Event& e : batch) {
@@ -194,12 +276,18 @@ void Impl::Deliver() {
         }
         }
     }
+    // The list's storage back to `events` when nothing was collected into it meanwhile,
+    // so a step allocates no new one.
+    batch.clear();
+    if (events.empty()) events.swap(batch);
 }
 
 void Impl::CollectEvents() {
-    std::unordered_map<PairKey, Pair, PairKeyHash> triggers;
+    std::unordered_map<PairKey, Pair, PairKeyHash>& triggers = stepTriggers;
+    triggers.clear();
     FindTriggerPairs(triggers);
-    std::vector<Event> enters, stays, exits;
+    for (auto* list : {&enters, &stays, &exits, &collisions})
+        list->clear();
     for (auto& [key, p] : triggers) {
         const bool known = triggerPairs.count(key) != 0;
         (known ? stays : enters)
@@ -210,9 +298,9 @@ void Impl::CollectEvents() {
         if (!triggers.count(key)) exits.push_back({EventKind::TriggerExit, key, p.a, p.b, {}});
     triggerPairs.swap(triggers);
 
-    std::unordered_map<PairKey, Pair, PairKeyHash> contacts;
+    std::unordered_map<PairKey, Pair, PairKeyHash>& contacts = stepContacts;
+    contacts.clear();
     FindContacts(contacts);
-    std::vector<Event> collisions;
     for (auto& [key, p] : contacts)
         if (!contactPairs.count(key))
             collisions.push_back({EventKind::CollisionEnter, key, p.a, p.b, p.data});

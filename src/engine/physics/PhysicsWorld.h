@@ -117,6 +117,10 @@ struct Impl {
     std::unordered_map<PairKey, Pair, PairKeyHash> triggerPairs;
     std::unordered_map<PairKey, Pair, PairKeyHash> contactPairs;
     std::vector<Event> events;
+    // Kept between steps for their storage: a step's pairs (last step's once swapped with
+    // the pairs above) and its events by kind.
+    std::unordered_map<PairKey, Pair, PairKeyHash> stepTriggers, stepContacts;
+    std::vector<Event> enters, stays, exits, collisions;
     bool reparented = false; // a collider was seen under a new parent
 
     Impl();
