@@ -1,9 +1,11 @@
 #include "engine/automation/Recording.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -42,8 +44,62 @@ Recorder::~Recorder() {
         g_active = nullptr;
         InputFeed::SetListener(nullptr);
     }
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) {
+        Unmap();
+        ::close(m_fd);
+    }
     if (m_fieldsFd >= 0) ::close(m_fieldsFd);
+}
+
+namespace {
+// The file grows by this much at a time (a whole number of pages).
+constexpr size_t kMapChunk = size_t{1} << 20;
+} // namespace
+
+bool Recorder::MapFrom(size_t need) {
+    if (m_map) ::munmap(m_map, m_mapSize);
+    m_map = nullptr;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t offset = m_size / page * page;
+    const size_t size = ((need - offset) / kMapChunk + 1) * kMapChunk;
+    if (::ftruncate(m_fd, static_cast<off_t>(offset + size)) != 0) return false;
+    void* p =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, static_cast<off_t>(offset));
+    if (p == MAP_FAILED) return false;
+    m_map = static_cast<char*>(p);
+    m_mapOffset = offset;
+    m_mapSize = size;
+    return true;
+}
+
+bool Recorder::Append(const std::string& text) {
+    if (text.empty()) return true;
+    if (!m_map || m_size + text.size() > m_mapOffset + m_mapSize) {
+        if (!MapFrom(m_size + text.size())) {
+            // No mapping on this file system: written in place instead.
+            const ssize_t n = ::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_size));
+            if (n != static_cast<ssize_t>(text.size())) return false;
+            m_size += text.size();
+            return true;
+        }
+    }
+    char* at = m_map + (m_size - m_mapOffset);
+    // Every byte but the first, then the first: a run killed in between leaves a zero
+    // where this text starts, so that its readers end at the frame before.
+    std::memcpy(at + 1, text.data() + 1, text.size() - 1);
+    std::atomic_signal_fence(std::memory_order_release);
+    at[0] = text[0];
+    m_size += text.size();
+    return true;
+}
+
+void Recorder::Unmap() {
+    if (m_map) ::munmap(m_map, m_mapSize);
+    m_map = nullptr;
+    m_mapOffset = m_mapSize = 0;
+    // The zeros past the lines go.
+    if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0)
+        Log::Error(Str("recording: cannot cut ", m_path, " to its lines: ", std::strerror(errno)));
 }
 
 Recorder* Recorder::Active() {
@@ -74,6 +130,7 @@ Status Recorder::Start(World& world, const std::string& path,
     const Vec2 screen = Input::screenSize();
     text += Str("input screen ", Num(screen.x), " ", Num(screen.y), "\n");
     if (!WriteAll(m_fd, text)) return Status::Error(Str("cannot write the recording ", path));
+    m_size = text.size();
     m_lastSecond = std::floor(world.clock().unscaledTime);
     g_active = this;
     InputFeed::SetListener(this);
@@ -127,7 +184,7 @@ void Recorder::EndFrame(World& world) {
     // The fields first: a checksum in the script always has its fields beside it.
     if (!fieldLines.empty() && !WriteAll(m_fieldsFd, fieldLines))
         Log::Error(Str("recording: cannot write ", RecordingFieldsPath(m_path)));
-    if (!WriteAll(m_fd, m_frame)) Log::Error(Str("recording: cannot write ", m_path));
+    if (!Append(m_frame)) Log::Error(Str("recording: cannot write ", m_path));
     m_frame.clear();
     if (!m_copyTo.empty()) {
         const std::string to = std::exchange(m_copyTo, std::string());
@@ -151,7 +208,9 @@ Status Recorder::WriteCopy(const World& world, const std::string& path) {
         std::ostringstream bytes;
         bytes << in.rdbuf();
         if (!in) return Status::Error(Str("cannot read ", from));
-        return WriteFileAtomically(to, bytes.str());
+        std::string text = bytes.str();
+        text.resize(std::min(text.find('\0'), text.size())); // the lines, not the zeros past them
+        return WriteFileAtomically(to, text);
     };
     if (Status s = copy(m_path, path); !s) return s;
     if (Status s = copy(RecordingFieldsPath(m_path), RecordingFieldsPath(path)); !s) return s;
@@ -161,10 +220,11 @@ Status Recorder::WriteCopy(const World& world, const std::string& path) {
 Status Recorder::Finish(World& world) {
     if (!recording()) return {};
     Status result;
-    if (!WriteAll(m_fd, m_frame + m_pending))
+    if (!Append(m_frame + m_pending))
         result = Status::Error(Str("cannot write the recording ", m_path));
     m_frame.clear();
     m_pending.clear();
+    Unmap();
     ::close(m_fd);
     ::close(m_fieldsFd);
     m_fd = m_fieldsFd = -1;

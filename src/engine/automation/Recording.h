@@ -100,9 +100,20 @@ private:
     void EndFrame(World& world);
     void Checkpoint(const World& world, std::string& fieldLines);
     Status WriteCopy(const World& world, const std::string& path);
+    // The recording's lines go through a mapping of the file's end, a chunk at a time,
+    // rather than a write each frame: what is copied there is in the file at once (the
+    // mapping is the file's cache), so a killed run leaves its last whole frame. While
+    // recording the file is longer than its lines, zeros past them; readers of a
+    // recording stop at the first zero byte, and the file is cut to its lines at the end.
+    bool Append(const std::string& text);
+    bool MapFrom(size_t need);
+    void Unmap();
 
     std::string m_path;
     int m_fd = -1;
+    char* m_map = nullptr;
+    size_t m_mapOffset = 0, m_mapSize = 0; // the mapped part of the file
+    size_t m_size = 0;                     // the recording's bytes in the file
     int m_fieldsFd = -1;
     std::string m_pending; // fed since the last frame began
     std::string m_frame;   // fed before this frame began: written at its end

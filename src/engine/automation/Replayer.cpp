@@ -86,7 +86,14 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
     if (!in) return R::Error(Str("cannot read the recording ", path, ": ", std::strerror(errno)));
     std::unique_ptr<Replayer> r(new Replayer());
     r->m_path = path;
-    for (std::string line; std::getline(in, line);)
+    // A recording being written (or one whose run was killed) ends in zero bytes past its
+    // lines (Recorder): the lines end at the first.
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    text.resize(std::min(text.find('\0'), text.size()));
+    std::istringstream lines(std::move(text));
+    for (std::string line; std::getline(lines, line);)
         r->m_lines.push_back(std::move(line));
 
     // The header: up to the first line that belongs to a frame.
