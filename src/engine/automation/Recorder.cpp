@@ -74,14 +74,19 @@ bool Recorder::MapFrom(size_t need) {
 
 bool Recorder::Append(const std::string& text) {
     if (text.empty()) return true;
-    if (!m_map || m_size + text.size() > m_mapOffset + m_mapSize) {
+    if (!m_unmappable && (!m_map || m_size + text.size() > m_mapOffset + m_mapSize)) {
         if (!MapFrom(m_size + text.size())) {
-            // No mapping on this file system: written in place instead.
-            const ssize_t n = ::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_size));
-            if (n != static_cast<ssize_t>(text.size())) return false;
-            m_size += text.size();
-            return true;
+            m_unmappable = true;
+            Log::Error(Str("recording: ", m_path, " cannot be mapped (", std::strerror(errno),
+                           "): its frames are written one by one"));
         }
+    }
+    if (m_unmappable) {
+        // Written in place instead.
+        const ssize_t n = ::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_size));
+        if (n != static_cast<ssize_t>(text.size())) return false;
+        m_size += text.size();
+        return true;
     }
     char* at = m_map + (m_size - m_mapOffset);
     // Every byte but the first, then the first: a run killed in between leaves a zero
@@ -110,7 +115,8 @@ Status Recorder::Start(World& world, const std::string& path,
                        const std::vector<std::string>& header) {
     if (recording()) return Status::Error("a recording is already being written");
     const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    m_fd = ::open(path.c_str(), flags, 0644);
+    // Read and write: a shared writable mapping needs both.
+    m_fd = ::open(path.c_str(), (flags & ~O_WRONLY) | O_RDWR, 0644);
     if (m_fd < 0)
         return Status::Error(Str("cannot write the recording ", path, ": ", std::strerror(errno)));
     m_fieldsFd = ::open(RecordingFieldsPath(path).c_str(), flags, 0644);

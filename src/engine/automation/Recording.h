@@ -114,6 +114,7 @@ private:
     char* m_map = nullptr;
     size_t m_mapOffset = 0, m_mapSize = 0; // the mapped part of the file
     size_t m_size = 0;                     // the recording's bytes in the file
+    bool m_unmappable = false;             // no mapping here: written in place
     int m_fieldsFd = -1;
     std::string m_pending; // fed since the last frame began
     std::string m_frame;   // fed before this frame began: written at its end
