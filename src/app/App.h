@@ -55,9 +55,6 @@ std::string ControlsHelp();
 // Empty when `text` is a valid --ads value, else what is wrong with it.
 std::string CheckAdsOption(const std::string& text);
 
-// Registers the component types of every module this build links (ModuleTypes.cpp).
-void RegisterModuleTypes();
-
 // Why this run cannot open a window, or ok when it can try: the window backend must be
 // built and a display (DISPLAY or WAYLAND_DISPLAY) present.
 engine::Status WindowAvailable();

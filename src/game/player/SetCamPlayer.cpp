@@ -1,19 +1,19 @@
 #include "game/player/SetCamPlayer.h"
 
 #include "engine/render/VirtualCamera.h"
-#include "game/flow/GameController.h"
 #include "game/player/CameraShake.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/LookFromDrag.h"
-#include "game/ui/ComfortSettings.h"
+#include "game/persistence/ViewPrefs.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 void SetCamPlayer::LateUpdate() {
     // The field of view the player chose in the settings.
-    if (virCam) virCam->lens.fieldOfView = ComfortSettings::fieldOfView();
-    if (GameController::ins && GameController::ins->m_moveDrone) return;
+    if (virCam) virCam->lens.fieldOfView = ViewPrefs::fieldOfView();
+    if (stage::TheFlow() && stage::TheFlow()->GetMoveDrone()) return;
     if (m_stopRotCam) return;
     LookFromDrag(tempCamTarget, m_camTarget.Get(), m_touchField.Get(), m_sensitivityCam,
                  m_minCamAngle, m_maxCamAngle);

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/persistence/ViewPrefs.h"
 
 namespace game {
 using namespace engine;
@@ -59,20 +60,19 @@ void ComfortSettings::ApplyVolume(Volume which, float level) {
 }
 
 bool ComfortSettings::invertLook() {
-    return PlayerPrefs::GetInt(kInvertLookKey, 0) != 0;
+    return ViewPrefs::invertLook();
 }
 
 void ComfortSettings::SetInvertLook(bool invert) {
-    PlayerPrefs::SetInt(kInvertLookKey, invert ? 1 : 0);
+    ViewPrefs::SetInvertLook(invert);
 }
 
 float ComfortSettings::fieldOfView() {
-    return std::clamp(PlayerPrefs::GetFloat(kFieldOfViewKey, kMinFieldOfView), kMinFieldOfView,
-                      kMaxFieldOfView);
+    return ViewPrefs::fieldOfView();
 }
 
 void ComfortSettings::SetFieldOfView(float degrees) {
-    PlayerPrefs::SetFloat(kFieldOfViewKey, std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView));
+    ViewPrefs::SetFieldOfView(degrees);
 }
 
 float ComfortSettings::brightness() {

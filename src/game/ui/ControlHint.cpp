@@ -3,7 +3,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/Localization.h"
-#include "game/player/Controls.h"
+#include "game/stage/Controls.h"
 
 namespace game {
 using namespace engine;

@@ -13,9 +13,9 @@
 #include "game/localisation/SpeechVoices.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
+#include "game/stage/PreConstsTextSpeech.h"
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/PreConstsTextSpeech.h"
 #include "game/ui/UIManager.h"
 
 namespace game {

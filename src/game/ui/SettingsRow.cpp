@@ -12,7 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
-#include "game/player/Controls.h"
+#include "game/stage/Controls.h"
 #include "game/ui/ComfortSettings.h"
 
 namespace game {

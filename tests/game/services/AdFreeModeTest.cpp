@@ -18,7 +18,7 @@
 #include "engine/sdk/Mediation.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/services/ManagerAds.h"
 #include "game/support/GameTestSupport.h"
@@ -61,7 +61,7 @@ constexpr const char* kRig = R"({"objects": [
 class AdFree : public ::testing::Test {
 public: // the table's steps reach the rig
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAnimTypes();
         Mediation::Reset();
         engine::AppOpenAdSdk::Reset();

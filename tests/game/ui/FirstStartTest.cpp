@@ -42,7 +42,7 @@ constexpr const char* kScene = R"({"objects": [
 class FirstStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         Application::SetWindowed(true);
     }
     void TearDown() override {

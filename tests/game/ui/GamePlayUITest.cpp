@@ -16,9 +16,9 @@
 #include "engine/ui/Text.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
-#include "game/player/Controls.h"
+#include "game/stage/Controls.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/Popups.h"
@@ -78,7 +78,7 @@ constexpr const char* kHud = R"({"objects": [
 class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Log::Clear();
         c = std::make_unique<engine::testing::SceneTestContext>();
         ASSERT_TRUE(c->Load(kHud));
