@@ -137,6 +137,32 @@ protected:
 
 // --- the freeze of pause and rate-us ------------------------------------------------------
 
+// The settings over the pause: the game stays frozen all the way, and closing them comes
+// back to the pause; from home they simply close.
+TEST_F(Popups, SettingsOpenedFromThePauseGoBackToItStillFrozen) {
+    Start();
+    Show(PopupUI::Pause);
+    c->StepSeconds(0.5);
+    ASSERT_EQ(Time::timeScale(), 0);
+    c->Get<PausePopup>("Canvas/Pause")->OpenSettings();
+    c->Step();
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Settings);
+    EXPECT_EQ(Time::timeScale(), 0);
+    c->Get<SettingsPopup>("Canvas/Settings")->HideSettings();
+    c->StepSeconds(1);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Pause);
+    EXPECT_EQ(Time::timeScale(), 0);
+    c->Get<PausePopup>("Canvas/Pause")->Hide();
+    c->StepSeconds(0.5);
+    EXPECT_EQ(Time::timeScale(), 1);
+
+    Show(PopupUI::Settings);
+    c->Step();
+    c->Get<SettingsPopup>("Canvas/Settings")->HideSettings();
+    c->StepSeconds(1);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::None);
+}
+
 TEST_F(Popups, PauseAndRateUsFreezeAfterOpeningAndAnEarlyCloseLeavesTheGameRunning) {
     Start();
     const struct {
