@@ -3,18 +3,18 @@
 namespace engine {
 
 namespace {
-ProjectNames& Names() {
+ProjectNames& Stored() {
     static ProjectNames names;
     return names;
 }
 } // namespace
 
 const ProjectNames& ProjectNamed() {
-    return Names();
+    return Stored();
 }
 
 void SetProjectNames(ProjectNames names) {
-    Names() = std::move(names);
+    Stored() = std::move(names);
 }
 
 } // namespace engine
