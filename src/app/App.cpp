@@ -110,8 +110,9 @@ Status SetUpWorld(World& world, const std::string& folder) {
 }
 
 // The project setting "advertising": {"standIns": true} gives the windowed game the
-// advertisement stand-ins; without it the window plays advertisement-free. Empty when
-// the file says nothing, else "on" or "off"; an error for a value that is not a bool.
+// advertisement stand-ins; false (or no setting) leaves the window advertisement-free and
+// headless runs with them. Empty when the file says nothing, else "on" or "off"; an error
+// for a value that is not a bool.
 Result<std::string> AdvertisingSetting() {
     const std::string path = DefaultAssetsDir() + "/config/project.json";
     std::ifstream in(path);
@@ -134,7 +135,7 @@ Status ChooseAdvertising(const AppOptions& options, bool windowed) {
     } else {
         Result<std::string> setting = AdvertisingSetting();
         if (!setting) return Status::Error(setting.error());
-        AdStandIns::SetOn(setting.value().empty() ? !windowed : setting.value() == "on");
+        AdStandIns::SetOn(setting.value() == "on" || !windowed);
     }
     Log::Info(AdStandIns::on() ? Str("advertisement stand-ins on: ", AdStandIns::Describe())
                                : std::string("advertisement-free: no advertisement stand-ins"));
