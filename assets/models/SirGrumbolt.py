@@ -44,12 +44,12 @@ horn = kit.material("GrumboltHorn", color=(0.55, 0.5, 0.4), roughness=0.4)
 eye = kit.material("GrumboltEye", color=(0.6, 0.05, 0.02), roughness=0.2, emission=(1.0, 0.08, 0.02), strength=4.0)
 for side, x in (("L", 1), ("R", -1)):
     e = kit.eye("Eye." + side, (0.09 * x, -0.86, 2.42), 0.035, eye)
-    kit.attach(e, arm, "Head")
+    kit.attach(e, body, "Head")
     h = kit.part("Horn." + side, "cone", (0.18 * x, -0.7, 2.58), (0.07, 0.45), horn, rotation=(-25, 35 * x, 0))
-    kit.attach(h, arm, "Head")
+    kit.attach(h, body, "Head")
     for k in range(3):
         t = kit.part(f"Tusk.{side}{k}", "cone", ((0.05 + 0.05 * k) * x, -0.92, 2.14), (0.018, 0.09), horn, rotation=(180, 0, 0))
-        kit.attach(t, arm, "Jaw")
+        kit.attach(t, body, "Jaw")
 
 kit.action(arm, "Idle", 90, {
     1: {"Chest": (0, 0, 0), "Head": (0, 0, 0), "Jaw": (5, 0, 0)},

@@ -187,15 +187,20 @@ def creature(name, joints, radii, seed, displace=0.03, subdivisions=2):
     return arm, body
 
 
-def attach(mesh_obj, arm, bone):
-    """Parents a separate part (an eye, a tooth) to a bone; it is exported as its own
-    mesh, moved whole by that bone."""
-    mesh_obj.parent = arm
-    mesh_obj.parent_type = "BONE"
-    mesh_obj.parent_bone = bone
-    # Keep the world placement: a bone parent is relative to the bone's tail.
-    b = arm.data.bones[bone]
-    mesh_obj.matrix_parent_inverse = (arm.matrix_world @ mathutils.Matrix.Translation(b.tail_local)).inverted()
+def attach(mesh_obj, body, bone):
+    """Joins a separate rigid piece (an eye, a tooth, a horn) into the body, every vertex
+    of it weighted wholly to `bone`: the creature stays one skinned mesh, one draw."""
+    before = len(body.data.vertices)
+    bpy.ops.object.select_all(action="DESELECT")
+    mesh_obj.select_set(True)
+    body.select_set(True)
+    bpy.context.view_layer.objects.active = body
+    bpy.ops.object.join()
+    group = body.vertex_groups.get(bone) or body.vertex_groups.new(name=bone)
+    for v in body.data.vertices[before:]:
+        for g in list(v.groups):
+            body.vertex_groups[g.group].remove([v.index])
+        group.add([v.index], 1.0, "REPLACE")
 
 
 def eye(name, location, radius, mat):
