@@ -1,4 +1,5 @@
 #include "game/creatures/BoxDisplaySirGrumbolt.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
@@ -23,7 +24,7 @@ void BoxDisplaySirGrumbolt::Start() {
 
 // Every activation of the map's root, the one after a revive included.
 void BoxDisplaySirGrumbolt::OnEnable() {
-    Play("BGMRoom1AndRom3Map1");
+    Play(PreConstsAudio::AUDIO_BGMROOM1ANDROOM3MAP1);
 }
 
 void BoxDisplaySirGrumbolt::SetBoxCollider(bool _stage) {
@@ -59,7 +60,7 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
     }
     for (const auto& lamp : m_lightRoomGrumbolt) {
         if (lamp) lamp->SetActive(true);
-        Play("LightOn");
+        Play(PreConstsAudio::AUDIO_LIGHTON);
         co_await WaitSeconds(kLampSeconds);
     }
     Log::Infof("BoxDisplaySirGrumbolt ", gameObject().path(), ": the room camera takes the view");

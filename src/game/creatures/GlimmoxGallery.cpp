@@ -1,4 +1,5 @@
 #include "game/creatures/GlimmoxGallery.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include <algorithm>
 
@@ -56,8 +57,8 @@ void BoxCheckGameShootScrimletOne::Sign(size_t index, bool stage) {
 
 void BoxCheckGameShootScrimletOne::StartGame() {
     Log::Infof("BoxCheckGameShootScrimletOne ", gameObject().path(), ": the gallery opens");
-    Play("OpenDoor");
-    Play("LightOn");
+    Play(PreConstsAudio::AUDIO_OPENDOOR);
+    Play(PreConstsAudio::AUDIO_LIGHTON);
     for (const auto& l : m_lstLight)
         ActiveObj(l.Get(), true);
     ActiveObj(m_sirGrumbolt.Get(), false);
@@ -109,7 +110,7 @@ void BoxCheckGameShootScrimletOne::OnChangedCountScrimletOneDie(Transform* _scri
         Sign(1, false);
         Sign(2, true);
         m_completedShootGun = true;
-        Play("OpenDoor");
+        Play(PreConstsAudio::AUDIO_OPENDOOR);
         for (const auto& g : m_lstControlScrimletOneChasePlayer) {
             CallChaseGroups({g}, "HideScrimletOne");
             CallChaseGroups({g}, "SetListAIScrimletOne", true);
@@ -220,7 +221,7 @@ Routine GlimmoxShootGun::IEShootScrimletOne() {
 }
 
 void GlimmoxShootGun::Fire() {
-    Play("GlimmoxShoot");
+    Play(PreConstsAudio::AUDIO_GLIMMOXSHOOT);
     OnChangedAnimGlimmox("Shoot");
     if (!m_bulletPre || !m_firePoint || !m_posBulletAttacked) {
         Log::Errorf("GlimmoxShootGun ", gameObject().path(),
@@ -312,7 +313,7 @@ void BulletGlimmox::OnCollisionEnter(Collision& collision) {
         if (auto* chaser = hit->GetComponent<ScrimletOneChaseMovement>();
             chaser && chaser->GetCamScrimletOneActive())
             return;
-        Play("HitByBulletsGlimmox");
+        Play(PreConstsAudio::AUDIO_HITBYBULLETSGLIMMOX);
         die->invoke(creature, OpArg{});
         if (m_boxCheckGameShootScrimletOne)
             m_boxCheckGameShootScrimletOne->OnChangedCountScrimletOneDie(&hit->transform());

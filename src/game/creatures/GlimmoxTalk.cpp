@@ -1,4 +1,5 @@
 #include "game/creatures/GlimmoxTalk.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
@@ -62,7 +63,7 @@ Routine BoxLookGlimmoxTalk::IEWaitActiveUI() {
 void BoxLookGlimmoxTalk::Arrived() {
     if (GameController::ins && GameController::ins->playerController && m_posTelePlayer)
         GameController::ins->playerController->transform().SetPosition(m_posTelePlayer->position());
-    PlayGlimmox("MoveElevator");
+    PlayGlimmox(PreConstsAudio::AUDIO_MOVEELEVATOR);
     if (m_cam)
         Tweens::LocalMoveY(m_cam->transform(), m_cam->transform().localPosition().y - 0.2f, 4);
     Ref<BoxLookGlimmoxTalk> self = this;
@@ -134,7 +135,7 @@ void BoxLookGlimmoxTalk::Speak(size_t line) {
 }
 
 void BoxLookGlimmoxTalk::RideAway() {
-    PlayGlimmox("MoveElevator");
+    PlayGlimmox(PreConstsAudio::AUDIO_MOVEELEVATOR);
     if (!m_elevator) return;
     Transform& cabin = m_elevator->transform();
     Ref<GameObject> elevator = m_elevator;

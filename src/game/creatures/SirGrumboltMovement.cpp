@@ -1,4 +1,5 @@
 #include "game/creatures/SirGrumboltMovement.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include <algorithm>
 
@@ -148,7 +149,7 @@ Routine SirGrumboltMovement::IELeapAtMark(Skill& next) {
     OnChangedAnimSirGrumbolt("Jump");
     SetSphereColliderStatue(true);
     if (m_checkPlayerDie) co_return;
-    PlayGrumbolt("SirGrumboltLandfall");
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTLANDFALL);
     Vec3 target = transform().position();
     if (m_indicatorCircle) target = m_indicatorCircle->transform().position();
     Tween leap = Tweens::Jump(transform(), target, 20, 1, 1).SetEase(Ease::InCubic);
@@ -206,10 +207,10 @@ Routine SirGrumboltMovement::IEChargeAndPunch(Skill& next) {
     ActiveObj(m_indicatorArrow.Get(), false);
     SetSphereColliderStatue(true);
     ActiveObj(m_vfxWindy.Get(), true);
-    PlayGrumbolt("SirGrumboltRushForward");
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTRUSHFORWARD);
     Transform& t = transform();
     co_await AtCompletion(Tweens::Move(t, t.position() + t.forward() * (d - kWallStop), 0.3f));
-    Stop("SirGrumboltRushForward");
+    Stop(PreConstsAudio::AUDIO_SIRGRUMBOLTRUSHFORWARD);
     ActiveObj(m_vfxWindy.Get(), false);
     OnChangedAnimSirGrumbolt("Punch");
     co_await AtCompletion(Delay(0.4f));
@@ -296,7 +297,7 @@ void SirGrumboltMovement::AttackSirGrumbolt() {
     GameController::ins->ChangeCam(m_camSirGrumbolt.Get(), false, 0.01f, [self] {
         if (!self) return;
         self->OnChangedAnimSirGrumbolt("Struggle");
-        PlayGrumbolt("SirGrumboltAttack");
+        PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTATTACK);
         Tweens::DelayedCall(1, [self] {
             if (!self) return;
             self->OnChangedAnimSirGrumbolt("Attack");
@@ -408,7 +409,7 @@ void SirGrumboltMovement::MoveWuggle() {
                     Tweens::LocalMove(*fig, {0.41f, 1.1f, -0.21f}, 0.2f);
                     Tweens::LocalRotate(*fig, {59, -48.6f, 48}, 0.2f).OnComplete([self] {
                         if (!self) return;
-                        PlayGrumbolt("SirGrumboltScreaming");
+                        PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING);
                         if (self->m_animWuggle) self->m_animWuggle->SetTrigger("Stab");
                         self->OnChangedAnimSirGrumbolt("Struggle");
                         self->StartCoroutine(self->IEFlickerLamp());
@@ -421,14 +422,14 @@ Routine SirGrumboltMovement::IEFlickerLamp() {
     co_await WaitSeconds(2);
     ActiveLamp(false);
     co_await WaitSeconds(0.5);
-    PlayGrumbolt("SirGrumboltScreaming");
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING);
     ActiveLamp(true);
     co_await WaitSeconds(0.5);
     ActiveLamp(false);
 }
 
 void SirGrumboltMovement::ActiveLamp(bool _stage) {
-    PlayGrumbolt("LightOn");
+    PlayGrumbolt(PreConstsAudio::AUDIO_LIGHTON);
     for (const auto& lamp : m_lstLamp)
         ActiveObj(lamp.Get(), _stage);
 }

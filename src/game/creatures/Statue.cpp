@@ -1,4 +1,5 @@
 #include "game/creatures/Statue.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
@@ -39,7 +40,7 @@ void Statue::OnTriggerEnter(Collider& other) {
 
 void Statue::CompletedStatue() {
     SetBoxCollider(false);
-    Play("SirGrumboltStabStatue");
+    Play(PreConstsAudio::AUDIO_DIRGRUMBOLTSTABSTATUE);
     for (const auto& rb : m_lstRbStatue) {
         if (!rb) continue;
         rb->SetIsKinematic(false);
@@ -59,7 +60,7 @@ void Statue::CompletedStatue() {
     Ref<Statue> self = this;
     std::vector<Ref<Transform>> doors = m_lstDoor;
     auto open = [self, doors] {
-        Play("OpenDoor");
+        Play(PreConstsAudio::AUDIO_OPENDOOR);
         for (size_t i = 0; i < doors.size(); ++i) {
             if (!doors[i]) continue;
             const float z = doors[i]->localPosition().z + (i % 2 == 0 ? kDoorStep : -kDoorStep);

@@ -1,4 +1,5 @@
 #include "game/drone/ObstacleUseDrone.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include "game/items/Items.h"
 
@@ -106,10 +107,10 @@ Routine ObstacleUseDrone::IEShakeAndMoveObstacle() {
     }
     float d = 0.5f;
     if (m_movePos) {
-        PlaySound("ObstacleColliderDroneMoveMap1");
+        PlaySound(PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEMOVEMAP1);
     } else {
-        PlaySound(Random::Range(0, 2) == 1 ? "ObstacleColliderDroneRotMap1"
-                                           : "ObstacleColliderDroneRot2Map1");
+        PlaySound(Random::Range(0, 2) == 1 ? PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROTMAP1
+                                           : PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROT1MAP1);
         d = 1;
     }
     if (Transform* part = m_obstacle.Get())

@@ -183,7 +183,7 @@ void CheckSoundKeys(const std::vector<const CheckedFile*>& files, Faults& faults
             if (catalogueFile.empty()) catalogueFile = file->path;
         }
     if (catalogueFile.empty()) {
-        faults.AddLine("no scene holds the audio manager's catalogue of sounds");
+        faults.AddLine("no scene or prefab holds the audio manager's catalogue of sounds");
         return;
     }
     for (const char* key : PreConstsAudio::ALL)

@@ -1,4 +1,5 @@
 #include "game/items/ButtonDoor.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
@@ -29,7 +30,7 @@ void ButtonDoor::ReleaseItemNotNumber() {
     GameController* flow = item_kinds::Flow();
     DroneMovement* drone = flow ? flow->droneMovement.Get() : nullptr;
     if (drone && drone->m_checkDroneBroken) {
-        item_kinds::Play("Wrong");
+        item_kinds::Play(PreConstsAudio::AUDIO_WRONG);
         return;
     }
     if (flow && flow->setCamDrone && flow->setCamDrone->GetCamTarget()) {

@@ -1,4 +1,5 @@
 #include "game/level/LightEffects.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ MapController* LightsMap() {
     return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
 }
 void PlayLightOn() {
-    if (AudioManager::ins) AudioManager::ins->PlayOther("LightOn");
+    if (AudioManager::ins) AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_LIGHTON);
 }
 // With flashing reduced (a comfort setting), a flickering lamp changes at most once a
 // second and a lamp that would stutter on just comes on.
@@ -83,7 +84,7 @@ Routine BoxActiveLightOnOff::IEOnChangedPopDontFall() {
     co_await WaitSeconds(kRewardSeconds);
     m_corCountDownPopDontFall = {};
     if (m_canShowPopupDontFall) co_return;
-    if (AudioManager::ins) AudioManager::ins->PlayOther("ScrimletOneDisplay");
+    if (AudioManager::ins) AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEDISPLAY);
     SetShowPopupDontFall(true, false);
     ActiveObj(m_scrimletOne.Get(), true);
     ActiveObjFlicker(true);

@@ -1,4 +1,5 @@
 #include "game/level/MoveVolumes.h"
+#include "game/audio/PreConstsAudio.h"
 
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
@@ -130,7 +131,7 @@ void BoxMoveElevatorEndMap::MoveEndMap() {
 }
 
 void BoxMoveElevatorEndMap::Ride() {
-    Play("MoveElevator");
+    Play(PreConstsAudio::AUDIO_MOVEELEVATOR);
     auto won = [] {
         if (!GameController::ins) return;
         // Off the cabin first: the player must not be in the map when the map goes.
@@ -162,7 +163,7 @@ void BoxFlyPlayer::OnTriggerEnter(Collider& other) {
 
 Routine BoxFlyPlayer::IECheckCollider() {
     if (m_checkActive) co_return;
-    Play("JumpingCushion");
+    Play(PreConstsAudio::AUDIO_JUMPINGCUSHION);
     m_checkActive = true;
     if (PlayerMovement* player = Player()) player->JumpStrong(m_jumpHeight);
     co_await WaitSeconds(1);
