@@ -1,12 +1,12 @@
 #include "game/drone/SetCamDrone.h"
 
-#include "game/flow/GameController.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 bool SetCamDrone::Steered() const {
-    return GameController::ins && GameController::ins->m_moveDrone;
+    return stage::TheFlow() && stage::TheFlow()->GetMoveDrone();
 }
 
 void SetCamDrone::Reflect(Reflector<SetCamDrone>& r) {

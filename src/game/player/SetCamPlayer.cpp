@@ -1,12 +1,12 @@
 #include "game/player/SetCamPlayer.h"
 
-#include "game/flow/GameController.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 bool SetCamPlayer::Steered() const {
-    return !GameController::ins || !GameController::ins->m_moveDrone;
+    return !stage::TheFlow() || !stage::TheFlow()->GetMoveDrone();
 }
 
 void SetCamPlayer::Reflect(Reflector<SetCamPlayer>& r) {
