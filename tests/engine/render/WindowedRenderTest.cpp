@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stb_image.h>
 
 #include "engine/core/Input.h"
 #include "engine/render/GlBackend.h"
@@ -17,6 +16,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TvLedFilter.h"
 #include "engine/render/Window.h"
+#include "support/Picture.h"
 #ifdef LOWLIGHT_RENDER_UI
 #include "engine/ui/UiTypes.h"
 #endif
@@ -54,43 +54,6 @@ constexpr const char* kInterface = R"(,
          {"type": "Text", "text": "Chơi tiếp", "fontSize": 80, "alignment": "MiddleCenter",
           "color": [0, 1, 1]}]}
     ]})";
-
-struct Rgb {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        int n = 0;
-        m_data = stbi_load(path.c_str(), &m_w, &m_h, &n, 3);
-    }
-    ~Picture() { stbi_image_free(m_data); }
-    bool ok() const { return m_data != nullptr; }
-    int width() const { return m_w; }
-    int height() const { return m_h; }
-    // x from the left, y from the top, as fractions of the picture.
-    Rgb At(float fx, float fy) const {
-        const int x = std::clamp(static_cast<int>(fx * m_w), 0, m_w - 1);
-        const int y = std::clamp(static_cast<int>(fy * m_h), 0, m_h - 1);
-        const unsigned char* p = m_data + (static_cast<size_t>(y) * m_w + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-    // Pixels in a box of fractions that pass a test.
-    int Count(float x0, float y0, float x1, float y1, bool (*test)(Rgb)) const {
-        int n = 0;
-        for (int y = static_cast<int>(y0 * m_h); y < static_cast<int>(y1 * m_h); ++y)
-            for (int x = static_cast<int>(x0 * m_w); x < static_cast<int>(x1 * m_w); ++x) {
-                const unsigned char* p = m_data + (static_cast<size_t>(y) * m_w + x) * 3;
-                n += test({p[0], p[1], p[2]});
-            }
-        return n;
-    }
-
-private:
-    unsigned char* m_data = nullptr;
-    int m_w = 0, m_h = 0;
-};
 
 // The 3D part of kScene: background, the two faces of the cube, the green 3D text.
 void ExpectLitCubeAndText(const Picture& pic) {
