@@ -87,6 +87,7 @@ void GlBackend::Draw(const RenderFrame& f) {
     if (f.hasCamera) {
         const Mat4 viewProj = f.projection * f.view;
         g.DrawMeshes(f, viewProj, shadowLight, shadowMat);
+        g.DrawModels(f, viewProj, shadowLight, shadowMat);
         g.DrawOutlines(viewProj);
         g.DrawWorldOverlays(viewProj);
         g.DrawLines(viewProj);
@@ -97,7 +98,10 @@ void GlBackend::Draw(const RenderFrame& f) {
         g.PresentScene(f, w, h);
     g.DrawScreen(f);
     gl::BindVertexArray(0);
-    if (g.frameNumber % 60 == 0) g.EvictTexts();
+    if (g.frameNumber % 60 == 0) {
+        g.EvictTexts();
+        g.EvictModels();
+    }
 }
 
 } // namespace engine

@@ -1,4 +1,4 @@
-// The settings popup of the game (assets/prefabs/SettingsPopup.json): each row shows its
+// The settings popup of the game (assets/prefabs/PopupSettings.json): each row shows its
 // stored value, changes it, stores it and applies it at once; the keys' rows take the
 // next key, refuse one that is taken with a line, and Esc leaves the binding.
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ using engine::Key;
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]}],
-   "children": [{"prefab": "SettingsPopup", "name": "Settings"}]}]})";
+   "children": [{"prefab": "PopupSettings", "name": "Settings"}]}]})";
 
 class SettingsRows : public ::testing::Test {
 protected:
