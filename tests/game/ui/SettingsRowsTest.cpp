@@ -31,7 +31,7 @@ using engine::Key;
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]}],
-   "children": [{"prefab": "PopupSettings", "name": "Settings"}]}]})";
+   "children": [{"prefab": "PopupSettings", "name": "Settings", "active": true}]}]})";
 
 class SettingsRows : public ::testing::Test {
 protected:
