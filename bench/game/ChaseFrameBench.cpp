@@ -27,7 +27,6 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/CoreTypes.h"
-#include <cstdio>
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavTypes.h"
@@ -44,6 +43,7 @@
 #include "game/flow/GameController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SetCamPlayer.h"
+#include <cstdio>
 
 namespace {
 
@@ -72,7 +72,8 @@ void SizeCrowd(World& world, int total) {
         for (int i = static_cast<int>(own); i < want; ++i) {
             const size_t from = i % own;
             game::ScrimletOneChaseMovement* original = list[from].Get();
-            GameObject* copy = world.Instantiate(original->gameObject(), original->transform().parent());
+            GameObject* copy =
+                world.Instantiate(original->gameObject(), original->transform().parent());
             list.push_back(copy->GetComponent<game::ScrimletOneChaseMovement>());
             group->m_lstPosSpawnScrimletOne.push_back(group->m_lstPosSpawnScrimletOne[from]);
             group->m_lstPosFallScrimletOne.push_back(group->m_lstPosFallScrimletOne[from]);
@@ -106,8 +107,8 @@ void BM_ChaseFrame(benchmark::State& state) {
     RegisterAnimTypes();
     game::RegisterGameTypes();
     if (Status s = LoadProjectSettings(); !s) return state.SkipWithError(s.error().c_str());
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("lowlight-chase-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("lowlight-chase-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
     World world;
     InstallSceneSource(DefaultAssetsDir());
@@ -121,7 +122,8 @@ void BM_ChaseFrame(benchmark::State& state) {
     Frames(world, 2.5f);
     gc->NextNewMap();
     Frames(world, 3);
-    if (SceneManager::GetActiveScene().name != "Map2") return state.SkipWithError("Map2 did not load");
+    if (SceneManager::GetActiveScene().name != "Map2")
+        return state.SkipWithError("Map2 did not load");
 
     if (gc->setCamPlayer && gc->setCamPlayer->m_camTarget)
         gc->setCamPlayer->m_camTarget->gameObject().SetActive(false);
@@ -156,10 +158,14 @@ void BM_ChaseFrame(benchmark::State& state) {
         walk();
         const auto t0 = std::chrono::steady_clock::now();
         world.Frame(kFrame);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+    const auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+    };
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = ms.back();
@@ -168,7 +174,13 @@ void BM_ChaseFrame(benchmark::State& state) {
     state.counters["p50_us_per_creature"] = at(0.5) * 1000 / std::max(1, chasing);
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_ChaseFrame)->Arg(10)->Arg(kMapCreatures)->Arg(100)->Arg(200)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChaseFrame)
+    ->Arg(10)
+    ->Arg(kMapCreatures)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
