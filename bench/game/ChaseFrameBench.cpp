@@ -18,8 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -56,6 +58,28 @@ void Frames(World& world, float seconds) {
 }
 
 constexpr int kMapCreatures = 40;
+
+// The mean of each engine part over the measured frames (the behaviours' part holds the
+// creatures' path finding, which runs in their FixedUpdate).
+class PartTimes final : public FrameObserver {
+public:
+    void OnFrame(World&, const FrameCosts& costs) override {
+        if (!counting) return;
+        for (size_t i = 0; i < kFrameCostCount; ++i)
+            sums[i] += costs.seconds[i];
+        ++frames;
+    }
+    void OnSceneLoad(World&, const SceneLoadTiming&) override {}
+    void Report(benchmark::State& state) const {
+        for (size_t i = 0; i < kFrameCostCount; ++i)
+            if (sums[i] > 0)
+                state.counters[std::string("part_ms_") + FrameCostName(static_cast<FrameCost>(i))] =
+                    sums[i] * 1000 / std::max(1, frames);
+    }
+    bool counting = false;
+    std::array<double, kFrameCostCount> sums{};
+    int frames = 0;
+};
 
 // The map's groups cut or grown to `total` creatures (the entry group's 4 stay; the horde
 // holds the rest).
@@ -152,6 +176,9 @@ void BM_ChaseFrame(benchmark::State& state) {
         state.counters["warning_not_all_chasing"] = 1;
     }
 
+    PartTimes parts;
+    world.SetFrameObserver(&parts);
+    parts.counting = true;
     std::vector<double> ms;
     ms.reserve(1 << 16);
     for (auto _ : state) {
@@ -162,6 +189,8 @@ void BM_ChaseFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
     }
+    world.SetFrameObserver(nullptr);
+    parts.Report(state);
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) {
         return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
