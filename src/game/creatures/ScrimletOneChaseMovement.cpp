@@ -73,7 +73,9 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     if (!agent || !agent->enabled() || !player) return;
     const Vec3 here = transform().position();
     const Vec3 target = player->transform().position();
-    NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath);
+    // Only whether the player can be reached matters when they cannot: no search then.
+    NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath,
+                           NavPathDetail::StatusOnly);
     if (glm::length(target - here) <= kAttackDistance) {
         ScrimletOneAttack();
         return;
