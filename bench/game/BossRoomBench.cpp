@@ -31,6 +31,7 @@
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameSetup.h"
+#include "game/GameTypes.h"
 #include "game/creatures/ControlScrimletOneChasePlayer.h"
 #include "game/creatures/ScrimletOneChaseMovement.h"
 #include "game/creatures/SirGrumboltMovement.h"
@@ -57,14 +58,7 @@ public:
 
 void BM_BossRoomFrame(benchmark::State& state) {
     Log::SetEcho(false);
-    RegisterCoreTypes();
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterRenderTypes();
-    RegisterUiTypes();
-    RegisterTweenTypes();
-    RegisterAnimTypes();
-    RegisterAudioTypes();
+    game::RegisterAllTypes();
     (void)LoadProjectSettings(std::string(LOWLIGHT_ASSETS_DIR) + "/config/project.json");
     Random::InitState(1);
     const std::string data =

@@ -121,15 +121,7 @@ int Chasing(World& world) {
 void BM_ChaseFrame(benchmark::State& state) {
     const int crowd = static_cast<int>(state.range(0));
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    RegisterCoreTypes();
-    RegisterTweenTypes();
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterRenderTypes();
-    RegisterUiTypes();
-    RegisterAudioTypes();
-    RegisterAnimTypes();
-    game::RegisterGameTypes();
+    game::RegisterAllTypes();
     if (Status s = LoadProjectSettings(); !s) return state.SkipWithError(s.error().c_str());
     const std::filesystem::path data = std::filesystem::temp_directory_path() /
                                        ("lowlight-chase-bench-" + std::to_string(::getpid()));
