@@ -4,7 +4,8 @@
 Runs tests/scripts/playthrough/whole_game.txt headless, pinned to one core (`taskset`),
 several times, each from a fresh data folder. Prints the last run's table
 (per room: frame time p50 and p99, the slowest frame by engine part, the peak memory;
-each scene load; start to first frame), then the medians over the runs against the goals.
+each scene load; start to first frame), then the medians over the runs: each room's
+frame times, where its average frame goes by engine part, and the goals.
 
     bench/profile/profile_bench.py [build/game] [runs] [warm] [--core N]
 
@@ -87,6 +88,24 @@ for name in rooms:
           f"{med(row['p50Ms'] for row in rows):>7.3f} {p99:>7.3f} "
           f"{med(row['maxMs'] for row in rows):>7.3f} "
           f"{med(row['peakResidentKb'] for row in rows) / 1024:>8.1f}")
+# Where an average frame of each room goes, by engine part (medians over the runs).
+parts = []
+for doc, _ in results:
+    for room in doc["rooms"]:
+        for part in room.get("meanPartsMs", {}):
+            if part not in parts:
+                parts.append(part)
+print(f"\nmean frame by engine part, ms (medians of {runs} runs):")
+shown = [p for p in parts if any(room.get("meanPartsMs", {}).get(p, 0) >= 0.005
+                                 for doc, _ in results for room in doc["rooms"])]
+print(f"{'room':<20} " + " ".join(f"{p[:9]:>9}" for p in shown))
+for name in rooms:
+    rows = [room for doc, _ in results for room in doc["rooms"] if room["room"] == name]
+    if not rows or all(row["frames"] == 0 for row in rows):
+        continue
+    print(f"{name:<20} " + " ".join(
+        f"{med(row.get('meanPartsMs', {}).get(p, 0) for row in rows):>9.3f}" for p in shown))
+print()
 scenes = []
 for doc, _ in results:
     for load in doc["loads"]:

@@ -71,9 +71,11 @@ double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
     // The rank is counted from 1; a tiny allowance keeps 0.99 x 100 from rounding to 100.0001.
-    const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()) - 1e-9));
+    const auto rank =
+        static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()) - 1e-9));
     const size_t index = std::min(values.size() - 1, rank == 0 ? 0 : rank - 1);
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index),
+                     values.end());
     return values[index];
 }
 
@@ -122,7 +124,8 @@ std::optional<int64_t> StatusKilobytes(std::string_view status, std::string_view
         long long kb = 0;
         char unit[8] = {};
         const std::string rest(line.substr(key.size() + 1));
-        if (std::sscanf(rest.c_str(), " %lld %7s", &kb, unit) == 2 && std::string_view(unit) == "kB")
+        if (std::sscanf(rest.c_str(), " %lld %7s", &kb, unit) == 2 &&
+            std::string_view(unit) == "kB")
             return static_cast<int64_t>(kb);
         return std::nullopt;
     }
@@ -155,7 +158,8 @@ double SecondsSinceProcessStart() {
     const long perSecond = sysconf(_SC_CLK_TCK);
     timespec now{};
     if (!ticks || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-    const double sinceBoot = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    const double sinceBoot =
+        static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     return std::max(0.0, sinceBoot - static_cast<double>(*ticks) / static_cast<double>(perSecond));
 }
 
@@ -192,7 +196,8 @@ std::string FormatProfileTable(const ProfileReport& r) {
             << Pad(Fixed(Ms(room.p99), 3), 6, true) << "  " << Pad(Fixed(Ms(room.max), 3), 6, true)
             << "  " << Pad(Fixed(static_cast<double>(room.peakResidentKb) / 1024.0, 1), 7, true)
             << "  ";
-        if (room.frames > 0) out << "#" << room.slowestFrame << ": " << FormatFrameParts(room.slowest);
+        if (room.frames > 0)
+            out << "#" << room.slowestFrame << ": " << FormatFrameParts(room.slowest);
         if (room.loadFrames > 0)
             out << (room.frames > 0 ? "; " : "") << room.loadFrames << " load frame"
                 << (room.loadFrames == 1 ? "" : "s") << " apart";
@@ -202,7 +207,8 @@ std::string FormatProfileTable(const ProfileReport& r) {
         size_t sceneWidth = 10;
         for (const SceneLoadTiming& load : r.loads)
             sceneWidth = std::max(sceneWidth, load.scene.size());
-        out << Pad("scene load", sceneWidth, false) << "  stage ms  commit ms  systems ms  total ms\n";
+        out << Pad("scene load", sceneWidth, false)
+            << "  stage ms  commit ms  systems ms  total ms\n";
         for (const SceneLoadTiming& load : r.loads)
             out << Pad(load.scene, sceneWidth, false) << "  "
                 << Pad(Fixed(Ms(load.stageSeconds), 1), 8, true) << "  "
@@ -222,7 +228,14 @@ Json ProfileJson(const ProfileReport& r) {
             if (static_cast<FrameCost>(i) == FrameCost::Other) s += Untimed(room.slowest);
             parts[FrameCostName(static_cast<FrameCost>(i))] = Ms(s);
         }
+        Json mean = Json::object();
+        for (size_t i = 0; i < kFrameCostCount; ++i) {
+            double s = room.mean.seconds[i];
+            if (static_cast<FrameCost>(i) == FrameCost::Other) s += Untimed(room.mean);
+            mean[FrameCostName(static_cast<FrameCost>(i))] = Ms(s);
+        }
         rooms.push_back({{"room", room.room},
+                         {"meanPartsMs", mean},
                          {"frames", room.frames},
                          {"loadFrames", room.loadFrames},
                          {"p50Ms", Ms(room.p50)},
@@ -242,8 +255,8 @@ Json ProfileJson(const ProfileReport& r) {
                          {"systemsMs", Ms(load.systemsSeconds)},
                          {"totalMs", Ms(load.total())}});
     return {{"frames", r.frames},
-            {"startToFirstFrameMs", r.startToFirstFrame < 0 ? Json(nullptr)
-                                                            : Json(Ms(r.startToFirstFrame))},
+            {"startToFirstFrameMs",
+             r.startToFirstFrame < 0 ? Json(nullptr) : Json(Ms(r.startToFirstFrame))},
             {"peakResidentKb", r.peakResidentKb},
             {"rooms", rooms},
             {"loads", loads}};
@@ -303,6 +316,9 @@ void Profiler::OnFrame(World& world, const FrameCosts& costs) {
         return;
     }
     room.times.push_back(costs.total);
+    room.sums.total += costs.total;
+    for (size_t i = 0; i < kFrameCostCount; ++i)
+        room.sums.seconds[i] += costs.seconds[i];
     if (costs.total > room.slowestTotal) {
         room.slowestTotal = costs.total;
         room.slowestFrame = world.clock().frameCount;
@@ -331,6 +347,12 @@ ProfileReport Profiler::Finish() {
         f.max = room.times.empty() ? 0 : *std::max_element(room.times.begin(), room.times.end());
         f.slowestFrame = room.slowestFrame;
         f.slowest = room.slowest;
+        if (!room.times.empty()) {
+            const double n = static_cast<double>(room.times.size());
+            f.mean.total = room.sums.total / n;
+            for (size_t i = 0; i < kFrameCostCount; ++i)
+                f.mean.seconds[i] = room.sums.seconds[i] / n;
+        }
         f.peakResidentKb = room.peakKb;
         r.rooms.push_back(std::move(f));
     }
