@@ -303,6 +303,10 @@ void PlayerPrefs::Save() {
     (void)PreferenceFailures().Note(store().Save(), "preferences");
 }
 
+void PlayerPrefs::SaveSoon() {
+    store().SaveLater([](const Status& s) { (void)PreferenceFailures().Note(s, "preferences"); });
+}
+
 namespace {
 // The frame's flush hands the store to the writer thread: the frame does not wait for the
 // disk. A flush's result comes back (and is reported) at a later frame's end.
@@ -310,9 +314,7 @@ class PreferenceFlushSystem final : public System {
 public:
     void Run(Phase, World&) override {
         FileWriter::Shared().Deliver();
-        if (PlayerPrefs::store().dirty())
-            PlayerPrefs::store().SaveLater(
-                [](const Status& s) { (void)PreferenceFailures().Note(s, "preferences"); });
+        if (PlayerPrefs::store().dirty()) PlayerPrefs::SaveSoon();
     }
     FrameCost cost() const override { return FrameCost::Storage; }
     uint32_t phases() const override { return PhaseBit(Phase::EndOfFrame); }

@@ -107,6 +107,10 @@ public:
     // Writes now if changed. A failure is logged once; while it goes on failing (the flush
     // retries every frame) nothing more is logged, and one line says when it works again.
     static void Save();
+    // The same without waiting for the disk: the store, if changed, goes to the writer
+    // thread at once (FileWriter.h); a failure is reported as by Save when it comes back
+    // at a frame's end. What the game saves during a frame goes this way.
+    static void SaveSoon();
 };
 
 // The largest preference file read: far above any real store, small enough to read at once.
