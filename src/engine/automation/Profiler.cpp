@@ -11,6 +11,7 @@
 
 #include "engine/automation/ObjectAddress.h"
 #include "engine/core/Layers.h"
+#include "engine/core/ProjectNames.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 
@@ -81,13 +82,14 @@ double Percentile(std::vector<double> values, double fraction) {
 
 RoomMap RoomMap::FromWorld(const World& world) {
     std::vector<RoomFloor> floors;
-    const int ground = Layers::NameToLayer("Ground");
-    if (ground < 0) return RoomMap{};
+    const ProjectNames& names = ProjectNamed();
+    const int ground = names.groundLayer.empty() ? -1 : Layers::NameToLayer(names.groundLayer);
+    if (ground < 0 || names.roomsFolder.empty()) return RoomMap{};
     const int scene = world.activeScene().handle;
     for (const GameObject* root : world.roots()) {
         if (root->sceneHandle() != scene) continue;
         for (Transform* child : root->transform().children()) {
-            if (child->gameObject().name != "Rooms") continue;
+            if (child->gameObject().name != names.roomsFolder) continue;
             for (Transform* room : child->children())
                 CollectFloors(room->gameObject(), root->name + "/" + room->gameObject().name,
                               ground, floors);
