@@ -10,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/GameFreeze.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MapController.h"
@@ -37,15 +38,6 @@ void PopupClick() {
     if (AudioManager* a = Audio()) a->Click();
 }
 
-void Freeze() {
-    if (AudioManager* a = Audio()) a->PauseSound();
-    Time::SetTimeScale(0);
-}
-
-void Unfreeze() {
-    Time::SetTimeScale(1);
-    if (AudioManager* a = Audio()) a->ContinueSound();
-}
 
 // Scales `panel` in with "OutBack" over `seconds` of real time; `done` runs when the
 // opening has finished (never when a close killed it first).
@@ -82,10 +74,11 @@ void ClosePanel(Transform* panel, float seconds, Ref<GameObject> popup) {
 void PausePopup::OnEnable() {
     if (_btnPause) _btnPause->SetInteractable(false);
     if (imgPause && !imgButtonPause.empty()) imgPause->SetSprite(imgButtonPause[0]);
-    OpenPanel(objectMain.Get(), 0.3f, [] { Freeze(); });
+    OpenPanel(objectMain.Get(), 0.3f, [] { GameFreeze::Hold(Freezer::Pause); });
 }
 
 void PausePopup::OnDisable() {
+    GameFreeze::Release(Freezer::Pause);
     if (objectMain) {
         Tweens::Kill(objectMain.Get());
         objectMain->SetLocalScale(Vec3(0));
@@ -96,12 +89,14 @@ void PausePopup::OnDisable() {
 
 void PausePopup::Hide() {
     PopupClick();
-    Unfreeze();
+    GameFreeze::Release(Freezer::Pause);
     ClosePanel(objectMain.Get(), 0.3f, &gameObject());
 }
 
 void PausePopup::BackToHome() {
-    Time::SetTimeScale(1);
+    // The pause's freeze goes with it, sounds and all (the world's ambience too, which
+    // the next game's rooms would otherwise start silent); what leaving stops follows.
+    GameFreeze::Release(Freezer::Pause);
     gameObject().SetActive(false);
     PopupClick();
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial0s();
@@ -265,10 +260,11 @@ void QuitGamePopup::Reflect(Reflector<QuitGamePopup>& r) {
 // --- rate us -------------------------------------------------------------------------
 
 void RateUsPopup::OnEnable() {
-    OpenPanel(objectMain.Get(), 0.2f, [] { Freeze(); });
+    OpenPanel(objectMain.Get(), 0.2f, [] { GameFreeze::Hold(Freezer::RateUs); });
 }
 
 void RateUsPopup::OnDisable() {
+    GameFreeze::Release(Freezer::RateUs);
     if (objectMain) Tweens::Kill(objectMain.Get());
 }
 
@@ -303,8 +299,16 @@ void RateUsPopup::BtnMaybeLater() {
 
 void RateUsPopup::Hide() {
     PopupClick();
-    Unfreeze();
+    GameFreeze::Release(Freezer::RateUs);
     ClosePanel(objectMain.Get(), 0.2f, &gameObject());
+}
+
+bool RateUsPopup::Back() {
+    if (btnMaybeLater && btnMaybeLater->activeSelf())
+        BtnMaybeLater();
+    else
+        BtnClose();
+    return true;
 }
 
 void RateUsPopup::Reflect(Reflector<RateUsPopup>& r) {
@@ -343,7 +347,7 @@ void ItemRewardsPopup::ShowPopupNumber() {
     PopupRewards* record = FirstRecord(true);
     if (!record) {
         Log::Infof("reward popup: no offer for '", namePop, "'; closing");
-        Unfreeze();
+        GameFreeze::Release(Freezer::Offer);
         ActivePop(false);
         gameObject().SetActive(false);
         return;
@@ -382,6 +386,16 @@ void ItemRewardsPopup::Continue() {
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial();
 }
 
+void ItemRewardsPopup::OnDisable() {
+    ActivePop(false);
+    GameFreeze::Release(Freezer::Offer);
+}
+
+bool ItemRewardsPopup::Back() {
+    Continue();
+    return true;
+}
+
 void ItemRewardsPopup::CheckShowPop() {
     for (auto& r : m_arrPopupRewards)
         r.checkShowed = false;
@@ -393,13 +407,13 @@ void ItemRewardsPopup::ActivePop(bool _stage) {
 }
 
 void ItemRewardsPopup::HidePopupRewards() {
-    Time::SetTimeScale(1);
+    GameFreeze::Release(Freezer::Offer);
     if (ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
     if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, true);
 }
 
 void ItemRewardsPopup::HidePopupInter() {
-    Time::SetTimeScale(1);
+    GameFreeze::Release(Freezer::Offer);
     if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, false);
 }
 
@@ -410,7 +424,6 @@ void ItemRewardsPopup::CloseRecord(PopupRewards& record, bool granted) {
     const std::string key = record.namePopup;
     auto done = [self, panel, key, granted] {
         if (panel) panel->transform().SetLocalScale(Vec3(0));
-        if (AudioManager* a = Audio()) a->ContinueSound();
         ItemRewardsPopup* p = self.Get();
         if (!p) return;
         p->ActivePop(false);

@@ -44,6 +44,10 @@ public:
     // effects and speech stop (not the in-game music: the home screen stops that), the
     // home screen.
     void BackToHome();
+    bool Back() override {
+        Hide();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::Pause); }
     static void Reflect(engine::Reflector<PausePopup>& r);
 };
@@ -74,6 +78,10 @@ public:
     // Small, medium, large, then small again.
     void SettingsSubtitles();
     void HideSettings();
+    bool Back() override {
+        HideSettings();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::Settings); }
     static void Reflect(engine::Reflector<SettingsPopup>& r);
 
@@ -83,9 +91,19 @@ private:
 
 class QuitGamePopup : public UIControl {
 public:
+    // The quit popup while it shows (it is not one of the popup switcher's).
+    static inline engine::Ref<QuitGamePopup> shownNow;
+    void OnEnable() override { shownNow = this; }
+    void OnDisable() override {
+        if (shownNow.Get() == this) shownNow = {};
+    }
     void QuitGame();
     // The panel slides up out of view, then the popup goes.
     void BackToHome();
+    bool Back() override {
+        BackToHome();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::QuitGame); }
     static void Reflect(engine::Reflector<QuitGamePopup>& r);
 };
@@ -106,6 +124,8 @@ public:
     void BtnMaybeLater();
     void BtnClose() { Hide(); }
     void Hide();
+    // "Later" while it shows, else the close button.
+    bool Back() override;
     engine::Status Validate() const override { return RequirePopup(PopupUI::RateUs); }
     static void Reflect(engine::Reflector<RateUsPopup>& r);
 
@@ -130,7 +150,8 @@ public:
     bool m_showWait = false;
 
     void OnEnable() override { ShowPopupNumber(); }
-    void OnDisable() override { ActivePop(false); }
+    // Hidden by any means, the popup lets go of the offer's freeze.
+    void OnDisable() override;
 
     void NamePrepareShow(const std::string& name, bool _stageShowWait);
     const std::string& GetNamePopup() const { return namePop; }
@@ -139,6 +160,8 @@ public:
     void ShowRewardsItem() { HidePopupRewards(); }
     // The decline button: no reward, an interstitial.
     void Continue();
+    // The decline button, while an offer shows.
+    bool Back() override;
     void CheckShowPop();
     void ActivePop(bool _stage);
     // Shows the offer for namePop. With no offer for that key the popup closes at once
