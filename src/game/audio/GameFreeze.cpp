@@ -49,10 +49,13 @@ void GameFreeze::Apply(bool wasFrozen, bool soundsWerePaused) {
     const bool soundsPaused = SoundsPaused();
     AudioManager* audio = AudioManager::ins.Get();
     if (soundsPaused && !soundsWerePaused && audio) audio->PauseSound();
-    if (frozen) Time::SetTimeScale(0);
-    // Time runs again only when the last hold goes; a scale set from outside (a script's
-    // slow motion) is left alone while nothing holds.
-    else if (wasFrozen) Time::SetTimeScale(1);
+    // The scale found by the first hold (a script's slow motion, say) comes back with
+    // the last release; a game found at 0 by something outside the holds runs at 1.
+    if (frozen && !wasFrozen) m_scaleBefore = Time::timeScale() > 0 ? Time::timeScale() : 1;
+    if (frozen)
+        Time::SetTimeScale(0);
+    else if (wasFrozen)
+        Time::SetTimeScale(m_scaleBefore);
     if (!soundsPaused && soundsWerePaused && audio) audio->ContinueSound();
 }
 

@@ -48,6 +48,7 @@ private:
 
     std::array<bool, kHolders> m_held{};
     std::array<bool, kHolders> m_pausesSounds{};
+    float m_scaleBefore = 1;
 };
 
 } // namespace game

@@ -346,7 +346,8 @@ void ManagerAds::OnAppOpenLoaded(std::shared_ptr<AppOpenAd> ad) {
     appOpenAd->OnAdClicked = [] { Log::Info("ads: app-open ad clicked"); };
     appOpenAd->OnAdFullScreenContentOpened = [] {
         Log::Info("ads: app-open ad opened full screen");
-        GameFreeze::Hold(Freezer::AppOpen);
+        // In play the game waits under it; the boot loader's bar runs on.
+        if (SceneManager::GetActiveScene().name != "Loading") GameFreeze::Hold(Freezer::AppOpen);
     };
     appOpenAd->OnAdFullScreenContentClosed = [self] {
         Log::Info("ads: app-open ad closed");

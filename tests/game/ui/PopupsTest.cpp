@@ -1,3 +1,4 @@
+#include "game/audio/GameFreeze.h"
 #include "game/ui/Popups.h"
 
 #include <gtest/gtest.h>
@@ -383,7 +384,7 @@ TEST_F(Popups, AnOfferWithNoRecordClosesAtOnceAndTheGameRunsAgain) {
     Start();
     auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
     rewards->NamePrepareShow("NO_SUCH_KEY", false);
-    Time::SetTimeScale(0);
+    GameFreeze::Hold(Freezer::Offer); // the notification's freeze
     Show(PopupUI::ItemRewards);
     EXPECT_FALSE(Active("Canvas/Rewards"));
     EXPECT_EQ(Time::timeScale(), 1);
@@ -427,7 +428,7 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         player->m_gravity = -30;
         auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
         rewards->NamePrepareShow(k.key, false);
-        Time::SetTimeScale(0);
+        GameFreeze::Hold(Freezer::Offer); // the notification's freeze
         Show(PopupUI::ItemRewards);
         if (k.watch)
             rewards->RewardsItem();
