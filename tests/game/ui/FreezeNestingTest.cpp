@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -27,6 +29,7 @@
 #include "game/support/GameTestSupport.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/Popups.h"
+#include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
 
 namespace game::testing {
@@ -54,8 +57,9 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "ShotCam", "active": false},
   {"name": "Net", "components": [{"type": "PopupInternetConnect", "m_popInternetConnect": "Net/Popup"}],
    "children": [{"name": "Popup", "active": false}]},
-  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UIManager", "gamePlay": "Canvas/Hud"},
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UIManager", "gamePlay": "Canvas/Hud", "homeUI": "Canvas/Home"},
       {"type": "PopupManager", "pausePopup": "Canvas/Pause"}], "children": [
+    {"name": "Home", "active": false, "components": [{"type": "RectTransform"}, {"type": "UIControl", "menuUI": "HomeUI"}]},
     {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "GamePlayUI", "menuUI": "GamePlay",
         "m_btnPause": "Canvas/Hud/BtnPause", "m_uIGame": ["Canvas/Hud/Controls"]}],
      "children": [{"name": "Controls"},
@@ -98,6 +102,8 @@ protected:
         Time::SetTimeScale(1);
         const engine::Status loaded = c->Load(kScene);
         ASSERT_TRUE(loaded) << loaded.error();
+        c->Step();
+        UIManager::ins->ShowUI(MenuUI::GamePlay); // the switcher starts on the home screen
         c->StepSeconds(1.5); // the advertisements are in, the first network check done
         music = c->Get<engine::AudioSource>("Audio/Music");
         music->Play();
@@ -156,6 +162,15 @@ protected:
     void Esc() {
         engine::InputFeed::PressKey(engine::Key::Escape);
         c->Step(2);
+    }
+
+    void Press(std::optional<engine::GamepadButton> button) {
+        if (!button) return Esc();
+        engine::InputFeed::SetGamepadConnected(true);
+        engine::InputFeed::SetGamepadButton(*button, true);
+        c->Step();
+        engine::InputFeed::SetGamepadButton(*button, false);
+        c->Step();
     }
 
     std::unique_ptr<SceneTestContext> c;
@@ -261,6 +276,48 @@ TEST_F(FreezeNesting, TheAppOpenAdvertisementFreezesAndNeverStacksOnAnother) {
     c->Step(3);
     EXPECT_FALSE(AppOpenAdSdk::showing()) << "one full-screen advertisement at a time";
     EXPECT_EQ(Mediation::showing(), engine::AdFormat::Rewarded);
+}
+
+// Home from the pause popup: the pause's freeze goes with it, the world's sounds (the
+// rooms' ambience) included, so the next game's rooms are not silent.
+TEST_F(FreezeNesting, HomeFromThePauseLeavesNoSoundPausedForTheNextGame) {
+    Start();
+    auto& audio = c->world.GetSystem<engine::AudioSystem>();
+    Open(Opener::Pause);
+    ASSERT_TRUE(audio.groupPaused(engine::AudioGroup::Ambience));
+    dynamic_cast<PausePopup*>(PopupManager::ins->pausePopup.Get())->BackToHome();
+    c->Step(2);
+    EXPECT_EQ(UIManager::ins->shown(), MenuUI::HomeUI);
+    ASSERT_EQ(Mediation::showing(), engine::AdFormat::Interstitial);
+    Mediation::Close();
+    c->Step(2);
+    EXPECT_FALSE(audio.groupPaused(engine::AudioGroup::Ambience));
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(GameFreeze::Holders(), "none");
+}
+
+// Esc and the pad's Start pause the game and resume it; the pad's back button resumes
+// it too.
+TEST_F(FreezeNesting, EscAndStartPauseAndResumeThroughTheBackAction) {
+    Start();
+    using engine::GamepadButton;
+    const struct {
+        const char* what;
+        std::optional<GamepadButton> pause, resume; // none: Esc
+    } keys[] = {{"Esc", std::nullopt, std::nullopt},
+                {"Start", GamepadButton::Start, GamepadButton::Start},
+                {"Start, then back", GamepadButton::Start, GamepadButton::Back}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        Press(k.pause);
+        c->StepSeconds(0.5);
+        EXPECT_TRUE(Up("Canvas/Pause"));
+        EXPECT_EQ(Time::timeScale(), 0);
+        Press(k.resume);
+        c->StepSeconds(0.5);
+        EXPECT_FALSE(Up("Canvas/Pause"));
+        EXPECT_EQ(Time::timeScale(), 1);
+    }
 }
 
 } // namespace freeze_nesting

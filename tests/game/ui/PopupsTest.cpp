@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
@@ -322,6 +324,52 @@ TEST_F(Popups, ASecondBoostRestartsTheFifteenSecondsAndFrozenTimeDoesNotCount) {
     EXPECT_FLOAT_EQ(player->m_speed, base);
     EXPECT_FALSE(Active("Canvas/Hud/Speed"));
     EXPECT_TRUE(Active("Canvas/Hud/Boost"));
+}
+
+// A boost cut short while the HUD is hidden (a catch shows the lose screen) ends whole
+// when the HUD is shown again (a revive, a new game): the button is back for the rest
+// of the run and the speed is the base one.
+TEST_F(Popups, ABoostCutShortByACatchGivesTheButtonBackWhenTheHudReturns) {
+    Start();
+    hud->RewardsSpeedPop();
+    c->StepSeconds(3);
+    ASSERT_FALSE(Active("Canvas/Hud/Boost"));
+    UIManager::ins->ShowUI(MenuUI::HomeUI); // the HUD goes, the boost's routine with it
+    c->StepSeconds(20);
+    UIManager::ins->ShowUI(MenuUI::GamePlay);
+    c->Step();
+    EXPECT_TRUE(Active("Canvas/Hud/Boost"));
+    EXPECT_FALSE(Active("Canvas/Hud/Speed"));
+    EXPECT_FLOAT_EQ(player->m_speed, GameController::ins->speedPlayer);
+}
+
+// Esc on a popup does what its own back or close button does.
+TEST_F(Popups, TheBackActionClosesEachPopupAsItsOwnCloseButtonDoes) {
+    const struct {
+        PopupUI popup;
+        const char* path;
+    } cases[] = {{PopupUI::Pause, "Canvas/Pause"},
+                 {PopupUI::Settings, "Canvas/Settings"},
+                 {PopupUI::RateUs, "Canvas/RateUs"},
+                 {PopupUI::ItemRewards, "Canvas/Rewards"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        Start();
+        player->m_speed = 5;
+        PrefsSave::SAVE_Time_Rate_Us = 300;
+        c->Get<ItemRewardsPopup>("Canvas/Rewards")->NamePrepareShow("A", false);
+        if (k.popup == PopupUI::ItemRewards) GameFreeze::Hold(Freezer::Offer);
+        Show(k.popup);
+        c->StepSeconds(0.5);
+        ASSERT_TRUE(Active(k.path));
+        engine::InputFeed::PressKey(engine::Key::Escape);
+        c->StepSeconds(0.5);
+        EXPECT_FALSE(Active(k.path));
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_FLOAT_EQ(player->m_speed, 5) << "declined: no boost";
+        EXPECT_EQ(PrefsSave::SAVE_Time_Rate_Us.get(), k.popup == PopupUI::RateUs ? 480 : 300)
+            << "the rate-us prompt's back is its later button";
+    }
 }
 
 TEST_F(Popups, TheBoostButtonWithNoRewardedVideoReadyGivesNoBoost) {
