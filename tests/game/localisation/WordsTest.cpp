@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <cstring>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +158,43 @@ TEST(Words, EveryTermTheScenesAndTheCodeUseHasItsSixTexts) {
         MissingWords(assets / "localisation" / "texts.json", uses);
     EXPECT_TRUE(missing.empty()) << "texts missing from assets/localisation/texts.json:"
                                  << Lines(missing);
+}
+
+// One register per language: Russian and Indonesian address the player formally
+// everywhere (вы, Anda), never with the familiar forms a text slipped into.
+TEST(Words, RussianAndIndonesianAddressThePlayerFormallyInEveryText) {
+    std::ifstream in(engine::DefaultAssetsDir() + "/localisation/texts.json");
+    const Json texts = Json::parse(in, nullptr, false, true);
+    ASSERT_FALSE(texts.is_discarded());
+    // The familiar forms, in the cases the texts are written in; a text's words are the
+    // runs between spaces and punctuation.
+    const std::set<std::string> russian{
+        "ты",   "тебя", "тебе", "тобой", "твой", "твоя", "твоё", "твою", "твои", "Ты",   "Тебя",
+        "Тебе", "Твой", "ТЫ",   "ТЕБЯ",  "ТЕБЕ", "ТВОЙ", "ТВОЯ", "ТВОЁ", "ТВОЮ", "ТВОИ"};
+    const std::set<std::string> indonesian{"kamu", "Kamu", "KAMU", "kau", "Kau", "engkau"};
+    // Indonesian's familiar "-mu" on a verb or a preposition ("menangkapmu", "untukmu").
+    const std::regex suffixMu("^(\\w+(kan|ap|at|uk|ik|ri|ar|hu)mu|milikmu|bahasamu)$");
+    std::vector<std::string> familiar;
+    for (const auto& [term, byLanguage] : texts["terms"].items())
+        for (const char* language : {"Russian", "Indonesian"}) {
+            if (!byLanguage.contains(language)) continue;
+            const std::string text = byLanguage[language].get<std::string>();
+            std::string word;
+            bool found = false;
+            for (size_t i = 0; i <= text.size(); ++i) {
+                const char ch = i < text.size() ? text[i] : ' ';
+                if (!std::strchr(" ,.?!:;-()\"\n", ch)) {
+                    word += ch;
+                    continue;
+                }
+                found = found || (std::string(language) == "Russian"
+                                      ? russian.count(word) > 0
+                                      : indonesian.count(word) > 0 || std::regex_match(word, suffixMu));
+                word.clear();
+            }
+            if (found) familiar.push_back(term + " (" + language + "): " + text);
+        }
+    EXPECT_TRUE(familiar.empty()) << "familiar address:" << Lines(familiar);
 }
 
 // The check itself, on a small tree: a scene text, a volume's popup and a table constant.
