@@ -124,7 +124,8 @@ Status FrameStats(CommandContext& c) {
     double seconds = 0;
     if (std::sscanf(c.args()[0].text.c_str(), "%lf", &seconds) != 1 || !(seconds > 0) ||
         seconds > 600)
-        return Status::Error("framestats: the time must be a number of seconds, above 0 and at most 600");
+        return Status::Error(
+            "framestats: the time must be a number of seconds, above 0 and at most 600");
     const int vsync = QualitySettings::vSyncCount();
     const int target = QualitySettings::targetFrameRate();
     QualitySettings::SetVSyncCount(0);
@@ -145,10 +146,11 @@ Status FrameStats(CommandContext& c) {
         const double cpu = (ProcessCpuSeconds() - t.cpuStart) * 1000 /
                            static_cast<double>(std::max<size_t>(t.turns.size(), 1));
         char line[192];
-        std::snprintf(line, sizeof line,
-                      "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
-                      t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
-                      Quantile(t.render, 0.5) * 1000, cpu);
+        std::snprintf(
+            line, sizeof line,
+            "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
+            t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
+            Quantile(t.render, 0.5) * 1000, cpu);
         c.out() << line << std::endl;
         return {};
     });

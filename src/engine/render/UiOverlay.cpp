@@ -32,9 +32,9 @@ void AppendInterface(World& world, RenderFrame& frame) {
             if (ui::HasTextWidthMeasure()) {
                 // Broken into lines here, at spaces only, so the rasterizer never breaks
                 // a word; it only starts a new line at each newline.
-                const ui::TextLayout layout = ui::LayoutText(
-                    item.text, item.font, item.pixelSize, item.wrap ? item.boxSize.x : 0,
-                    item.lineSpacing);
+                const ui::TextLayout layout =
+                    ui::LayoutText(item.text, item.font, item.pixelSize,
+                                   item.wrap ? item.boxSize.x : 0, item.lineSpacing);
                 for (size_t i = 0; i < layout.lines.size(); ++i)
                     t.text += (i ? "\n" : "") + layout.lines[i];
                 t.wrapWidth = 0;

@@ -27,7 +27,8 @@ std::vector<std::string> Paragraphs(const std::string& text) {
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        out.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }

@@ -90,12 +90,13 @@ private:
 
 // The width in pixels of one line of UTF-8 text in `font` at `pixelSize`, or none when
 // it cannot be measured. Installing an empty function removes the measure.
-using TextWidthMeasure =
-    std::function<std::optional<float>(const std::string& font, const std::string& line, int pixelSize)>;
+using TextWidthMeasure = std::function<std::optional<float>(
+    const std::string& font, const std::string& line, int pixelSize)>;
 void SetTextWidthMeasure(TextWidthMeasure measure);
 // The height in pixels of one line of `font` at `pixelSize` (the distance between two
 // lines' baselines). Without one, a line is 1.17 times the pixel size (DejaVu Sans).
-using TextLineHeightMeasure = std::function<std::optional<float>(const std::string& font, int pixelSize)>;
+using TextLineHeightMeasure =
+    std::function<std::optional<float>(const std::string& font, int pixelSize)>;
 void SetTextLineHeightMeasure(TextLineHeightMeasure measure);
 bool HasTextWidthMeasure();
 
@@ -103,8 +104,8 @@ bool HasTextWidthMeasure();
 // than `wrapWidth` pixels (0: no wrapping). Words stay whole.
 struct TextLayout {
     std::vector<std::string> lines;
-    float width = 0;  // of the widest line, in pixels
-    float height = 0; // of all the lines, line spacing included
+    float width = 0;       // of the widest line, in pixels
+    float height = 0;      // of all the lines, line spacing included
     bool measured = false; // false without a width measure: the lines are as written
 };
 TextLayout LayoutText(const std::string& text, const std::string& font, int pixelSize,

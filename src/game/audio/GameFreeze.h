@@ -23,8 +23,8 @@ enum class Freezer {
     Interstitial, // a full-screen advertisement on screen, one holder per format
     Rewarded,
     AppOpen,
-    Consent,     // the consent form
-    AppHidden,   // the social SDK hid the game
+    Consent,   // the consent form
+    AppHidden, // the social SDK hid the game
 };
 
 class GameFreeze final : public engine::System {

@@ -106,7 +106,8 @@ void GamePlayUI::ShowNotifacation() {
             GameController::ins->mapController->CheckOnchangedNamePop();
         // Frozen from here until the item-rewards popup lets go of the offer.
         GameFreeze::Hold(Freezer::Offer);
-        if (AudioManager::ins) AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_NOTIFICATIONPOPUP);
+        if (AudioManager::ins)
+            AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_NOTIFICATIONPOPUP);
         hud->SetActiveShowNotifacation(true);
         hud->ActiveObj(hud->m_panelNotClick.Get(), true);
         Animator* anim = hud->m_animNotifacation.Get();

@@ -38,7 +38,6 @@ void PopupClick() {
     if (AudioManager* a = Audio()) a->Click();
 }
 
-
 // Scales `panel` in with "OutBack" over `seconds` of real time; `done` runs when the
 // opening has finished (never when a close killed it first).
 void OpenPanel(Transform* panel, float seconds, std::function<void()> done) {

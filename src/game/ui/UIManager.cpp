@@ -36,9 +36,9 @@ UIControl* UIManager::BackTarget() const {
         if (GameFreeze::Holds(modal)) return nullptr;
     if (QuitGamePopup* quit = QuitGamePopup::shownNow.Get()) return quit;
     if (PopupManager* popups = PopupManager::ins.Get())
-        for (UIControl* p : {popups->pausePopup.Get(), popups->itemRewardsPopup.Get(),
-                             popups->settingsPopup.Get(), popups->languagesPopup.Get(),
-                             popups->rateUsPopup.Get()})
+        for (UIControl* p :
+             {popups->pausePopup.Get(), popups->itemRewardsPopup.Get(), popups->settingsPopup.Get(),
+              popups->languagesPopup.Get(), popups->rateUsPopup.Get()})
             if (p && p->gameObject().activeInHierarchy()) return p;
     for (UIControl* s : Screens())
         if (s && s->gameObject().activeInHierarchy()) return s;

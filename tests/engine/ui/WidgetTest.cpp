@@ -131,7 +131,7 @@ TEST(DrawList, BestFitDrawsATooWideTextAtTheLargestSizeThatFitsOnOneLine) {
         const char* what;
         const char* text;
         bool bestFit;
-        int expected; // 0: the largest size whose widest line fits in 200 pixels
+        int expected;    // 0: the largest size whose widest line fits in 200 pixels
         int height = 60; // canvas units: 40 pixels, one line
     };
     const Case cases[] = {
@@ -146,9 +146,12 @@ TEST(DrawList, BestFitDrawsATooWideTextAtTheLargestSizeThatFitsOnOneLine) {
         SCOPED_TRACE(k.what);
         UiContext c;
         InputFeed::SetScreenSize({1280, 720}); // canvas scale 2/3: 300 x 60 units -> 200 x 40
-        ASSERT_TRUE(c.Load(CanvasScene(R"({"name": "Label", "components": [{"type": "RectTransform",
-            "sizeDelta": [300, )" + std::to_string(k.height) + R"(]}, {"type": "Text", "fontSize": 48, "minFontSize": 18, "wrap": false, "bestFit": )" +
-                                       std::string(k.bestFit ? "true" : "false") + "}]}")));
+        ASSERT_TRUE(c.Load(CanvasScene(
+            R"({"name": "Label", "components": [{"type": "RectTransform",
+            "sizeDelta": [300, )" +
+            std::to_string(k.height) +
+            R"(]}, {"type": "Text", "fontSize": 48, "minFontSize": 18, "wrap": false, "bestFit": )" +
+            std::string(k.bestFit ? "true" : "false") + "}]}")));
         c.Get<ui::Text>("Canvas/Label")->SetText(k.text);
         c.Step();
         ui::UiDrawList list;

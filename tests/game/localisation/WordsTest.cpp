@@ -5,10 +5,10 @@
 // "MapPopup/<key>"); the code through its constant tables of those keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <cstring>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -168,9 +168,9 @@ TEST(Words, RussianAndIndonesianAddressThePlayerFormallyInEveryText) {
     ASSERT_FALSE(texts.is_discarded());
     // The familiar forms, in the cases the texts are written in; a text's words are the
     // runs between spaces and punctuation.
-    const std::set<std::string> russian{
-        "ты",   "тебя", "тебе", "тобой", "твой", "твоя", "твоё", "твою", "твои", "Ты",   "Тебя",
-        "Тебе", "Твой", "ТЫ",   "ТЕБЯ",  "ТЕБЕ", "ТВОЙ", "ТВОЯ", "ТВОЁ", "ТВОЮ", "ТВОИ"};
+    const std::set<std::string> russian{"ты",   "тебя", "тебе", "тобой", "твой", "твоя", "твоё",
+                                        "твою", "твои", "Ты",   "Тебя",  "Тебе", "Твой", "ТЫ",
+                                        "ТЕБЯ", "ТЕБЕ", "ТВОЙ", "ТВОЯ",  "ТВОЁ", "ТВОЮ", "ТВОИ"};
     const std::set<std::string> indonesian{"kamu", "Kamu", "KAMU", "kau", "Kau", "engkau"};
     // Indonesian's familiar "-mu" on a verb or a preposition ("menangkapmu", "untukmu").
     const std::regex suffixMu("^(\\w+(kan|ap|at|uk|ik|ri|ar|hu)mu|milikmu|bahasamu)$");
@@ -187,9 +187,10 @@ TEST(Words, RussianAndIndonesianAddressThePlayerFormallyInEveryText) {
                     word += ch;
                     continue;
                 }
-                found = found || (std::string(language) == "Russian"
-                                      ? russian.count(word) > 0
-                                      : indonesian.count(word) > 0 || std::regex_match(word, suffixMu));
+                found =
+                    found || (std::string(language) == "Russian"
+                                  ? russian.count(word) > 0
+                                  : indonesian.count(word) > 0 || std::regex_match(word, suffixMu));
                 word.clear();
             }
             if (found) familiar.push_back(term + " (" + language + "): " + text);

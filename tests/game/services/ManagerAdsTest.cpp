@@ -10,8 +10,8 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/RemoteConfig.h"
-#include "game/services/ConfigRemote.h"
 #include "game/audio/GameFreeze.h"
+#include "game/services/ConfigRemote.h"
 #include "game/services/ManagerAds.h"
 #include "game/support/GameTestSupport.h"
 #include "support/SceneTestContext.h"
@@ -163,9 +163,9 @@ TEST_F(Ads, OnlyAClickedInterstitialIsFollowedByAnAppOpenAdvertisement) {
 TEST_F(Ads, AnAdvertisementHoldsItsOwnFreezeAndLetsGoOfOnlyThatOnClosing) {
     struct Case {
         const char* what;
-        float before;         // the time scale found
-        bool paused;          // the pause popup holds the game under it
-        bool rewarded;        // else an interstitial
+        float before;           // the time scale found
+        bool paused;            // the pause popup holds the game under it
+        bool rewarded;          // else an interstitial
         bool rewardLetsGoOffer; // the offer under it is released by the granted reward
         float after;
     };

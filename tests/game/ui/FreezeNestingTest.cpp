@@ -35,8 +35,8 @@
 namespace game::testing {
 namespace freeze_nesting {
 
-using engine::AppOpenAdSdk;
 using engine::Application;
+using engine::AppOpenAdSdk;
 using engine::Mediation;
 using engine::NetworkReachability;
 using engine::Time;
@@ -70,10 +70,14 @@ constexpr const char* kScene = R"({"objects": [
 enum class Opener { Pause, Connection, Advertisement, Shot };
 const char* Name(Opener o) {
     switch (o) {
-    case Opener::Pause: return "pause";
-    case Opener::Connection: return "connection";
-    case Opener::Advertisement: return "advertisement";
-    case Opener::Shot: return "camera shot";
+    case Opener::Pause:
+        return "pause";
+    case Opener::Connection:
+        return "connection";
+    case Opener::Advertisement:
+        return "advertisement";
+    case Opener::Shot:
+        return "camera shot";
     }
     return "?";
 }

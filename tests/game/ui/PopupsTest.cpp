@@ -1,5 +1,5 @@
-#include "game/audio/GameFreeze.h"
 #include "game/ui/Popups.h"
+#include "game/audio/GameFreeze.h"
 
 #include <gtest/gtest.h>
 

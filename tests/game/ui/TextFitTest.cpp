@@ -57,7 +57,7 @@ std::map<const engine::ui::Text*, std::vector<std::string>> TermsOf(engine::Worl
             terms[s->m_txtQuality.Get()] = {"Popup/QualityLow", "Popup/QualityHigh"};
             terms[s->m_txtFlashing.Get()] = {"Popup/On", "Popup/Off"};
             terms[s->m_txtSubtitles.Get()] = {"Popup/SubtitleSmall", "Popup/SubtitleMedium",
-                                             "Popup/SubtitleLarge"};
+                                              "Popup/SubtitleLarge"};
         }
         for (auto* intro : root->GetComponentsInChildren<IntroUI>(true))
             terms[intro->m_txtStory.Get()] = intro->m_lstStoryTerms;
@@ -66,14 +66,14 @@ std::map<const engine::ui::Text*, std::vector<std::string>> TermsOf(engine::Worl
     return terms;
 }
 
-
 // Every text under the loaded scene's roots, in every language, at the current size.
 void CheckTexts(engine::World& world, const Vec2 screen, const std::string& where,
                 std::vector<std::string>& out, int& checked) {
     const auto terms = TermsOf(world);
     for (engine::GameObject* root : world.roots()) {
         for (auto* text : root->GetComponentsInChildren<engine::ui::Text>(true)) {
-            const std::optional<engine::ui::UiFrame> frame = engine::ui::FrameOf(text->gameObject());
+            const std::optional<engine::ui::UiFrame> frame =
+                engine::ui::FrameOf(text->gameObject());
             if (!frame) continue; // a text in the world, not on the interface
             const Vec2 box = frame->rect.size() * frame->scale;
             const std::string original = text->text();
@@ -101,8 +101,8 @@ void CheckTexts(engine::World& world, const Vec2 screen, const std::string& wher
                      << "): \"" << w << "\" at " << pixels << " px in " << box.x << "x" << box.y
                      << " px:";
                 if (wide > 0.5f) line << " " << wide << " px too wide";
-                if (high > 0.5f) line << " " << high << " px too high (" << l.lines.size()
-                                      << " lines)";
+                if (high > 0.5f)
+                    line << " " << high << " px too high (" << l.lines.size() << " lines)";
                 if (text->bestFit()) line << " even at its minimum size";
                 out.push_back(line.str());
             }
@@ -121,10 +121,11 @@ TEST(TextFit, EveryTextOfEveryScreenFitsItsBoxInEveryLanguageAtBothSizes) {
             const engine::Result<Vec2> size = engine::TextRaster::Measure(line, pixels);
             return size ? std::optional<float>(size.value().x) : std::nullopt;
         });
-    engine::ui::SetTextLineHeightMeasure([](const std::string&, int pixels) -> std::optional<float> {
-        const engine::Result<float> h = engine::TextRaster::LineHeight(pixels);
-        return h ? std::optional<float>(h.value()) : std::nullopt;
-    });
+    engine::ui::SetTextLineHeightMeasure(
+        [](const std::string&, int pixels) -> std::optional<float> {
+            const engine::Result<float> h = engine::TextRaster::LineHeight(pixels);
+            return h ? std::optional<float>(h.value()) : std::nullopt;
+        });
     ASSERT_TRUE(engine::TextRaster::Measure("A", 20)) << "the font is needed to measure texts";
 
     const struct {
@@ -155,8 +156,8 @@ TEST(TextFit, EveryTextOfEveryScreenFitsItsBoxInEveryLanguageAtBothSizes) {
     std::ostringstream report;
     for (const std::string& o : overflows)
         report << "\n  " << o;
-    EXPECT_TRUE(overflows.empty()) << overflows.size() << " texts overflow their boxes:"
-                                   << report.str();
+    EXPECT_TRUE(overflows.empty())
+        << overflows.size() << " texts overflow their boxes:" << report.str();
 }
 
 } // namespace text_fit
