@@ -21,8 +21,8 @@ double Rms(const engine::AudioClip& clip) {
 // The build speaks every line in every language; one line's six recordings are heard,
 // and so are the intro narration's.
 TEST(Voices, EachLanguageHasAnAudibleRecordingOfALine) {
-    for (const std::string key : {std::string(PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO),
-                                  std::string("Intro_Story1"), std::string("Intro_Story4")})
+    for (const std::string& key : {std::string(PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO),
+                                   std::string("Intro_Story1"), std::string("Intro_Story4")})
         for (const char* language : kGameLanguages) {
             const std::string path = SpeechVoices::VoicePath(language, key);
             engine::Result<engine::AudioClipPtr> clip = SpeechVoices::ReadWav(path, key);
