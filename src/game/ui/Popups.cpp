@@ -259,6 +259,9 @@ void QuitGamePopup::Reflect(Reflector<QuitGamePopup>& r) {
 // --- rate us -------------------------------------------------------------------------
 
 void RateUsPopup::OnEnable() {
+    const bool rated = PrefsSave::SAVE_RateUs != 0;
+    if (objQuestion) objQuestion->SetActive(!rated);
+    if (objThanks) objThanks->SetActive(rated);
     OpenPanel(objectMain.Get(), 0.2f, [] { GameFreeze::Hold(Freezer::RateUs); });
 }
 
@@ -288,6 +291,8 @@ void RateUsPopup::ClickStar(int number) {
     }
     if (btnMaybeLater) btnMaybeLater->SetActive(false);
     if (btnClose) btnClose->SetActive(true);
+    if (objQuestion) objQuestion->SetActive(false);
+    if (objThanks) objThanks->SetActive(true);
 }
 
 void RateUsPopup::BtnMaybeLater() {
@@ -316,6 +321,8 @@ void RateUsPopup::Reflect(Reflector<RateUsPopup>& r) {
     r.Field("imgStarYellow", &RateUsPopup::imgStarYellow);
     r.Field("btnMaybeLater", &RateUsPopup::btnMaybeLater);
     r.Field("btnClose", &RateUsPopup::btnClose);
+    r.Field("objQuestion", &RateUsPopup::objQuestion);
+    r.Field("objThanks", &RateUsPopup::objThanks);
     r.Op("ClickStar", &RateUsPopup::ClickStar);
     r.Op("BtnMaybeLater", &RateUsPopup::BtnMaybeLater);
     r.Op("BtnClose", &RateUsPopup::BtnClose);
@@ -351,6 +358,7 @@ void ItemRewardsPopup::ShowPopupNumber() {
         gameObject().SetActive(false);
         return;
     }
+    ShowOfferLine();
     if (record->amimPop) record->amimPop->SetEnabled(true);
     if (record->popup) {
         record->popup->SetActive(true);
@@ -364,6 +372,18 @@ void ItemRewardsPopup::ShowPopupNumber() {
         PrefsSave::FB_SHOW_POPUP = shown + 1;
     }
     AnalyticsLog::Send("SHOW_POPUP_" + namePop);
+}
+
+void ItemRewardsPopup::ShowOfferLine() {
+    ui::Text* line = m_txtOfferLine.Get();
+    if (!line) return;
+    const std::string term = "MapPopup/" + namePop;
+    if (Localize* localize = line->gameObject().GetComponent<Localize>()) {
+        localize->term = term;
+        localize->OnLocalize();
+        return;
+    }
+    line->SetText(Localization::TryGetTranslation(term).value_or(""));
 }
 
 void ItemRewardsPopup::RewardsItem() {
@@ -469,6 +489,7 @@ void ItemRewardsPopup::Reflect(Reflector<ItemRewardsPopup>& r) {
     r.Field("m_arrPopupRewards", &ItemRewardsPopup::m_arrPopupRewards);
     r.Field("namePop", &ItemRewardsPopup::namePop);
     r.Field("m_showWait", &ItemRewardsPopup::m_showWait);
+    r.Field("m_txtOfferLine", &ItemRewardsPopup::m_txtOfferLine);
     r.Op("RewardsItem", &ItemRewardsPopup::RewardsItem);
     r.Op("ShowRewardsItem", &ItemRewardsPopup::ShowRewardsItem);
     r.Op("Continue", &ItemRewardsPopup::Continue);

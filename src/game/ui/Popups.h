@@ -114,6 +114,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> imgStarYellow; // the five lit stars in order
     engine::Ref<engine::GameObject> btnMaybeLater;
     engine::Ref<engine::GameObject> btnClose;
+    // The question before a rating, the thanks after it.
+    engine::Ref<engine::GameObject> objQuestion;
+    engine::Ref<engine::GameObject> objThanks;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -148,6 +151,9 @@ public:
     std::vector<PopupRewards> m_arrPopupRewards;
     std::string namePop; // the key of the offer to show
     bool m_showWait = false;
+    // Each offer's own line over its panel: the text of the map popup key "MapPopup/<key>"
+    // (the panels themselves say what watching gives, and four kinds serve every key).
+    engine::Ref<engine::ui::Text> m_txtOfferLine;
 
     void OnEnable() override { ShowPopupNumber(); }
     // Hidden by any means, the popup lets go of the offer's freeze.
@@ -176,6 +182,7 @@ public:
 
 private:
     PopupRewards* FirstRecord(bool unshownOnly);
+    void ShowOfferLine();
     void CloseRecord(PopupRewards& record, bool granted);
     void Grant(const std::string& key);
 };

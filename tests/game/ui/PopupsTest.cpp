@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
+#include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
@@ -79,7 +80,8 @@ std::string Scene(const std::string& adsFields) {
         "objectMain": "Canvas/RateUs/Panel",
         "btnStar": ["Canvas/RateUs/Panel/S0", "Canvas/RateUs/Panel/S1", "Canvas/RateUs/Panel/S2", "Canvas/RateUs/Panel/S3", "Canvas/RateUs/Panel/S4"],
         "imgStarYellow": ["Canvas/RateUs/Panel/L0", "Canvas/RateUs/Panel/L1", "Canvas/RateUs/Panel/L2", "Canvas/RateUs/Panel/L3", "Canvas/RateUs/Panel/L4"],
-        "btnMaybeLater": "Canvas/RateUs/Panel/Later", "btnClose": "Canvas/RateUs/Panel/Close"}],
+        "btnMaybeLater": "Canvas/RateUs/Panel/Later", "btnClose": "Canvas/RateUs/Panel/Close",
+        "objQuestion": "Canvas/RateUs/Panel/Question", "objThanks": "Canvas/RateUs/Panel/Thanks"}],
      "children": [{"name": "Panel", "scale": [0, 0, 0], "children": [
         {"name": "S0", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
         {"name": "S1", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
@@ -88,13 +90,17 @@ std::string Scene(const std::string& adsFields) {
         {"name": "S4", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
         {"name": "L0", "active": false}, {"name": "L1", "active": false}, {"name": "L2", "active": false},
         {"name": "L3", "active": false}, {"name": "L4", "active": false},
-        {"name": "Later"}, {"name": "Close", "active": false}]}]},
+        {"name": "Later"}, {"name": "Close", "active": false},
+        {"name": "Question"}, {"name": "Thanks", "active": false}]}]},
     {"name": "Rewards", "active": false, "components": [{"type": "RectTransform"}, {"type": "ItemRewardsPopup", "menuPopup": "ItemRewards",
         "m_arrPopupRewards": [{"namePopup": "A", "popup": "Canvas/Rewards/OfferA", "amimPop": "Canvas/Rewards/OfferA"},
                               {"namePopup": "MAP1_CONTAINERS_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
                               {"namePopup": "MAP1_CANDIES_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
-                              {"namePopup": "MAP1_THE_DARK_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}]}],
-     "children": [{"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
+                              {"namePopup": "MAP1_THE_DARK_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}],
+        "m_txtOfferLine": "Canvas/Rewards/Line"}],
+     "children": [{"name": "Line", "components": [{"type": "RectTransform"}, {"type": "Text"},
+                      {"type": "Localize", "term": "Popup/ItemRewards"}]},
+                  {"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
                   {"name": "OfferB", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]}]}]}]})";
 }
 
@@ -370,6 +376,33 @@ TEST_F(Popups, TheBackActionClosesEachPopupAsItsOwnCloseButtonDoes) {
         EXPECT_EQ(PrefsSave::SAVE_Time_Rate_Us.get(), k.popup == PopupUI::RateUs ? 480 : 300)
             << "the rate-us prompt's back is its later button";
     }
+}
+
+// Each offer shows its own line (the map popup key's text) over the panel of its kind.
+TEST_F(Popups, EachOfferShowsItsOwnLine) {
+    Start();
+    auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
+    for (const char* key : {"MAP1_CONTAINERS_NSPEED", "MAP1_CANDIES_NSPEED"}) {
+        SCOPED_TRACE(key);
+        rewards->NamePrepareShow(key, false);
+        GameFreeze::Hold(Freezer::Offer);
+        Show(PopupUI::ItemRewards);
+        EXPECT_EQ(c->Get<engine::ui::Text>("Canvas/Rewards/Line")->text(),
+                  Localization::TryGetTranslation(std::string("MapPopup/") + key).value());
+        rewards->HidePopupInter();
+        c->Step();
+    }
+}
+
+// The rate-us popup thanks the player once a star is pressed, and only then.
+TEST_F(Popups, TheRateUsPopupThanksThePlayerAfterARating) {
+    Start();
+    Show(PopupUI::RateUs);
+    EXPECT_TRUE(Active("Canvas/RateUs/Panel/Question"));
+    EXPECT_FALSE(Active("Canvas/RateUs/Panel/Thanks"));
+    c->Get<RateUsPopup>("Canvas/RateUs")->ClickStar(2);
+    EXPECT_FALSE(Active("Canvas/RateUs/Panel/Question"));
+    EXPECT_TRUE(Active("Canvas/RateUs/Panel/Thanks"));
 }
 
 TEST_F(Popups, TheBoostButtonWithNoRewardedVideoReadyGivesNoBoost) {

@@ -59,6 +59,12 @@ std::map<const engine::ui::Text*, std::vector<std::string>> TermsOf(engine::Worl
             terms[s->m_txtSubtitles.Get()] = {"Popup/SubtitleSmall", "Popup/SubtitleMedium",
                                               "Popup/SubtitleLarge"};
         }
+        for (auto* offers : root->GetComponentsInChildren<ItemRewardsPopup>(true)) {
+            auto& lines = terms[offers->m_txtOfferLine.Get()];
+            lines.clear();
+            for (const PopupRewards& r : offers->m_arrPopupRewards)
+                lines.push_back("MapPopup/" + r.namePopup);
+        }
         for (auto* intro : root->GetComponentsInChildren<IntroUI>(true))
             terms[intro->m_txtStory.Get()] = intro->m_lstStoryTerms;
     }
