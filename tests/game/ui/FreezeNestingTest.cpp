@@ -85,7 +85,7 @@ const char* Name(Opener o) {
 class FreezeNesting : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAudioTypes();
         auto clip = std::make_shared<engine::AudioClip>();
         clip->name = "freezeMusic";

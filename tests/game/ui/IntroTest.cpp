@@ -39,7 +39,7 @@ constexpr const char* kIntro = R"({"objects": [
 class Intro : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Localization::Reset();
         ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
         c.AddScene("Map1", R"({"objects": [{"name": "Map1"}]})");
@@ -134,7 +134,7 @@ TEST_F(Intro, SkippingTwiceStartsOneNewGameAndShowingItAgainStartsOver) {
 // each picture's recording starts with its line, the next picture's replaces it, and
 // the end of the intro stops it.
 TEST(IntroNarration, EachPictureReadsItsLineOutInTheInterfaceLanguage) {
-    testing::RegisterTypesForGameTests();
+    RegisterAllTypes();
     engine::RegisterAudioTypes();
     testing::ScratchDataFolder data{"narration"};
     Localization::Reset();

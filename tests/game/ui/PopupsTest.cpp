@@ -21,7 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
@@ -107,7 +107,7 @@ std::string Scene(const std::string& adsFields) {
 class Popups : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAnimTypes();
         engine::Mediation::Reset();
         engine::AppOpenAdSdk::Reset();

@@ -118,7 +118,7 @@ void CheckTexts(engine::World& world, const Vec2 screen, const std::string& wher
 }
 
 TEST(TextFit, EveryTextOfEveryScreenFitsItsBoxInEveryLanguageAtBothSizes) {
-    RegisterTypesForGameTests();
+    RegisterAllTypes();
     engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
     ScratchDataFolder data{"textfit"};
