@@ -16,6 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/sdk/AppOpenAd.h"
@@ -261,9 +262,14 @@ TEST_F(FreezeNesting, AnAdvertisementClosingUnderTheConnectionPopupLeavesTheGame
 TEST_F(FreezeNesting, TheAppOpenAdvertisementFreezesAndNeverStacksOnAnother) {
     Start();
     ASSERT_TRUE(ManagerAds::ins->IsAdAvailable());
+    engine::Log::Clear();
     engine::AppStateEventNotifier::Notify(engine::AppState::Background);
+    c->Step(2);
+    EXPECT_TRUE(engine::Log::Contains("mediation: application paused"))
+        << "leaving the app is forwarded to the mediation SDK";
     engine::AppStateEventNotifier::Notify(engine::AppState::Foreground);
     c->Step(3);
+    EXPECT_TRUE(engine::Log::Contains("mediation: application resumed"));
     ASSERT_TRUE(AppOpenAdSdk::showing());
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_TRUE(music->isPaused());
