@@ -10,8 +10,7 @@ using namespace engine;
 
 namespace {
 constexpr std::array<const char*, GameFreeze::kHolders> kNames{
-    "Pause",    "RateUs",  "Offer",   "Connection", "Interstitial",
-    "Rewarded", "AppOpen", "Consent", "AppHidden"};
+    "Pause", "RateUs", "Offer", "Connection", "Interstitial", "Rewarded", "AppOpen", "Consent"};
 size_t Index(Freezer who) {
     return static_cast<size_t>(who);
 }

@@ -23,13 +23,12 @@ enum class Freezer {
     Interstitial, // a full-screen advertisement on screen, one holder per format
     Rewarded,
     AppOpen,
-    Consent,   // the consent form
-    AppHidden, // the social SDK hid the game
+    Consent, // the consent form
 };
 
 class GameFreeze final : public engine::System {
 public:
-    static constexpr size_t kHolders = 9;
+    static constexpr size_t kHolders = 8;
 
     static void Hold(Freezer who, bool pauseSounds = true);
     static void Release(Freezer who);
