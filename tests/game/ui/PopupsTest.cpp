@@ -108,7 +108,6 @@ class Popups : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAllTypes();
-        engine::RegisterAnimTypes();
         engine::Mediation::Reset();
         engine::AppOpenAdSdk::Reset();
         engine::Consent::ResetStandIn();
