@@ -18,21 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+using engine::TextAnchor;
 
 class Text final : public Graphic {
 public:
@@ -116,9 +107,3 @@ TextLayout LayoutInBox(const Text& text, float scale, float boxWidth, float boxH
                        int* pixelSize = nullptr);
 
 } // namespace engine::ui
-
-template <> struct engine::EnumNames<engine::ui::TextAnchor> {
-    static constexpr std::array kNames{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
-};

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/localisation/LanguageChoice.h"
 #include "game/localisation/SpeechVoices.h"
+#include "game/persistence/PreConstsSave.h"
 #include "game/stage/PreConstsTextSpeech.h"
 
 namespace game {
@@ -23,7 +23,7 @@ double Rms(const engine::AudioClip& clip) {
 TEST(Voices, EachLanguageHasAnAudibleRecordingOfALine) {
     for (const std::string& key : {std::string(PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO),
                                    std::string("Intro_Story1"), std::string("Intro_Story4")})
-        for (const char* language : kGameLanguages) {
+        for (const std::string& language : PreConstsSave::LanguageNames()) {
             const std::string path = SpeechVoices::VoicePath(language, key);
             engine::Result<engine::AudioClipPtr> clip = SpeechVoices::ReadWav(path, key);
             ASSERT_TRUE(clip) << clip.status().error()

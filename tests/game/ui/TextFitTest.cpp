@@ -20,7 +20,7 @@
 #include "engine/render/TextRaster.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
-#include "game/localisation/LanguageChoice.h"
+#include "game/persistence/PreConstsSave.h"
 #include "game/localisation/Localization.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/IntroUI.h"
@@ -149,7 +149,7 @@ TEST(TextFit, EveryTextOfEveryScreenFitsItsBoxInEveryLanguageAtBothSizes) {
             const engine::Status loaded = c.Load(s.scene, s.where);
             ASSERT_TRUE(loaded) << s.where << ": " << loaded.error();
             c.Step();
-            for (const char* language : kGameLanguages) {
+            for (const std::string& language : PreConstsSave::LanguageNames()) {
                 ASSERT_TRUE(Localization::SetCurrentLanguage(language));
                 CheckTexts(c.world, screen, s.where, overflows, checked);
             }
