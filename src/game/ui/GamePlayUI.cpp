@@ -15,15 +15,16 @@
 #include "game/flow/GameController.h"
 #include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
-#include "game/stage/Controls.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/stage/Controls.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/Popups.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 using namespace engine;
@@ -31,7 +32,7 @@ using namespace engine::ui;
 
 void GamePlayUI::UpdateOnShowGame() {
     if (AudioManager::ins) AudioManager::ins->StartGame();
-    m_timeSpeed = 0;
+    EndBoost();
     if (m_canvasGrJump) m_canvasGrJump->SetBlocksRaycasts(true);
     if (m_selection) m_selection->m_checkCanRay = true;
     EnableJoyStick();
@@ -42,7 +43,6 @@ void GamePlayUI::UpdateOnShowGame() {
     ActivePanelBlack(false);
     if (m_floatingJoystick && m_floatingJoystick->background())
         ActiveObj(&m_floatingJoystick->background()->gameObject(), false);
-    ActiveObj(m_panelSpeed.Get(), false);
     HideUIMiniGame();
     ActiveUIGame(true);
     // A plain item carried over a revive is still in hand.
@@ -71,11 +71,6 @@ void GamePlayUI::Update() {
     Input::SetCursorLocked(playing && device != InputDevice::Touch);
     if (m_touchControls) m_touchControls->SetAlpha(device == InputDevice::Touch ? 1.0f : 0.0f);
 
-    if (popup == PopupUI::Pause && Controls::Down(Action::Pause) && PopupManager::ins->pausePopup) {
-        if (auto* pause = dynamic_cast<PausePopup*>(PopupManager::ins->pausePopup.Get()))
-            pause->Hide();
-        return;
-    }
     // Leaving the window (its focus lost) pauses as Esc does; coming back leaves the
     // pause popup up for the player to resume.
     const bool away = AppStateEventNotifier::state() == AppState::Background;
@@ -85,14 +80,20 @@ void GamePlayUI::Update() {
         return;
     }
     m_wasAway = away;
-    if (playing) DesktopActions();
+    // Esc, the pause key and Start pause through the back routing (UIManager, Back()).
+    if (playing && !PausePressedThisFrame()) DesktopActions();
+}
+
+bool GamePlayUI::Back() {
+    const PopupUI popup = PopupManager::ins ? PopupManager::ins->shown() : PopupUI::None;
+    const bool controls = !m_uIGame.empty() && Shows(m_uIGame.front());
+    if (!controls || popup != PopupUI::None || Time::timeScale() == 0 || !Shows(m_btnPause))
+        return false;
+    PauseGame();
+    return true;
 }
 
 void GamePlayUI::DesktopActions() {
-    if (Controls::Down(Action::Pause) && Shows(m_btnPause)) {
-        PauseGame();
-        return;
-    }
     // The body jumps on its own (PlayerMovement); the HUD's part of the jump button is
     // the hint it ends.
     if (Controls::Down(Action::Jump) && m_canvasGrJump &&

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/GameFreeze.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/items/Items.h"
@@ -25,6 +26,7 @@
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/SettingsRow.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -38,16 +40,6 @@ AudioManager* Audio() {
 
 void PopupClick() {
     if (AudioManager* a = Audio()) a->Click();
-}
-
-void Freeze() {
-    if (AudioManager* a = Audio()) a->PauseSound();
-    Time::SetTimeScale(0);
-}
-
-void Unfreeze() {
-    Time::SetTimeScale(1);
-    if (AudioManager* a = Audio()) a->ContinueSound();
 }
 
 // Scales `panel` in with "OutBack" over `seconds` of real time; `done` runs when the
@@ -85,10 +77,15 @@ void ClosePanel(Transform* panel, float seconds, Ref<GameObject> popup) {
 void PausePopup::OnEnable() {
     if (_btnPause) _btnPause->SetInteractable(false);
     if (imgPause && !imgButtonPause.empty()) imgPause->SetSprite(imgButtonPause[0]);
-    OpenPanel(objectMain.Get(), 0.3f, [] { Freeze(); });
+    // Back from the settings, the settings' hold passes to the pause's own here.
+    OpenPanel(objectMain.Get(), 0.3f, [] {
+        GameFreeze::Hold(Freezer::Pause);
+        GameFreeze::Release(Freezer::Settings);
+    });
 }
 
 void PausePopup::OnDisable() {
+    GameFreeze::Release(Freezer::Pause);
     if (objectMain) {
         Tweens::Kill(objectMain.Get());
         objectMain->SetLocalScale(Vec3(0));
@@ -99,12 +96,16 @@ void PausePopup::OnDisable() {
 
 void PausePopup::Hide() {
     PopupClick();
-    Unfreeze();
+    GameFreeze::Release(Freezer::Pause);
+    GameFreeze::Release(Freezer::Settings);
     ClosePanel(objectMain.Get(), 0.3f, &gameObject());
 }
 
 void PausePopup::BackToHome() {
-    Time::SetTimeScale(1);
+    // The pause's freeze goes with it, sounds and all (the world's ambience too, which
+    // the next game's rooms would otherwise start silent); what leaving stops follows.
+    GameFreeze::Release(Freezer::Pause);
+    GameFreeze::Release(Freezer::Settings);
     gameObject().SetActive(false);
     PopupClick();
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial0s();
@@ -124,7 +125,9 @@ void PausePopup::OpenSettings() {
         engine::Log::Info("pause: no settings popup to open");
         return;
     }
-    // The game stays frozen: the pause's own freeze is not undone on the way.
+    // The game stays frozen: the settings hold a freeze of their own before the pause,
+    // going, releases its.
+    GameFreeze::Hold(Freezer::Settings);
     settings->m_backToPause = true;
     PopupManager::ins->ShowPopup(PopupUI::Settings);
 }
@@ -243,9 +246,27 @@ void SettingsPopup::HideSettings() {
     Ref<GameObject> self = &gameObject();
     ClosePanel(objectMain.Get(), 0.3f, nullptr);
     Tweens::DelayedCall(0.3f, [self] {
+        if (PopupManager::ins && PopupManager::ins->pausePopup)
+            PopupManager::ins->ShowPopup(PopupUI::Pause); // the settings' hold passes to it
+        else
+            GameFreeze::Release(Freezer::Settings);
         if (self) self->SetActive(false);
-        if (PopupManager::ins) PopupManager::ins->ShowPopup(PopupUI::Pause);
     });
+}
+
+void SettingsPopup::OnDisable() {
+    // Closed some other way than back to the pause (the pause shown again takes the
+    // hold over when its opening ends).
+    if (!(PopupManager::ins && PopupManager::ins->shown() == PopupUI::Pause))
+        GameFreeze::Release(Freezer::Settings);
+}
+
+bool SettingsPopup::Back() {
+    // Esc while a key row waits is that row's: it keeps the old key.
+    for (const SettingsRow* row : gameObject().GetComponentsInChildren<SettingsRow>())
+        if (row->takesEscape()) return true;
+    HideSettings();
+    return true;
 }
 
 void SettingsPopup::ShowPage(int page) {
@@ -307,10 +328,14 @@ void QuitGamePopup::Reflect(Reflector<QuitGamePopup>& r) {
 // --- rate us -------------------------------------------------------------------------
 
 void RateUsPopup::OnEnable() {
-    OpenPanel(objectMain.Get(), 0.2f, [] { Freeze(); });
+    const bool rated = PrefsSave::SAVE_RateUs != 0;
+    if (objQuestion) objQuestion->SetActive(!rated);
+    if (objThanks) objThanks->SetActive(rated);
+    OpenPanel(objectMain.Get(), 0.2f, [] { GameFreeze::Hold(Freezer::RateUs); });
 }
 
 void RateUsPopup::OnDisable() {
+    GameFreeze::Release(Freezer::RateUs);
     if (objectMain) Tweens::Kill(objectMain.Get());
 }
 
@@ -335,6 +360,8 @@ void RateUsPopup::ClickStar(int number) {
     }
     if (btnMaybeLater) btnMaybeLater->SetActive(false);
     if (btnClose) btnClose->SetActive(true);
+    if (objQuestion) objQuestion->SetActive(false);
+    if (objThanks) objThanks->SetActive(true);
 }
 
 void RateUsPopup::BtnMaybeLater() {
@@ -345,8 +372,16 @@ void RateUsPopup::BtnMaybeLater() {
 
 void RateUsPopup::Hide() {
     PopupClick();
-    Unfreeze();
+    GameFreeze::Release(Freezer::RateUs);
     ClosePanel(objectMain.Get(), 0.2f, &gameObject());
+}
+
+bool RateUsPopup::Back() {
+    if (btnMaybeLater && btnMaybeLater->activeSelf())
+        BtnMaybeLater();
+    else
+        BtnClose();
+    return true;
 }
 
 void RateUsPopup::Reflect(Reflector<RateUsPopup>& r) {
@@ -355,6 +390,8 @@ void RateUsPopup::Reflect(Reflector<RateUsPopup>& r) {
     r.Field("imgStarYellow", &RateUsPopup::imgStarYellow);
     r.Field("btnMaybeLater", &RateUsPopup::btnMaybeLater);
     r.Field("btnClose", &RateUsPopup::btnClose);
+    r.Field("objQuestion", &RateUsPopup::objQuestion);
+    r.Field("objThanks", &RateUsPopup::objThanks);
     r.Op("ClickStar", &RateUsPopup::ClickStar);
     r.Op("BtnMaybeLater", &RateUsPopup::BtnMaybeLater);
     r.Op("BtnClose", &RateUsPopup::BtnClose);
@@ -385,11 +422,12 @@ void ItemRewardsPopup::ShowPopupNumber() {
     PopupRewards* record = FirstRecord(true);
     if (!record) {
         Log::Infof("reward popup: no offer for '", namePop, "'; closing");
-        Unfreeze();
+        GameFreeze::Release(Freezer::Offer);
         ActivePop(false);
         gameObject().SetActive(false);
         return;
     }
+    ShowOfferLine();
     if (record->amimPop) record->amimPop->SetEnabled(true);
     if (record->popup) {
         record->popup->SetActive(true);
@@ -403,6 +441,18 @@ void ItemRewardsPopup::ShowPopupNumber() {
         PrefsSave::FB_SHOW_POPUP = shown + 1;
     }
     AnalyticsLog::Send("SHOW_POPUP_" + namePop);
+}
+
+void ItemRewardsPopup::ShowOfferLine() {
+    ui::Text* line = m_txtOfferLine.Get();
+    if (!line) return;
+    const std::string term = "MapPopup/" + namePop;
+    if (Localize* localize = line->gameObject().GetComponent<Localize>()) {
+        localize->term = term;
+        localize->OnLocalize();
+        return;
+    }
+    line->SetText(Localization::TryGetTranslation(term).value_or(""));
 }
 
 void ItemRewardsPopup::RewardsItem() {
@@ -424,6 +474,16 @@ void ItemRewardsPopup::Continue() {
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial();
 }
 
+void ItemRewardsPopup::OnDisable() {
+    ActivePop(false);
+    GameFreeze::Release(Freezer::Offer);
+}
+
+bool ItemRewardsPopup::Back() {
+    Continue();
+    return true;
+}
+
 void ItemRewardsPopup::CheckShowPop() {
     for (auto& r : m_arrPopupRewards)
         r.checkShowed = false;
@@ -435,13 +495,13 @@ void ItemRewardsPopup::ActivePop(bool _stage) {
 }
 
 void ItemRewardsPopup::HidePopupRewards() {
-    Time::SetTimeScale(1);
+    GameFreeze::Release(Freezer::Offer);
     if (ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
     if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, true);
 }
 
 void ItemRewardsPopup::HidePopupInter() {
-    Time::SetTimeScale(1);
+    GameFreeze::Release(Freezer::Offer);
     if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, false);
 }
 
@@ -452,7 +512,6 @@ void ItemRewardsPopup::CloseRecord(PopupRewards& record, bool granted) {
     const std::string key = record.namePopup;
     auto done = [self, panel, key, granted] {
         if (panel) panel->transform().SetLocalScale(Vec3(0));
-        if (AudioManager* a = Audio()) a->ContinueSound();
         ItemRewardsPopup* p = self.Get();
         if (!p) return;
         p->ActivePop(false);
@@ -499,6 +558,7 @@ void ItemRewardsPopup::Reflect(Reflector<ItemRewardsPopup>& r) {
     r.Field("m_arrPopupRewards", &ItemRewardsPopup::m_arrPopupRewards);
     r.Field("namePop", &ItemRewardsPopup::namePop);
     r.Field("m_showWait", &ItemRewardsPopup::m_showWait);
+    r.Field("m_txtOfferLine", &ItemRewardsPopup::m_txtOfferLine);
     r.Op("RewardsItem", &ItemRewardsPopup::RewardsItem);
     r.Op("ShowRewardsItem", &ItemRewardsPopup::ShowRewardsItem);
     r.Op("Continue", &ItemRewardsPopup::Continue);

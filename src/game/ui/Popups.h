@@ -46,6 +46,10 @@ public:
     void BackToHome();
     // The settings over the paused game; closing them comes back here, still paused.
     void OpenSettings();
+    bool Back() override {
+        Hide();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::Pause); }
     static void Reflect(engine::Reflector<PausePopup>& r);
 };
@@ -85,6 +89,10 @@ public:
     // Small, medium, large, then small again.
     void SettingsSubtitles();
     void HideSettings();
+    void OnDisable() override;
+    // Closes the settings as their close button does: back to the pause when opened from
+    // it, to what was under them otherwise.
+    bool Back() override;
     engine::Status Validate() const override { return RequirePopup(PopupUI::Settings); }
     static void Reflect(engine::Reflector<SettingsPopup>& r);
 
@@ -94,9 +102,19 @@ private:
 
 class QuitGamePopup : public UIControl {
 public:
+    // The quit popup while it shows (it is not one of the popup switcher's).
+    static inline engine::Ref<QuitGamePopup> shownNow;
+    void OnEnable() override { shownNow = this; }
+    void OnDisable() override {
+        if (shownNow.Get() == this) shownNow = {};
+    }
     void QuitGame();
     // The panel slides up out of view, then the popup goes.
     void BackToHome();
+    bool Back() override {
+        BackToHome();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::QuitGame); }
     static void Reflect(engine::Reflector<QuitGamePopup>& r);
 };
@@ -107,6 +125,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> imgStarYellow; // the five lit stars in order
     engine::Ref<engine::GameObject> btnMaybeLater;
     engine::Ref<engine::GameObject> btnClose;
+    // The question before a rating, the thanks after it.
+    engine::Ref<engine::GameObject> objQuestion;
+    engine::Ref<engine::GameObject> objThanks;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -117,6 +138,8 @@ public:
     void BtnMaybeLater();
     void BtnClose() { Hide(); }
     void Hide();
+    // "Later" while it shows, else the close button.
+    bool Back() override;
     engine::Status Validate() const override { return RequirePopup(PopupUI::RateUs); }
     static void Reflect(engine::Reflector<RateUsPopup>& r);
 
@@ -139,9 +162,13 @@ public:
     std::vector<PopupRewards> m_arrPopupRewards;
     std::string namePop; // the key of the offer to show
     bool m_showWait = false;
+    // Each offer's own line over its panel: the text of the map popup key "MapPopup/<key>"
+    // (the panels themselves say what watching gives, and four kinds serve every key).
+    engine::Ref<engine::ui::Text> m_txtOfferLine;
 
     void OnEnable() override { ShowPopupNumber(); }
-    void OnDisable() override { ActivePop(false); }
+    // Hidden by any means, the popup lets go of the offer's freeze.
+    void OnDisable() override;
 
     void NamePrepareShow(const std::string& name, bool _stageShowWait);
     const std::string& GetNamePopup() const { return namePop; }
@@ -150,6 +177,8 @@ public:
     void ShowRewardsItem() { HidePopupRewards(); }
     // The decline button: no reward, an interstitial.
     void Continue();
+    // The decline button, while an offer shows.
+    bool Back() override;
     void CheckShowPop();
     void ActivePop(bool _stage);
     // Shows the offer for namePop. With no offer for that key the popup closes at once
@@ -164,6 +193,7 @@ public:
 
 private:
     PopupRewards* FirstRecord(bool unshownOnly);
+    void ShowOfferLine();
     void CloseRecord(PopupRewards& record, bool granted);
     void Grant(const std::string& key);
 };

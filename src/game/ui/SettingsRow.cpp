@@ -119,6 +119,10 @@ void SettingsRow::Say(const std::string& line) {
     if (ui::Text* t = m_line.Get()) t->SetText(line);
 }
 
+bool SettingsRow::takesEscape() const {
+    return m_waiting || m_frameEscaped == Time::frameCount();
+}
+
 void SettingsRow::Update() {
     if (ui::Slider* slider = m_slider.Get(); slider && slider->value() != m_shownValue) {
         m_shownValue = slider->value();
@@ -136,6 +140,7 @@ void SettingsRow::Update() {
             const Status s = a ? Controls::Bind(*a, key) : Status::Error("no such action");
             Say(s ? std::string() : s.error());
         } else {
+            m_frameEscaped = Time::frameCount();
             Say("");
         }
         Show();

@@ -34,6 +34,8 @@ public:
     // The row's button: steps a choice, or waits for a key.
     void Press();
     bool waitingForKey() const { return m_waiting; }
+    // Waiting for a key, or its wait ended by Esc this frame: Esc is the row's.
+    bool takesEscape() const;
     // The stored value of a slider setting, and its text.
     static float SliderValue(const std::string& setting);
     static std::string ValueText(const std::string& setting);
@@ -45,6 +47,7 @@ private:
     bool m_waiting = false;
     float m_shownValue = -1;
     uint64_t m_frameOpened = 0;
+    uint64_t m_frameEscaped = ~uint64_t{0};
 };
 
 } // namespace game

@@ -1,7 +1,12 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/core/Input.h"
+#include "game/audio/GameFreeze.h"
+#include "game/stage/Controls.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/Popups.h"
 
 namespace game {
 
@@ -16,6 +21,51 @@ void UIManager::Awake() {
 
 void UIManager::Start() {
     ShowUI(MenuUI::HomeUI);
+}
+
+bool BackPressedThisFrame() {
+    using engine::GamepadButton;
+    using engine::Input;
+    return Input::GetKeyDown(engine::Key::Escape) ||
+           Input::GetGamepadButtonDown(GamepadButton::Back) ||
+           Input::GetGamepadButtonDown(GamepadButton::East);
+}
+
+bool PausePressedThisFrame() {
+    return Controls::Down(Action::Pause) ||
+           engine::Input::GetGamepadButtonDown(engine::GamepadButton::Back);
+}
+
+UIControl* UIManager::BackTarget() const {
+    for (Freezer modal : {Freezer::Connection, Freezer::Interstitial, Freezer::Rewarded,
+                          Freezer::AppOpen, Freezer::Consent})
+        if (GameFreeze::Holds(modal)) return nullptr;
+    if (QuitGamePopup* quit = QuitGamePopup::shownNow.Get()) return quit;
+    if (PopupManager* popups = PopupManager::ins.Get())
+        for (UIControl* p :
+             {popups->pausePopup.Get(), popups->itemRewardsPopup.Get(), popups->settingsPopup.Get(),
+              popups->languagesPopup.Get(), popups->rateUsPopup.Get()})
+            if (p && p->gameObject().activeInHierarchy()) return p;
+    for (UIControl* s : Screens())
+        if (s && s->gameObject().activeInHierarchy()) return s;
+    return nullptr;
+}
+
+void UIManager::Update() {
+    // Back (Esc, the pad's Back and B) goes to the topmost screen; the pause action (Esc,
+    // the pause key, Start) only to the HUD and the pause popup, and on the HUD the pad's
+    // B is the drop action, not back.
+    const bool back = BackPressedThisFrame();
+    const bool pause = PausePressedThisFrame();
+    if (!back && !pause) return;
+    UIControl* target = BackTarget();
+    if (!target) return;
+    if (target->menuUI == MenuUI::GamePlay) {
+        if (!pause) return;
+    } else if (target->menuPopup != PopupUI::Pause && !back) {
+        return;
+    }
+    target->Back();
 }
 
 std::array<UIControl*, 7> UIManager::Screens() const {

@@ -17,6 +17,7 @@
 #include "engine/sdk/Consent.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/ui/Text.h"
+#include "game/audio/GameFreeze.h"
 #include "game/flow/GameController.h"
 #include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
@@ -137,7 +138,7 @@ TEST_F(AdFree, EveryRewardedActionGrantsItsRewardAtOnceWithItsOwnEvents) {
                  dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get());
              popup->NamePrepareShow("A", false);
              PopupManager::ins->ShowPopup(PopupUI::ItemRewards);
-             Time::SetTimeScale(0); // the notification froze the game
+             GameFreeze::Hold(Freezer::Offer); // the notification froze the game
          },
          [](AdFree& t) {
              dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get())

@@ -1,4 +1,5 @@
 #include "game/ui/Popups.h"
+#include "game/audio/GameFreeze.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -18,14 +20,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameController.h"
 #include "game/level/MapController.h"
+#include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
+#include "game/stage/Controls.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/SettingsRow.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
 
@@ -71,12 +77,14 @@ std::string Scene(const std::string& adsFields) {
      "children": [{"name": "Panel", "children": [{"name": "Music"}, {"name": "Sound"},
         {"name": "Quality", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
         {"name": "Flashing", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-        {"name": "Subtitles", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]},
+        {"name": "Subtitles", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+        {"name": "CallKey", "components": [{"type": "RectTransform"}, {"type": "SettingsRow", "setting": "Key:Call"}]}]}]},
     {"name": "RateUs", "active": false, "components": [{"type": "RectTransform"}, {"type": "RateUsPopup", "menuPopup": "RateUs",
         "objectMain": "Canvas/RateUs/Panel",
         "btnStar": ["Canvas/RateUs/Panel/S0", "Canvas/RateUs/Panel/S1", "Canvas/RateUs/Panel/S2", "Canvas/RateUs/Panel/S3", "Canvas/RateUs/Panel/S4"],
         "imgStarYellow": ["Canvas/RateUs/Panel/L0", "Canvas/RateUs/Panel/L1", "Canvas/RateUs/Panel/L2", "Canvas/RateUs/Panel/L3", "Canvas/RateUs/Panel/L4"],
-        "btnMaybeLater": "Canvas/RateUs/Panel/Later", "btnClose": "Canvas/RateUs/Panel/Close"}],
+        "btnMaybeLater": "Canvas/RateUs/Panel/Later", "btnClose": "Canvas/RateUs/Panel/Close",
+        "objQuestion": "Canvas/RateUs/Panel/Question", "objThanks": "Canvas/RateUs/Panel/Thanks"}],
      "children": [{"name": "Panel", "scale": [0, 0, 0], "children": [
         {"name": "S0", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
         {"name": "S1", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
@@ -85,13 +93,17 @@ std::string Scene(const std::string& adsFields) {
         {"name": "S4", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
         {"name": "L0", "active": false}, {"name": "L1", "active": false}, {"name": "L2", "active": false},
         {"name": "L3", "active": false}, {"name": "L4", "active": false},
-        {"name": "Later"}, {"name": "Close", "active": false}]}]},
+        {"name": "Later"}, {"name": "Close", "active": false},
+        {"name": "Question"}, {"name": "Thanks", "active": false}]}]},
     {"name": "Rewards", "active": false, "components": [{"type": "RectTransform"}, {"type": "ItemRewardsPopup", "menuPopup": "ItemRewards",
         "m_arrPopupRewards": [{"namePopup": "A", "popup": "Canvas/Rewards/OfferA", "amimPop": "Canvas/Rewards/OfferA"},
                               {"namePopup": "MAP1_CONTAINERS_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
                               {"namePopup": "MAP1_CANDIES_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
-                              {"namePopup": "MAP1_THE_DARK_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}]}],
-     "children": [{"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
+                              {"namePopup": "MAP1_THE_DARK_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}],
+        "m_txtOfferLine": "Canvas/Rewards/Line"}],
+     "children": [{"name": "Line", "components": [{"type": "RectTransform"}, {"type": "Text"},
+                      {"type": "Localize", "term": "Popup/ItemRewards"}]},
+                  {"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
                   {"name": "OfferB", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]}]}]}]})";
 }
 
@@ -136,9 +148,17 @@ protected:
 
 // --- the freeze of pause and rate-us ------------------------------------------------------
 
-// The settings over the pause: the game stays frozen all the way, and closing them comes
-// back to the pause; from home they simply close.
+// The settings over the pause: the game stays frozen all the way (every frame of the
+// way back too), and Esc, the settings' back, comes back to the pause; from home they
+// simply close. Esc while a key row waits is the row's and leaves the settings up.
 TEST_F(Popups, SettingsOpenedFromThePauseGoBackToItStillFrozen) {
+    using engine::InputFeed;
+    using engine::Key;
+    auto esc = [&] {
+        InputFeed::PressKey(Key::Escape);
+        c->Step();
+        InputFeed::ReleaseAll();
+    };
     Start();
     Show(PopupUI::Pause);
     c->StepSeconds(0.5);
@@ -147,19 +167,32 @@ TEST_F(Popups, SettingsOpenedFromThePauseGoBackToItStillFrozen) {
     c->Step();
     EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Settings);
     EXPECT_EQ(Time::timeScale(), 0);
-    c->Get<SettingsPopup>("Canvas/Settings")->HideSettings();
-    c->StepSeconds(1);
-    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Pause);
-    EXPECT_EQ(Time::timeScale(), 0);
-    c->Get<PausePopup>("Canvas/Pause")->Hide();
+    c->Get<SettingsRow>("Canvas/Settings/Panel/CallKey")->Press();
+    c->Step();
+    esc();
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Settings) << "the Esc was the key row's";
+    EXPECT_EQ(Controls::KeyOf(Action::Call), Key::R);
     c->StepSeconds(0.5);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Settings);
+    esc();
+    for (int frame = 0; frame < 60; ++frame) {
+        EXPECT_EQ(Time::timeScale(), 0)
+            << "frame " << frame << ", held by " << GameFreeze::Holders();
+        c->Step();
+    }
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Pause);
+    EXPECT_EQ(GameFreeze::Holders(), "Pause");
+    esc();
+    c->StepSeconds(0.5);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::None);
     EXPECT_EQ(Time::timeScale(), 1);
 
     Show(PopupUI::Settings);
     c->Step();
-    c->Get<SettingsPopup>("Canvas/Settings")->HideSettings();
+    esc();
     c->StepSeconds(1);
     EXPECT_EQ(PopupManager::ins->shown(), PopupUI::None);
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST_F(Popups, PauseAndRateUsFreezeAfterOpeningAndAnEarlyCloseLeavesTheGameRunning) {
@@ -348,6 +381,79 @@ TEST_F(Popups, ASecondBoostRestartsTheFifteenSecondsAndFrozenTimeDoesNotCount) {
     EXPECT_TRUE(Active("Canvas/Hud/Boost"));
 }
 
+// A boost cut short while the HUD is hidden (a catch shows the lose screen) ends whole
+// when the HUD is shown again (a revive, a new game): the button is back for the rest
+// of the run and the speed is the base one.
+TEST_F(Popups, ABoostCutShortByACatchGivesTheButtonBackWhenTheHudReturns) {
+    Start();
+    hud->RewardsSpeedPop();
+    c->StepSeconds(3);
+    ASSERT_FALSE(Active("Canvas/Hud/Boost"));
+    UIManager::ins->ShowUI(MenuUI::HomeUI); // the HUD goes, the boost's routine with it
+    c->StepSeconds(20);
+    UIManager::ins->ShowUI(MenuUI::GamePlay);
+    c->Step();
+    EXPECT_TRUE(Active("Canvas/Hud/Boost"));
+    EXPECT_FALSE(Active("Canvas/Hud/Speed"));
+    EXPECT_FLOAT_EQ(player->m_speed, GameController::ins->speedPlayer);
+}
+
+// Esc on a popup does what its own back or close button does.
+TEST_F(Popups, TheBackActionClosesEachPopupAsItsOwnCloseButtonDoes) {
+    const struct {
+        PopupUI popup;
+        const char* path;
+    } cases[] = {{PopupUI::Pause, "Canvas/Pause"},
+                 {PopupUI::Settings, "Canvas/Settings"},
+                 {PopupUI::RateUs, "Canvas/RateUs"},
+                 {PopupUI::ItemRewards, "Canvas/Rewards"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        Start();
+        player->m_speed = 5;
+        PrefsSave::SAVE_Time_Rate_Us = 300;
+        c->Get<ItemRewardsPopup>("Canvas/Rewards")->NamePrepareShow("A", false);
+        if (k.popup == PopupUI::ItemRewards) GameFreeze::Hold(Freezer::Offer);
+        Show(k.popup);
+        c->StepSeconds(0.5);
+        ASSERT_TRUE(Active(k.path));
+        engine::InputFeed::PressKey(engine::Key::Escape);
+        c->StepSeconds(0.5);
+        EXPECT_FALSE(Active(k.path));
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_FLOAT_EQ(player->m_speed, 5) << "declined: no boost";
+        EXPECT_EQ(PrefsSave::SAVE_Time_Rate_Us.get(), k.popup == PopupUI::RateUs ? 480 : 300)
+            << "the rate-us prompt's back is its later button";
+    }
+}
+
+// Each offer shows its own line (the map popup key's text) over the panel of its kind.
+TEST_F(Popups, EachOfferShowsItsOwnLine) {
+    Start();
+    auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
+    for (const char* key : {"MAP1_CONTAINERS_NSPEED", "MAP1_CANDIES_NSPEED"}) {
+        SCOPED_TRACE(key);
+        rewards->NamePrepareShow(key, false);
+        GameFreeze::Hold(Freezer::Offer);
+        Show(PopupUI::ItemRewards);
+        EXPECT_EQ(c->Get<engine::ui::Text>("Canvas/Rewards/Line")->text(),
+                  Localization::TryGetTranslation(std::string("MapPopup/") + key).value());
+        rewards->HidePopupInter();
+        c->Step();
+    }
+}
+
+// The rate-us popup thanks the player once a star is pressed, and only then.
+TEST_F(Popups, TheRateUsPopupThanksThePlayerAfterARating) {
+    Start();
+    Show(PopupUI::RateUs);
+    EXPECT_TRUE(Active("Canvas/RateUs/Panel/Question"));
+    EXPECT_FALSE(Active("Canvas/RateUs/Panel/Thanks"));
+    c->Get<RateUsPopup>("Canvas/RateUs")->ClickStar(2);
+    EXPECT_FALSE(Active("Canvas/RateUs/Panel/Question"));
+    EXPECT_TRUE(Active("Canvas/RateUs/Panel/Thanks"));
+}
+
 TEST_F(Popups, TheBoostButtonWithNoRewardedVideoReadyGivesNoBoost) {
     engine::AdStandIns::SetFill(engine::AdFormat::Rewarded, engine::AdFill::NoFill);
     Start("");
@@ -408,7 +514,7 @@ TEST_F(Popups, AnOfferWithNoRecordClosesAtOnceAndTheGameRunsAgain) {
     Start();
     auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
     rewards->NamePrepareShow("NO_SUCH_KEY", false);
-    Time::SetTimeScale(0);
+    GameFreeze::Hold(Freezer::Offer); // the notification's freeze
     Show(PopupUI::ItemRewards);
     EXPECT_FALSE(Active("Canvas/Rewards"));
     EXPECT_EQ(Time::timeScale(), 1);
@@ -452,7 +558,7 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         player->m_gravity = -30;
         auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
         rewards->NamePrepareShow(k.key, false);
-        Time::SetTimeScale(0);
+        GameFreeze::Hold(Freezer::Offer); // the notification's freeze
         Show(PopupUI::ItemRewards);
         if (k.watch)
             rewards->RewardsItem();
