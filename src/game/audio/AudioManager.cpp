@@ -23,6 +23,7 @@ void Sound::Reflect(engine::Reflector<Sound>& r) {
     r.Field("pitch", &Sound::pitch);
     r.Field("playAwake", &Sound::playAwake);
     r.Field("loop", &Sound::loop);
+    r.Field("caption", &Sound::caption);
 }
 
 void AudioManager::Awake() {

@@ -37,6 +37,8 @@ struct Sound {
     float pitch = 1;        // carried; no operation applies it
     bool playAwake = false; // carried; no operation applies it
     bool loop = false;      // applied to the source on every play
+    // The text term of its caption while it plays (SoundCaptions); none: no caption.
+    std::string caption;
 
     Sound() = default;
     Sound(std::string names, engine::AudioClipPtr c, bool l)

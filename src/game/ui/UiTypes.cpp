@@ -12,6 +12,7 @@
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
 #include "game/ui/SaveRecordingButton.h"
+#include "game/ui/SoundCaptions.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
@@ -43,6 +44,8 @@ void RegisterUiTypes() {
     TypeRegistry::Add<ScrollTexture>("ScrollTexture");
     TypeRegistry::Add<CircularFillBar>("CircularFillBar");
     TypeRegistry::Add<SaveRecordingButton>("SaveRecordingButton");
+    TypeRegistry::Add<SoundCaption>("SoundCaption");
+    TypeRegistry::Add<SoundCaptions>("SoundCaptions");
 }
 
 } // namespace game
