@@ -5,6 +5,7 @@
 #include "game/ui/ContentWarning.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/GoalReminder.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/LoadSceneUI.h"
@@ -46,6 +47,7 @@ void RegisterUiTypes() {
     TypeRegistry::Add<SaveRecordingButton>("SaveRecordingButton");
     TypeRegistry::Add<SoundCaption>("SoundCaption");
     TypeRegistry::Add<SoundCaptions>("SoundCaptions");
+    TypeRegistry::Add<GoalReminder>("GoalReminder");
 }
 
 } // namespace game
