@@ -14,6 +14,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/stage/AttackCameras.h"
 #include "game/stage/Catch.h"
+#include "game/stage/Difficulty.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
@@ -76,7 +77,8 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     const Vec3 here = transform().position();
     const Vec3 target = player->transform().position();
     NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath);
-    if (glm::length(target - here) <= kAttackDistance) {
+    const DifficultyValues& difficulty = DifficultySettings::Values();
+    if (glm::length(target - here) <= kAttackDistance * difficulty.creatureReach) {
         ScrimletOneAttack();
         return;
     }
@@ -90,8 +92,9 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     }
     m_targetMove = target;
     OnChangedAnimScrimletOne(StageAnimScrimletOne::Walk, "Walk");
-    if (agent->speed != static_cast<float>(m_speedScrimletOne))
-        agent->speed = static_cast<float>(m_speedScrimletOne);
+    if (const float speed = static_cast<float>(m_speedScrimletOne) * difficulty.creatureSpeed;
+        agent->speed != speed)
+        agent->speed = speed;
     // The computed path already leads to the player: handing it over is the destination
     // set, without planning the same path twice. An invalid path plans from the agent's
     // own spot on the mesh instead, which clears the path when that fails too.

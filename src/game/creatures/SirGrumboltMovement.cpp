@@ -13,6 +13,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/stage/AttackCameras.h"
 #include "game/stage/Catch.h"
+#include "game/stage/Difficulty.h"
 #include "game/stage/Stage.h"
 
 namespace game {
@@ -53,7 +54,9 @@ void SirGrumboltMovement::OnEnable() {
 void SirGrumboltMovement::FixedUpdate() {
     std::optional<Vec3> player = PlayerPosition();
     if (!player) return;
-    if (math::Magnitude(transform().position() - *player) <= kCatchDistance) AttackSirGrumbolt();
+    if (math::Magnitude(transform().position() - *player) <=
+        kCatchDistance * DifficultySettings::Values().creatureReach)
+        AttackSirGrumbolt();
 }
 
 void SirGrumboltMovement::DelayTime(float _timeDelay, std::function<void()> _comple) {
@@ -221,7 +224,8 @@ void SirGrumboltMovement::MoveMiddleAndJump2ndFloor() {
     Face(mid, 0.3f, [self, mid, D] {
         if (!self || self->m_checkPlayerDie) return;
         self->m_checkMoveMiddle = true;
-        Tweens::Move(self->transform(), mid, D / kWalkSpeed)
+        Tweens::Move(self->transform(), mid,
+                     D / (kWalkSpeed * DifficultySettings::Values().creatureSpeed))
             .SetEase(Ease::Linear)
             .OnComplete([self] {
                 if (!self) return;
@@ -348,7 +352,8 @@ Routine SirGrumboltMovement::IEMoveMiddle(std::function<void()> _completed) {
             if (done) done();
             return;
         }
-        Tweens::Move(self->transform(), mid, D / kWalkSpeed)
+        Tweens::Move(self->transform(), mid,
+                     D / (kWalkSpeed * DifficultySettings::Values().creatureSpeed))
             .SetEase(Ease::Linear)
             .OnComplete([self, done = std::move(done)] {
                 if (self) {
