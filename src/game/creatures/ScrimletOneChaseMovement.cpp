@@ -159,8 +159,7 @@ void ScrimletOneChaseMovement::ScrimletOneBeaten(bool _colliderDrone) {
     DelayTime(kBeatenDelay, [self] {
         ScrimletOneChaseMovement* s = self.Get();
         if (!s) return;
-        if (stage::TheSound())
-            stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_DRONEATTACKSCRIMLETONE);
+        stage::PlaySoundAt(PreConstsAudio::AUDIO_DRONEATTACKSCRIMLETONE, s->transform().position());
         s->OnChangedAnimScrimletOne(StageAnimScrimletOne::Die, "Die");
         if (s->m_rbScrimletOne)
             s->m_rbScrimletOne->AddForce(-kBeatenImpulse * s->transform().forward(),

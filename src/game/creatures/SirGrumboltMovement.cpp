@@ -23,6 +23,10 @@ namespace {
 void PlayGrumbolt(const std::string& sound) {
     if (stage::TheSound()) stage::TheSound()->PlayOther(sound);
 }
+// A sound of the boss's own, from where it is.
+void PlayGrumbolt(const std::string& sound, const Transform& from) {
+    stage::PlaySoundAt(sound, from.position());
+}
 void Stop(const std::string& sound) {
     if (stage::TheSound()) stage::TheSound()->StopOther(sound);
 }
@@ -112,7 +116,7 @@ void SirGrumboltMovement::SkillJumpAndFall() {
         self->OnChangedAnimSirGrumbolt("Jump");
         self->SetSphereColliderStatue(true);
         if (self->m_checkPlayerDie) return;
-        PlayGrumbolt("SirGrumboltLandfall");
+        PlayGrumbolt("SirGrumboltLandfall", self->transform());
         Vec3 target = self->transform().position();
         if (self->m_indicatorCircle) {
             target = self->m_indicatorCircle->transform().position();
@@ -180,7 +184,7 @@ void SirGrumboltMovement::SkillEnergyRegenerationAndPunch() {
                 self->SetSphereColliderStatue(true);
                 if (self->m_checkPlayerDie) return;
                 ActiveObj(self->m_vfxWindy.Get(), true);
-                PlayGrumbolt("SirGrumboltRushForward");
+                PlayGrumbolt("SirGrumboltRushForward", self->transform());
                 Transform& t = self->transform();
                 Tweens::Move(t, t.position() + t.forward() * (d - kWallStop), 0.3f)
                     .OnComplete([self] {
@@ -389,7 +393,7 @@ void SirGrumboltMovement::MoveWuggle() {
                     Tweens::LocalMove(*fig, {0.41f, 1.1f, -0.21f}, 0.2f);
                     Tweens::LocalRotate(*fig, {59, -48.6f, 48}, 0.2f).OnComplete([self] {
                         if (!self) return;
-                        PlayGrumbolt("SirGrumboltScreaming");
+                        PlayGrumbolt("SirGrumboltScreaming", self->transform());
                         if (self->m_animWuggle) self->m_animWuggle->SetTrigger("Stab");
                         self->OnChangedAnimSirGrumbolt("Struggle");
                         self->StartCoroutine(self->IEFlickerLamp());
@@ -402,7 +406,7 @@ Routine SirGrumboltMovement::IEFlickerLamp() {
     co_await WaitSeconds(2);
     ActiveLamp(false);
     co_await WaitSeconds(0.5);
-    PlayGrumbolt("SirGrumboltScreaming");
+    PlayGrumbolt("SirGrumboltScreaming", transform());
     ActiveLamp(true);
     co_await WaitSeconds(0.5);
     ActiveLamp(false);

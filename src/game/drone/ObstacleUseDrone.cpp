@@ -19,9 +19,6 @@ namespace {
 MapController* ObstacleMap() {
     return stage::TheMap();
 }
-void PlaySound(const char* name) {
-    if (stage::TheSound()) stage::TheSound()->PlayOther(name);
-}
 } // namespace
 
 void ObstacleUseDrone::Start() {
@@ -127,10 +124,11 @@ Routine ObstacleUseDrone::IEShakeAndMoveObstacle() {
     }
     float d = 0.5f;
     if (m_movePos) {
-        PlaySound("ObstacleColliderDroneMoveMap1");
+        stage::PlaySoundAt("ObstacleColliderDroneMoveMap1", transform().position());
     } else {
-        PlaySound(Random::Range(0, 2) == 1 ? "ObstacleColliderDroneRotMap1"
-                                           : "ObstacleColliderDroneRot2Map1");
+        stage::PlaySoundAt(Random::Range(0, 2) == 1 ? "ObstacleColliderDroneRotMap1"
+                                                    : "ObstacleColliderDroneRot2Map1",
+                           transform().position());
         d = 1;
     }
     if (Transform* part = m_obstacle.Get())

@@ -96,9 +96,11 @@ std::vector<ShownCaption> SoundCaptions::Heard() const {
 
     // The player's sound switch and the pause mute whole groups and sources; a caption
     // stands for the game's sound, so it shows whether or not the player lets it through.
-    if (const auto* audio = gameObject().world().TryGetSystem<AudioSystem>()) {
-        const AudioListener* ear = audio->listener();
-        const bool placed = ear && ear->isActiveAndEnabled();
+    const auto* audio = gameObject().world().TryGetSystem<AudioSystem>();
+    const AudioListener* ear = audio ? audio->listener() : nullptr;
+    if (ear && !ear->isActiveAndEnabled()) ear = nullptr;
+    if (audio) {
+        const bool placed = ear != nullptr;
         for (AudioSource* source : audio->sources()) {
             if (!source->isPlaying() || source->volume() * source->fade() <= 0) continue;
             const auto* tag = source->gameObject().GetComponent<SoundCaption>();
@@ -118,9 +120,17 @@ std::vector<ShownCaption> SoundCaptions::Heard() const {
         }
     }
     if (AudioManager* manager = AudioManager::ins.Get())
-        for (const Sound& sound : manager->sounds)
-            if (!sound.caption.empty() && manager->CheckIfTheSoundIsOn(sound.name))
+        for (const Sound& sound : manager->sounds) {
+            if (sound.caption.empty() || !manager->CheckIfTheSoundIsOn(sound.name)) continue;
+            const std::optional<Vec3> at = manager->PlacedAt(sound);
+            if (!ear || !at) {
                 add({sound.caption, CaptionDirection::None, 0});
+                continue;
+            }
+            const Vec3 from = ear->transform().position();
+            add({sound.caption, DirectionOf(from, ear->transform().rotation(), *at),
+                 glm::length(*at - from)});
+        }
 
     std::stable_sort(heard.begin(), heard.end(), [](const ShownCaption& a, const ShownCaption& b) {
         return a.distance < b.distance;

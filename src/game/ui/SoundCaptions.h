@@ -8,8 +8,9 @@
 // A caption shows only while its sound is heard: its source plays, unmuted, at some
 // volume, in a group that is not muted, and, for a source placed in the world, within
 // the distance at which the listener still hears it. A placed sound says where it
-// comes from relative to the view (the listener's facing, on the ground plane); the
-// catalogue's sounds play flat, from nowhere in particular, and say only what they are.
+// comes from relative to the view (the listener's facing, on the ground plane); so does a
+// catalogue sound that its caller played from a place (stage::PlaySoundAt: a door, an
+// obstacle the drone hit, the boss), while one played from nowhere says only what it is.
 // The nearest few show, one a line, in the subtitle size.
 #include <string>
 #include <vector>

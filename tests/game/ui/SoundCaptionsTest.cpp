@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
+#include "game/audio/AudioManager.h"
 #include "game/localisation/Localization.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/ComfortSettings.h"
@@ -126,6 +127,42 @@ TEST_F(Captions, TheyFollowTheSubtitleSizeAndListTheNearestFirst) {
     ComfortSettings::SetSubtitleSize(SubtitleSize::Small);
     c.Step();
     EXPECT_EQ(c.Get<engine::ui::Text>("Captions")->fontSize(), 32);
+}
+
+// The catalogue's sounds: a door played from a place says where it is, the same door
+// played from nowhere only what it is, an entry without a caption none; each caption
+// lasts as long as its sound (the door's clip is 1.6 s).
+TEST_F(Captions, ACatalogueSoundSaysWhereItsCallerPlayedItFromForAsLongAsItPlays) {
+    ASSERT_TRUE(c.Load(R"({"objects": [
+      {"name": "Ear", "components": [{"type": "AudioListener"}]},
+      {"name": "Audio", "components": [{"type": "AudioManager",
+         "audioSourceOncePlay": ["Audio/S0", "Audio/S1"],
+         "sounds": [{"name": "OpenDoor", "number": 0, "clip": "OpenDoor", "caption": "Caption/DoorOpens"},
+                    {"name": "Jump", "number": 1, "clip": "Jump"}]}],
+       "children": [{"name": "S0", "components": [{"type": "AudioSource", "playOnAwake": false}]},
+                    {"name": "S1", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
+      {"name": "Captions", "components": [{"type": "Text", "fontSize": 40}, {"type": "SoundCaptions"}]}]})"));
+    c.Step();
+    ASSERT_NE(AudioManager::ins.Get(), nullptr);
+    ComfortSettings::SetSoundCaptions(true);
+
+    AudioManager::ins->PlayOther("Jump");
+    AudioManager::ins->PlayOtherAt("OpenDoor", engine::Vec3(4, 0, 0.5f));
+    c.Step();
+    EXPECT_EQ(Shown(), "A door opens (right)");
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Indonesian"));
+    AudioManager::ins->PlayOtherAt("OpenDoor", engine::Vec3(0, 0, -6));
+    c.Step();
+    EXPECT_EQ(Shown(), "Pintu terbuka (di belakang Anda)");
+    c.StepSeconds(1.7);
+    EXPECT_EQ(Shown(), "") << "the door's sound has ended";
+
+    AudioManager::ins->PlayOther("OpenDoor");
+    c.Step();
+    EXPECT_EQ(Shown(), "Pintu terbuka") << "played from nowhere: no direction";
+    AudioManager::ins->StopOther("OpenDoor");
+    c.Step();
+    EXPECT_EQ(Shown(), "");
 }
 
 } // namespace
