@@ -9,6 +9,7 @@
 #include "engine/render/Outline.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/MapController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -124,10 +125,12 @@ Routine ObstacleUseDrone::IEShakeAndMoveObstacle() {
     }
     float d = 0.5f;
     if (m_movePos) {
-        stage::PlaySoundAt("ObstacleColliderDroneMoveMap1", transform().position());
+        stage::PlaySoundAt(PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEMOVEMAP1,
+                           transform().position());
     } else {
-        stage::PlaySoundAt(Random::Range(0, 2) == 1 ? "ObstacleColliderDroneRotMap1"
-                                                    : "ObstacleColliderDroneRot2Map1",
+        stage::PlaySoundAt(Random::Range(0, 2) == 1
+                               ? PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROTMAP1
+                               : PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROT1MAP1,
                            transform().position());
         d = 1;
     }
