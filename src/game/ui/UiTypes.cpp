@@ -5,6 +5,7 @@
 #include "game/ui/ContentWarning.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/GoalReminder.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/LoadSceneUI.h"
@@ -12,6 +13,7 @@
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
 #include "game/ui/SaveRecordingButton.h"
+#include "game/ui/SoundCaptions.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
@@ -43,6 +45,9 @@ void RegisterUiTypes() {
     TypeRegistry::Add<ScrollTexture>("ScrollTexture");
     TypeRegistry::Add<CircularFillBar>("CircularFillBar");
     TypeRegistry::Add<SaveRecordingButton>("SaveRecordingButton");
+    TypeRegistry::Add<SoundCaption>("SoundCaption");
+    TypeRegistry::Add<SoundCaptions>("SoundCaptions");
+    TypeRegistry::Add<GoalReminder>("GoalReminder");
 }
 
 } // namespace game
