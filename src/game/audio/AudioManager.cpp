@@ -23,6 +23,7 @@ void Sound::Reflect(engine::Reflector<Sound>& r) {
     r.Field("pitch", &Sound::pitch);
     r.Field("playAwake", &Sound::playAwake);
     r.Field("loop", &Sound::loop);
+    r.Field("caption", &Sound::caption);
 }
 
 void AudioManager::Awake() {
@@ -148,7 +149,29 @@ void AudioManager::SetWorldSoundsPaused(bool paused) {
 }
 
 void AudioManager::PlayOther(const std::string& nameSound) {
-    if (const Sound* s = Find(sounds, nameSound)) PlayOn(SourceOf(audioSourceOncePlay, *s), *s);
+    if (const Sound* s = Find(sounds, nameSound)) {
+        Place(*s, std::nullopt);
+        PlayOn(SourceOf(audioSourceOncePlay, *s), *s);
+    }
+}
+
+void AudioManager::PlayOtherAt(const std::string& nameSound, const engine::Vec3& where) {
+    if (const Sound* s = Find(sounds, nameSound)) {
+        Place(*s, where);
+        PlayOn(SourceOf(audioSourceOncePlay, *s), *s);
+    }
+}
+
+void AudioManager::Place(const Sound& sound, std::optional<engine::Vec3> where) {
+    const size_t i = static_cast<size_t>(&sound - sounds.data());
+    if (m_placedAt.size() < sounds.size()) m_placedAt.resize(sounds.size());
+    m_placedAt[i] = where;
+}
+
+std::optional<engine::Vec3> AudioManager::PlacedAt(const Sound& sound) const {
+    if (&sound < sounds.data() || &sound >= sounds.data() + sounds.size()) return std::nullopt;
+    const size_t i = static_cast<size_t>(&sound - sounds.data());
+    return i < m_placedAt.size() ? m_placedAt[i] : std::nullopt;
 }
 
 void AudioManager::StopOther(const std::string& nameSound) {

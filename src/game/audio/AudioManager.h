@@ -15,6 +15,7 @@
 // - The music switch mutes the tails with the tracks; pausing pauses them.
 // Sounds placed in the world (the Ambience group: rooms, creatures) follow the sound
 // switch and the pause as a group, since they live in the map scenes, not in the lists.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct Sound {
     float pitch = 1;        // carried; no operation applies it
     bool playAwake = false; // carried; no operation applies it
     bool loop = false;      // applied to the source on every play
+    // The text term of its caption while it plays (SoundCaptions); none: no caption.
+    std::string caption;
 
     Sound() = default;
     Sound(std::string names, engine::AudioClipPtr c, bool l)
@@ -72,6 +75,10 @@ public:
     // The first entry named `nameSound` (exact, case-sensitive) plays from the start with
     // its volume, loop and clip; a name with no entry plays nothing.
     void PlayOther(const std::string& nameSound) override;
+    // The same, for a sound that comes from `where`; kept until the entry plays again.
+    void PlayOtherAt(const std::string& nameSound, const engine::Vec3& where) override;
+    // Where entry `sound` last played from; none when it was played from nowhere.
+    std::optional<engine::Vec3> PlacedAt(const Sound& sound) const;
     void StopOther(const std::string& nameSound) override;
     // Whether the first entry's source is playing; false for an unknown name.
     bool CheckIfTheSoundIsOn(const std::string& nameSound) const override;
@@ -116,6 +123,8 @@ private:
     void StopSource(engine::AudioSource* source);
     void FadeOutOnTail(engine::AudioSource& music);
     void SetWorldSoundsPaused(bool paused);
+    void Place(const Sound& sound, std::optional<engine::Vec3> where);
+    std::vector<std::optional<engine::Vec3>> m_placedAt; // by entry index
 };
 
 enum class CheckSound { NotPause, Pause };

@@ -7,6 +7,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/tween/Tweens.h"
 #include "game/creatures/ScrimletOneChaseMovement.h"
+#include "game/stage/Difficulty.h"
 
 namespace game {
 using namespace engine;
@@ -33,10 +34,10 @@ void ControlScrimletOneChasePlayer::SpawnScrimletOneInTube() {
 
 Routine ControlScrimletOneChasePlayer::IESpawnScrimletOneInTube() {
     m_canAutoSpawn = true;
-    co_await WaitSeconds(kFirstSpawnDelay);
+    co_await WaitSeconds(kFirstSpawnDelay * DifficultySettings::Values().chaseSpawnDelay);
     BringOut(0);
     m_queueRdScrimletOne.push_back(0);
-    co_await WaitSeconds(kAfterFirstSpawn);
+    co_await WaitSeconds(kAfterFirstSpawn * DifficultySettings::Values().chaseSpawnDelay);
     // An empty group ends here too: its queue (creature 0 counted) is never short of it.
     while (static_cast<int>(m_queueRdScrimletOne.size()) < Count()) {
         RandomScrimletOneNotAlike();

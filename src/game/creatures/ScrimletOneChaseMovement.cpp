@@ -14,6 +14,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/stage/AttackCameras.h"
 #include "game/stage/Catch.h"
+#include "game/stage/Difficulty.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
@@ -78,7 +79,8 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     // Only whether the player can be reached matters when they cannot: no search then.
     NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath,
                            NavPathDetail::StatusOnly);
-    if (glm::length(target - here) <= kAttackDistance) {
+    const DifficultyValues& difficulty = DifficultySettings::Values();
+    if (glm::length(target - here) <= kAttackDistance * difficulty.creatureReach) {
         ScrimletOneAttack();
         return;
     }
@@ -92,8 +94,9 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     }
     m_targetMove = target;
     OnChangedAnimScrimletOne(StageAnimScrimletOne::Walk, "Walk");
-    if (agent->speed != static_cast<float>(m_speedScrimletOne))
-        agent->speed = static_cast<float>(m_speedScrimletOne);
+    if (const float speed = static_cast<float>(m_speedScrimletOne) * difficulty.creatureSpeed;
+        agent->speed != speed)
+        agent->speed = speed;
     // The computed path already leads to the player: handing it over is the destination
     // set, without planning the same path twice. An invalid path plans from the agent's
     // own spot on the mesh instead, which clears the path when that fails too.
@@ -158,8 +161,7 @@ void ScrimletOneChaseMovement::ScrimletOneBeaten(bool _colliderDrone) {
     DelayTime(kBeatenDelay, [self] {
         ScrimletOneChaseMovement* s = self.Get();
         if (!s) return;
-        if (stage::TheSound())
-            stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_DRONEATTACKSCRIMLETONE);
+        stage::PlaySoundAt(PreConstsAudio::AUDIO_DRONEATTACKSCRIMLETONE, s->transform().position());
         s->OnChangedAnimScrimletOne(StageAnimScrimletOne::Die, "Die");
         if (s->m_rbScrimletOne)
             s->m_rbScrimletOne->AddForce(-kBeatenImpulse * s->transform().forward(),

@@ -13,6 +13,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/stage/AttackCameras.h"
 #include "game/stage/Catch.h"
+#include "game/stage/Difficulty.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
@@ -22,6 +23,10 @@ using namespace engine;
 namespace {
 void PlayGrumbolt(const std::string& sound) {
     if (stage::TheSound()) stage::TheSound()->PlayOther(sound);
+}
+// A sound of the boss's own, from where it is.
+void PlayGrumbolt(const std::string& sound, const Transform& from) {
+    stage::PlaySoundAt(sound, from.position());
 }
 void Stop(const std::string& sound) {
     if (stage::TheSound()) stage::TheSound()->StopOther(sound);
@@ -54,7 +59,9 @@ void SirGrumboltMovement::OnEnable() {
 void SirGrumboltMovement::FixedUpdate() {
     std::optional<Vec3> player = PlayerPosition();
     if (!player) return;
-    if (math::Magnitude(transform().position() - *player) <= kCatchDistance) AttackSirGrumbolt();
+    if (math::Magnitude(transform().position() - *player) <=
+        kCatchDistance * DifficultySettings::Values().creatureReach)
+        AttackSirGrumbolt();
 }
 
 void SirGrumboltMovement::DelayTime(float _timeDelay, std::function<void()> _comple) {
@@ -151,7 +158,7 @@ Routine SirGrumboltMovement::IELeapAtMark(Skill& next) {
     OnChangedAnimSirGrumbolt("Jump");
     SetSphereColliderStatue(true);
     if (m_checkPlayerDie) co_return;
-    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTLANDFALL);
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTLANDFALL, transform());
     Vec3 target = transform().position();
     if (m_indicatorCircle) target = m_indicatorCircle->transform().position();
     Tween leap = Tweens::Jump(transform(), target, 20, 1, 1).SetEase(Ease::InCubic);
@@ -209,7 +216,7 @@ Routine SirGrumboltMovement::IEChargeAndPunch(Skill& next) {
     ActiveObj(m_indicatorArrow.Get(), false);
     SetSphereColliderStatue(true);
     ActiveObj(m_vfxWindy.Get(), true);
-    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTRUSHFORWARD);
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTRUSHFORWARD, transform());
     Transform& t = transform();
     co_await AtCompletion(Tweens::Move(t, t.position() + t.forward() * (d - kWallStop), 0.3f));
     Stop(PreConstsAudio::AUDIO_SIRGRUMBOLTRUSHFORWARD);
@@ -244,7 +251,10 @@ Routine SirGrumboltMovement::IEWalkToMiddle(Skill& next) {
     co_await AtCompletion(Face(mid, 0.3f));
     if (m_checkPlayerDie) co_return;
     m_checkMoveMiddle = true;
-    co_await AtCompletion(Tweens::Move(transform(), mid, D / kWalkSpeed).SetEase(Ease::Linear));
+    co_await AtCompletion(
+        Tweens::Move(transform(), mid,
+                     D / (kWalkSpeed * DifficultySettings::Values().creatureSpeed))
+            .SetEase(Ease::Linear));
     m_checkMoveMiddle = false;
     next = Skill::LeapUpstairs;
 }
@@ -361,7 +371,8 @@ Routine SirGrumboltMovement::IEMoveMiddle(std::function<void()> _completed) {
             if (done) done();
             return;
         }
-        Tweens::Move(self->transform(), mid, D / kWalkSpeed)
+        Tweens::Move(self->transform(), mid,
+                     D / (kWalkSpeed * DifficultySettings::Values().creatureSpeed))
             .SetEase(Ease::Linear)
             .OnComplete([self, done = std::move(done)] {
                 if (self) {
@@ -401,7 +412,7 @@ void SirGrumboltMovement::MoveWuggle() {
                     Tweens::LocalMove(*fig, {0.41f, 1.1f, -0.21f}, 0.2f);
                     Tweens::LocalRotate(*fig, {59, -48.6f, 48}, 0.2f).OnComplete([self] {
                         if (!self) return;
-                        PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING);
+                        PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING, self->transform());
                         if (self->m_animWuggle) self->m_animWuggle->SetTrigger("Stab");
                         self->OnChangedAnimSirGrumbolt("Struggle");
                         self->StartCoroutine(self->IEFlickerLamp());
@@ -414,7 +425,7 @@ Routine SirGrumboltMovement::IEFlickerLamp() {
     co_await WaitSeconds(2);
     ActiveLamp(false);
     co_await WaitSeconds(0.5);
-    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING);
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING, transform());
     ActiveLamp(true);
     co_await WaitSeconds(0.5);
     ActiveLamp(false);

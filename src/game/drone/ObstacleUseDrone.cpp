@@ -20,9 +20,6 @@ namespace {
 MapController* ObstacleMap() {
     return stage::TheMap();
 }
-void PlaySound(const char* name) {
-    if (stage::TheSound()) stage::TheSound()->PlayOther(name);
-}
 } // namespace
 
 void ObstacleUseDrone::Start() {
@@ -128,10 +125,13 @@ Routine ObstacleUseDrone::IEShakeAndMoveObstacle() {
     }
     float d = 0.5f;
     if (m_movePos) {
-        PlaySound(PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEMOVEMAP1);
+        stage::PlaySoundAt(PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEMOVEMAP1,
+                           transform().position());
     } else {
-        PlaySound(Random::Range(0, 2) == 1 ? PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROTMAP1
-                                           : PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROT1MAP1);
+        stage::PlaySoundAt(Random::Range(0, 2) == 1
+                               ? PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROTMAP1
+                               : PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROT1MAP1,
+                           transform().position());
         d = 1;
     }
     if (Transform* part = m_obstacle.Get())

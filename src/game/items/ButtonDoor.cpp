@@ -80,7 +80,7 @@ Routine ButtonDoor::IEWaitMoveDoor() {
         Log::Errorf("'", gameObject().name,
                     "': a door button needs a second material for its face");
     co_await WaitSeconds(delaySoundOpenDoor);
-    item_kinds::Play(m_nameSoundOpenDoor);
+    stage::PlaySoundAt(m_nameSoundOpenDoor, transform().position());
 }
 
 void ButtonDoor::SetListShowPopup(const std::vector<std::string>& _lstPopup, bool _stage) {

@@ -24,7 +24,7 @@ void Door::RotationObj() {
         return;
     }
     Items::RotationObj();
-    item_kinds::Play(nameSound);
+    stage::PlaySoundAt(nameSound, transform().position());
     gameObject().tag = "Untagged";
     OpenPrisonDoor();
 }

@@ -102,6 +102,12 @@ protected:
 class Sounds {
 public:
     virtual void PlayOther(const std::string& key) = 0;
+    // PlayOther of a sound that comes from `where` in the world: it plays as the catalogue
+    // has it, and its caption says where it came from.
+    virtual void PlayOtherAt(const std::string& key, const engine::Vec3& where) {
+        (void)where;
+        PlayOther(key);
+    }
     virtual void StopOther(const std::string& key) = 0;
     virtual bool CheckIfTheSoundIsOn(const std::string& key) const = 0;
     virtual void PlayStep(const engine::AudioClipPtr& clip) = 0;
@@ -170,6 +176,9 @@ inline MapController* TheMap() {
 // A sound by its key; nothing without an audio manager.
 inline void PlaySound(const std::string& key) {
     if (Sounds* sound = TheSound()) sound->PlayOther(key);
+}
+inline void PlaySoundAt(const std::string& key, const engine::Vec3& where) {
+    if (Sounds* sound = TheSound()) sound->PlayOtherAt(key, where);
 }
 inline void StopSound(const std::string& key) {
     if (Sounds* sound = TheSound()) sound->StopOther(key);

@@ -124,6 +124,14 @@ void ComfortSettings::SetSubtitleSize(SubtitleSize size) {
     PlayerPrefs::SetInt(kSubtitleKey, static_cast<int>(size));
 }
 
+bool ComfortSettings::soundCaptions() {
+    return PlayerPrefs::GetInt(kCaptionsKey, 0) != 0;
+}
+
+void ComfortSettings::SetSoundCaptions(bool on) {
+    PlayerPrefs::SetInt(kCaptionsKey, on ? 1 : 0);
+}
+
 float ComfortSettings::SubtitleScale() {
     switch (subtitleSize()) {
     case SubtitleSize::Small:

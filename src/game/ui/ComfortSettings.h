@@ -1,9 +1,10 @@
 #pragma once
 // The stored display and comfort choices of the settings popup: graphics quality (low or
 // high, high unless chosen), "reduce flashing" (off unless chosen), the subtitle size
-// (medium unless chosen), the brightness (the image's gamma), and whether the first
-// start's brightness screen and content warning were seen. Setting one stores
-// it and applies it at once; ApplyStored applies them all when the game starts.
+// (medium unless chosen), the brightness (the image's gamma), the captions of sounds (off
+// unless chosen), and whether the first start's brightness screen and content warning were
+// seen. Setting one stores it and applies it at once; ApplyStored applies them all when the
+// game starts.
 #include <string>
 
 #include "engine/render/QualitySettings.h"
@@ -25,6 +26,7 @@ public:
     static constexpr const char* kSpeechVolumeKey = "Save_VolumeSpeechLevel";   // 0 to 1
     static constexpr const char* kInvertLookKey = "Save_InvertLook";            // 0 or 1
     static constexpr const char* kFieldOfViewKey = "Save_FieldOfView";          // degrees
+    static constexpr const char* kCaptionsKey = "Save_SoundCaptions";           // 0 or 1
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
@@ -63,6 +65,10 @@ public:
     // chosen); scripted camera shots keep their own.
     static float fieldOfView();
     static void SetFieldOfView(float degrees);
+
+    // Captions of the sounds that matter to play, beside the subtitles (SoundCaptions).
+    static bool soundCaptions();
+    static void SetSoundCaptions(bool on);
 
     static bool contentWarningSeen();
     static void MarkContentWarningSeen();

@@ -7,6 +7,7 @@
 #include "game/ui/ControlHint.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/GoalReminder.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/LoadSceneUI.h"
@@ -15,6 +16,7 @@
 #include "game/ui/ResultScreens.h"
 #include "game/ui/SaveRecordingButton.h"
 #include "game/ui/SettingsRow.h"
+#include "game/ui/SoundCaptions.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
@@ -49,6 +51,9 @@ void RegisterUiTypes() {
     TypeRegistry::Add<ScrollTexture>("ScrollTexture");
     TypeRegistry::Add<CircularFillBar>("CircularFillBar");
     TypeRegistry::Add<SaveRecordingButton>("SaveRecordingButton");
+    TypeRegistry::Add<SoundCaption>("SoundCaption");
+    TypeRegistry::Add<SoundCaptions>("SoundCaptions");
+    TypeRegistry::Add<GoalReminder>("GoalReminder");
 }
 
 } // namespace game

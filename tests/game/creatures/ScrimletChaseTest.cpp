@@ -17,6 +17,7 @@
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
 #include "game/level/MapController.h"
+#include "game/stage/Difficulty.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
@@ -208,6 +209,46 @@ TEST_F(Chase, ACreatureAtExactlyFourUnitsAttacksUnlessAShotHoldsTheView) {
     EXPECT_EQ(UIManager::ins->shown(), MenuUI::LoseUI);
     EXPECT_FALSE(ctx->Find("Map")->activeSelf());
     EXPECT_FALSE(near->GetCamScrimletOneActive()) << "the attack camera is put away";
+}
+
+// The difficulty sets the attack's reach and the chase speed, read as the creature moves,
+// so a choice changed during play counts at once.
+TEST_F(Chase, TheChosenDifficultySetsTheReachAndTheSpeedOfTheChase) {
+    struct Case {
+        Difficulty difficulty;
+        bool attacksAt3_5, attacksAt4_5; // units from the player
+        float speed;                     // given to the agent while it walks
+    };
+    const Case cases[] = {
+        {Difficulty::Story, false, false, 2.25f},
+        {Difficulty::Normal, true, false, 3},
+        {Difficulty::Hard, true, true, 3.6f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.difficulty));
+        DifficultySettings::Set(Difficulty::Normal);
+        Load(2);
+        group->SetDroneCantAttackScrimletOne();
+        ScrimletOneChaseMovement* walker = OutAt(0, Vec3(-8, 0, 0));
+        Player().transform().SetPosition(Vec3(8, 0, 0));
+        ctx->StepSeconds(0.5);
+        ASSERT_EQ(walker->m_aiScrimletOne->speed, 3);
+        DifficultySettings::Set(k.difficulty);
+        ctx->StepSeconds(0.1);
+        EXPECT_FLOAT_EQ(walker->m_aiScrimletOne->speed, k.speed);
+
+        walker->m_speedScrimletOne = 0;
+        ScrimletOneChaseMovement* other = OutAt(1, Vec3(8, 0, -4.5f));
+        other->m_speedScrimletOne = 0;
+        walker->transform().SetPosition(Vec3(4.5f, 0, 0));
+        other->transform().SetPosition(Vec3(8, 0, -4.5f));
+        Player().transform().SetPosition(Vec3(8, 0, 0));
+        walker->MoveScrimletOne();
+        other->MoveScrimletOne();
+        EXPECT_EQ(!walker->GetAIScrimletOne(), k.attacksAt3_5);
+        EXPECT_EQ(!other->GetAIScrimletOne(), k.attacksAt4_5);
+    }
+    DifficultySettings::Set(Difficulty::Normal);
 }
 
 // An unreachable player (a partial path) stops the creature in "Idle" with speed 0; a

@@ -5,6 +5,7 @@
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
+#include "game/stage/Difficulty.h"
 #include "game/ui/UIManager.h"
 
 namespace game::testing {
@@ -220,6 +221,30 @@ TEST_F(SirGrumbolt, NoCatchWhileAScriptedCameraHoldsTheView) {
     EXPECT_EQ(UIManager::ins->shown(), MenuUI::LoseUI);
     EXPECT_FALSE(Active("Map/BossCam"));
     EXPECT_FALSE(c->Find("Map")->activeSelf()) << "the map is switched off";
+}
+
+// The boss's catch reaches 12 m as built; the chosen difficulty shortens or lengthens it.
+TEST_F(SirGrumbolt, TheCatchReachFollowsTheChosenDifficulty) {
+    struct Case {
+        Difficulty difficulty;
+        float metres; // from the boss
+        bool caught;
+    };
+    const Case cases[] = {
+        {Difficulty::Normal, 11.8f, true}, {Difficulty::Normal, 12.3f, false},
+        {Difficulty::Story, 10, false},    {Difficulty::Story, 8, true},
+        {Difficulty::Hard, 14.5f, true},   {Difficulty::Hard, 15.5f, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(k.difficulty)) + " at " +
+                     std::to_string(k.metres));
+        DifficultySettings::Set(k.difficulty);
+        Load();
+        Body().SetPosition({0, 0.1f, 20 - k.metres});
+        c->Step(4);
+        EXPECT_EQ(boss->m_checkPlayerDie, k.caught);
+    }
+    DifficultySettings::Set(Difficulty::Normal);
 }
 
 TEST_F(SirGrumbolt, AReviveAfterACatchStartsAgainFromTheFirstPositionAndLeapsTwoSecondsLater) {

@@ -48,6 +48,10 @@ void UsesInValue(const Json& v, const std::string& where, std::vector<Use>& out)
     if (!v.is_object()) return;
     if (v.value("type", "") == "Localize" && v.contains("term") && v["term"].is_string())
         out.push_back({v["term"].get<std::string>(), where});
+    // A sound's caption (a SoundCaption, a catalogue entry) is a term too.
+    if (v.contains("caption") && v["caption"].is_string() &&
+        !v["caption"].get<std::string>().empty())
+        out.push_back({v["caption"].get<std::string>(), where + " (caption)"});
     for (const auto& [field, value] : v.items()) {
         if (field == "children") continue;
         const auto k = kKeyFields.find(field);
@@ -160,9 +164,11 @@ TEST(Words, EveryTermTheScenesAndTheCodeUseHasItsSixTexts) {
                                  << Lines(missing);
 }
 
-// Where a term is shown: a Localize text or a control hint of a scene or prefab names it, the
-// intro's story list names it, the item-rewards popup shows the line of each of its offers' keys
-// (when it has its offer line), or the code puts it on a text by name.
+// Where a term is shown: a Localize text or a control hint of a scene or prefab names it,
+// the intro's story list names it, the item-rewards popup shows the line of each of its
+// offers' keys (when it has its offer line), a sound's caption names it (a SoundCaption, a
+// catalogue entry), the pause popup's goal line shows it for a room of a map, or the code
+// puts it on a text by name.
 void ShownInValue(const Json& v, std::set<std::string>& out) {
     if (v.is_array()) {
         for (const Json& e : v)
@@ -178,6 +184,8 @@ void ShownInValue(const Json& v, std::set<std::string>& out) {
     if (type == "ControlHint" && v.contains("term") && v["term"].is_string())
         for (const char* scheme : {"", "/Keys", "/Pad", "/Touch"})
             out.insert(v["term"].get<std::string>() + scheme);
+    if (v.contains("caption") && v["caption"].is_string())
+        out.insert(v["caption"].get<std::string>());
     if (v.contains("m_lstStoryTerms") && v["m_lstStoryTerms"].is_array())
         for (const Json& t : v["m_lstStoryTerms"])
             if (t.is_string()) out.insert(t.get<std::string>());
@@ -198,6 +206,20 @@ std::set<std::string> ShownTerms(const fs::path& assets, const fs::path& src) {
             std::ifstream in(entry.path());
             ShownInValue(Json::parse(in, nullptr, false, true), shown);
         }
+    // GoalReminder: "Goal/<map>/<Room>" for each room under a map scene's Rooms folder.
+    for (const auto& entry : fs::directory_iterator(assets / "scenes")) {
+        std::ifstream in(entry.path());
+        const Json scene = Json::parse(in, nullptr, false, true);
+        if (!scene.is_object() || !scene.contains("objects")) continue;
+        for (const Json& root : scene["objects"]) {
+            if (!root.is_object() || !root.contains("children")) continue;
+            for (const Json& folder : root["children"])
+                if (folder.value("name", "") == "Rooms" && folder.contains("children"))
+                    for (const Json& room : folder["children"])
+                        shown.insert("Goal/" + root.value("name", "") + "/" +
+                                     room.value("name", ""));
+        }
+    }
     const std::regex literal(R"re("([A-Z][A-Za-z]+/[A-Za-z0-9_]+)")re");
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (entry.path().extension() != ".cpp") continue;

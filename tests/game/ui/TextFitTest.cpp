@@ -7,6 +7,7 @@
 // language, the window size and the overflow in pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -20,11 +21,13 @@
 #include "engine/render/TextRaster.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
-#include "game/persistence/PreConstsSave.h"
 #include "game/localisation/Localization.h"
+#include "game/persistence/PreConstsSave.h"
 #include "game/support/GameTestSupport.h"
+#include "game/ui/GoalReminder.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
+#include "game/ui/SoundCaptions.h"
 #include "support/SceneTestContext.h"
 
 namespace game::testing {
@@ -46,10 +49,44 @@ std::string PathOf(const engine::GameObject& go) {
     return name;
 }
 
+// The terms of the text file that start with `prefix`.
+std::vector<std::string> TermsStartingWith(const std::string& prefix) {
+    std::vector<std::string> found;
+    const engine::Json doc =
+        engine::Json::parse(ReadAsset("localisation/texts.json"), nullptr, false);
+    if (doc.is_object() && doc.contains("terms"))
+        for (const auto& [term, texts] : doc["terms"].items())
+            if (term.rfind(prefix, 0) == 0) found.push_back(term);
+    return found;
+}
+
+// The lines the sound captions may show in the current language: every sound from every
+// direction, one a line, and the three longest of them at once.
+std::vector<std::string> CaptionLines() {
+    std::vector<std::string> lines;
+    std::vector<std::string> directions;
+    for (int d = 0; d <= static_cast<int>(CaptionDirection::AheadLeft); ++d)
+        directions.push_back(DirectionTerm(static_cast<CaptionDirection>(d)));
+    for (const std::string& term : TermsStartingWith("Caption/")) {
+        if (std::find(directions.begin(), directions.end(), term) != directions.end()) continue;
+        for (int d = 0; d <= static_cast<int>(CaptionDirection::AheadLeft); ++d)
+            lines.push_back(SoundCaptions::LineOf({term, static_cast<CaptionDirection>(d), 0}));
+    }
+    std::vector<std::string> longest = lines;
+    std::sort(longest.begin(), longest.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    if (longest.size() >= 3) lines.push_back(longest[0] + "\n" + longest[1] + "\n" + longest[2]);
+    return lines;
+}
+
 // The terms a text may show: its Localize term, or those the code puts there.
 std::map<const engine::ui::Text*, std::vector<std::string>> TermsOf(engine::World& world) {
     std::map<const engine::ui::Text*, std::vector<std::string>> terms;
+    const std::vector<std::string> goals = TermsStartingWith("Goal/");
     for (engine::GameObject* root : world.roots()) {
+        for (auto* goal : root->GetComponentsInChildren<GoalReminder>(true))
+            if (auto* text = goal->gameObject().GetComponent<engine::ui::Text>())
+                terms[text] = goals;
         for (auto* text : root->GetComponentsInChildren<engine::ui::Text>(true))
             if (const auto* l = text->gameObject().GetComponent<Localize>())
                 terms[text].push_back(l->term);
@@ -84,7 +121,9 @@ void CheckTexts(engine::World& world, const Vec2 screen, const std::string& wher
             const Vec2 box = frame->rect.size() * frame->scale;
             const std::string original = text->text();
             std::vector<std::string> words;
-            if (auto t = terms.find(text); t != terms.end()) {
+            if (text->gameObject().GetComponent<SoundCaptions>()) {
+                words = CaptionLines();
+            } else if (auto t = terms.find(text); t != terms.end()) {
                 for (const std::string& term : t->second) {
                     const auto s = Localization::TryGetTranslation(term);
                     if (s) words.push_back(*s);
