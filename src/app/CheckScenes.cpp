@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneCheck.h"
+#include "engine/core/FileAccess.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 
 #if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
@@ -25,7 +27,7 @@ int CheckScenes() {
     RegisterModuleTypes();
 #ifdef LOWLIGHT_CHECK_LAYERS
     // Scenes name layers: the project's names first, as at a real start.
-    if (std::ifstream(DefaultProjectSettingsPath()))
+    if (!IsMissing(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) {
             std::cout << s.error() << std::endl;
             return 1;

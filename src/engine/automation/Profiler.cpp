@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/automation/ObjectAddress.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -22,10 +23,7 @@ namespace {
 constexpr int kMemoryEveryFrames = 60;
 
 std::string ReadWholeFile(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadRegularFile(path, 1 << 16).bytes;
 }
 
 double Ms(double seconds) {

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/World.h"
 #include "engine/data/JsonText.h"
 
@@ -80,13 +81,11 @@ std::unique_ptr<LineSource> LinesFromText(std::string text) {
 }
 
 Result<std::unique_ptr<LineSource>> LinesFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FileRead file = ReadRegularFile(path, file_limits::kScript);
+    if (file.state != FileRead::State::Read)
         return Result<std::unique_ptr<LineSource>>::Error(
-            Str("cannot read the script ", path, ": ", std::strerror(errno)));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(text.str()));
+            Str("the script: ", file.error));
+    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(file.bytes)));
 }
 
 std::unique_ptr<LineSource> LinesFromStream(std::istream& in) {

@@ -1,8 +1,10 @@
 #include "engine/core/Reflection.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -54,6 +56,10 @@ Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& 
     return {};
 }
 
+void LogRefusedCall(const std::string& op, const std::string& why) {
+    Log::Errorf("operation ", op, " not called: ", why);
+}
+
 const char* OpArgKindName(OpInfo::Arg kind) {
     switch (kind) {
     case OpInfo::Arg::None:
@@ -84,14 +90,28 @@ Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs) {
         if (!value.is_boolean()) return wrong();
         out.emplace<bool>(value.get<bool>());
         break;
-    case OpInfo::Arg::Int:
+    case OpInfo::Arg::Int: {
+        // Refused outside the int range, never truncated into it.
         if (!value.is_number_integer()) return wrong();
+        const bool fits = value.is_number_unsigned()
+                              ? std::in_range<int>(value.get<unsigned long long>())
+                              : std::in_range<int>(value.get<long long>());
+        if (!fits)
+            return Result<OpArg>::Error(Str("the argument ", value.dump(),
+                                            " is outside the whole numbers an operation takes (",
+                                            INT_MIN, " to ", INT_MAX, ")"));
         out.emplace<int>(value.get<int>());
         break;
-    case OpInfo::Arg::Float:
+    }
+    case OpInfo::Arg::Float: {
         if (!value.is_number()) return wrong();
-        out.emplace<float>(value.get<float>());
+        const double d = value.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return Result<OpArg>::Error(
+                Str("the argument ", value.dump(), " is outside the range of a float"));
+        out.emplace<float>(static_cast<float>(d));
         break;
+    }
     case OpInfo::Arg::String:
         if (!value.is_string()) return wrong();
         out.emplace<std::string>(value.get<std::string>());

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -10,7 +9,10 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Reflection.h"
+#include "engine/data/JsonText.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -98,13 +100,7 @@ Status ParsePhysics(const Json& j, const std::string& file, Parsed& out) {
 } // namespace
 
 std::string DefaultProjectSettingsPath() {
-    if (const char* env = std::getenv("LOWLIGHT_ASSETS"); env && *env)
-        return std::string(env) + "/config/project.json";
-#ifdef LOWLIGHT_ASSETS_DIR
-    return std::string(LOWLIGHT_ASSETS_DIR) + "/config/project.json";
-#else
-    return "assets/config/project.json";
-#endif
+    return DefaultAssetsDir() + "/config/project.json";
 }
 
 Status LoadProjectSettings() {
@@ -112,12 +108,9 @@ Status LoadProjectSettings() {
 }
 
 Status LoadProjectSettings(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Status::Error(Str(path, ": cannot open the project settings file"));
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, false, true);
-    if (doc.is_discarded()) return Status::Error(Str(path, ": not valid JSON"));
+    Result<Json> read = ReadJsonFile(path, file_limits::kConfig);
+    if (!read) return read.status();
+    const Json& doc = read.value();
     if (!doc.is_object())
         return Status::Error(Str(path, ": expected an object with \"layers\" and \"physics\""));
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/StoredFile.h"
@@ -17,8 +18,9 @@
 namespace engine {
 
 Status WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file of a unique name: nothing planted beside the target is written through.
+    std::string temp;
+    const int fd = CreateTempBeside(path, temp);
     if (fd < 0) return Status::Error(Str("cannot write ", temp, ": ", std::strerror(errno)));
     size_t written = 0;
     while (written < bytes.size()) {

@@ -98,7 +98,9 @@ public:
 constexpr size_t kMaxPreferenceFileBytes = 1 << 20;
 
 // Writes `bytes` to `path` through a temporary file in the same folder that is flushed
-// to the disk and renamed over the old file.
+// to the disk and renamed over the old file. The temporary file is created exclusively
+// under a unique name (CreateTempBeside), so a link planted beside `path` is never
+// followed; a link at `path` itself is replaced by the rename, never written through.
 Status WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 class World;

@@ -97,7 +97,17 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
     if (ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
 }
 
+engine::Status GameManager::CheckMapIndex(int idMap) const {
+    if (idMap >= 0 && idMap < mapMax) return {};
+    return engine::Status::Error(engine::Str("map ", idMap, " is not one of the maps (0 to ",
+                                             mapMax - 1, ")"));
+}
+
 void GameManager::SaveMap(int idMap) {
+    if (engine::Status s = CheckMapIndex(idMap); !s) {
+        engine::Log::Errorf("the reached maps keep what they hold: ", s.error());
+        return;
+    }
     (void)m_mapsReport.Note(
         SaveSystem::SaveData(Save(SaveType::MAP, idMap), PreConstsSave::Path_SAVE_MAP()),
         PreConstsSave::Path_SAVE_MAP());
@@ -138,9 +148,9 @@ void GameManager::Reflect(engine::Reflector<GameManager>& r) {
     r.Field("mapMax", &GameManager::mapMax);
     r.Field("m_mapContinue", &GameManager::m_mapContinue);
     r.Field("rotationCamPlayerData", &GameManager::rotationCamPlayerData);
-    r.Op("SaveMap", &GameManager::SaveMap);
+    r.Op("SaveMap", &GameManager::SaveMap, &GameManager::CheckMapIndex);
     r.Op("SaveFbLevelStartMap", &GameManager::SaveFbLevelStartMap);
-    r.Op("SetMapContinue", &GameManager::SetMapContinue);
+    r.Op("SetMapContinue", &GameManager::SetMapContinue, &GameManager::CheckMapIndex);
 }
 
 } // namespace game

@@ -36,14 +36,20 @@ public:
     // After a win: the events, the progress keys, the save files, then `_updateNextMap`
     // (which loads the next map) unless the last map was won.
     void NextMap(const std::function<void()>& _updateNextMap);
+    // Adds `idMap` to the reached maps; an index outside 0 .. mapMax - 1 is refused with
+    // one line (CheckMapIndex), the file left as it was.
     void SaveMap(int idMap);
+    // Ok for a map index within 0 .. mapMax - 1, else the line that refuses it.
+    engine::Status CheckMapIndex(int idMap) const;
     // The reached maps, checked: each index within 0 .. mapMax - 1 (one past the range reads
     // as the nearest end, one line), each once, starting with 0, holding the map a continue
     // loads; an empty list reads [0].
     std::vector<int> LoadMap() const;
     void SaveFbLevelStartMap(const std::string& nameMap);
     std::vector<std::string> LoadFbLevelStartMap() const;
-    void SetMapContinue(int _numberMap) { m_mapContinue = _numberMap; }
+    void SetMapContinue(int _numberMap) {
+        if (CheckMapIndex(_numberMap)) m_mapContinue = _numberMap;
+    }
     int GetMapContinue() const { return m_mapContinue; }
     void SetValueRotCamPlayer(float _value) { rotationCamPlayerData = _value; }
     // A stored map index (Level_Continue_Game, Save_level_Game) as it may be used: within
