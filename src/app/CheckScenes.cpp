@@ -11,6 +11,10 @@
 #include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 
+#if defined(LOWLIGHT_HAS_NAV) && __has_include("engine/nav/NavigationSystem.h")
+#include "engine/nav/NavigationSystem.h"
+#define LOWLIGHT_CHECK_NAV 1
+#endif
 #if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
 #include "engine/physics/ProjectSettings.h"
 #define LOWLIGHT_CHECK_LAYERS 1
@@ -38,8 +42,26 @@ int CheckScenes() {
 #ifdef LOWLIGHT_CHECK_GAME
     game::AddGameAssetsChecks(assets);
 #endif
+    std::vector<AssetsCheck> checks = AssetsChecks();
+#ifdef LOWLIGHT_CHECK_NAV
+    // A scene's navigation bake over its staged floors: a grid past the bake's limit is
+    // refused when the scene goes live, so it is a fault here.
+    checks.push_back([](const std::vector<CheckedFile>& files, std::vector<std::string>& faults) {
+        for (const CheckedFile& file : files) {
+            if (!file.scene) continue;
+            Result<Json> doc = ReadJsonFile(file.path);
+            if (!doc || !doc.value().is_object()) continue; // already a fault of its own
+            const Json& settings = doc.value().value("settings", Json::object());
+            if (!settings.is_object() || !settings.contains("navigation")) continue;
+            Result<NavBakeSettings> bake = NavBakeSettings::FromJson(settings["navigation"]);
+            if (!bake) continue; // the loader reports the block
+            if (Status s = CheckBakeGrid(file.roots, bake.value()); !s)
+                faults.push_back(Str(file.path, ": navigation bake: ", s.error()));
+        }
+    });
+#endif
     World world;
-    const std::vector<std::string> faults = CheckAssets(world, assets, AssetsChecks());
+    const std::vector<std::string> faults = CheckAssets(world, assets, checks);
     for (const std::string& line : faults)
         std::cout << line << "\n";
     std::cout << "check-scenes: " << assets << ": " << faults.size()

@@ -81,11 +81,10 @@ std::unique_ptr<LineSource> LinesFromText(std::string text) {
 }
 
 Result<std::unique_ptr<LineSource>> LinesFromFile(const std::string& path) {
-    FileRead file = ReadRegularFile(path, file_limits::kScript);
-    if (file.state != FileRead::State::Read)
-        return Result<std::unique_ptr<LineSource>>::Error(
-            Str("the script: ", file.error));
-    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(file.bytes)));
+    Result<std::string> text = ReadFileBytes(path, file_limits::kScript);
+    if (!text)
+        return Result<std::unique_ptr<LineSource>>::Error(Str("the script: ", text.error()));
+    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(text.value())));
 }
 
 std::unique_ptr<LineSource> LinesFromStream(std::istream& in) {

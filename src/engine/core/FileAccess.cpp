@@ -22,10 +22,7 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
     };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) {
-            out.error = Str("cannot read ", path, ": no such file");
-            return out; // Missing
-        }
+        if (errno == ENOENT) return out; // Missing, a dangling link too
         return fail(FileRead::State::Unreadable, std::strerror(errno));
     }
     if (!S_ISREG(st.st_mode)) return fail(FileRead::State::Refused, "it is not a regular file");
@@ -70,6 +67,8 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
 
 Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
     FileRead file = ReadRegularFile(path, maxBytes);
+    if (file.state == FileRead::State::Missing)
+        return Result<std::string>::Error(Str("cannot open ", path, ": no such file"));
     if (file.state != FileRead::State::Read) return Result<std::string>::Error(file.error);
     return std::move(file.bytes);
 }

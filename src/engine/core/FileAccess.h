@@ -38,7 +38,7 @@ struct FileRead {
     };
     State state = State::Missing;
     std::string bytes;
-    std::string error; // one line naming the file, for every state but Read
+    std::string error; // one line naming the file, for Refused and Unreadable
 };
 
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes);

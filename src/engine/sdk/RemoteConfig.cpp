@@ -54,8 +54,8 @@ Result<nlohmann::json> ReadValuesFile(const std::string& path) {
 }
 
 // The service's values: the data folder's file when it exists, else the shipped one. A
-// data-folder file that cannot be read is kept aside (one line) and the shipped values
-// answer instead.
+// data-folder file that cannot be read fails the fetch and is kept aside (one line), so
+// the next fetch reads the shipped values.
 bool ReadValues(std::map<std::string, int64_t>& out, std::string& error) {
     Result<Json> doc = Result<Json>::Error("no remote values");
     const std::string& local = R().overridePath;
@@ -63,12 +63,12 @@ bool ReadValues(std::map<std::string, int64_t>& out, std::string& error) {
         doc = ReadValuesFile(local);
         if (!doc) {
             const Result<std::string> aside = KeepAside(local);
-            Log::Errorf("remote config: ", doc.error(), "; ",
-                        aside ? "kept aside as " + aside.value() : aside.error(),
-                        "; the shipped values answer");
+            error = Str(doc.error(), "; ", aside ? "kept aside as " + aside.value() : aside.error());
+            return false;
         }
+    } else {
+        doc = ReadValuesFile(R().servicePath);
     }
-    if (!doc) doc = ReadValuesFile(R().servicePath);
     if (!doc) {
         error = doc.error();
         return false;

@@ -8,7 +8,8 @@
 // (Application::internetReachability) or the file cannot be read. Fetched values become
 // active when activation is asked for: the stand-in applies them at once and reports the
 // activation in a later frame. A key the active values lack reads as 0. A data-folder file
-// that cannot be read is kept aside with one line, and the shipped file answers.
+// that cannot be read fails the fetch and is kept aside (the fetch's error line says
+// where), so the next fetch reads the shipped file.
 #include <cstdint>
 #include <functional>
 #include <map>
