@@ -1,5 +1,6 @@
 #include "engine/core/Reflection.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -7,6 +8,17 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+// A value in a range line: short, whatever the value.
+std::string JsonForRange(const Json& v) {
+    std::string text = v.dump();
+    if (text.size() > 120) {
+        text.resize(120);
+        text.append("...");
+    }
+    return text;
+}
+} // namespace
 
 Status FieldCodec<Color>::Read(Color& c, const Json& j, RefContext&) {
     if (j.is_string()) {
@@ -54,6 +66,30 @@ Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& 
             return Status::Error(Str(it.key(), ": ", s.error()));
     }
     return {};
+}
+
+std::string KeepFieldInRange(const FieldInfo& field, void* self, RefContext& refs) {
+    if (!field.hasRange) return {};
+    const Json was = field.write(self, refs);
+    Json kept = was;
+    bool changed = false;
+    const auto clamp = [&](Json& v) {
+        if (!v.is_number()) return;
+        const double d = v.get<double>();
+        const double c = std::clamp(d, field.rangeMin, field.rangeMax);
+        if (c == d) return;
+        changed = true;
+        v = v.is_number_float() ? Json(c) : Json(static_cast<long long>(c));
+    };
+    if (kept.is_array())
+        for (Json& v : kept)
+            clamp(v);
+    else
+        clamp(kept);
+    if (!changed) return {};
+    if (Status s = field.read(self, kept, refs); !s) return {};
+    return Str(JsonForRange(was), " is outside ", field.rangeMin, " to ", field.rangeMax,
+               "; kept as ", JsonForRange(kept));
 }
 
 void LogRefusedCall(const std::string& op, const std::string& why) {

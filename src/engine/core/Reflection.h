@@ -119,7 +119,17 @@ struct FieldInfo {
     // Feeds the value into a running hash (HashFields); empty where the kind has no
     // direct form, and then the JSON that `write` gives is hashed.
     std::function<uint64_t(const void* self, uint64_t h)> hash;
+    // The values that make sense for a number (each number of a vector or a list), when the
+    // field declares them (Reflector::Range). Outside them a scene file is wrong: the
+    // checker reports it, the loader keeps the nearest sensible value with one line.
+    bool hasRange = false;
+    double rangeMin = 0, rangeMax = 0;
 };
+
+// When `self`'s value of `field` lies outside the field's range, sets it to the nearest
+// value within and returns the line saying so ("-1000 is outside 0 to 1; kept as 0");
+// an empty string when it lies within (or the field has no range).
+std::string KeepFieldInRange(const FieldInfo& field, void* self, RefContext& refs);
 
 // The argument of an operation called from a scene event or the automation `call`.
 using OpArg = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>>;
@@ -485,6 +495,14 @@ public:
             };
         f.readOnly = true;
         m_fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The sensible values of the field declared last: `r.Field("volume", &A::volume).Range(0, 1)`.
+    Reflector& Range(double min, double max) {
+        m_fields.back().hasRange = true;
+        m_fields.back().rangeMin = min;
+        m_fields.back().rangeMax = max;
         return *this;
     }
 
