@@ -64,25 +64,36 @@ Status PreferenceStore::Open(const std::string& path) {
     m_dirty = false;
     m_blocked = false;
     m_keptAside.clear();
+    m_lastGood = false;
+    m_restored = false;
     StoredFile file = ReadStoredFile(path, kMaxPreferenceFileBytes);
     switch (file.state) {
     case StoredFile::State::Missing:
         return {}; // a fresh install
     case StoredFile::State::Refused:
     case StoredFile::State::Unreadable:
-        return SetAside(file.error);
+        return SetAsideAndReadLastGood(file.error);
     case StoredFile::State::Read:
         break;
     }
-    if (!IsValidUtf8(file.bytes)) {
-        Log::Errorf("preferences ", path, ": bytes that are not UTF-8 replaced");
-        file.bytes = ReplaceInvalidUtf8(file.bytes);
-    }
-    const nlohmann::json doc = nlohmann::json::parse(file.bytes, nullptr, false);
+    const bool utf8 = IsValidUtf8(file.bytes);
+    const std::string text = utf8 ? file.bytes : ReplaceInvalidUtf8(file.bytes);
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
-        return SetAside(Str(path, " is not a preference file"));
+        return SetAsideAndReadLastGood(Str(path, " is not a preference file"));
+    if (!utf8) {
+        // Read with replacements; the file as it was is kept, as for dropped entries.
+        const Result<std::string> copy = KeepCopyAside(path, file.bytes);
+        Log::Errorf("preferences ", path, ": bytes that are not UTF-8 replaced; ",
+                    copy ? "the file as it was is kept as " + copy.value()
+                         : "no copy of the file kept (" + copy.error() + ")");
+        ReadEntries(text);
+        m_dirty = true; // written back valid, the damaged bytes kept in the copy
+        return {};
+    }
     const size_t before = doc.size();
     ReadEntries(file.bytes);
+    m_lastGood = m_values.size() == before;
     if (m_values.size() != before) {
         // The entries that were dropped are still in the copy.
         const Result<std::string> copy = KeepCopyAside(path, file.bytes);
@@ -144,18 +155,43 @@ void PreferenceStore::ReadEntries(const std::string& bytes) {
         Log::Errorf("preferences ", m_path, ": ", dropped - kNamed, " more entries dropped");
 }
 
-Status PreferenceStore::SetAside(const std::string& why) {
+std::string PreferenceStore::LastGoodPath() const {
+    return m_path + ".last";
+}
+
+bool PreferenceStore::ReadLastGood(const std::string& why) {
+    const std::string last = LastGoodPath();
+    StoredFile file = ReadStoredFile(last, kMaxPreferenceFileBytes);
+    if (file.state == StoredFile::State::Missing) return false;
+    const nlohmann::json doc = file.state == StoredFile::State::Read && IsValidUtf8(file.bytes)
+                                   ? nlohmann::json::parse(file.bytes, nullptr, false)
+                                   : nlohmann::json();
+    if (!doc.is_object()) {
+        Log::Errorf("preferences: ", why, ", and the last good version ", last,
+                    " cannot be read either; starting from defaults");
+        return false;
+    }
+    m_values.clear();
+    ReadEntries(file.bytes);
+    m_dirty = true; // the store is written back at once from the last good version
+    Log::Errorf("preferences: ", why, "; read back the last good version ", last,
+                " (at most its last write is lost)");
+    return true;
+}
+
+Status PreferenceStore::SetAsideAndReadLastGood(const std::string& why) {
+    m_restored = true;
     Result<std::string> aside = KeepAside(m_path);
-    if (aside) {
-        m_keptAside = aside.value();
-        m_blocked = false;
-        Log::Errorf("preferences: ", why, "; kept aside as ", m_keptAside,
-                    "; starting from defaults");
+    if (!aside) {
+        m_blocked = true;
+        Log::Errorf("preferences: ", why, "; ", aside.error(),
+                    ": starting from defaults, and the file will not be written over");
         return Status::Error(why);
     }
-    m_blocked = true;
-    Log::Errorf("preferences: ", why, "; ", aside.error(),
-                ": starting from defaults, and the file will not be written over");
+    m_keptAside = aside.value();
+    const std::string line = Str(why, "; kept aside as ", m_keptAside);
+    if (!ReadLastGood(line) && IsMissing(LastGoodPath()))
+        Log::Errorf("preferences: ", line, "; starting from defaults");
     return Status::Error(why);
 }
 
@@ -247,11 +283,30 @@ Status PreferenceStore::Save() {
         else
             doc[key] = {{"s", std::get<std::string>(value)}};
     }
+    // The file there was read whole or written by this store: it becomes the last good
+    // version (a second name for the same bytes, no copy) before the new one replaces it,
+    // so a store damaged on the disk loses at most its last write.
+    if (m_lastGood) KeepLastGood();
     // Every text in the store is valid UTF-8 already; replacing is the last guard.
     Status s = WriteFileAtomically(
         m_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (s) m_dirty = false;
+    if (s) {
+        m_dirty = false;
+        m_lastGood = true;
+    }
     return s;
+}
+
+void PreferenceStore::KeepLastGood() {
+    // A link under a temporary name renamed over the old last version: a crash leaves the
+    // old or the new one, and the name is never opened for writing.
+    std::string temp;
+    const int fd = CreateTempBeside(LastGoodPath(), temp);
+    if (fd < 0) return;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (::link(m_path.c_str(), temp.c_str()) != 0) return;
+    if (::rename(temp.c_str(), LastGoodPath().c_str()) != 0) ::unlink(temp.c_str());
 }
 
 PreferenceStore& PlayerPrefs::store() {

@@ -3,6 +3,7 @@
 // advances the stored level when a map is won (NextMap), and records the reached maps and
 // the level-start events already sent in their two save files.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,14 @@ public:
 
     std::vector<ItemMap> m_lstItemMap; // editor list; nothing reads it
     int mapMax = 2;
+    std::map<std::string, int> m_reportedIndices; // stored keys out of range, said once
     int m_mapContinue = 0;           // map (from 0) chosen last on the home or chapter screen
     float rotationCamPlayerData = 0; // look-speed figure the screens write; nothing reads it
 
     void Awake() override;
+    // After a damaged preference store was read back (PreferenceStore::restored): the
+    // furthest of the store's continue map and the reached-maps file wins, with one line.
+    void ReconcileProgress();
     void Start() override;
 
     // After a win: the events, the progress keys, the save files, then `_updateNextMap`
