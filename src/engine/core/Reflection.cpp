@@ -68,10 +68,9 @@ Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& 
     return {};
 }
 
-std::string KeepFieldInRange(const FieldInfo& field, void* self, RefContext& refs) {
+std::string ClampToFieldRange(const FieldInfo& field, Json& value) {
     if (!field.hasRange) return {};
-    const Json was = field.write(self, refs);
-    Json kept = was;
+    const Json was = value;
     bool changed = false;
     const auto clamp = [&](Json& v) {
         if (!v.is_number()) return;
@@ -81,15 +80,14 @@ std::string KeepFieldInRange(const FieldInfo& field, void* self, RefContext& ref
         changed = true;
         v = v.is_number_float() ? Json(c) : Json(static_cast<long long>(c));
     };
-    if (kept.is_array())
-        for (Json& v : kept)
+    if (value.is_array())
+        for (Json& v : value)
             clamp(v);
     else
-        clamp(kept);
+        clamp(value);
     if (!changed) return {};
-    if (Status s = field.read(self, kept, refs); !s) return {};
     return Str(JsonForRange(was), " is outside ", field.rangeMin, " to ", field.rangeMax,
-               "; kept as ", JsonForRange(kept));
+               "; kept as ", JsonForRange(value));
 }
 
 void LogRefusedCall(const std::string& op, const std::string& why) {

@@ -126,10 +126,11 @@ struct FieldInfo {
     double rangeMin = 0, rangeMax = 0;
 };
 
-// When `self`'s value of `field` lies outside the field's range, sets it to the nearest
-// value within and returns the line saying so ("-1000 is outside 0 to 1; kept as 0");
-// an empty string when it lies within (or the field has no range).
-std::string KeepFieldInRange(const FieldInfo& field, void* self, RefContext& refs);
+// When a value about to be read into `field` lies outside the field's range, moves it to
+// the nearest value within and returns the line saying so ("-1000 is outside 0 to 1; kept
+// as 0"); an empty string when it lies within (or the field has no range). The value as
+// written is checked, before a setter could quietly clamp it.
+std::string ClampToFieldRange(const FieldInfo& field, Json& value);
 
 // The argument of an operation called from a scene event or the automation `call`.
 using OpArg = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>>;

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonText.h"
@@ -95,15 +96,16 @@ public:
                 const FieldInfo* field = type.FindField(it.key());
                 const std::string where =
                     Str(p.file, ": ", p.component->gameObject().path(), ": ", type.name, ".");
-                Status s = field ? field->read(p.component, it.value(), *p.refs)
+                Json value = it.value();
+                const std::string kept = field ? ClampToFieldRange(*field, value) : "";
+                Status s = field ? field->read(p.component, value, *p.refs)
                                  : Status::Error("no such field");
                 if (!s) {
                     Status fault = Status::Error(Str(where, it.key(), ": ", s.error()));
                     if (!m_faults) return fault;
                     m_faults->push_back(fault.error());
-                } else if (field) {
-                    const std::string kept = KeepFieldInRange(*field, p.component, *p.refs);
-                    if (!kept.empty()) OutOfRange(Str(where, it.key(), ": ", kept));
+                } else if (!kept.empty()) {
+                    OutOfRange(Str(where, it.key(), ": ", kept));
                 }
             }
         }
@@ -324,10 +326,13 @@ private:
         const std::string prefabFile = m_assets + "/prefabs/" + prefabName + ".json";
         auto cached = m_prefabs.find(prefabName);
         if (cached == m_prefabs.end()) {
-            Result<Json> doc = ReadJsonFile(prefabFile);
-            if (!doc)
+            // A missing prefab is the placing file's fault (a misspelt name); a bad one is
+            // the prefab file's own, the same line wherever it is placed.
+            if (IsMissing(prefabFile))
                 return Status::Error(Str(file, ": ", parentPath, prefabName,
-                                         ": prefab not found or bad: ", doc.error()));
+                                         ": prefab not found (", prefabFile, ")"));
+            Result<Json> doc = ReadJsonFile(prefabFile);
+            if (!doc) return Status::Error(Str("prefab ", prefabName, ": ", doc.error()));
             cached = m_prefabs.emplace(prefabName, std::move(doc.value())).first;
         }
         // The prefab's own references resolve within the prefab, by its own names.

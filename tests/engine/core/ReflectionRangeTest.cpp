@@ -124,15 +124,16 @@ TEST(ReflectionRange, AnOperationArgumentOutsideWhatItTakesIsRefusedNeverCast) {
 TEST(ReflectionRange, ANumberOutsideItsDeclaredRangeIsKeptAtTheNearestEnd) {
     Reflected r;
     const FieldInfo& volume = r.fields[1];
-    Probe p;
-    ASSERT_TRUE(volume.read(&p, -1000, LiveRefs()));
-    const std::string line = KeepFieldInRange(volume, &p, LiveRefs());
-    EXPECT_EQ(p.volume, 0);
+    Json loud = -1000;
+    const std::string line = ClampToFieldRange(volume, loud);
+    EXPECT_EQ(loud, 0);
     EXPECT_NE(line.find("-1000"), std::string::npos) << line;
     EXPECT_NE(line.find("0 to 1"), std::string::npos) << line;
-    ASSERT_TRUE(volume.read(&p, 0.5, LiveRefs()));
-    EXPECT_EQ(KeepFieldInRange(volume, &p, LiveRefs()), "");
-    EXPECT_EQ(p.volume, 0.5f);
+    Json fine = 0.5, list = Json::array({0.5, 2, -3});
+    EXPECT_EQ(ClampToFieldRange(volume, fine), "");
+    EXPECT_EQ(fine, 0.5);
+    EXPECT_NE(ClampToFieldRange(volume, list), "");
+    EXPECT_EQ(list, Json::array({0.5, 1, 0}));
 }
 
 } // namespace

@@ -339,8 +339,8 @@ TEST_F(Loader, NumbersWithNoSenseAreCheckerFaultsAndTheLoadKeepsTheNearest) {
     const std::vector<std::string> expected = {
         "ranges: Far: position: [9.2000002",
         "ranges: Far: scale: [1.0,-2000000000.0,1.0] is outside -10000 to 10000",
-        "ranges: Loud: Ranged.size: [-90000.0,5.0] is outside 0 to 100000",
-        "ranges: Loud: Ranged.volume: -1000.0 is outside 0 to 1; kept as 0.0",
+        "ranges: Loud: Ranged.size: [-90000,5] is outside 0 to 100000; kept as [0,5]",
+        "ranges: Loud: Ranged.volume: -1000 is outside 0 to 1; kept as 0",
     };
     ASSERT_EQ(faults.size(), expected.size()) << ::testing::PrintToString(faults);
     for (size_t i = 0; i < expected.size(); ++i)
