@@ -101,7 +101,14 @@ bool IsMissing(const std::string& path) {
 Status AppendFile::Open(const std::string& path) {
     Close();
     m_path = path;
-    // O_NOFOLLOW: a link at the name fails the open (ELOOP) instead of being written
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return Status::Error(Str("cannot append to ", path, ": it is a symbolic link"));
+        if (!S_ISREG(st.st_mode))
+            return Status::Error(Str("cannot append to ", path, ": it is not a regular file"));
+    }
+    // Checked again on what is opened, should the name change meanwhile. O_NOFOLLOW: a link at the name fails the open (ELOOP) instead of being written
     // through; O_NONBLOCK: a FIFO with no reader fails at once instead of waiting.
     const int fd = ::open(path.c_str(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -110,7 +117,6 @@ Status AppendFile::Open(const std::string& path) {
         return Status::Error(Str("cannot append to ", path, ": ",
                                  err == ELOOP ? "it is a symbolic link" : std::strerror(err)));
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Status::Error(Str("cannot append to ", path, ": it is not a regular file"));
