@@ -75,3 +75,24 @@ put("script", "values.txt",
     'active Spinner true\nexpect active Spinner == true\npref K "v"\nexpect pref K == v\n'
     'scene Small\nscene ../scenes/Map1\nkey Space\nlog hello\nquit\n')
 put("script", "bad-utf8.txt", b"print \xff\xfe\n")
+
+# Sound cache entries: click.pcm is a whole entry written by the game (kept in the corpus
+# as it is); the damaged ones are made from it. The frame count sits at bytes 24-31.
+click_path = os.path.join(root, "soundcache", "click.pcm")
+if os.path.exists(click_path):
+    with open(click_path, "rb") as f:
+        click = f.read()
+
+    def flipped(at, bit):
+        b = bytearray(click)
+        b[at] ^= bit
+        return bytes(b)
+
+    put("soundcache", "frames-bit62.pcm", flipped(31, 0x40))
+    put("soundcache", "frames-bit63.pcm", flipped(31, 0x80))
+    put("soundcache", "loop-flag.pcm", flipped(20, 0x01))
+    put("soundcache", "sample.pcm", flipped(len(click) - 3, 0x40))
+    put("soundcache", "cut-short.pcm", click[: len(click) // 2])
+    put("soundcache", "header-only.pcm", click[:40])
+    put("soundcache", "old-version.pcm", b"LLSOUND1" + click[8:])
+    put("soundcache", "not-a-cache.pcm", b"RIFFWAVE" + click[8:64])

@@ -43,6 +43,7 @@ struct CacheHeader {
 constexpr CacheHeader kBlankHeader{};
 // The magic without its version digit: another version's file is replaced quietly.
 constexpr size_t kMagicFamily = 7;
+constexpr const char* kOtherVersion = "a cache file of another version";
 
 uint64_t RecipeKey(const Json& recipe) {
     return HashText(HashMix(0, kSynthVersion), recipe.dump());
@@ -62,39 +63,17 @@ CacheRead ReadCached(const std::string& path, uint64_t key, AudioClip& clip, std
         why = file.error;
         return CacheRead::Damaged;
     }
-    const std::string& bytes = file.bytes;
-    CacheHeader h;
-    if (bytes.size() < sizeof h) {
-        why = "shorter than its header";
+    uint64_t stored = 0;
+    Result<AudioClip> decoded = AudioClips::DecodeCacheEntry(file.bytes, &stored);
+    if (!decoded) {
+        if (decoded.error() == kOtherVersion) return CacheRead::Stale;
+        why = decoded.error();
         return CacheRead::Damaged;
     }
-    std::memcpy(&h, bytes.data(), sizeof h);
-    if (std::memcmp(h.magic, kBlankHeader.magic, kMagicFamily) != 0) {
-        why = "not a sound cache file";
-        return CacheRead::Damaged;
-    }
-    if (std::memcmp(h.magic, kBlankHeader.magic, sizeof h.magic) != 0) return CacheRead::Stale;
-    if (h.key != key) return CacheRead::Stale;
-    // Sizes are compared by division: a frame count with its top bits set must not wrap
-    // a product into a size that matches.
-    const size_t body = bytes.size() - sizeof h;
-    if (body % sizeof(float) != 0 || h.frames != body / sizeof(float)) {
-        why = Str("its header says ", h.frames, " samples, the file holds ", body, " bytes of them");
-        return CacheRead::Damaged;
-    }
-    if (h.sampleRate < 8000 || h.sampleRate > 96000 || h.loopable > 1) {
-        why = "a header out of range";
-        return CacheRead::Damaged;
-    }
-    std::vector<float> samples(static_cast<size_t>(h.frames));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + sizeof h, body);
-    if (EntryChecksum(h, samples.data(), samples.size()) != h.checksum) {
-        why = "its checksum does not match";
-        return CacheRead::Damaged;
-    }
-    clip.samples = std::move(samples);
-    clip.sampleRate = static_cast<int>(h.sampleRate);
-    clip.loopable = h.loopable != 0;
+    if (stored != key) return CacheRead::Stale;
+    clip.samples = std::move(decoded.value().samples);
+    clip.sampleRate = decoded.value().sampleRate;
+    clip.loopable = decoded.value().loopable;
     return CacheRead::Hit;
 }
 
@@ -103,15 +82,7 @@ CacheRead ReadCached(const std::string& path, uint64_t key, AudioClip& clip, std
 void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    CacheHeader h;
-    h.key = key;
-    h.sampleRate = static_cast<uint32_t>(clip.sampleRate);
-    h.loopable = clip.loopable ? 1 : 0;
-    h.frames = clip.samples.size();
-    h.checksum = EntryChecksum(h, clip.samples.data(), clip.samples.size());
-    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
-    bytes.append(reinterpret_cast<const char*>(clip.samples.data()),
-                 clip.samples.size() * sizeof(float));
+    const std::string bytes = AudioClips::EncodeCacheEntry(clip, key);
     std::string temp;
     const int fd = CreateTempBeside(path, temp);
     bool ok = fd >= 0;
@@ -141,6 +112,46 @@ const std::string& AssetsDir() {
 }
 
 } // namespace
+
+Result<AudioClip> AudioClips::DecodeCacheEntry(std::string_view bytes, uint64_t* key) {
+    using R = Result<AudioClip>;
+    CacheHeader h;
+    if (bytes.size() < sizeof h) return R::Error("shorter than its header");
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.magic, kBlankHeader.magic, kMagicFamily) != 0)
+        return R::Error("not a sound cache file");
+    if (std::memcmp(h.magic, kBlankHeader.magic, sizeof h.magic) != 0) return R::Error(kOtherVersion);
+    // Sizes are compared by division: a frame count with its top bits set must not wrap
+    // a product into a size that matches.
+    const size_t body = bytes.size() - sizeof h;
+    if (body % sizeof(float) != 0 || h.frames != body / sizeof(float))
+        return R::Error(Str("its header says ", h.frames, " samples, the file holds ", body,
+                            " bytes of them"));
+    if (h.sampleRate < 8000 || h.sampleRate > 96000 || h.loopable > 1)
+        return R::Error("a header out of range");
+    AudioClip clip;
+    clip.samples.resize(static_cast<size_t>(h.frames));
+    if (!clip.samples.empty()) std::memcpy(clip.samples.data(), bytes.data() + sizeof h, body);
+    if (EntryChecksum(h, clip.samples.data(), clip.samples.size()) != h.checksum)
+        return R::Error("its checksum does not match");
+    clip.sampleRate = static_cast<int>(h.sampleRate);
+    clip.loopable = h.loopable != 0;
+    if (key) *key = h.key;
+    return clip;
+}
+
+std::string AudioClips::EncodeCacheEntry(const AudioClip& clip, uint64_t key) {
+    CacheHeader h;
+    h.key = key;
+    h.sampleRate = static_cast<uint32_t>(clip.sampleRate);
+    h.loopable = clip.loopable ? 1 : 0;
+    h.frames = clip.samples.size();
+    h.checksum = EntryChecksum(h, clip.samples.data(), clip.samples.size());
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes.append(reinterpret_cast<const char*>(clip.samples.data()),
+                 clip.samples.size() * sizeof(float));
+    return bytes;
+}
 
 std::string AudioClips::RecipePath(const std::string& name) {
     return AssetsDir() + "/sounds/" + name + ".json";
