@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"scene", fuzz::Scene},         {"script", fuzz::Script},
     {"preferences", fuzz::Preferences}, {"save", fuzz::SaveCodec},
     {"localisation", fuzz::Localisation}, {"soundcache", fuzz::SoundCache},
+    {"recording", fuzz::Recording},
 };
 
 std::vector<fs::path> Inputs(const std::string& folder) {
