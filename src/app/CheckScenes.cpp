@@ -11,39 +11,26 @@
 #include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 
-#if defined(LOWLIGHT_HAS_NAV) && __has_include("engine/nav/NavigationSystem.h")
 #include "engine/nav/NavigationSystem.h"
-#define LOWLIGHT_CHECK_NAV 1
-#endif
-#if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
 #include "engine/physics/ProjectSettings.h"
-#define LOWLIGHT_CHECK_LAYERS 1
-#endif
-#if defined(LOWLIGHT_HAS_GAME) && __has_include("game/flow/SceneChecks.h")
+#include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
-#define LOWLIGHT_CHECK_GAME 1
-#endif
 
 namespace app {
 
 int CheckScenes() {
     using namespace engine;
-    RegisterModuleTypes();
-#ifdef LOWLIGHT_CHECK_LAYERS
+    game::RegisterAllTypes();
     // Scenes name layers: the project's names first, as at a real start.
     if (!IsMissing(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) {
             std::cout << s.error() << std::endl;
             return 1;
         }
-#endif
     const std::string assets = DefaultAssetsDir();
     InstallSceneSource(assets);
-#ifdef LOWLIGHT_CHECK_GAME
     game::AddGameAssetsChecks(assets);
-#endif
     std::vector<AssetsCheck> checks = AssetsChecks();
-#ifdef LOWLIGHT_CHECK_NAV
     // A scene's navigation bake over its staged floors: a grid past the bake's limit is
     // refused when the scene goes live, so it is a fault here.
     checks.push_back([](const std::vector<CheckedFile>& files, std::vector<std::string>& faults) {
@@ -59,7 +46,6 @@ int CheckScenes() {
                 faults.push_back(Str(file.path, ": navigation bake: ", s.error()));
         }
     });
-#endif
     World world;
     const std::vector<std::string> faults = CheckAssets(world, assets, checks);
     for (const std::string& line : faults)

@@ -13,17 +13,6 @@
 namespace game {
 using namespace engine;
 
-void RegisterSirGrumboltTypes() {
-    TypeRegistry::Add<SirGrumboltMovement>("SirGrumboltMovement");
-    TypeRegistry::Add<BoxCheckStageAttackSirGrumbolt>("BoxCheckStageAttackSirGrumbolt");
-    TypeRegistry::Add<BoxDisplaySirGrumbolt>("BoxDisplaySirGrumbolt");
-    TypeRegistry::Add<Statue>("Statue");
-    TypeRegistry::Add<BoxLookGlimmoxTalk>("BoxLookGlimmoxTalk");
-    TypeRegistry::Add<BoxCheckGameShootScrimletOne>("BoxCheckGameShootScrimletOne");
-    TypeRegistry::Add<GlimmoxShootGun>("GlimmoxShootGun");
-    TypeRegistry::Add<BulletGlimmox>("BulletGlimmox");
-}
-
 namespace {
 constexpr const char* kChaseType = "ControlScrimletOneChasePlayer";
 

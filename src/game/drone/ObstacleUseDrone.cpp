@@ -8,20 +8,19 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/VolumeSupport.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 MapController* ObstacleMap() {
-    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    return stage::TheMap();
 }
 void PlaySound(const char* name) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(name);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(name);
 }
 } // namespace
 
@@ -53,10 +52,32 @@ void ObstacleUseDrone::OnDroneEnter() {
     m_canShowHighlight = false;
     m_collided = true;
     StartCoroutine(IEShakeAndMoveObstacle());
+    WithdrawGlowOfferWhenAllHit();
+}
 
+void ObstacleUseDrone::WithdrawGlowOfferWhenAllHit() {
     for (const auto& o : m_lstObstacleUseDrone)
         if (o && !o->m_collided) return;
     if (MapController* map = ObstacleMap()) map->SetShowPop("MAP1_THE_GLOW", false);
+}
+
+void ObstacleUseDrone::Cleared() {
+    SetBoxCollider(false);
+    if (m_obstacleShowHighlight) return; // a player volume: spent, nothing more
+    m_canShowHighlight = false;
+    m_collided = true;
+    StopHighlightEffect();
+    if (m_tutorialDrone) {
+        m_checkActiveTutorialDrone = true;
+        ActiveObj(m_tutorialDrone.Get(), false);
+    }
+    if (Transform* part = m_obstacle.Get()) {
+        if (!m_movePos)
+            part->SetLocalEulerAngles(m_rotObstacle);
+        else if (Transform* target = m_targetMovePos.Get())
+            part->SetLocalPosition(target->localPosition());
+    }
+    WithdrawGlowOfferWhenAllHit();
 }
 
 void ObstacleUseDrone::OnPlayerEnter() {
@@ -148,6 +169,7 @@ void ObstacleUseDrone::Reflect(Reflector<ObstacleUseDrone>& r) {
     r.Field("m_collided", &ObstacleUseDrone::m_collided);
     r.Field("m_boxCollider", &ObstacleUseDrone::m_boxCollider);
     r.Op("ShowHighlight", &ObstacleUseDrone::ShowHighlight);
+    r.Op("Cleared", &ObstacleUseDrone::Cleared);
     r.Op("ActiveTutorialDrone", &ObstacleUseDrone::ActiveTutorialDrone);
     r.Op("StopHighlightEffect", &ObstacleUseDrone::StopHighlightEffect);
     r.Op("SetCheckActiveTutorialDrone", &ObstacleUseDrone::SetCheckActiveTutorialDrone);
