@@ -94,6 +94,15 @@ d=$(fresh maps_damaged); printf 'LLSV\x01garbage' >"$d/mapActive.kha"
 run maps_damaged 0 home.txt "mapActive.kha cannot be read"
 grep -q "not found in" "$work/maps_damaged/out.txt" && failures+=("maps_damaged: also said not found")
 
+# The monkey's trace through a planted link: the link goes, its target stays.
+d=$(fresh monkey_trace_link); echo precious >"$d/victim"; ln -s "$d/victim" "$d/monkey.txt"
+timeout 120 "$game" --headless --monkey 1 --seed 1 --data-dir "$d" >"$work/monkey_trace_link/out.txt" 2>&1
+got=$?
+echo "--- monkey_trace_link: exit $got"
+[ $got -eq 0 ] || failures+=("monkey_trace_link: exit $got, expected 0")
+echo precious | same - "$d/victim" "monkey_trace_link: the link's target was written"
+[ -f "$d/monkey.txt" ] && [ ! -L "$d/monkey.txt" ] || failures+=("monkey_trace_link: no trace of its own")
+
 # Damaged assets: a copy of them each.
 broken() {
     rm -rf "$work/$1/assets"; mkdir -p "$work/$1"; cp -r "$assets" "$work/$1/assets"
