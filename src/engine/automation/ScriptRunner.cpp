@@ -84,6 +84,8 @@ Result<std::unique_ptr<LineSource>> LinesFromFile(const std::string& path) {
     Result<std::string> text = ReadFileBytes(path, file_limits::kScript);
     if (!text)
         return Result<std::unique_ptr<LineSource>>::Error(Str("the script: ", text.error()));
+    // A recording whose run was killed ends in zero bytes past its lines (Recording.h).
+    CutAtFirstNul(text.value());
     return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(text.value())));
 }
 
@@ -228,8 +230,8 @@ void ScriptRunner::RunLine(std::string text) {
         return;
     }
     if (JsonNestingDepth(text, false) > kMaxJsonDepth) {
-        Report(kScriptError, Str(where, ": values nest deeper than ", kMaxJsonDepth,
-                                 " levels of [ and {"));
+        Report(kScriptError,
+               Str(where, ": values nest deeper than ", kMaxJsonDepth, " levels of [ and {"));
         return;
     }
     Result<std::vector<ScriptWord>> words = SplitScriptLine(text);

@@ -73,6 +73,11 @@ Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
     return std::move(file.bytes);
 }
 
+void CutAtFirstNul(std::string& text) {
+    const size_t at = text.find('\0');
+    if (at != std::string::npos) text.resize(at);
+}
+
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -45,6 +45,10 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes);
 // The whole file, or its one error line (a missing file is an error too).
 Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes);
 
+// Cuts `text` at its first zero byte, if any: a file written through a mapping (a
+// recording) ends in zeros past its lines.
+void CutAtFirstNul(std::string& text);
+
 // Whether `path` names something the reader would read (a regular file, through links).
 bool IsRegularFile(const std::string& path);
 // Nothing at `path` (or a dangling link): what the reader reports as Missing. Anything
