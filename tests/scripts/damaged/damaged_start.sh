@@ -29,7 +29,10 @@ run() {
 }
 # fresh NAME: an empty data folder for the case.
 fresh() { mkdir -p "$work/$1/data"; echo "$work/$1/data"; }
-same() { cmp -s "$1" "$2" || failures+=("$3"); }
+# untouched FILE WHAT: FILE still holds what a planted link pointed at (not in a pipeline:
+# the failure must reach this shell).
+echo precious >"$work/precious"
+untouched() { cmp -s "$work/precious" "$1" || failures+=("$2"); }
 
 # A first start fills the shared sound cache (and shows a clean start says nothing).
 d=$(fresh clean)
@@ -46,7 +49,7 @@ run remote_fifo 0 home.txt "remote.json: it is not a regular file"
 # Analytics appended through a planted link, and waited on a FIFO.
 d=$(fresh analytics_link); echo precious >"$d/victim"; ln -s "$d/victim" "$d/analytics.jsonl"
 run analytics_link 0 home.txt "analytics.jsonl: it is a symbolic link"
-echo precious | same - "$d/victim" "analytics_link: the link's target was written"
+untouched "$d/victim" "analytics_link: the link's target was written"
 d=$(fresh analytics_fifo); mkfifo "$d/analytics.jsonl"
 run analytics_fifo 0 home.txt "analytics.jsonl: it is not a regular file"
 
@@ -54,7 +57,7 @@ run analytics_fifo 0 home.txt "analytics.jsonl: it is not a regular file"
 # preferences written into it.
 d=$(fresh prefs_tmp_link); echo precious >"$d/victim"; ln -s "$d/victim" "$d/preferences.json.tmp"
 run prefs_tmp_link 0 home.txt ""
-echo precious | same - "$d/victim" "prefs_tmp_link: the link's target was written"
+untouched "$d/victim" "prefs_tmp_link: the link's target was written"
 grep -q '"Save_Name_Languages"\|SAVE_Name_Languages' "$d/preferences.json" ||
     failures+=("prefs_tmp_link: the preferences were not written")
 
@@ -100,7 +103,7 @@ timeout 120 "$game" --headless --monkey 1 --seed 1 --data-dir "$d" >"$work/monke
 got=$?
 echo "--- monkey_trace_link: exit $got"
 [ $got -eq 0 ] || failures+=("monkey_trace_link: exit $got, expected 0")
-echo precious | same - "$d/victim" "monkey_trace_link: the link's target was written"
+untouched "$d/victim" "monkey_trace_link: the link's target was written"
 [ -f "$d/monkey.txt" ] && [ ! -L "$d/monkey.txt" ] || failures+=("monkey_trace_link: no trace of its own")
 
 # Damaged assets: a copy of them each.
