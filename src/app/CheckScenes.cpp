@@ -4,11 +4,11 @@
 #include <iostream>
 
 #include "App.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/SceneCheck.h"
-#include "engine/core/FileAccess.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/SceneCheck.h"
 #include "engine/data/SceneLoader.h"
 
 #include "engine/nav/NavigationSystem.h"

@@ -22,9 +22,12 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"scene", fuzz::Scene},         {"script", fuzz::Script},
-    {"preferences", fuzz::Preferences}, {"save", fuzz::SaveCodec},
-    {"localisation", fuzz::Localisation}, {"soundcache", fuzz::SoundCache},
+    {"scene", fuzz::Scene},
+    {"script", fuzz::Script},
+    {"preferences", fuzz::Preferences},
+    {"save", fuzz::SaveCodec},
+    {"localisation", fuzz::Localisation},
+    {"soundcache", fuzz::SoundCache},
     {"recording", fuzz::Recording},
 };
 

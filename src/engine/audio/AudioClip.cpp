@@ -1,10 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <cerrno>
 #include <map>
 #include <sstream>
 
@@ -51,8 +51,8 @@ uint64_t RecipeKey(const Json& recipe) {
 
 uint64_t EntryChecksum(const CacheHeader& h, const float* samples, size_t count) {
     uint64_t sum = HashMix(HashMix(HashMix(HashMix(0, h.key), h.sampleRate), h.loopable), h.frames);
-    return HashText(sum, std::string_view(reinterpret_cast<const char*>(samples),
-                                          count * sizeof(float)));
+    return HashText(
+        sum, std::string_view(reinterpret_cast<const char*>(samples), count * sizeof(float)));
 }
 
 // The clip kept at `path` for the recipe `key`. `why` says what is wrong with a damaged one.
@@ -120,13 +120,14 @@ Result<AudioClip> AudioClips::DecodeCacheEntry(std::string_view bytes, uint64_t*
     std::memcpy(&h, bytes.data(), sizeof h);
     if (std::memcmp(h.magic, kBlankHeader.magic, kMagicFamily) != 0)
         return R::Error("not a sound cache file");
-    if (std::memcmp(h.magic, kBlankHeader.magic, sizeof h.magic) != 0) return R::Error(kOtherVersion);
+    if (std::memcmp(h.magic, kBlankHeader.magic, sizeof h.magic) != 0)
+        return R::Error(kOtherVersion);
     // Sizes are compared by division: a frame count with its top bits set must not wrap
     // a product into a size that matches.
     const size_t body = bytes.size() - sizeof h;
     if (body % sizeof(float) != 0 || h.frames != body / sizeof(float))
-        return R::Error(Str("its header says ", h.frames, " samples, the file holds ", body,
-                            " bytes of them"));
+        return R::Error(
+            Str("its header says ", h.frames, " samples, the file holds ", body, " bytes of them"));
     if (h.sampleRate < 8000 || h.sampleRate > 96000 || h.loopable > 1)
         return R::Error("a header out of range");
     AudioClip clip;
@@ -184,7 +185,7 @@ Result<AudioClipPtr> AudioClips::Load(const std::string& name) {
         }
         if (read == CacheRead::Damaged)
             Log::Infof("sound cache: ", cachePath, " is damaged (", why, "); synthesising '", name,
-                        "' again");
+                       "' again");
     }
     Result<AudioClip> clip = SynthesizeSound(recipe.value(), name);
     if (!clip) return Result<AudioClipPtr>::Error(Str(path, ": ", clip.error()));

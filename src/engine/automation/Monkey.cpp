@@ -171,7 +171,8 @@ Monkey::Monkey(Options options) : m_options(std::move(options)), m_random(m_opti
         // A new trace each run: the old file goes (a link goes itself, its target stays).
         std::error_code ec;
         std::filesystem::remove(m_options.tracePath, ec);
-        if (Status s = m_trace.Open(m_options.tracePath); !s) Log::Error(Str("monkey: ", s.error()));
+        if (Status s = m_trace.Open(m_options.tracePath); !s)
+            Log::Error(Str("monkey: ", s.error()));
     }
 }
 

@@ -115,8 +115,8 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
         } else if (cmd == "seed" && w.size() == 2) {
             const std::optional<uint64_t> v = Count(w[1].text);
             if (!v)
-                return R::Error(Str(where, ": '", ClipForMessage(w[1].text), "' is not a seed (0 to ",
-                                    UINT64_MAX, ")"));
+                return R::Error(Str(where, ": '", ClipForMessage(w[1].text),
+                                    "' is not a seed (0 to ", UINT64_MAX, ")"));
             h.seed = *v;
         } else if (cmd == "scene" && w.size() == 2 && h.scene.empty()) {
             h.scene = w[1].text;

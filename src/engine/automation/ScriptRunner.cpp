@@ -82,8 +82,7 @@ std::unique_ptr<LineSource> LinesFromText(std::string text) {
 
 Result<std::unique_ptr<LineSource>> LinesFromFile(const std::string& path) {
     Result<std::string> text = ReadFileBytes(path, file_limits::kScript);
-    if (!text)
-        return Result<std::unique_ptr<LineSource>>::Error(Str("the script: ", text.error()));
+    if (!text) return Result<std::unique_ptr<LineSource>>::Error(Str("the script: ", text.error()));
     // A recording whose run was killed ends in zero bytes past its lines (Recording.h).
     CutAtFirstNul(text.value());
     return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(text.value())));

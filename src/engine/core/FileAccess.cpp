@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace engine {
@@ -27,8 +27,8 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
     }
     if (!S_ISREG(st.st_mode)) return fail(FileRead::State::Refused, "it is not a regular file");
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return fail(FileRead::State::Refused, Str(st.st_size, " bytes, more than the ", maxBytes,
-                                                  " such a file may hold"));
+        return fail(FileRead::State::Refused,
+                    Str(st.st_size, " bytes, more than the ", maxBytes, " such a file may hold"));
     // O_NONBLOCK: if the path was swapped for a FIFO since the stat, the open does not wait
     // for a writer; the fstat below then refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -87,11 +87,12 @@ int CreateTempBeside(const std::string& path, std::string& temp) {
     // A counter and the clock make the name new in this process and across restarts of
     // one pid; a name taken all the same (EEXIST) tries the next.
     static std::atomic<unsigned> counter{0};
-    const unsigned long long clock =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long clock = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = Str(path, ".tmp-", ::getpid(), "-", std::hex, (clock + counter++) & 0xffffffffu);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -113,10 +114,11 @@ Status AppendFile::Open(const std::string& path) {
         if (!S_ISREG(st.st_mode))
             return Status::Error(Str("cannot append to ", path, ": it is not a regular file"));
     }
-    // Checked again on what is opened, should the name change meanwhile. O_NOFOLLOW: a link at the name fails the open (ELOOP) instead of being written
-    // through; O_NONBLOCK: a FIFO with no reader fails at once instead of waiting.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    // Checked again on what is opened, should the name change meanwhile. O_NOFOLLOW: a link at the
+    // name fails the open (ELOOP) instead of being written through; O_NONBLOCK: a FIFO with no
+    // reader fails at once instead of waiting.
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         const int err = errno;
         return Status::Error(Str("cannot append to ", path, ": ",

@@ -22,11 +22,11 @@ namespace engine {
 // The bounds per kind of file: far above any real file of the kind, small enough that a
 // hostile one cannot exhaust the memory.
 namespace file_limits {
-inline constexpr size_t kAsset = size_t{64} << 20;     // scenes, prefabs, recipes, texts
-inline constexpr size_t kConfig = size_t{1} << 20;     // project, remote and monkey settings
-inline constexpr size_t kScript = size_t{16} << 20;    // automation scripts
+inline constexpr size_t kAsset = size_t{64} << 20;      // scenes, prefabs, recipes, texts
+inline constexpr size_t kConfig = size_t{1} << 20;      // project, remote and monkey settings
+inline constexpr size_t kScript = size_t{16} << 20;     // automation scripts
 inline constexpr size_t kRecording = size_t{512} << 20; // recordings and their fields files
-inline constexpr size_t kSound = size_t{256} << 20;    // cached clips, speech recordings
+inline constexpr size_t kSound = size_t{256} << 20;     // cached clips, speech recordings
 } // namespace file_limits
 
 struct FileRead {

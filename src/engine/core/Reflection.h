@@ -318,8 +318,8 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 inRange = isSigned ? std::in_range<U>(i) : std::in_range<U>(u);
             }
             if (!inRange)
-                return Status::Error(Str("expected ", Expected(), ", not ",
-                                         isSigned ? Str(i) : Str(u)));
+                return Status::Error(
+                    Str("expected ", Expected(), ", not ", isSigned ? Str(i) : Str(u)));
             v = isSigned ? static_cast<E>(i) : static_cast<E>(u);
             return {};
         }
@@ -551,8 +551,8 @@ public:
     // argument is one it takes (a map index within the maps, say). `check` returns an
     // error line for an argument to refuse.
     template <class R, class A>
-        requires std::is_integral_v<std::decay_t<A>>
-    Reflector& Op(std::string key, R (T::*fn)(A), Status (T::*check)(std::decay_t<A>) const) {
+    requires std::is_integral_v<std::decay_t<A>> Reflector&
+    Op(std::string key, R (T::*fn)(A), Status (T::*check)(std::decay_t<A>) const) {
         Op(std::move(key), fn);
         OpInfo& op = m_ops.back();
         op.check = [typeCheck = op.check, check](const void* s, const OpArg& a) -> Status {

@@ -16,8 +16,7 @@ std::vector<std::string> JsonNames(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         // Every entry named *.json, whatever it is: one that is not a regular file is a
         // fault the reader reports, never skipped.
-        if (entry.path().extension() == ".json")
-            names.push_back(entry.path().stem().string());
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -196,17 +196,19 @@ private:
         auto within = [&](const char* key, float limit, Vec3 v) {
             const Vec3 kept = glm::clamp(v, Vec3(-limit), Vec3(limit));
             if (kept != v)
-                OutOfRange(Str(where, ": ", key, ": ", JsonForMessage(Json::array({v.x, v.y, v.z})), " is outside ", -limit, " to ",
-                               limit, "; kept as ", JsonForMessage(Json::array({kept.x, kept.y, kept.z}))));
+                OutOfRange(Str(where, ": ", key, ": ", JsonForMessage(Json::array({v.x, v.y, v.z})),
+                               " is outside ", -limit, " to ", limit, "; kept as ",
+                               JsonForMessage(Json::array({kept.x, kept.y, kept.z}))));
             return kept;
         };
-        if (Status s = vec3("position",
-                            [&](Vec3 v) { t.SetLocalPosition(within("position", kMaxCoordinate, v)); });
+        if (Status s =
+                vec3("position",
+                     [&](Vec3 v) { t.SetLocalPosition(within("position", kMaxCoordinate, v)); });
             !s)
             return s;
         if (Status s = vec3("rotation", [&](Vec3 v) { t.SetLocalEulerAngles(v); }); !s) return s;
-        if (Status s = vec3("scale",
-                            [&](Vec3 v) { t.SetLocalScale(within("scale", kMaxScale, v)); });
+        if (Status s =
+                vec3("scale", [&](Vec3 v) { t.SetLocalScale(within("scale", kMaxScale, v)); });
             !s)
             return s;
         if (auto it = entry.find("dontDestroyOnLoad"); it != entry.end()) {
@@ -329,8 +331,8 @@ private:
             // A missing prefab is the placing file's fault (a misspelt name); a bad one is
             // the prefab file's own, the same line wherever it is placed.
             if (IsMissing(prefabFile))
-                return Status::Error(Str(file, ": ", parentPath, prefabName,
-                                         ": prefab not found (", prefabFile, ")"));
+                return Status::Error(Str(file, ": ", parentPath, prefabName, ": prefab not found (",
+                                         prefabFile, ")"));
             Result<Json> doc = ReadJsonFile(prefabFile);
             if (!doc) return Status::Error(Str("prefab ", prefabName, ": ", doc.error()));
             cached = m_prefabs.emplace(prefabName, std::move(doc.value())).first;

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/FileAccess.h"
 #include "engine/core/Reflection.h"
 #include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"

@@ -21,7 +21,6 @@ inline StoredFile ReadStoredFile(const std::string& path, size_t maxBytes) {
     return ReadRegularFile(path, maxBytes);
 }
 
-
 // Renames `path` to `<path>.damaged-<YYYYMMDD-HHMMSS>` (with "-2", "-3"... when that
 // name is taken) and returns the new path.
 Result<std::string> KeepAside(const std::string& path);

@@ -35,7 +35,8 @@ void Analytics::LogEvent(const std::string& name, const nlohmann::json& params) 
     // the way) is one line while it goes on failing, and one more when it works again.
     AppendFile out;
     Status s = out.Open(S().path);
-    if (s) s = out.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    if (s)
+        s = out.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!s) s = Status::Error(Str("analytics: ", s.error(), "; events are dropped until it works"));
     (void)S().report.Note(s, "analytics");
 }

@@ -6,8 +6,8 @@
 
 #include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
-#include "engine/data/JsonText.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/StoredFile.h"
 #include "engine/sdk/AppOpenAd.h"
@@ -63,7 +63,8 @@ bool ReadValues(std::map<std::string, int64_t>& out, std::string& error) {
         doc = ReadValuesFile(local);
         if (!doc) {
             const Result<std::string> aside = KeepAside(local);
-            error = Str(doc.error(), "; ", aside ? "kept aside as " + aside.value() : aside.error());
+            error =
+                Str(doc.error(), "; ", aside ? "kept aside as " + aside.value() : aside.error());
             return false;
         }
     } else {

@@ -128,8 +128,8 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
 
 engine::Status GameManager::CheckMapIndex(int idMap) const {
     if (idMap >= 0 && idMap < mapMax) return {};
-    return engine::Status::Error(engine::Str("map ", idMap, " is not one of the maps (0 to ",
-                                             mapMax - 1, ")"));
+    return engine::Status::Error(
+        engine::Str("map ", idMap, " is not one of the maps (0 to ", mapMax - 1, ")"));
 }
 
 void GameManager::SaveMap(int idMap) {

@@ -1,9 +1,9 @@
 #include "game/localisation/SpeechVoices.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -58,7 +58,8 @@ AudioClipPtr CurrentRecording(const std::string& key) {
 // A key becomes a path below the language's folder: it may name subfolders ("Intro/Skip")
 // but never leave the folder (no "..", no leading '/', no '\\' or NUL).
 bool IsKeyBelowFolder(std::string_view key) {
-    if (key.empty() || key.front() == '/' || key.find_first_of(std::string_view("\\\0", 2)) != key.npos)
+    if (key.empty() || key.front() == '/' ||
+        key.find_first_of(std::string_view("\\\0", 2)) != key.npos)
         return false;
     for (size_t at = 0; at <= key.size();) {
         const size_t slash = std::min(key.find('/', at), key.size());

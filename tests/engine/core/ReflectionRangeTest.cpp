@@ -23,7 +23,8 @@ struct Probe {
     void Save(short n) { saved.push_back(n); }
     void SaveMap(int n) { saved.push_back(n); }
     Status CheckMap(int n) const {
-        return n >= 0 && n < 2 ? Status{} : Status::Error(Str("map ", n, " is not one of the maps"));
+        return n >= 0 && n < 2 ? Status{}
+                               : Status::Error(Str("map ", n, " is not one of the maps"));
     }
     static void Reflect(Reflector<Probe>& r) {
         r.Field("shape", &Probe::shape);
@@ -58,10 +59,14 @@ TEST(ReflectionRange, AnEnumerationTakesItsNamesAndIndicesAndRefusesAnyOtherNumb
         ProbeShape read;
     };
     const Case cases[] = {
-        {"Sphere", true, ProbeShape::Sphere}, {2, true, ProbeShape::Plane},
-        {12345, false, {}},                   {3, false, {}},
-        {-1, false, {}},                      {Json(18446744073709551615ull), false, {}},
-        {"Cone", false, {}},                  {1.5, false, {}},
+        {"Sphere", true, ProbeShape::Sphere},
+        {2, true, ProbeShape::Plane},
+        {12345, false, {}},
+        {3, false, {}},
+        {-1, false, {}},
+        {Json(18446744073709551615ull), false, {}},
+        {"Cone", false, {}},
+        {1.5, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.dump());
@@ -90,15 +95,11 @@ TEST(ReflectionRange, AnOperationArgumentOutsideWhatItTakesIsRefusedNeverCast) {
         bool checked; // and the operation's check takes it
     };
     const Case cases[] = {
-        {"SaveMap", 1, true, true},
-        {"SaveMap", 99999999999LL, false, false},
-        {"SaveMap", -5, true, false},
-        {"SaveMap", 2, true, false},
+        {"SaveMap", 1, true, true},   {"SaveMap", 99999999999LL, false, false},
+        {"SaveMap", -5, true, false}, {"SaveMap", 2, true, false},
         {"Save", 40000, true, false}, // past a short
-        {"Save", -3, true, true},
-        {"Pick", 2, true, true},
-        {"Pick", 3, true, false},
-        {"Pick", -1, true, false},
+        {"Save", -3, true, true},     {"Pick", 2, true, true},
+        {"Pick", 3, true, false},     {"Pick", -1, true, false},
     };
     Log::SetEcho(false);
     for (const Case& c : cases) {

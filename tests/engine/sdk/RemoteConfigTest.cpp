@@ -85,7 +85,8 @@ TEST_F(RemoteStandIn, AnUnusableFileFailsTheFetchWithOneLineAndIsKeptAside) {
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(local.c_str(), 0644), 0); }},
         {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", local); }},
         {"damaged", [&] { Write("override.json", "{\"Time_Show_Ads\": 4"); }},
-        {"a key twice", [&] { Write("override.json", R"({"Time_Show_Ads": 4, "Time_Show_Ads": 0})"); }},
+        {"a key twice",
+         [&] { Write("override.json", R"({"Time_Show_Ads": 4, "Time_Show_Ads": 0})"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

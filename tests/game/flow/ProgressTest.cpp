@@ -147,11 +147,13 @@ TEST_F(Progress, AfterADamagedStoreTheFurthestReachedMapIsWhereContinueGoes) {
     PrefsSave::LEVEL_CONTINUE_GAME = 0;
     engine::Log::Clear();
     manager->ReconcileProgress();
-    EXPECT_EQ(PrefsSave::LEVEL_CONTINUE_GAME.get(), 0) << "a store read whole is not second-guessed";
+    EXPECT_EQ(PrefsSave::LEVEL_CONTINUE_GAME.get(), 0)
+        << "a store read whole is not second-guessed";
     EXPECT_EQ(engine::Log::ErrorCount(), 0u);
 
     const std::string prefs = (dir / "prefs.json").string();
-    std::ofstream(prefs, std::ios::trunc) << R"({"Level_Continue_Game": {"i": 0}, "Save_level_Game": {"i" 0}})";
+    std::ofstream(prefs, std::ios::trunc)
+        << R"({"Level_Continue_Game": {"i": 0}, "Save_level_Game": {"i" 0}})";
     (void)engine::PlayerPrefs::Open(prefs);
     ASSERT_TRUE(engine::PlayerPrefs::store().restored());
     engine::Log::Clear();

@@ -70,8 +70,8 @@ TEST(Voices, AFileThatIsNotSixteenBitPcmIsRefusedWithItsReason) {
 // A key is joined into a path below the language's folder: one that climbs out of it is
 // refused before any file is opened, one naming a subfolder is not.
 TEST(Voices, AKeyThatLeavesTheVoicesFolderIsRefused) {
-    for (const char* key : {"../../../../etc/passwd", "..", "a/../../b", "/etc/passwd", "a//b",
-                            "a\\b"}) {
+    for (const char* key :
+         {"../../../../etc/passwd", "..", "a/../../b", "/etc/passwd", "a//b", "a\\b"}) {
         engine::Result<engine::AudioClipPtr> clip = SpeechVoices::Load("English", key);
         ASSERT_FALSE(clip) << key;
         EXPECT_NE(clip.status().error().find("not a name below the voices folder"),
