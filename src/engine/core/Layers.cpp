@@ -9,12 +9,6 @@ std::array<std::string, Layers::kCount> Defaults() {
     n[2] = "Ignore Raycast";
     n[4] = "Water";
     n[5] = "UI";
-    n[6] = "Ground";
-    n[7] = "Player";
-    n[8] = "NotAffectRaycast";
-    n[9] = "Enemy";
-    n[10] = "Drone";
-    n[11] = "Wall"; // the boss room's walls, seen by the boss's ray
     return n;
 }
 

@@ -1,4 +1,5 @@
 #include "game/creatures/BoxDisplaySirGrumbolt.h"
+#include "game/creatures/ControlScrimletOneChasePlayer.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
@@ -7,6 +8,7 @@
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/level/MapController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -22,7 +24,7 @@ void BoxDisplaySirGrumbolt::Start() {
 
 // Every activation of the map's root, the one after a revive included.
 void BoxDisplaySirGrumbolt::OnEnable() {
-    Play("BGMRoom1AndRom3Map1");
+    Play(PreConstsAudio::AUDIO_BGMROOM1ANDROOM3MAP1);
 }
 
 void BoxDisplaySirGrumbolt::SetBoxCollider(bool _stage) {
@@ -49,7 +51,8 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
     ShowPop("MAP2_NOTICE_AVOID", true);
     ShowPop("MAP2_THE_HOLES", false);
     ShowPop("MAP2_DONT_LET_THEM", false);
-    CallChaseGroups(m_lstControlScrimletOneChasePlayer, "HideScrimletOne");
+    EachChaseGroup(m_lstControlScrimletOneChasePlayer, "HideScrimletOne",
+                   [](ControlScrimletOneChasePlayer& g) { g.HideScrimletOne(); });
     for (size_t i = 0; i < m_lstDoor.size() && i < 2; ++i) {
         Transform* door = m_lstDoor[i].Get();
         if (!door) continue;
@@ -58,7 +61,7 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
     }
     for (const auto& lamp : m_lightRoomGrumbolt) {
         if (lamp) lamp->SetActive(true);
-        Play("LightOn");
+        Play(PreConstsAudio::AUDIO_LIGHTON);
         co_await WaitSeconds(kLampSeconds);
     }
     Log::Infof("BoxDisplaySirGrumbolt ", gameObject().path(), ": the room camera takes the view");
