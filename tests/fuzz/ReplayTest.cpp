@@ -29,6 +29,7 @@ const Target kTargets[] = {
     {"localisation", fuzz::Localisation},
     {"soundcache", fuzz::SoundCache},
     {"recording", fuzz::Recording},
+    {"model", fuzz::Model},
 };
 
 std::vector<fs::path> Inputs(const std::string& folder) {

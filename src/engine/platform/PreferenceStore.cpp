@@ -13,6 +13,7 @@
 #include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/StoredFile.h"
 
 namespace engine {
@@ -59,6 +60,8 @@ Status WriteFileAtomically(const std::string& path, const std::string& bytes) {
 }
 
 Status PreferenceStore::Open(const std::string& path) {
+    // A write still on its way lands before the file is read (or another one opened).
+    if (m_inFlight > 0) FileWriter::Shared().Flush();
     m_path = path;
     m_values.clear();
     m_dirty = false;
@@ -262,7 +265,28 @@ void PreferenceStore::DeleteAll() {
     m_dirty = true;
 }
 
+std::string PreferenceStore::Encode() const {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : m_values) {
+        if (std::holds_alternative<int>(value))
+            doc[key] = {{"i", std::get<int>(value)}};
+        else if (std::holds_alternative<float>(value))
+            doc[key] = {{"f", std::get<float>(value)}};
+        else
+            doc[key] = {{"s", std::get<std::string>(value)}};
+    }
+    // Every text in the store is valid UTF-8 already; replacing is the last guard.
+    return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+PreferenceStore::~PreferenceStore() {
+    // Its completions reach into it: they are delivered before it goes.
+    if (m_inFlight > 0) FileWriter::Shared().Flush();
+}
+
 Status PreferenceStore::Save() {
+    // A write handed to the writer lands first: the two never race for the file.
+    if (m_inFlight > 0) FileWriter::Shared().Flush();
     if (!m_dirty || m_path.empty()) return {};
     if (m_blocked) {
         Result<std::string> aside = KeepAside(m_path);
@@ -274,22 +298,11 @@ Status PreferenceStore::Save() {
         m_blocked = false;
         Log::Errorf("preferences: the unreadable ", m_path, " is now kept aside as ", m_keptAside);
     }
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : m_values) {
-        if (std::holds_alternative<int>(value))
-            doc[key] = {{"i", std::get<int>(value)}};
-        else if (std::holds_alternative<float>(value))
-            doc[key] = {{"f", std::get<float>(value)}};
-        else
-            doc[key] = {{"s", std::get<std::string>(value)}};
-    }
     // The file there was read whole or written by this store: it becomes the last good
     // version (a second name for the same bytes, no copy) before the new one replaces it,
     // so a store damaged on the disk loses at most its last write.
     if (m_lastGood) KeepLastGood();
-    // Every text in the store is valid UTF-8 already; replacing is the last guard.
-    Status s = WriteFileAtomically(
-        m_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    Status s = WriteFileAtomically(m_path, Encode());
     if (s) {
         m_dirty = false;
         m_lastGood = true;
@@ -298,15 +311,40 @@ Status PreferenceStore::Save() {
 }
 
 void PreferenceStore::KeepLastGood() {
-    // A link under a temporary name renamed over the old last version: a crash leaves the
-    // old or the new one, and the name is never opened for writing.
-    std::string temp;
-    const int fd = CreateTempBeside(LastGoodPath(), temp);
-    if (fd < 0) return;
-    ::close(fd);
+    // A second name for the file there, renamed over the old last version: link() never
+    // follows or replaces what is planted at the temporary name (it is removed first, a
+    // link removed is not its target), and rename() replaces a name, never writes through
+    // it. The file at the path is whole whenever this runs (every write replaces it by a
+    // rename), even with a write of the writer thread on its way.
+    const std::string last = LastGoodPath();
+    const std::string temp = last + ".tmp";
     ::unlink(temp.c_str());
     if (::link(m_path.c_str(), temp.c_str()) != 0) return;
-    if (::rename(temp.c_str(), LastGoodPath().c_str()) != 0) ::unlink(temp.c_str());
+    if (::rename(temp.c_str(), last.c_str()) != 0) ::unlink(temp.c_str());
+}
+
+void PreferenceStore::SaveLater(FileWriter::Done done) {
+    if (!m_dirty || m_path.empty()) {
+        if (done) done(Status{});
+        return;
+    }
+    if (m_blocked) {
+        // Moving the unreadable file aside happens here, at once (it is rare).
+        const Status s = Save();
+        if (done) done(s);
+        return;
+    }
+    if (m_lastGood) KeepLastGood();
+    m_dirty = false;
+    ++m_inFlight;
+    FileWriter::Shared().Write(m_path, Encode(),
+                               [this, path = m_path, done = std::move(done)](const Status& s) {
+                                   --m_inFlight;
+                                   // Not on the disk: the next flush tries again.
+                                   if (!s && path == m_path) m_dirty = true;
+                                   if (s && path == m_path) m_lastGood = true;
+                                   if (done) done(s);
+                               });
 }
 
 PreferenceStore& PlayerPrefs::store() {
@@ -314,16 +352,29 @@ PreferenceStore& PlayerPrefs::store() {
     return store;
 }
 
-void PlayerPrefs::Save() {
+namespace {
+FailureReport& PreferenceFailures() {
     static FailureReport report;
-    (void)report.Note(store().Save(), "preferences");
+    return report;
+}
+} // namespace
+
+void PlayerPrefs::Save() {
+    (void)PreferenceFailures().Note(store().Save(), "preferences");
+}
+
+void PlayerPrefs::SaveSoon() {
+    store().SaveLater([](const Status& s) { (void)PreferenceFailures().Note(s, "preferences"); });
 }
 
 namespace {
+// The frame's flush hands the store to the writer thread: the frame does not wait for the
+// disk. A flush's result comes back (and is reported) at a later frame's end.
 class PreferenceFlushSystem final : public System {
 public:
     void Run(Phase, World&) override {
-        if (PlayerPrefs::store().dirty()) PlayerPrefs::Save();
+        FileWriter::Shared().Deliver();
+        if (PlayerPrefs::store().dirty()) PlayerPrefs::SaveSoon();
     }
     FrameCost cost() const override { return FrameCost::Storage; }
     uint32_t phases() const override { return PhaseBit(Phase::EndOfFrame); }
