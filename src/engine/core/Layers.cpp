@@ -15,6 +15,7 @@ std::array<std::string, Layers::kCount> Defaults() {
     n[9] = "Enemy";
     n[10] = "Drone";
     n[11] = "Wall"; // the boss room's walls, seen by the boss's ray
+    n[12] = "PlayerBarrier"; // stops the player alone (the project file takes it off the rest)
     return n;
 }
 

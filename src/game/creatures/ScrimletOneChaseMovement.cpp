@@ -74,7 +74,10 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     const Vec3 here = transform().position();
     const Vec3 target = player->transform().position();
     NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath);
-    if (glm::length(target - here) <= kAttackDistance) {
+    // Near is not enough: the player must be reachable over the mesh. A creature across a
+    // gap (the gallery's pen behind its trench) stands and watches.
+    if (glm::length(target - here) <= kAttackDistance &&
+        m_navMeshPath.status() == NavMeshPathStatus::PathComplete) {
         ScrimletOneAttack();
         return;
     }

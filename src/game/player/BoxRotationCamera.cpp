@@ -58,6 +58,10 @@ void BoxRotationCamera::Start() {
     m_boxCollider = gameObject().GetComponent<BoxCollider>();
 }
 
+void BoxRotationCamera::OnEnable() {
+    m_deathShotRunning = false;
+}
+
 void BoxRotationCamera::OnTriggerEnter(Collider& other) {
     if (other.CompareTag("Player")) ChangeCam();
 }
@@ -106,6 +110,8 @@ void BoxRotationCamera::ChangeCam() {
 }
 
 void BoxRotationCamera::DeathAtTrap() {
+    if (m_deathShotRunning) return;
+    m_deathShotRunning = true;
     Vibration::Vibrate(kVibrationMs);
     Play(PreConstsAudio::AUDIO_SPIKEATTACKPLAYER);
     ActiveListObj(m_lstBlood, true);

@@ -53,6 +53,7 @@ public:
     engine::Ref<engine::Animator> m_animSirGrumbolt; // the boss figure of shot 6
 
     void Start() override;
+    void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
     // Plays the shot of m_rotationCam; NONE does nothing.
@@ -85,6 +86,9 @@ private:
     engine::Routine IEChangeCam();
     engine::Routine IEChangeCamNoEnd();
     void DeathAtTrap();
+    // The death shot under way: the player's colliders each enter, and the shot and its
+    // lose screen run once a catch. The map's reactivation after a revive re-arms it.
+    bool m_deathShotRunning = false;
     // The drone body back to its second-map size when it is not at the player's side.
     static void DroneBackToMap2Size();
 };

@@ -205,6 +205,45 @@ TEST_F(SirGrumbolt, TheStageVolumeFollowsThePlayerAndTheBoss) {
     EXPECT_FALSE(boss->m_canPunch);
 }
 
+// Caught inside the stage volume, the player is revived elsewhere while the map is off,
+// so the volume hears no leave. A revive outside it must find the boss aiming at the
+// middle (aimed at the player, its leap lands on the checkpoint and catches again); a
+// revive inside it, at the player.
+TEST_F(SirGrumbolt, AReviveOutsideTheStageVolumeAfterACatchInsideItAimsAtTheMiddle) {
+    struct Case {
+        const char* what;
+        Vec3 revive;
+        float markZ;
+    };
+    const Case cases[] = {
+        {"revived outside the volume", {5, 0.1f, -10}, 25},
+        {"revived inside the volume", {1, 0.1f, 1}, 1},
+    };
+    for (const Case& k : cases) {
+        Load(R"(, {"name": "Stage", "layer": "NotAffectRaycast", "position": [0, 1.5, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 6]},
+        {"type": "BoxCheckStageAttackSirGrumbolt", "m_sirGrumboltMovement": "Map/Boss"}]})");
+        c->Step(3);
+        ASSERT_EQ(boss->GetStageAttackSirGrumbolt(), StageAttackSirGrumbolt::JumpAndFall);
+        boss->SkillJumpAndFall(); // at the player, who stands in the volume
+        c->StepSeconds(3.5);
+        ASSERT_FALSE(c->Find("Map")->activeSelf()) << k.what << ": caught";
+
+        Body().SetPosition(k.revive);
+        c->Step(2);
+        GameController::ins->ActiveMapCurrent(true);
+        c->StepSeconds(2.2);
+        EXPECT_TRUE(Active("Map/Circle")) << k.what;
+        EXPECT_NEAR(c->Find("Map/Circle")->transform().position().z, k.markZ, 0.05) << k.what;
+        if (k.markZ < 20) continue;
+        c->StepSeconds(1.5);
+        EXPECT_TRUE(c->Find("Map")->activeSelf()) << k.what << ": not caught by the leap";
+        EXPECT_GT(engine::math::Magnitude(BossAt() - k.revive),
+                  SirGrumboltMovement::kCatchDistance)
+            << k.what;
+    }
+}
+
 TEST_F(SirGrumbolt, NoCatchWhileAScriptedCameraHoldsTheView) {
     Load();
     engine::GameObject* shot = c->Find("Map/Lamp");
