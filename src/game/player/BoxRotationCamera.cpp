@@ -12,6 +12,7 @@
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
 #include "game/flow/MapController.h"
+#include "game/level/LightEffects.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/ManagerAds.h"
@@ -180,6 +181,10 @@ void BoxRotationCamera::RotCamLookBrumselInfants() {
     SetShowPop("MAP1_THE_DARK_SPEED", false);
     SetShowPop("MAP1_CONTAINERS_NSPEED", true);
     SetShowPop("MAP1_CANDIES_NSPEED", true);
+    if (BoxActiveLightOnOff* lights = m_boxActiveLightOnOff.Get()) {
+        lights->SetCanShowPopupDontFall(true);
+        lights->StopCorCountDownPopDontFall();
+    }
     SetBoxCollider(false);
     ActiveListObj(m_lstObjActiveTrue, true);
     ActiveListObj(m_lstObjActiveFalse, false);
@@ -264,6 +269,7 @@ void BoxRotationCamera::Reflect(Reflector<BoxRotationCamera>& r) {
             &BoxRotationCamera::m_brumselInfantsControlContainer);
     r.Field("m_scrimletOne", &BoxRotationCamera::m_scrimletOne);
     r.Field("m_posTeleScrimletOne", &BoxRotationCamera::m_posTeleScrimletOne);
+    r.Field("m_boxActiveLightOnOff", &BoxRotationCamera::m_boxActiveLightOnOff);
     r.Field("m_lstControlScrimletOneChasePlayer",
             &BoxRotationCamera::m_lstControlScrimletOneChasePlayer);
     r.Field("m_animSirGrumbolt", &BoxRotationCamera::m_animSirGrumbolt);

@@ -23,6 +23,7 @@ class BoxCollider;
 
 namespace game {
 
+class BoxActiveLightOnOff;
 class BrumselInfantsControlContainer;
 class ControlScrimletOneChasePlayer;
 
@@ -49,6 +50,9 @@ public:
     engine::Ref<BrumselInfantsControlContainer> m_brumselInfantsControlContainer;
     engine::Ref<engine::Transform> m_scrimletOne;        // a creature shot 4 moves
     engine::Ref<engine::Transform> m_posTeleScrimletOne; // where it goes
+    // The dark room's light volume: shot 4 lights the infants' room, which ends the
+    // darkness reward for good (no second offer, no return to the dark).
+    engine::Ref<BoxActiveLightOnOff> m_boxActiveLightOnOff;
     std::vector<engine::Ref<ControlScrimletOneChasePlayer>> m_lstControlScrimletOneChasePlayer;
     engine::Ref<engine::Animator> m_animSirGrumbolt; // the boss figure of shot 6
 
