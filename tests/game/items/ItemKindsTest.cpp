@@ -322,6 +322,38 @@ TEST_F(Kinds, OnFootTheDroneFliesToTheButtonGrowingAndShrinkingOnTheSecondMap) {
     }
 }
 
+// A catch while a door's opening is under way switches the map off (here the item's own
+// object): the candy machine's 2 s wait, or the drone's flight to a button pressed on
+// foot, cannot finish then. The revive brings the map back and the door opens, once.
+TEST_F(Kinds, ADoorUnderWayWhenTheMapGoesOffOpensOnceWhenItComesBack) {
+    for (const bool machine : {true, false}) {
+        SCOPED_TRACE(machine ? "candy machine" : "button on foot");
+        Load(machine ? std::string(kMachine) : Button(""));
+        const char* item = machine ? "Machine" : "Btn";
+        engine::Transform& door = c->Find(machine ? "Machine/Door" : "Gate")->transform();
+        const float shut = door.localPosition().y;
+        if (machine) {
+            map->PickItem(0);
+            c->Get<Candy>("Machine")->ReleaseItemNumber();
+        } else {
+            c->Get<ButtonDoor>("Btn")->ReleaseItemNotNumber();
+        }
+        c->StepSeconds(0.2);
+        c->Find(item)->SetActive(false);
+        c->StepSeconds(4);
+        EXPECT_EQ(door.localPosition().y, shut) << "nothing moves while the map is off";
+        c->Find(item)->SetActive(true);
+        c->StepSeconds(6);
+        EXPECT_NEAR(door.localPosition().y, shut + (machine ? 1.0f : 2.0f), 1e-3f)
+            << "opened once when the map came back";
+        c->Find(item)->SetActive(false);
+        c->Find(item)->SetActive(true);
+        c->StepSeconds(6);
+        EXPECT_NEAR(door.localPosition().y, shut + (machine ? 1.0f : 2.0f), 1e-3f)
+            << "and not again";
+    }
+}
+
 TEST_F(Kinds, TheFirstBatteryOnlyCountsTheSecondBringsTheDrone) {
     Load(
         R"(, {"name": "B1", "tag": "Items", "components": [{"type": "BatteriesOfRemote", "statusItem": "PICK", "typeItem": "ITEMNOTNUMBER"}]},
