@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/sdk/Analytics.h"
@@ -405,6 +406,33 @@ TEST_F(Kinds, TheRemotesCloseUpRunsOncePerPickAndItsPickHandsTheViewBack) {
     EXPECT_FALSE(Active("Remote/OnTable")) << "its lists switched";
     EXPECT_FALSE(Active("CloseUp"));
     EXPECT_TRUE(gc->GetCamPlayerActive());
+}
+
+// The drone taken while the close-up frames the remote (the batteries alone brought it):
+// the close-up is over, and back on foot the player is free: the aim still on the remote
+// does not bring it back until it leaves and meets the remote anew. The hand holds no
+// remote that was never picked.
+TEST_F(Kinds, TheDroneEndsTheRemotesCloseUpAndBackOnFootTheHandIsEmpty) {
+    Load(kRemote);
+    auto* remote = c->Get<RemoteControl>("Remote");
+    remote->ActiveCamRemoteControl(false);
+    c->Step();
+    ASSERT_TRUE(remote->m_closeUp);
+    gc->ChangeDrone();
+    c->Step(2);
+    EXPECT_FALSE(remote->m_closeUp);
+    EXPECT_FALSE(Active("CloseUp"));
+    gc->ChangeDrone();
+    c->Step();
+    EXPECT_FALSE(Active("Player/Remote")) << "never picked";
+    for (int step = 0; step < 10; ++step) {
+        remote->ActiveCamRemoteControl(false); // the aim rests on the remote
+        c->StepSeconds(engine::Time::fixedDeltaTime());
+    }
+    EXPECT_FALSE(remote->m_closeUp) << "the player may walk away";
+    c->StepSeconds(0.5); // the aim elsewhere
+    remote->ActiveCamRemoteControl(false);
+    EXPECT_TRUE(remote->m_closeUp) << "met anew";
 }
 
 TEST_F(Kinds, ARemoteTakenBeforeStaysHidden) {
