@@ -7,6 +7,7 @@
 #include "game/creatures/BoxDisplaySirGrumbolt.h"
 #include "game/creatures/GlimmoxGallery.h"
 #include "game/creatures/GlimmoxTalk.h"
+#include "game/creatures/RigRotHeadMonster.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/creatures/Statue.h"
 
@@ -22,6 +23,7 @@ void RegisterSirGrumboltTypes() {
     TypeRegistry::Add<BoxCheckGameShootScrimletOne>("BoxCheckGameShootScrimletOne");
     TypeRegistry::Add<GlimmoxShootGun>("GlimmoxShootGun");
     TypeRegistry::Add<BulletGlimmox>("BulletGlimmox");
+    TypeRegistry::Add<RigRotHeadMonster>("RigRotHeadMonster");
 }
 
 namespace {

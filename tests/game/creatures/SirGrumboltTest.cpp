@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/MultiAimConstraint.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/creatures/RigRotHeadMonster.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/flow/MapController.h"
 #include "game/player/PlayerRig.h"
@@ -242,6 +244,26 @@ TEST_F(SirGrumbolt, AReviveOutsideTheStageVolumeAfterACatchInsideItAimsAtTheMidd
                   SirGrumboltMovement::kCatchDistance)
             << k.what;
     }
+}
+
+// The head rig's holder: a look target becomes a source of full weight once; without a
+// constraint or an object nothing changes and one line says why.
+TEST_F(SirGrumbolt, TheHeadRigTakesALookTargetOnce) {
+    Load(R"(, {"name": "HeadLook", "components": [{"type": "MultiAimConstraint", "constrainedObject": "Map/Lamp"},
+        {"type": "RigRotHeadMonster", "m_multiAimConstraint": "Map/HeadLook"}]},
+        {"name": "Bare", "components": [{"type": "RigRotHeadMonster"}]})");
+    auto* rig = c->Get<RigRotHeadMonster>("Map/HeadLook");
+    auto* aim = c->Get<engine::MultiAimConstraint>("Map/HeadLook");
+    ASSERT_TRUE(rig && aim);
+    rig->AddSourceObjectMonster(c->Find("Map/Mid"));
+    rig->AddSourceObjectMonster(c->Find("Map/Mid"));
+    ASSERT_EQ(aim->sourceObjects().size(), 1u);
+    EXPECT_EQ(aim->sourceObjects()[0].transform.Get(), &c->Find("Map/Mid")->transform());
+    EXPECT_EQ(aim->sourceObjects()[0].weight, 1);
+    rig->AddSourceObjectMonster(nullptr);
+    c->Get<RigRotHeadMonster>("Map/Bare")->AddSourceObjectMonster(c->Find("Map/Mid"));
+    EXPECT_EQ(aim->sourceObjects().size(), 1u);
+    EXPECT_TRUE(engine::Log::ContainsError("Map/Bare': a look target needs an aim constraint"));
 }
 
 TEST_F(SirGrumbolt, NoCatchWhileAScriptedCameraHoldsTheView) {
