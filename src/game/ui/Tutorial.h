@@ -99,7 +99,8 @@ public:
 };
 
 // Development aid: while Space is held the sliced sprite grows by (0.05, 0.01) a frame
-// and its size goes to the debug log.
+// and its size goes to the debug log. No map places it: a player's Space (the jump) would
+// grow a sprite and fill the log, and its unused `rb` and the log lines serve no room.
 class CircularFillBar : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> rb; // not used
