@@ -28,13 +28,33 @@ function(lowlight_precompile target)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# lowlight_include_root(<root> <folder>...): an include folder in the build tree that
+# holds only the given folders of src/ (as links), so that a target that uses it sees
+# those headers and no others: "engine/core/X.h" through a root holding "engine", and a
+# game layer's "game/stage/X.h" through one holding "game/stage". The layers of src/ are
+# kept apart this way: a header of a layer above is not found, whatever is included.
+# Sets <root>_INCLUDE_ROOT in the caller.
+function(lowlight_include_root root)
+  set(dir ${CMAKE_BINARY_DIR}/include_roots/${root})
+  foreach(folder IN LISTS ARGN)
+    if(NOT IS_SYMLINK ${dir}/${folder})
+      get_filename_component(parent ${dir}/${folder} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${dir}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${root}_INCLUDE_ROOT ${dir} PARENT_SCOPE)
+endfunction()
+lowlight_include_root(engine engine)
+
 # lowlight_module(<name> SOURCES ... DEPS ...)
 # Builds src/engine/<name> as the static library engine_<name>. Sources are relative
-# to the calling folder; the include root is src/ so headers read "engine/core/X.h".
+# to the calling folder; headers read "engine/core/X.h", through an include root that
+# holds the engine alone (src/engine never sees src/game).
 function(lowlight_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(engine_${name} STATIC ${ARG_SOURCES})
-  target_include_directories(engine_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(engine_${name} PUBLIC ${engine_INCLUDE_ROOT})
   target_link_libraries(engine_${name} PUBLIC ${ARG_DEPS} PRIVATE lowlight_warnings)
   lowlight_precompile(engine_${name})
 endfunction()

@@ -26,6 +26,7 @@
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameSetup.h"
+#include "game/GameTypes.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/creatures/Statue.h"
 #include "game/flow/GameController.h"
@@ -37,14 +38,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 void BM_BossRoomFrame(benchmark::State& state) {
     Log::SetEcho(false);
-    RegisterCoreTypes();
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterRenderTypes();
-    RegisterUiTypes();
-    RegisterTweenTypes();
-    RegisterAnimTypes();
-    RegisterAudioTypes();
+    game::RegisterAllTypes();
     (void)LoadProjectSettings(std::string(LOWLIGHT_ASSETS_DIR) + "/config/project.json");
     Random::InitState(1);
     const std::string data =

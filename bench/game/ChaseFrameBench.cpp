@@ -21,7 +21,6 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/CoreTypes.h"
-#include <cstdio>
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/nav/NavTypes.h"
@@ -38,6 +37,7 @@
 #include "game/flow/GameController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SetCamPlayer.h"
+#include <cstdio>
 
 namespace {
 
@@ -61,18 +61,10 @@ int Chasing(World& world) {
 
 void BM_ChaseFrame40(benchmark::State& state) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    RegisterCoreTypes();
-    RegisterTweenTypes();
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterRenderTypes();
-    RegisterUiTypes();
-    RegisterAudioTypes();
-    RegisterAnimTypes();
-    game::RegisterGameTypes();
+    game::RegisterAllTypes();
     if (Status s = LoadProjectSettings(); !s) return state.SkipWithError(s.error().c_str());
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("lowlight-chase-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("lowlight-chase-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
     World world;
     InstallSceneSource(DefaultAssetsDir());
@@ -86,7 +78,8 @@ void BM_ChaseFrame40(benchmark::State& state) {
     Frames(world, 2.5f);
     gc->NextNewMap();
     Frames(world, 3);
-    if (SceneManager::GetActiveScene().name != "Map2") return state.SkipWithError("Map2 did not load");
+    if (SceneManager::GetActiveScene().name != "Map2")
+        return state.SkipWithError("Map2 did not load");
 
     if (gc->setCamPlayer && gc->setCamPlayer->m_camTarget)
         gc->setCamPlayer->m_camTarget->gameObject().SetActive(false);
@@ -120,10 +113,14 @@ void BM_ChaseFrame40(benchmark::State& state) {
         walk();
         const auto t0 = std::chrono::steady_clock::now();
         world.Frame(kFrame);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+    const auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+    };
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = ms.back();

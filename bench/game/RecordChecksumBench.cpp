@@ -26,6 +26,7 @@
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameSetup.h"
+#include "game/GameTypes.h"
 #include "game/flow/GameController.h"
 #include "game/player/PlayerController.h"
 
@@ -41,14 +42,7 @@ struct Map1 {
 
     Map1() {
         Log::SetEcho(false);
-        RegisterCoreTypes();
-        RegisterPhysicsTypes();
-        RegisterNavTypes();
-        RegisterRenderTypes();
-        RegisterUiTypes();
-        RegisterTweenTypes();
-        RegisterAnimTypes();
-        RegisterAudioTypes();
+        game::RegisterEngineTypes();
         for (const TypeInfo* t : TypeRegistry::All())
             engineTypes.insert(t);
         (void)LoadProjectSettings(

@@ -9,9 +9,7 @@
 #include <memory>
 #include <random>
 
-#ifdef LOWLIGHT_HAS_AUDIO
 #include "engine/audio/AudioClip.h"
-#endif
 #include "engine/automation/Recording.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
@@ -22,32 +20,13 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 
-#if defined(LOWLIGHT_HAS_SDK) && __has_include("engine/sdk/Mediation.h")
-#include "engine/sdk/Mediation.h"
-#define LOWLIGHT_APP_OPEN_ADS 1
-#endif
-#if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
-#include "engine/physics/ProjectSettings.h"
-#define LOWLIGHT_PROJECT_SETTINGS 1
-#endif
-#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) &&   \
-    __has_include("engine/automation/Monkey.h")
 #include "engine/automation/Monkey.h"
-#define LOWLIGHT_APP_MONKEY 1
-#endif
-#if defined(LOWLIGHT_HAS_DEBUG) && __has_include("engine/debug/DebugView.h")
-#include "engine/debug/DebugView.h"
-#define LOWLIGHT_APP_DEBUG_VIEW 1
-#endif
-#if defined(LOWLIGHT_HAS_UI) && defined(LOWLIGHT_HAS_PHYSICS) && defined(LOWLIGHT_HAS_RENDER) &&   \
-    __has_include("engine/automation/Profiler.h")
 #include "engine/automation/Profiler.h"
-#define LOWLIGHT_APP_PROFILER 1
-#endif
-#if defined(LOWLIGHT_HAS_GAME) && __has_include("game/GameSetup.h")
+#include "engine/debug/DebugView.h"
+#include "engine/physics/ProjectSettings.h"
+#include "engine/sdk/Mediation.h"
 #include "game/GameSetup.h"
-#define LOWLIGHT_GAME_SETUP 1
-#endif
+#include "game/GameTypes.h"
 
 namespace app {
 namespace {
@@ -89,12 +68,10 @@ std::vector<std::string> RecordingHeaderLines(uint64_t seed, const std::string& 
     lines.push_back(Str(
         "device network ",
         Application::internetReachability() == NetworkReachability::NotReachable ? "off" : "on"));
-#ifdef LOWLIGHT_APP_OPEN_ADS
     for (AdFormat f :
          {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
         lines.push_back(Str("ads ", AdStandIns::FormatName(f), " ",
                             AppOpenAdSdk::FillName(AdStandIns::fill(f))));
-#endif
     return lines;
 }
 
@@ -120,18 +97,10 @@ void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
 // source and the game's set-up (or the bare preference store).
 Status SetUpWorld(World& world, const std::string& folder) {
     InstallSceneSource(DefaultAssetsDir());
-#ifdef LOWLIGHT_APP_DEBUG_VIEW
     // F3 works in every scene, with or without the game's own sources.
     world.GetSystem<DebugView>();
-#endif
-#ifdef LOWLIGHT_GAME_SETUP
     // The game opens the store itself, with its save files and analytics beside it.
     if (Status s = game::SetUpGame(world, folder); !s) return s;
-#else
-    // A damaged store has already logged its line and reads as defaults.
-    (void)PlayerPrefs::Open(folder + "/preferences.json");
-    EnablePreferenceFlush(world);
-#endif
     return {};
 }
 
@@ -142,7 +111,6 @@ Status LoadFirstScene(World& world, const AppOptions& options) {
     return world.LoadSceneNow(scene);
 }
 
-#ifdef LOWLIGHT_APP_PROFILER
 // The rooms of a profile are found for the player's body.
 constexpr const char* kProfiledPlayer = "@PlayerMovement";
 
@@ -152,7 +120,6 @@ Status WriteProfile(Profiler& profiler, const std::string& path) {
     std::cout << FormatProfileTable(report) << std::flush;
     return WriteFileAtomically(path, ProfileJson(report).dump(2) + "\n");
 }
-#endif
 
 // A whole start: set-up, then the first scene.
 Status StartWorld(World& world, const AppOptions& options, const std::string& folder) {
@@ -188,7 +155,6 @@ Result<std::vector<std::vector<std::string>>> MonkeyStarts() {
 // button) ends that start of the game as it would on a phone, and the game is started
 // again on the same data folder, as the player would, until the time is played.
 int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t seed) {
-#ifdef LOWLIGHT_APP_MONKEY
     Result<std::vector<std::vector<std::string>>> starts = MonkeyStarts();
     if (!starts) return StartFailure(starts.error());
     Monkey monkey({options.monkeySeconds, seed, folder + "/monkey.txt", std::move(starts.value())});
@@ -214,10 +180,6 @@ int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t see
     Log::Info(summary);
     Log::Info(Str("exit ", kScriptOk));
     return kScriptOk;
-#else
-    (void)options, (void)folder, (void)seed;
-    return StartFailure("--monkey: this build has no interface, physics or render module");
-#endif
 }
 
 } // namespace
@@ -238,10 +200,6 @@ int RunApp(const AppOptions& commandLine) {
         return StartFailure("--monkey plays alone: leave out --script and --console");
     if (options.monkeySeconds > 0 && !options.profile.empty())
         return StartFailure("--profile times one start of the game: leave out --monkey");
-#ifndef LOWLIGHT_APP_PROFILER
-    if (!options.profile.empty())
-        return StartFailure("--profile: this build has no interface, physics or render module");
-#endif
     Result<std::string> folder =
         ChooseDataFolder(DataFolderSourcesFromEnvironment(options.dataDir), kAppName);
     if (!folder) return StartFailure(folder.error());
@@ -257,14 +215,12 @@ int RunApp(const AppOptions& commandLine) {
                                     options.profile, " in"));
     }
     Application::SetPersistentDataPath(folder.value());
-#ifdef LOWLIGHT_HAS_AUDIO
     // Synthesised sounds are kept between runs: the first start renders them, later
     // ones read them back. LOWLIGHT_SOUND_CACHE names another folder for them (the
     // script tests share one rather than filling every fresh data folder).
     const char* soundCache = std::getenv("LOWLIGHT_SOUND_CACHE");
     AudioClips::SetCacheDir(soundCache && *soundCache ? std::string(soundCache)
                                                       : folder.value() + "/cache/sounds");
-#endif
     OpenLogFile(folder.value());
     Log::Info(Str("data folder ", folder.value()));
     Log::Info(Str("assets ", DefaultAssetsDir()));
@@ -278,12 +234,10 @@ int RunApp(const AppOptions& commandLine) {
         Application::SetSystemLanguage(*language);
     }
     Log::Info(Str("device language ", SystemLanguageName(Application::systemLanguage())));
-#ifdef LOWLIGHT_APP_OPEN_ADS
     if (!options.ads.empty()) {
         if (Status s = AdStandIns::ApplyOption(options.ads); !s)
             return StartFailure(Str("--ads: ", s.error()));
     }
-#endif
 
     const uint64_t seed = options.seed       ? *options.seed
                           : options.headless ? kHeadlessSeed
@@ -296,13 +250,11 @@ int RunApp(const AppOptions& commandLine) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
-    RegisterModuleTypes();
-#ifdef LOWLIGHT_PROJECT_SETTINGS
+    game::RegisterAllTypes();
     // Layer names and the collision matrix, before any scene names a layer. Without the
     // file the built-in layers stand; a bad file stops the start.
     if (std::ifstream(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) return StartFailure(s.error());
-#endif
     if (options.monkeySeconds > 0) return RunMonkey(options, folder.value(), seed);
     World world;
     if (Status s = SetUpWorld(world, folder.value()); !s) return StartFailure(s.error());
@@ -318,13 +270,11 @@ int RunApp(const AppOptions& commandLine) {
         Log::Info(Str("recording this run to ", options.record));
     }
 
-#ifdef LOWLIGHT_APP_PROFILER
     std::unique_ptr<Profiler> profiler;
     if (!options.profile.empty()) {
         profiler = std::make_unique<Profiler>(Profiler::Options{kProfiledPlayer});
         world.SetFrameObserver(profiler.get());
     }
-#endif
     if (Status s = LoadFirstScene(world, options); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
@@ -392,7 +342,6 @@ int RunApp(const AppOptions& commandLine) {
             if (exitCode == kScriptOk) exitCode = kScriptError;
         }
     }
-#ifdef LOWLIGHT_APP_PROFILER
     if (profiler) {
         world.SetFrameObserver(nullptr);
         if (Status s = WriteProfile(*profiler, options.profile); !s) {
@@ -400,7 +349,6 @@ int RunApp(const AppOptions& commandLine) {
             if (exitCode == kScriptOk) exitCode = kScriptError;
         }
     }
-#endif
     if (!options.dumpState.empty()) {
         if (Status s = WriteDump(world, options.dumpState); !s) {
             std::cerr << "game: --dump-state: " << s.error() << std::endl;
@@ -413,25 +361,8 @@ int RunApp(const AppOptions& commandLine) {
 }
 
 std::string CheckAdsOption(const std::string& text) {
-#ifdef LOWLIGHT_APP_OPEN_ADS
     auto settings = AdStandIns::ParseOption(text);
     return settings ? std::string() : settings.error();
-#else
-    (void)text;
-    return "this build has no advertisement stand-ins";
-#endif
 }
-
-#ifndef LOWLIGHT_HAS_WINDOW
-Status WindowAvailable() {
-    return Status::Error("this build has no window backend");
-}
-Status RunWindowedLoop(World&, const AppOptions&, ScriptRunner*) {
-    return Status::Error("this build has no window backend");
-}
-Status RunWindowedReplay(World&, const AppOptions&, Replayer&, int&) {
-    return Status::Error("this build has no window backend");
-}
-#endif
 
 } // namespace app

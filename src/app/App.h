@@ -28,8 +28,8 @@ struct AppOptions {
     std::string deviceLanguage;
     std::string ads; // what the advertisement stand-ins answer (AdStandIns::ApplyOption)
     std::string scene;
-    std::string record; // --record FILE: the run is written there as it goes (Recording.h)
-    std::string replay; // --replay FILE: the recorded run plays again
+    std::string record;  // --record FILE: the run is written there as it goes (Recording.h)
+    std::string replay;  // --replay FILE: the recorded run plays again
     bool window = false; // --window: a replay opens the window (headless otherwise)
     // --fixed-step: windowed frames are kHeadlessFrame long, however long they take to
     // draw, so a script drives the window exactly as it drives the headless game.
@@ -51,14 +51,12 @@ int CheckScenes();
 // Empty when `text` is a valid --ads value, else what is wrong with it.
 std::string CheckAdsOption(const std::string& text);
 
-// Registers the component types of every module this build links (ModuleTypes.cpp).
-void RegisterModuleTypes();
-
 // Why this run cannot open a window, or ok when it can try: the window backend must be
 // built and a display (DISPLAY or WAYLAND_DISPLAY) present.
 engine::Status WindowAvailable();
-// Runs the window's loop with real time (or fixed steps with --fixed-step); the script, if any, advances after each frame
-// and the window closes when it ends. Fails (nothing run) when the window cannot open.
+// Runs the window's loop with real time (or fixed steps with --fixed-step); the script, if any,
+// advances after each frame and the window closes when it ends. Fails (nothing run) when the window
+// cannot open.
 engine::Status RunWindowedLoop(engine::World& world, const AppOptions& options,
                                engine::ScriptRunner* runner);
 // The same window playing a recording: each frame's step and inputs come from it and the

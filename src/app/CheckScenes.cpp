@@ -9,33 +9,24 @@
 #include "engine/data/SceneCheck.h"
 #include "engine/data/SceneLoader.h"
 
-#if defined(LOWLIGHT_HAS_PHYSICS) && __has_include("engine/physics/ProjectSettings.h")
 #include "engine/physics/ProjectSettings.h"
-#define LOWLIGHT_CHECK_LAYERS 1
-#endif
-#if defined(LOWLIGHT_HAS_GAME) && __has_include("game/flow/SceneChecks.h")
+#include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
-#define LOWLIGHT_CHECK_GAME 1
-#endif
 
 namespace app {
 
 int CheckScenes() {
     using namespace engine;
-    RegisterModuleTypes();
-#ifdef LOWLIGHT_CHECK_LAYERS
+    game::RegisterAllTypes();
     // Scenes name layers: the project's names first, as at a real start.
     if (std::ifstream(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) {
             std::cout << s.error() << std::endl;
             return 1;
         }
-#endif
     const std::string assets = DefaultAssetsDir();
     InstallSceneSource(assets);
-#ifdef LOWLIGHT_CHECK_GAME
     game::AddGameAssetsChecks(assets);
-#endif
     World world;
     const std::vector<std::string> faults = CheckAssets(world, assets, AssetsChecks());
     for (const std::string& line : faults)

@@ -18,22 +18,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
-#if defined(LOWLIGHT_HAS_AUDIO) && __has_include("engine/audio/AudioSystem.h")
 #include "engine/audio/AudioSystem.h"
-#define LOWLIGHT_WINDOW_SOUND 1
-#endif
 
-#if defined(LOWLIGHT_HAS_UI) && __has_include("engine/ui/Text.h")
 #include "engine/render/TextRaster.h"
 #include "engine/ui/Text.h"
-#define LOWLIGHT_WINDOW_TEXT_FIT 1
-#endif
 
-#ifdef LOWLIGHT_WINDOW_APP_STATE
 #include <SDL.h>
 
 #include "engine/sdk/AppState.h"
-#endif
 
 namespace app {
 
@@ -43,7 +35,6 @@ namespace {
 // While the window is open, best-fit texts measure their lines with the font it draws
 // them in (headless runs draw nothing, so nothing is fitted or measured there).
 struct TextMeasureWhileWindowed {
-#ifdef LOWLIGHT_WINDOW_TEXT_FIT
     TextMeasureWhileWindowed() {
         ui::SetTextWidthMeasure(
             [](const std::string&, const std::string& line, int pixels) -> std::optional<float> {
@@ -53,7 +44,6 @@ struct TextMeasureWhileWindowed {
             });
     }
     ~TextMeasureWhileWindowed() { ui::SetTextWidthMeasure(nullptr); }
-#endif
 };
 } // namespace
 
@@ -116,7 +106,8 @@ Status FrameStats(CommandContext& c) {
     double seconds = 0;
     if (std::sscanf(c.args()[0].text.c_str(), "%lf", &seconds) != 1 || !(seconds > 0) ||
         seconds > 600)
-        return Status::Error("framestats: the time must be a number of seconds, above 0 and at most 600");
+        return Status::Error(
+            "framestats: the time must be a number of seconds, above 0 and at most 600");
     const int vsync = QualitySettings::vSyncCount();
     const int target = QualitySettings::targetFrameRate();
     QualitySettings::SetVSyncCount(0);
@@ -137,10 +128,11 @@ Status FrameStats(CommandContext& c) {
         const double cpu = (ProcessCpuSeconds() - t.cpuStart) * 1000 /
                            static_cast<double>(std::max<size_t>(t.turns.size(), 1));
         char line[192];
-        std::snprintf(line, sizeof line,
-                      "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
-                      t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
-                      Quantile(t.render, 0.5) * 1000, cpu);
+        std::snprintf(
+            line, sizeof line,
+            "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
+            t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
+            Quantile(t.render, 0.5) * 1000, cpu);
         c.out() << line << std::endl;
         return {};
     });
@@ -157,12 +149,10 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
     });
     // Frame times are real only in the window.
     Automation::RegisterCommand("framestats", FrameStats);
-#ifdef LOWLIGHT_WINDOW_SOUND
     // Headless runs keep the null backend; a machine without a sound device plays on
     // silently.
     if (Status s = world.GetSystem<AudioSystem>().OpenDevice(); !s)
         Log::Info(Str("no sound device, playing silently: ", s.error()));
-#endif
     WindowOptions window;
     window.fullscreen = options.fullscreen;
     if (int w = 0, h = 0; std::sscanf(options.windowSize.c_str(), "%dx%d", &w, &h) == 2) {
@@ -182,13 +172,11 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
     TextMeasureWhileWindowed measure;
     return RunWindowed(world, window, [runner, &world] {
         NoteFrame(world);
-#ifdef LOWLIGHT_WINDOW_APP_STATE
         // Losing the window's focus is leaving the app; regaining it, coming back.
         if (SDL_Window* w = SDL_GL_GetCurrentWindow())
             AppStateEventNotifier::Notify((SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS)
                                               ? AppState::Foreground
                                               : AppState::Background);
-#endif
         return !runner || runner->Advance() == ScriptRunner::Next::Frame;
     });
 }

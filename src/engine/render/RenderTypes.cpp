@@ -28,9 +28,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Add<Outline>("Outline");
     TypeRegistry::Add<TvLedFilter>("TvLedFilter");
     TypeRegistry::Add<ParticleBurst>("ParticleBurst");
-#ifdef LOWLIGHT_RENDER_UI
     RegisterUiOverlay();
-#endif
     RegisterSceneSettings("render",
                           [](const Json& block) { return RenderSettings::Read(block).status(); });
 }

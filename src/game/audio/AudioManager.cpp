@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/stage/PreConstsAudio.h"
 
 namespace game {
 using engine::AudioSource;

@@ -20,6 +20,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
+#include "game/stage/Stage.h"
 
 namespace engine {
 class AudioSource;
@@ -44,7 +45,7 @@ struct Sound {
     static void Reflect(engine::Reflector<Sound>& r);
 };
 
-class AudioManager : public engine::Behaviour {
+class AudioManager : public engine::Behaviour, public stage::Sounds {
 public:
     static inline engine::Ref<AudioManager> ins;
 
@@ -70,10 +71,10 @@ public:
 
     // The first entry named `nameSound` (exact, case-sensitive) plays from the start with
     // its volume, loop and clip; a name with no entry plays nothing.
-    void PlayOther(const std::string& nameSound);
-    void StopOther(const std::string& nameSound);
+    void PlayOther(const std::string& nameSound) override;
+    void StopOther(const std::string& nameSound) override;
     // Whether the first entry's source is playing; false for an unknown name.
-    bool CheckIfTheSoundIsOn(const std::string& nameSound) const;
+    bool CheckIfTheSoundIsOn(const std::string& nameSound) const override;
     // Stops every speech line, then plays the first speech entry of that name.
     void PlayOtherSoundSpeech(const std::string& nameSound);
     void StopAllSoundSpeech();
@@ -94,7 +95,7 @@ public:
     void SettingsSound(bool stage);
     // One footstep on the "Step" entry's source, with its volume, not looping, with
     // `clip` (the entry's own clip when none).
-    void PlayStep(const engine::AudioClipPtr& clip);
+    void PlayStep(const engine::AudioClipPtr& clip) override;
 
     // The catalogues and their source lists must be of equal length pairwise.
     engine::Status Validate() const override;

@@ -2,14 +2,13 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
 #include "game/creatures/CreatureSupport.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/VolumeSupport.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
@@ -70,8 +69,8 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
             if (self) self->BackToPlayer();
         });
     };
-    if (GameController::ins)
-        GameController::ins->ChangeCam(m_cam.Get(), false, 0.5f, shown);
+    if (stage::TheFlow())
+        stage::TheFlow()->ChangeCam(m_cam.Get(), false, 0.5f, shown);
     else
         shown();
 }
@@ -79,8 +78,8 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
 void BoxDisplaySirGrumbolt::BackToPlayer() {
     Ref<BoxDisplaySirGrumbolt> self = this;
     auto back = [self] {
-        if (GameController::ins && GameController::ins->droneController)
-            GameController::ins->droneController->SetLocalScaleDrone({4, 4, 4});
+        if (stage::TheFlow() && stage::TheFlow()->DroneControl())
+            stage::TheFlow()->DroneControl()->SetLocalScaleDrone({4, 4, 4});
         Tweens::DelayedCall(kStartSeconds, [self] {
             if (!self) return;
             if (!self->m_sirGrumboltMovement) {
@@ -91,8 +90,8 @@ void BoxDisplaySirGrumbolt::BackToPlayer() {
             self->m_sirGrumboltMovement->SkillJumpAndFall();
         });
     };
-    if (GameController::ins)
-        GameController::ins->ChangeCam(m_cam.Get(), true, 0.5f, back);
+    if (stage::TheFlow())
+        stage::TheFlow()->ChangeCam(m_cam.Get(), true, 0.5f, back);
     else
         back();
 }

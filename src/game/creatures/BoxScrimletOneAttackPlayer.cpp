@@ -2,9 +2,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/creatures/ScrimletOneMovement.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -33,13 +33,13 @@ void BoxScrimletOneAttackPlayer::OnTriggerEnter(Collider& other) {
 
 Routine BoxScrimletOneAttackPlayer::IEActiveScrimletOne() {
     co_await WaitSeconds(kRevealDelay);
-    if (m_playBGMScrimletOne && AudioManager::ins) {
-        AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_BGMSCRIMLETONEMAP1);
-        AudioManager::ins->StopOther(PreConstsAudio::AUDIO_BGMROOM1ANDROOM3MAP1);
+    if (m_playBGMScrimletOne && stage::TheSound()) {
+        stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_BGMSCRIMLETONEMAP1);
+        stage::TheSound()->StopOther(PreConstsAudio::AUDIO_BGMROOM1ANDROOM3MAP1);
     }
     ActiveObj(m_scrimletOne.Get(), true);
-    if (m_scrimletOne && m_scrimletOne->activeInHierarchy() && AudioManager::ins)
-        AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEDISPLAY);
+    if (m_scrimletOne && m_scrimletOne->activeInHierarchy() && stage::TheSound())
+        stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEDISPLAY);
 }
 
 void BoxScrimletOneAttackPlayer::SendOneCreature() {

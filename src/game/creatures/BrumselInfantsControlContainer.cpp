@@ -5,10 +5,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -176,13 +175,13 @@ Routine BrumselInfantsControlContainer::IEPlayBGMMap1() {
     // frame; only this room's own map counts.
     const int scene = gameObject().sceneHandle();
     co_await WaitUntil([scene] {
-        GameController* gc = GameController::ins.Get();
-        return gc && gc->mapController && gc->mapController->gameObject().sceneHandle() == scene;
+        stage::Flow* gc = stage::TheFlow();
+        return gc && gc->Map() && gc->Map()->gameObject().sceneHandle() == scene;
     });
-    if (!AudioManager::ins) co_return;
+    if (!stage::TheSound()) co_return;
     const bool atCreatures =
-        GameController::ins->mapController->m_vtSpawnPlayerAgainAndDrone == kCheckpointOfCreatures;
-    AudioManager::ins->PlayOther(atCreatures ? PreConstsAudio::AUDIO_BGMSCRIMLETONEMAP1
+        stage::TheFlow()->Map()->m_vtSpawnPlayerAgainAndDrone == kCheckpointOfCreatures;
+    stage::TheSound()->PlayOther(atCreatures ? PreConstsAudio::AUDIO_BGMSCRIMLETONEMAP1
                                              : PreConstsAudio::AUDIO_BGMROOM1ANDROOM3MAP1);
 }
 

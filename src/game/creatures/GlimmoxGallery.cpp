@@ -10,12 +10,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextMesh.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
 #include "game/creatures/CreatureSupport.h"
 #include "game/creatures/ScrimletOneChaseMovement.h"
 #include "game/creatures/SirGrumboltTypes.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;

@@ -2,24 +2,20 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/flow/GameController.h"
-#include "game/level/VolumeSupport.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/GamePlaySpeech.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 void PlayGlimmox(const std::string& sound) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(sound);
 }
 bool HudShown() {
-    return UIManager::ins && UIManager::ins->gamePlay &&
-           UIManager::ins->gamePlay->gameObject().activeInHierarchy();
+    stage::Hud* hud = stage::TheHud();
+    return hud && hud->Shown();
 }
 } // namespace
 
@@ -50,18 +46,18 @@ Routine BoxLookGlimmoxTalk::IEWaitActiveUI() {
         co_await NextFrame{};
     Log::Infof("BoxLookGlimmoxTalk ", gameObject().path(), ": the greeting begins");
     Ref<BoxLookGlimmoxTalk> self = this;
-    if (!GameController::ins) {
+    if (!stage::TheFlow()) {
         Talk();
         co_return;
     }
-    GameController::ins->ChangeCam(m_cam.Get(), false, 0, [self] {
+    stage::TheFlow()->ChangeCam(m_cam.Get(), false, 0, [self] {
         if (self) self->Arrived();
     });
 }
 
 void BoxLookGlimmoxTalk::Arrived() {
-    if (GameController::ins && GameController::ins->playerController && m_posTelePlayer)
-        GameController::ins->playerController->transform().SetPosition(m_posTelePlayer->position());
+    if (stage::TheFlow() && stage::TheFlow()->Player() && m_posTelePlayer)
+        stage::TheFlow()->Player()->transform().SetPosition(m_posTelePlayer->position());
     PlayGlimmox("MoveElevator");
     if (m_cam)
         Tweens::LocalMoveY(m_cam->transform(), m_cam->transform().localPosition().y - 0.2f, 4);
@@ -73,18 +69,16 @@ void BoxLookGlimmoxTalk::Arrived() {
         Transform* cam = self->m_cam ? &self->m_cam->transform() : nullptr;
         self->MoveCamOther(cam, look, 1, 0, [self] {
             if (!self) return;
-            if (!GameController::ins) {
+            if (!stage::TheFlow()) {
                 self->Talk();
                 return;
             }
-            GameController::ins->ChangeCam(self->m_cam.Get(), true, 0.5f, [self] {
+            stage::TheFlow()->ChangeCam(self->m_cam.Get(), true, 0.5f, [self] {
                 if (self) self->Talk();
             });
         });
-        if (self->m_targetLookPlayer && GameController::ins &&
-            GameController::ins->playerController) {
-            self->m_targetLookPlayer->SetParent(
-                &GameController::ins->playerController->transform());
+        if (self->m_targetLookPlayer && stage::TheFlow() && stage::TheFlow()->Player()) {
+            self->m_targetLookPlayer->SetParent(&stage::TheFlow()->Player()->transform());
             self->m_targetLookPlayer->SetLocalPosition({0, 0, 0});
         }
     };
@@ -127,7 +121,7 @@ void BoxLookGlimmoxTalk::Speak(size_t line) {
     auto next = [self, line] {
         if (self) self->Speak(line + 1);
     };
-    if (GamePlaySpeech* speech = GamePlaySpeech::Of())
+    if (stage::Speech* speech = stage::TheSpeech())
         speech->UpdateTextSpeech(kLines[line], next);
     else
         next();

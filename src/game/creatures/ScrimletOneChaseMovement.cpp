@@ -7,38 +7,40 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/creatures/ControlScrimletOneChasePlayer.h"
-#include "game/creatures/AttackCameras.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
-#include "game/flow/GameController.h"
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerMovement.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
-constexpr float kCutToCam = 0.01f;     // seconds of blend into the creature's camera
-constexpr float kSoundDelay = 0.2f;    // unscaled seconds from the cut to the attack sound
-constexpr float kLungeLength = 1.5f;   // local units the body comes at the camera
-constexpr float kLungeTime = 1.1f;     // seconds
-constexpr float kHideCamAfter = 1.2f;  // scaled seconds from the cut to HideCam
+constexpr float kCutToCam = 0.01f;    // seconds of blend into the creature's camera
+constexpr float kSoundDelay = 0.2f;   // unscaled seconds from the cut to the attack sound
+constexpr float kLungeLength = 1.5f;  // local units the body comes at the camera
+constexpr float kLungeTime = 1.1f;    // seconds
+constexpr float kHideCamAfter = 1.2f; // scaled seconds from the cut to HideCam
 constexpr int kVibrationMs = 20;
-constexpr float kBeatenDelay = 0.15f;  // unscaled seconds from the contact to the blow
-constexpr float kBeatenImpulse = 5;    // against the creature's forward
-constexpr float kSwoopTime = 0.3f;     // seconds of the drone's flight onto the creature
-constexpr Vec3 kSwoopAbove{0, 3, 0};   // where the drone stops over the creature
-constexpr float kVanishDelay = 0.5f;   // unscaled seconds from the blow to the vanish
-constexpr float kTubeScale = 0.015f;   // local scale inside the tube
-constexpr float kOutScale = 0.03f;     // local scale once out
-constexpr float kJumpPower = 4;        // units above the straight line
-constexpr float kJumpTime = 1;         // seconds
-constexpr float kAIAfterJump = 1.2f;   // unscaled seconds from the jump to the chase
+// Its camera takes the view at once and keeps it to the lose screen.
+stage::Catch ChaseCatch(const std::string& path, GameObject* cam) {
+    return {Str("ScrimletOneChaseMovement ", path), cam, kCutToCam, stage::LoseView::Stays, 0};
+}
+constexpr float kBeatenDelay = 0.15f; // unscaled seconds from the contact to the blow
+constexpr float kBeatenImpulse = 5;   // against the creature's forward
+constexpr float kSwoopTime = 0.3f;    // seconds of the drone's flight onto the creature
+constexpr Vec3 kSwoopAbove{0, 3, 0};  // where the drone stops over the creature
+constexpr float kVanishDelay = 0.5f;  // unscaled seconds from the blow to the vanish
+constexpr float kTubeScale = 0.015f;  // local scale inside the tube
+constexpr float kOutScale = 0.03f;    // local scale once out
+constexpr float kJumpPower = 4;       // units above the straight line
+constexpr float kJumpTime = 1;        // seconds
+constexpr float kAIAfterJump = 1.2f;  // unscaled seconds from the jump to the chase
 constexpr Vec3 kDroneSwoopScale{10};
 constexpr Vec3 kDroneHoverScale{4};
 } // namespace
@@ -68,8 +70,8 @@ void ScrimletOneChaseMovement::OnDisable() {
 
 void ScrimletOneChaseMovement::MoveScrimletOne() {
     NavMeshAgent* agent = m_aiScrimletOne.Get();
-    GameController* gc = GameController::ins.Get();
-    PlayerMovement* player = gc ? gc->playerMovement.Get() : nullptr;
+    stage::Flow* gc = stage::TheFlow();
+    PlayerMovement* player = gc ? gc->PlayerBody() : nullptr;
     if (!agent || !agent->enabled() || !player) return;
     const Vec3 here = transform().position();
     const Vec3 target = player->transform().position();
@@ -100,7 +102,7 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
 }
 
 void ScrimletOneChaseMovement::ScrimletOneAttack() {
-    GameController* gc = GameController::ins.Get();
+    stage::Flow* gc = stage::TheFlow();
     // A scripted camera holds the view: the AI stays on and the next step tries again.
     if (!gc || !gc->GetCanAttackPlayer()) return;
     ActiveObj(m_lightScrimletOne.Get(), true);
@@ -108,14 +110,13 @@ void ScrimletOneChaseMovement::ScrimletOneAttack() {
     GameObject* cam = m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
     if (!cam) Log::Errorf("'", gameObject().path(), "' attacks without an attack camera");
     // Listed, so that losing or reviving puts it away even if HideCam never runs.
-    AttackCameras::On(cam);
     Ref<ScrimletOneChaseMovement> self = this;
-    gc->ChangeCam(cam, false, kCutToCam, [self] {
+    stage::StartCatch(ChaseCatch(gameObject().path(), cam), [self] {
         ScrimletOneChaseMovement* s = self.Get();
         if (!s) return;
         s->DelayTime(kSoundDelay, [] {
-            if (AudioManager::ins)
-                AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
+            if (stage::TheSound())
+                stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
         });
         Vibration::Vibrate(kVibrationMs);
         if (Transform* body = s->m_bodyAttackScrimletOne.Get())
@@ -126,27 +127,25 @@ void ScrimletOneChaseMovement::ScrimletOneAttack() {
 }
 
 void ScrimletOneChaseMovement::HideCam() {
-    if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
-    if (m_bodyAttackScrimletOne) m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
     GameObject* cam = m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
-    AttackCameras::Off(cam);
-    ActiveObj(cam, false);
-    ActiveObj(m_lightScrimletOne.Get(), false);
-    if (GameController::ins) GameController::ins->ActiveMapCurrent(false);
+    stage::LoseCatch(ChaseCatch(gameObject().path(), cam), [this] {
+        if (m_bodyAttackScrimletOne) m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
+        ActiveObj(m_lightScrimletOne.Get(), false);
+    });
 }
 
 void ScrimletOneChaseMovement::OnTriggerStay(Collider& other) {
     if (m_droneCantAttackScrimletOne) return;
-    GameController* gc = GameController::ins.Get();
+    stage::Flow* gc = stage::TheFlow();
     if (!gc) return;
     if (other.CompareTag("Player") && !gc->GetCamDroneActive()) ScrimletOneBeaten(true);
     if (other.CompareTag("Drone") && gc->GetCamDroneActive()) ScrimletOneBeaten(false);
 }
 
 void ScrimletOneChaseMovement::ScrimletOneBeaten(bool _colliderDrone) {
-    GameController* gc = GameController::ins.Get();
-    DroneMovement* drone = gc ? gc->droneMovement.Get() : nullptr;
-    DroneController* droneController = gc ? gc->droneController.Get() : nullptr;
+    stage::Flow* gc = stage::TheFlow();
+    DroneMovement* drone = gc ? gc->Drone() : nullptr;
+    DroneController* droneController = gc ? gc->DroneControl() : nullptr;
     // Without a drone there is no defence.
     if (!drone || !droneController) return;
     if (drone->m_checkDroneBroken || droneController->m_canColliderObstacle || !GetAIScrimletOne())
@@ -160,8 +159,8 @@ void ScrimletOneChaseMovement::ScrimletOneBeaten(bool _colliderDrone) {
     DelayTime(kBeatenDelay, [self] {
         ScrimletOneChaseMovement* s = self.Get();
         if (!s) return;
-        if (AudioManager::ins)
-            AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_DRONEATTACKSCRIMLETONE);
+        if (stage::TheSound())
+            stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_DRONEATTACKSCRIMLETONE);
         s->OnChangedAnimScrimletOne(StageAnimScrimletOne::Die, "Die");
         if (s->m_rbScrimletOne)
             s->m_rbScrimletOne->AddForce(-kBeatenImpulse * s->transform().forward(),
@@ -181,21 +180,19 @@ void ScrimletOneChaseMovement::ScrimletOneBeaten(bool _colliderDrone) {
     }
     droneController->SetLocalScaleDrone(kDroneSwoopScale);
     drone->m_followPlayer = true;
-    if (!gc->GetCamDroneActive() && UIManager::ins && UIManager::ins->gamePlay)
-        UIManager::ins->gamePlay->Active2BtnDrone(false);
+    if (!gc->GetCamDroneActive() && stage::TheHud()) stage::TheHud()->Active2BtnDrone(false);
 }
 
 void ScrimletOneChaseMovement::DroneReturn() {
-    GameController* gc = GameController::ins.Get();
+    stage::Flow* gc = stage::TheFlow();
     if (!gc) return;
-    DroneController* droneController = gc->droneController.Get();
-    DroneMovement* drone = gc->droneMovement.Get();
+    DroneController* droneController = gc->DroneControl();
+    DroneMovement* drone = gc->Drone();
     const bool playerView = gc->GetCamPlayerActive();
     if (!playerView && !gc->GetCamDroneActive()) return;
     if (droneController) droneController->SetLocalScaleDrone(kDroneHoverScale);
     if (drone) drone->m_followPlayer = false;
-    if (playerView && UIManager::ins && UIManager::ins->gamePlay)
-        UIManager::ins->gamePlay->Active2BtnDrone(true);
+    if (playerView && stage::TheHud()) stage::TheHud()->Active2BtnDrone(true);
 }
 
 void ScrimletOneChaseMovement::SetSpawnScrimletOneAgain(std::function<void()> _acSetDrone) {
@@ -207,9 +204,9 @@ void ScrimletOneChaseMovement::SetSpawnScrimletOneAgain(std::function<void()> _a
             s->m_controlScrimletOneChase->SpawnAgianScrimletOne(s->m_idScrimletOne);
         s->gameObject().SetActive(false);
         s->SetRigidbody(true);
-        GameController* gc = GameController::ins.Get();
+        stage::Flow* gc = stage::TheFlow();
         // One hit on the drone; the fifth breaks it, and then `done` is not called.
-        if (DroneMovement* drone = gc ? gc->droneMovement.Get() : nullptr)
+        if (DroneMovement* drone = gc ? gc->Drone() : nullptr)
             drone->DroneBroken([done = std::move(done)] {
                 if (done) done();
             });
@@ -238,7 +235,8 @@ void ScrimletOneChaseMovement::ScrimletOneFirstActive(Transform* _posFallScrimle
     if (_posFallScrimletOne)
         Tweens::Jump(t, _posFallScrimletOne->position(), kJumpPower, 1, kJumpTime);
     else
-        Log::Errorf("'", gameObject().path(), "' comes out with no landing point: it stays at its tube");
+        Log::Errorf("'", gameObject().path(),
+                    "' comes out with no landing point: it stays at its tube");
     Tweens::Scale(t, Vec3(kOutScale), kJumpTime);
     Ref<ScrimletOneChaseMovement> self = this;
     DelayTime(kAIAfterJump, [self] {
@@ -301,8 +299,7 @@ void ScrimletOneChaseMovement::Reflect(Reflector<ScrimletOneChaseMovement>& r) {
     r.Op("SpawnAgaiscrimletOne", &ScrimletOneChaseMovement::SpawnAgaiscrimletOne);
     r.Op("SetAIScrimletOne", &ScrimletOneChaseMovement::SetAIScrimletOne);
     r.Op("SetStopAIScrimletOne", &ScrimletOneChaseMovement::SetStopAIScrimletOne);
-    r.Op("SetDroneCantAttackScrimletOne",
-         &ScrimletOneChaseMovement::SetDroneCantAttackScrimletOne);
+    r.Op("SetDroneCantAttackScrimletOne", &ScrimletOneChaseMovement::SetDroneCantAttackScrimletOne);
 }
 
 } // namespace game

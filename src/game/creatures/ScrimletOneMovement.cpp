@@ -4,20 +4,19 @@
 #include "engine/anim/RigBuilder.h"
 #include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
-#include "game/creatures/AttackCameras.h"
-#include "game/flow/GameController.h"
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 constexpr float kScrimletCutToCam = 0.01f;    // seconds of blend into the creature's camera
-constexpr float kCutBack = 0.001f;    // and back to the player's
+constexpr float kCutBack = 0.001f;            // and back to the player's
 constexpr float kScrimletSoundDelay = 0.2f;   // unscaled seconds before the attack sound
 constexpr float kScrimletLungeLength = 3;     // units the body comes towards the camera
 constexpr float kScrimletLungeTime = 1.1f;    // seconds
@@ -29,14 +28,20 @@ GameObject* ScrimletOneMovement::AttackCam() const {
     return m_camScrimletOne ? &m_camScrimletOne->gameObject() : nullptr;
 }
 
+// Its camera takes the view at once; the lose cuts back to the player's view first.
+stage::Catch ScrimletOneMovement::Caught() const {
+    return {Str("ScrimletOneMovement ", gameObject().path()), AttackCam(), kScrimletCutToCam,
+            stage::LoseView::CutsBack, kCutBack};
+}
+
 void ScrimletOneMovement::FixedUpdate() {
-    GameController* gc = GameController::ins.Get();
-    if (!gc || !gc->playerController || !m_targetLookPlayer) return;
-    m_targetLookPlayer->SetPosition(gc->playerController->transform().position());
+    stage::Flow* gc = stage::TheFlow();
+    if (!gc || !gc->Player() || !m_targetLookPlayer) return;
+    m_targetLookPlayer->SetPosition(gc->Player()->transform().position());
 }
 
 void ScrimletOneMovement::ScrimletOneAttack() {
-    GameController* gc = GameController::ins.Get();
+    stage::Flow* gc = stage::TheFlow();
     if (!gc || !gc->GetCanAttackPlayer()) return;
     SetRigBuilder(false);
     ActiveObj(m_eyesAndMouthScrimletOne.Get(), false);
@@ -48,40 +53,34 @@ void ScrimletOneMovement::ScrimletOneAttack() {
         m_targetLookPlayer->SetParent(&cam->transform());
         m_targetLookPlayer->SetLocalPosition(Vec3(0));
     }
-    AttackCameras::On(cam);
     Ref<ScrimletOneMovement> self = this;
-    gc->ChangeCam(cam, false, kScrimletCutToCam, [self] {
+    stage::StartCatch(Caught(), [self] {
         if (self) self->OnLungeStart();
     });
 }
 
 void ScrimletOneMovement::OnLungeStart() {
     Tweens::DelayedCall(kScrimletSoundDelay, [] {
-        if (AudioManager::ins)
-            AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
+        if (stage::TheSound())
+            stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
     });
     Vibration::Vibrate(kScrimletVibrationMs);
     if (Transform* body = m_bodyAttackScrimletOne.Get())
-        Tweens::LocalMoveZ(*body, body->localPosition().z + kScrimletLungeLength, kScrimletLungeTime)
+        Tweens::LocalMoveZ(*body, body->localPosition().z + kScrimletLungeLength,
+                           kScrimletLungeTime)
             .SetEase(Ease::InExpo);
     Invoke("HideCam", kScrimletHideCamAfter);
 }
 
 void ScrimletOneMovement::HideCam() {
-    GameController* gc = GameController::ins.Get();
-    if (!gc) return;
-    GameObject* cam = AttackCam();
-    AttackCameras::Off(cam);
     Ref<ScrimletOneMovement> self = this;
-    gc->ChangeCam(cam, true, kCutBack, [self] {
-        if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
+    stage::LoseCatch(Caught(), [self] {
         if (ScrimletOneMovement* s = self.Get()) {
             if (s->m_bodyAttackScrimletOne) s->m_bodyAttackScrimletOne->SetLocalPosition(Vec3(0));
             s->ActiveObj(s->m_eyesAndMouthScrimletOne.Get(), true);
             s->ActiveObj(s->m_bodyScrimletOne.Get(), false);
             s->ActiveObj(s->m_lightScrimletOne.Get(), false);
         }
-        if (GameController::ins) GameController::ins->ActiveMapCurrent(false);
     });
 }
 

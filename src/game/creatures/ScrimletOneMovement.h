@@ -7,6 +7,7 @@
 // (face hidden, body and light shown, rig off). The lunge puts the seated look back at
 // its end, so after a revive the creature sits again.
 #include "engine/core/World.h"
+#include "game/stage/Catch.h"
 
 namespace engine {
 class RigBuilder;
@@ -49,6 +50,7 @@ public:
 
 private:
     engine::GameObject* AttackCam() const;
+    stage::Catch Caught() const;
     void OnLungeStart();
 };
 

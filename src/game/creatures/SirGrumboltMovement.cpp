@@ -9,30 +9,32 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/creatures/AttackCameras.h"
-#include "game/flow/GameController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
-#include "game/ui/UIControl.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 void PlayGrumbolt(const std::string& sound) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(sound);
 }
 void Stop(const std::string& sound) {
-    if (AudioManager::ins) AudioManager::ins->StopOther(sound);
+    if (stage::TheSound()) stage::TheSound()->StopOther(sound);
 }
 // The player's world position: the controller's, else the body's.
 std::optional<Vec3> PlayerPosition() {
-    if (!GameController::ins) return std::nullopt;
-    if (GameController::ins->playerMovement)
-        return GameController::ins->playerMovement->transform().position();
+    if (!stage::TheFlow()) return std::nullopt;
+    if (stage::TheFlow()->PlayerBody())
+        return stage::TheFlow()->PlayerBody()->transform().position();
     return std::nullopt;
+}
+// The boss's camera takes the view almost at once and keeps it to the lose screen.
+stage::Catch BossCatch(const std::string& path, GameObject* cam) {
+    return {Str("SirGrumboltMovement ", path), cam, 0.01f, stage::LoseView::Stays, 0};
 }
 } // namespace
 
@@ -116,7 +118,7 @@ void SirGrumboltMovement::SkillJumpAndFall() {
             .SetEase(Ease::InCubic)
             .OnComplete([self, stage2] {
                 if (!self) return;
-                if (GameController::ins) GameController::ins->ShakeCamMain(0.5f, 1);
+                if (stage::TheFlow()) stage::TheFlow()->ShakeCamMain(0.5f, 1);
                 self->SetSphereColliderStatue(false);
                 ActiveObj(self->m_indicatorCircle.Get(), false);
                 self->OnChangedAnimSirGrumbolt("Idle");
@@ -272,16 +274,14 @@ void SirGrumboltMovement::JumpIn2ndFloor() {
 // --- the catch and the restart ---------------------------------------------------------
 
 void SirGrumboltMovement::AttackSirGrumbolt() {
-    if (!GameController::ins || !GameController::ins->GetCanAttackPlayer() || m_canAttackPlayer)
-        return;
+    if (!stage::TheFlow() || !stage::TheFlow()->GetCanAttackPlayer() || m_canAttackPlayer) return;
     // Once caught the boss is halted; a second check in the same blend must not start a
     // second catch.
     if (m_checkPlayerDie) return;
     m_checkPlayerDie = true;
     Log::Infof("SirGrumboltMovement ", gameObject().path(), ": caught the player");
     Ref<SirGrumboltMovement> self = this;
-    AttackCameras::On(m_camSirGrumbolt.Get());
-    GameController::ins->ChangeCam(m_camSirGrumbolt.Get(), false, 0.01f, [self] {
+    stage::StartCatch(BossCatch(gameObject().path(), m_camSirGrumbolt.Get()), [self] {
         if (!self) return;
         self->OnChangedAnimSirGrumbolt("Struggle");
         PlayGrumbolt("SirGrumboltAttack");
@@ -295,15 +295,7 @@ void SirGrumboltMovement::AttackSirGrumbolt() {
 }
 
 void SirGrumboltMovement::HideCam() {
-    if (UIManager::ins && UIManager::ins->loseUI) {
-        UIManager::ins->loseUI->ShowUI();
-    } else {
-        Log::Errorf("SirGrumboltMovement ", gameObject().path(),
-                    ": no lose screen to show; the map is switched off all the same");
-    }
-    ActiveObj(m_camSirGrumbolt.Get(), false);
-    AttackCameras::Off(m_camSirGrumbolt.Get());
-    if (GameController::ins) GameController::ins->ActiveMapCurrent(false);
+    stage::LoseCatch(BossCatch(gameObject().path(), m_camSirGrumbolt.Get()));
 }
 
 Routine SirGrumboltMovement::IEAttackPlayer() {

@@ -7,24 +7,11 @@
 #include "game/creatures/BoxDisplaySirGrumbolt.h"
 #include "game/creatures/GlimmoxGallery.h"
 #include "game/creatures/GlimmoxTalk.h"
-#include "game/creatures/RigRotHeadMonster.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/creatures/Statue.h"
 
 namespace game {
 using namespace engine;
-
-void RegisterSirGrumboltTypes() {
-    TypeRegistry::Add<SirGrumboltMovement>("SirGrumboltMovement");
-    TypeRegistry::Add<BoxCheckStageAttackSirGrumbolt>("BoxCheckStageAttackSirGrumbolt");
-    TypeRegistry::Add<BoxDisplaySirGrumbolt>("BoxDisplaySirGrumbolt");
-    TypeRegistry::Add<Statue>("Statue");
-    TypeRegistry::Add<BoxLookGlimmoxTalk>("BoxLookGlimmoxTalk");
-    TypeRegistry::Add<BoxCheckGameShootScrimletOne>("BoxCheckGameShootScrimletOne");
-    TypeRegistry::Add<GlimmoxShootGun>("GlimmoxShootGun");
-    TypeRegistry::Add<BulletGlimmox>("BulletGlimmox");
-    TypeRegistry::Add<RigRotHeadMonster>("RigRotHeadMonster");
-}
 
 namespace {
 constexpr const char* kChaseType = "ControlScrimletOneChasePlayer";

@@ -1,14 +1,12 @@
 #pragma once
-// The boss room, its statues, the gun creature's gallery and greeting: their types for
-// the scene loader, and the calls into the chase groups of the small creatures.
+// The boss room, its statues, the gun creature's gallery and greeting: the calls into the
+// chase groups of the small creatures.
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
 
 namespace game {
-
-void RegisterSirGrumboltTypes();
 
 // The chase groups (ControlScrimletOneChasePlayer) are reached by their registered
 // operation names, so these rooms do not depend on the chase's own headers. A group

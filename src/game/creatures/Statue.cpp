@@ -4,12 +4,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
 #include "game/creatures/CreatureSupport.h"
 #include "game/creatures/SirGrumboltMovement.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/VolumeSupport.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;

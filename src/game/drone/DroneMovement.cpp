@@ -4,14 +4,11 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/FloatingJoystick.h"
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/drone/DroneController.h"
-#include "game/flow/GameController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -30,8 +27,8 @@ void DroneMovement::OnEnable() {
 
 void DroneMovement::Update() {
     if (Input::GetKeyDown(Key::Z)) m_editor = !m_editor;
-    GameController* flow = GameController::ins.Get();
-    if (!flow || !flow->m_moveDrone || !canMove) return;
+    stage::Flow* flow = stage::TheFlow();
+    if (!flow || !flow->GetMoveDrone() || !canMove) return;
     float h = 0, v = 0;
     if (m_editor) {
         h = Input::GetAxis("Horizontal");
@@ -42,7 +39,7 @@ void DroneMovement::Update() {
             v = m_floatingJoystick->Vertical();
         }
         // The player's footsteps must not go on under a flying drone.
-        AudioManager* audio = AudioManager::ins.Get();
+        stage::Sounds* audio = stage::TheSound();
         if (audio && audio->CheckIfTheSoundIsOn(PreConstsAudio::AUDIO_STEP))
             audio->StopOther(PreConstsAudio::AUDIO_STEP);
     }
@@ -54,9 +51,9 @@ void DroneMovement::Update() {
 
 void DroneMovement::LateUpdate() {
     if (PrefsSave::LEVEL_CONTINUE_GAME != 1 || m_followPlayer) return;
-    GameController* flow = GameController::ins.Get();
-    if (!flow || flow->m_moveDrone || !flow->playerMovement) return;
-    transform().SetPosition(flow->playerMovement->transform().position() + kHover);
+    stage::Flow* flow = stage::TheFlow();
+    if (!flow || flow->GetMoveDrone() || !flow->PlayerBody()) return;
+    transform().SetPosition(flow->PlayerBody()->transform().position() + kHover);
 }
 
 void DroneMovement::DroneBroken(std::function<void()> _acBroken) {
@@ -65,15 +62,14 @@ void DroneMovement::DroneBroken(std::function<void()> _acBroken) {
         if (_acBroken) _acBroken();
         return;
     }
-    GameController* flow = GameController::ins.Get();
-    if (flow && flow->m_moveDrone) flow->ChangeDrone();
+    stage::Flow* flow = stage::TheFlow();
+    if (flow && flow->GetMoveDrone()) flow->ChangeDrone();
     m_checkDroneBroken = true;
     m_countDroneBroken = 0;
-    if (GamePlayUI* hud = UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr)
-        hud->Active2BtnDrone(false);
-    if (flow && flow->droneController) {
-        flow->droneController->SetLocalScaleDrone(Vec3(10));
-        flow->droneController->OnOffDronePropeller(false);
+    if (stage::Hud* hud = stage::TheHud()) hud->Active2BtnDrone(false);
+    if (flow && flow->DroneControl()) {
+        flow->DroneControl()->SetLocalScaleDrone(Vec3(10));
+        flow->DroneControl()->OnOffDronePropeller(false);
     }
     m_followPlayer = true;
     if (rb) rb->SetConstraints(RigidbodyConstraints::None);

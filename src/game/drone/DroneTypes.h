@@ -1,6 +1,6 @@
 #pragma once
-// The drone folder's obstacle, story-volume and debris types, registered by name for
-// scene files.
+// The drone, its view, its obstacles, story volumes and debris, registered by name for
+// scene files, and which of them the scene checks take for volumes.
 namespace game {
 void RegisterDroneTypes();
 }

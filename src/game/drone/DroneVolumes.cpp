@@ -5,25 +5,23 @@
 #include "engine/physics/Collider.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/VolumeSupport.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerMovement.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
-GamePlayUI* Hud() {
-    return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
+stage::Hud* Hud() {
+    return stage::TheHud();
 }
 void Active2BtnDrone(bool stage) {
-    if (GamePlayUI* hud = Hud()) hud->Active2BtnDrone(stage);
+    if (stage::Hud* hud = Hud()) hud->Active2BtnDrone(stage);
 }
 DroneMovement* Drone() {
-    return GameController::ins ? GameController::ins->droneMovement.Get() : nullptr;
+    return stage::TheFlow() ? stage::TheFlow()->Drone() : nullptr;
 }
 } // namespace
 
@@ -44,8 +42,8 @@ void BoxChangeDroneBroken::MoveChangeDroneFake() {
 }
 
 Routine BoxChangeDroneBroken::IEMoveChangeDroneFake() {
-    GameController* flow = GameController::ins.Get();
-    DroneController* droneController = flow ? flow->droneController.Get() : nullptr;
+    stage::Flow* flow = stage::TheFlow();
+    DroneController* droneController = flow ? flow->DroneControl() : nullptr;
     if (droneController) m_droneReal = &droneController->transform();
     if (DroneMovement* drone = Drone()) {
         drone->m_followPlayer = true;
@@ -59,7 +57,7 @@ Routine BoxChangeDroneBroken::IEMoveChangeDroneFake() {
                     ": no decoy drone; the drone is repaired at once");
     for (;;) {
         Transform* fake = m_droneFake.Get();
-        PlayerMovement* player = flow ? flow->playerMovement.Get() : nullptr;
+        PlayerMovement* player = flow ? flow->PlayerBody() : nullptr;
         if (!fake || !player) break;
         const Vec3 target = player->transform().position() + Vec3(0, 4.7f, 0);
         if (glm::distance(fake->position(), target) <= 1.5f) break;
@@ -93,7 +91,7 @@ void BoxOnChangedLocationDrone::OnTriggerEnter(Collider& other) {
     if (!IsPlayer(other)) return;
     gameObject().SetActive(false);
     ActiveObj(m_objChangedVt.Get(), true);
-    MapController* map = GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    MapController* map = stage::TheMap();
     if (map) map->SetVtTeleportDrone(m_vtTeleportDrone);
 }
 

@@ -8,20 +8,19 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/VolumeSupport.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 MapController* ObstacleMap() {
-    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    return stage::TheMap();
 }
 void PlaySound(const char* name) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(name);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(name);
 }
 } // namespace
 

@@ -1,16 +1,16 @@
 #include "game/drone/SetCamDrone.h"
 
 #include "engine/render/VirtualCamera.h"
-#include "game/flow/GameController.h"
 #include "game/player/CameraShake.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/LookFromDrag.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 void SetCamDrone::LateUpdate() {
-    if (!GameController::ins || !GameController::ins->m_moveDrone) return;
+    if (!stage::TheFlow() || !stage::TheFlow()->GetMoveDrone()) return;
     if (m_stopRotCam) return;
     LookFromDrag(tempCamTarget, m_camTarget.Get(), m_touchField.Get(), m_sensitivityCam,
                  m_minCamAngle, m_maxCamAngle);

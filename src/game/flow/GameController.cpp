@@ -7,7 +7,7 @@
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
@@ -244,6 +244,28 @@ void GameController::ChangeDrone() {
         if (playerController) playerController->ActiveRemoteControl(false);
         m_moveDrone = true;
     }
+}
+
+PlayerMovement* GameController::PlayerBody() const {
+    return playerMovement.Get();
+}
+PlayerController* GameController::Player() const {
+    return playerController.Get();
+}
+DroneMovement* GameController::Drone() const {
+    return droneMovement.Get();
+}
+DroneController* GameController::DroneControl() const {
+    return droneController.Get();
+}
+SetCamPlayer* GameController::PlayerView() const {
+    return setCamPlayer.Get();
+}
+SetCamDrone* GameController::DroneView() const {
+    return setCamDrone.Get();
+}
+MapController* GameController::Map() const {
+    return mapController.Get();
 }
 
 void GameController::ChangeCam(GameObject* m_cam, bool _stage, float _timeMoveCam,

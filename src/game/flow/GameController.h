@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/stage/Stage.h"
 
 namespace engine {
 namespace ui {
@@ -37,7 +38,7 @@ struct NumberKey {
     }
 };
 
-class GameController : public engine::Behaviour {
+class GameController : public engine::Behaviour, public stage::Flow {
 public:
     static inline engine::Ref<GameController> ins;
 
@@ -68,38 +69,47 @@ public:
     void PlayGame();
     void LoadGame();
     void PlayAgain();
-    void NextNewMap(std::function<void()> _loadCompleted = nullptr);
+    void NextNewMap(std::function<void()> _loadCompleted = nullptr) override;
     void SetEnGame();
-    void ActiveMapCurrent(bool _stage);
-    void SetParentDefaultPlayer();
+    void ActiveMapCurrent(bool _stage) override;
+    void SetParentDefaultPlayer() override;
     void ActiveObj(engine::GameObject* _obj, bool _stage);
 
-    void ChangeDrone();
+    void ChangeDrone() override;
     void ChangeCam(engine::GameObject* m_cam, bool _stage, float _timeMoveCam,
-                   std::function<void()> _completedCam = nullptr);
+                   std::function<void()> _completedCam = nullptr) override;
     engine::Routine IEChangeCam(engine::Ref<engine::GameObject> m_cam, bool _stage,
                                 float _timeMoveCam, std::function<void()> _completedCam);
     void SetTimeCam(float timecam);
     void SetRotCamPlayer(engine::Vec2 _vectorCam, engine::Quat _quaterCam);
     void SetTvLedFilter(bool _stage);
-    void SetDroneFollowPlayer(bool _canFollow, engine::Vec3 _scaleDrone);
+    void SetDroneFollowPlayer(bool _canFollow, engine::Vec3 _scaleDrone) override;
 
     // The slide ride: the player's body along the path, the view tilted by _rotCamx
     // degrees and frozen when _stageCam.
     void MoveSlide(engine::Path* m_pathPlayer, float m_speedLine, float _rotCamx, bool _stageCam,
-                   std::function<void()> _completed = nullptr);
+                   std::function<void()> _completed = nullptr) override;
     void ShakeCamMain(float _timeShake, float _vibration,
-                      std::function<void()> _conpleted = nullptr);
+                      std::function<void()> _conpleted = nullptr) override;
 
     void SetSpeedPlayer(float _speed);
     void SetSpeedDrone(float _speed);
     float GetSpeedPlayer() const { return speedPlayer; }
-    bool GetMoveDrone() const { return m_moveDrone; }
+    bool GetMoveDrone() const override { return m_moveDrone; }
     bool GetStageCheckPlayerHoldItem() const;
     bool GetStageCheckPlayerHoldItemCanUse() const;
-    bool GetCamPlayerActive() const;
-    bool GetCamDroneActive() const;
-    bool GetCanAttackPlayer() const;
+    bool GetCamPlayerActive() const override;
+    bool GetCamDroneActive() const override;
+    bool GetCanAttackPlayer() const override;
+
+    // The cast, for the content (stage::Flow).
+    PlayerMovement* PlayerBody() const override;
+    PlayerController* Player() const override;
+    DroneMovement* Drone() const override;
+    DroneController* DroneControl() const override;
+    SetCamPlayer* PlayerView() const override;
+    SetCamDrone* DroneView() const override;
+    MapController* Map() const override;
 
     // Map n, counted from 1, is the scene "Map" followed by n.
     static std::string MapSceneName(int index) { return "Map" + std::to_string(index); }

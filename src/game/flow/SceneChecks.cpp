@@ -8,23 +8,22 @@
 #include "engine/data/SceneCheck.h"
 #include "engine/physics/Collider.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
-#include "game/creatures/BoxScrimletOneAttackPlayer.h"
 #include "game/drone/DroneVolumes.h"
-#include "game/drone/ObstacleUseDrone.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/MapController.h"
 #include "game/flow/PreConstsPopup.h"
 #include "game/items/ButtonDoor.h"
 #include "game/items/Door.h"
 #include "game/items/Items.h"
 #include "game/level/LightEffects.h"
+#include "game/level/MapController.h"
 #include "game/level/MoveVolumes.h"
 #include "game/level/PopupVolumes.h"
 #include "game/localisation/Localization.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/PreConstsTextSpeech.h"
+#include "game/stage/SceneCheckKit.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/PreConstsTextSpeech.h"
 
 namespace game {
 namespace {
@@ -36,6 +35,13 @@ template <typename T> void Each(const GameObject& go, std::vector<const T*>& out
         if (const T* t = dynamic_cast<const T*>(c.get())) out.push_back(t);
     for (const Transform* child : go.transform().children())
         Each(child->gameObject(), out);
+}
+
+void EachOf(const GameObject& go, stage::ComponentTest is, std::vector<const Component*>& out) {
+    for (const auto& c : go.components())
+        if (is(*c)) out.push_back(c.get());
+    for (const Transform* child : go.transform().children())
+        EachOf(child->gameObject(), is, out);
 }
 
 template <typename T> std::vector<const T*> All(const CheckedFile& file) {
@@ -125,14 +131,13 @@ void CheckStartItems(const std::vector<CheckedFile>& files, std::vector<std::str
             for (int i = 0; i < entries; ++i) {
                 const ItemStartInMap& e = hud->m_lstItemStartInMap[i];
                 const size_t count = static_cast<size_t>(std::max(e.countItem, 0));
-                const size_t shortest =
-                    std::min({hud->m_lstObjItems.size(), e.lstNumberStart.size(),
-                              e.lstSpriteItem.size()});
+                const size_t shortest = std::min(
+                    {hud->m_lstObjItems.size(), e.lstNumberStart.size(), e.lstSpriteItem.size()});
                 if (e.countItem < 0 || count > shortest)
                     faults.push_back(Str(where, ".", i, ".countItem: ", e.countItem,
                                          " slots, but the HUD has ", hud->m_lstObjItems.size(),
-                                         " and the entry ", e.lstNumberStart.size(), " numbers and ",
-                                         e.lstSpriteItem.size(), " sprites"));
+                                         " and the entry ", e.lstNumberStart.size(),
+                                         " numbers and ", e.lstSpriteItem.size(), " sprites"));
             }
         }
 }
@@ -144,7 +149,8 @@ bool Known(const std::string& key, const std::set<std::string>& entries) {
 void CheckKey(Faults& faults, const CheckedFile& file, const Component& c, const char* field,
               const std::string& key, const std::set<std::string>& entries, const char* what) {
     if (!Known(key, entries))
-        faults.Add(file, c.gameObject(), Str(Field(c, field), ": ", what, " '", key, "' has no entry"));
+        faults.Add(file, c.gameObject(),
+                   Str(Field(c, field), ": ", what, " '", key, "' has no entry"));
 }
 
 void CheckPopupKeys(const CheckedFile& file, Faults& faults) {
@@ -164,8 +170,10 @@ void CheckPopupKeys(const CheckedFile& file, Faults& faults) {
     for (const ShowPopColliderTrigger* b : All<ShowPopColliderTrigger>(file))
         check(*b, "m_namePop", b->m_namePop);
     for (const ButtonDoor* b : All<ButtonDoor>(file)) {
-        for (const std::string& key : b->m_lstNamePopStart) check(*b, "m_lstNamePopStart", key);
-        for (const std::string& key : b->m_lstNamePopStop) check(*b, "m_lstNamePopStop", key);
+        for (const std::string& key : b->m_lstNamePopStart)
+            check(*b, "m_lstNamePopStart", key);
+        for (const std::string& key : b->m_lstNamePopStop)
+            check(*b, "m_lstNamePopStop", key);
     }
 }
 
@@ -174,7 +182,8 @@ void CheckSoundKeys(const std::vector<const CheckedFile*>& files, Faults& faults
     std::string catalogueFile;
     for (const CheckedFile* file : files)
         for (const AudioManager* audio : All<AudioManager>(*file)) {
-            for (const Sound& s : audio->sounds) catalogue.insert(s.name);
+            for (const Sound& s : audio->sounds)
+                catalogue.insert(s.name);
             if (catalogueFile.empty()) catalogueFile = file->path;
         }
     if (catalogueFile.empty()) {
@@ -190,7 +199,8 @@ void CheckSoundKeys(const std::vector<const CheckedFile*>& files, Faults& faults
         auto check = [&](const Component& c, const char* field, const std::string& key) {
             CheckKey(faults, file, c, field, key, catalogue, "sound key");
         };
-        for (const Door* d : All<Door>(file)) check(*d, "nameSound", d->nameSound);
+        for (const Door* d : All<Door>(file))
+            check(*d, "nameSound", d->nameSound);
         for (const ButtonDoor* b : All<ButtonDoor>(file)) {
             check(*b, "m_nameSoundBtn", b->m_nameSoundBtn);
             check(*b, "m_nameSoundOpenDoor", b->m_nameSoundOpenDoor);
@@ -205,8 +215,8 @@ void CheckTextKeys(const std::string& assetsDir, const std::vector<const Checked
     const std::string textsFile = assetsDir + "/localisation/texts.json";
     Result<Json> texts = ReadJsonFile(textsFile);
     if (!texts || !texts.value().contains("terms") || !texts.value()["terms"].is_object()) {
-        faults.AddLine(Str(textsFile, ": no table of terms",
-                           texts ? std::string() : ": " + texts.error()));
+        faults.AddLine(
+            Str(textsFile, ": no table of terms", texts ? std::string() : ": " + texts.error()));
         return;
     }
     std::set<std::string> terms;
@@ -227,50 +237,43 @@ void CheckTextKeys(const std::string& assetsDir, const std::vector<const Checked
     }
 }
 
-// The volumes that act through their own box collider.
-template <typename T> void CheckVolumes(const CheckedFile& file, Faults& faults) {
-    for (const T* v : All<T>(file))
-        if (!v->gameObject().template GetComponent<BoxCollider>())
-            faults.Add(file, v->gameObject(),
-                       Str(v->type().name, ": a volume without its box collider"));
-}
-
+// The volume types each folder named when it registered them (stage::CheckAsVolume), in
+// their order.
 void CheckAllVolumes(const CheckedFile& file, Faults& faults) {
-    CheckVolumes<BoxColliderSetNameShowPop>(file, faults);
-    CheckVolumes<BoxColliderShowPop>(file, faults);
-    CheckVolumes<BoxPlayAudioSpeech>(file, faults);
-    CheckVolumes<BoxMoveObjPosition>(file, faults);
-    CheckVolumes<BoxMoveElevatorEndMap>(file, faults);
-    CheckVolumes<BoxActiveLightOnOff>(file, faults);
-    CheckVolumes<BoxFlickerLight>(file, faults);
-    CheckVolumes<ObstacleUseDrone>(file, faults);
-    CheckVolumes<BoxChangeDroneBroken>(file, faults);
-    CheckVolumes<BoxScrimletOneAttackPlayer>(file, faults);
+    for (const stage::VolumeCheck& check : stage::VolumeChecks()) {
+        std::vector<const Component*> volumes;
+        for (const GameObject* root : file.roots)
+            EachOf(*root, check.is, volumes);
+        for (const Component* v : volumes)
+            if (!v->gameObject().GetComponent<BoxCollider>())
+                faults.Add(file, v->gameObject(),
+                           Str(v->type().name, ": a volume without its box collider"));
+    }
 }
 
 } // namespace
 
 void AddGameAssetsChecks(const std::string& assetsDir) {
-    AddAssetsCheck([assetsDir](const std::vector<CheckedFile>& files,
-                               std::vector<std::string>& lines) {
-        for (const CheckedFile& file : files)
-            if (file.scene) CheckMapIndices(file, lines);
-        CheckStartItems(files, lines);
-        // Prefabs first, so that a scene's copy of a prefab's fault is known as such.
-        std::vector<const CheckedFile*> order;
-        for (const CheckedFile& file : files)
-            if (!file.scene) order.push_back(&file);
-        for (const CheckedFile& file : files)
-            if (file.scene) order.push_back(&file);
-        Faults faults;
-        for (const CheckedFile* file : order) {
-            CheckPopupKeys(*file, faults);
-            CheckAllVolumes(*file, faults);
-        }
-        CheckSoundKeys(order, faults);
-        CheckTextKeys(assetsDir, order, faults);
-        lines.insert(lines.end(), faults.lines().begin(), faults.lines().end());
-    });
+    AddAssetsCheck(
+        [assetsDir](const std::vector<CheckedFile>& files, std::vector<std::string>& lines) {
+            for (const CheckedFile& file : files)
+                if (file.scene) CheckMapIndices(file, lines);
+            CheckStartItems(files, lines);
+            // Prefabs first, so that a scene's copy of a prefab's fault is known as such.
+            std::vector<const CheckedFile*> order;
+            for (const CheckedFile& file : files)
+                if (!file.scene) order.push_back(&file);
+            for (const CheckedFile& file : files)
+                if (file.scene) order.push_back(&file);
+            Faults faults;
+            for (const CheckedFile* file : order) {
+                CheckPopupKeys(*file, faults);
+                CheckAllVolumes(*file, faults);
+            }
+            CheckSoundKeys(order, faults);
+            CheckTextKeys(assetsDir, order, faults);
+            lines.insert(lines.end(), faults.lines().begin(), faults.lines().end());
+        });
 }
 
 } // namespace game

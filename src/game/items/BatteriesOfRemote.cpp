@@ -2,7 +2,7 @@
 
 #include "game/items/ItemKindSupport.h"
 #include "game/persistence/PrefsSave.h"
-#include "game/ui/GamePlaySpeech.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 
@@ -11,9 +11,9 @@ void BatteriesOfRemote::PickItemNotNumber() {
     gameObject().SetActive(false);
     PrefsSave::SAVE_PICK_BATTERIES = PrefsSave::SAVE_PICK_BATTERIES + 1;
     if (PrefsSave::SAVE_PICK_BATTERIES > 1) {
-        if (GamePlaySpeech* speech = GamePlaySpeech::Of())
+        if (stage::Speech* speech = stage::TheSpeech())
             speech->ActiveTutorialDrone();
-        else if (GamePlayUI* hud = item_kinds::Hud())
+        else if (stage::Hud* hud = item_kinds::Hud())
             hud->Active2BtnDrone(true); // no hints on this HUD: the drone is there all the same
     }
 }

@@ -31,13 +31,13 @@ void ButtonDoor::OnEnable() {
 
 void ButtonDoor::ReleaseItemNotNumber() {
     if (m_pressed) return;
-    GameController* flow = item_kinds::Flow();
-    DroneMovement* drone = flow ? flow->droneMovement.Get() : nullptr;
+    stage::Flow* flow = item_kinds::Flow();
+    DroneMovement* drone = flow ? flow->Drone() : nullptr;
     if (drone && drone->m_checkDroneBroken) {
         item_kinds::Play("Wrong");
         return;
     }
-    if (flow && flow->setCamDrone && flow->setCamDrone->GetCamTarget()) {
+    if (flow && flow->DroneView() && flow->DroneView()->GetCamTarget()) {
         OpenDoorBtn();
         return;
     }
@@ -51,7 +51,7 @@ void ButtonDoor::ReleaseItemNotNumber() {
         OpenDoorBtn();
         return;
     }
-    if (GamePlayUI* hud = item_kinds::Hud()) hud->Active2BtnDrone(false);
+    if (stage::Hud* hud = item_kinds::Hud()) hud->Active2BtnDrone(false);
     if (SecondMap()) flow->SetDroneFollowPlayer(true, Vec3(10));
     Ref<ButtonDoor> self = this;
     Tweens::Move(drone->transform(), m_posDroneMoveActiveDoor->position(), kFlightSeconds)
@@ -63,8 +63,8 @@ void ButtonDoor::ReleaseItemNotNumber() {
 
 void ButtonDoor::DroneArrived() {
     OpenDoorBtn();
-    if (GamePlayUI* hud = item_kinds::Hud()) hud->Active2BtnDrone(true);
-    if (GameController* flow = item_kinds::Flow(); flow && SecondMap())
+    if (stage::Hud* hud = item_kinds::Hud()) hud->Active2BtnDrone(true);
+    if (stage::Flow* flow = item_kinds::Flow(); flow && SecondMap())
         flow->SetDroneFollowPlayer(false, Vec3(4));
 }
 

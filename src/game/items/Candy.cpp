@@ -1,9 +1,9 @@
 #include "game/items/Candy.h"
 
-#include "game/audio/PreConstsAudio.h"
 #include "game/items/ItemKindSupport.h"
 #include "game/player/PlayerController.h"
-#include "game/services/PreConstsAnalytics.h"
+#include "game/stage/PreConstsAnalytics.h"
+#include "game/stage/PreConstsAudio.h"
 
 namespace game {
 using namespace engine;
@@ -59,13 +59,13 @@ Routine Candy::IEWaitMoveDoor() {
 }
 
 void Candy::RewardsAll() {
-    GameController* flow = item_kinds::Flow();
-    if (!flow || !flow->playerController || !m_posTelePlayerToLandCandy) {
+    stage::Flow* flow = item_kinds::Flow();
+    if (!flow || !flow->Player() || !m_posTelePlayerToLandCandy) {
         Log::Errorf("'", gameObject().name,
                     "': the candy reward needs the player and a landing spot");
         return;
     }
-    flow->playerController->SetPosPlayer(m_posTelePlayerToLandCandy->position());
+    flow->Player()->SetPosPlayer(m_posTelePlayerToLandCandy->position());
 }
 
 void Candy::Reflect(Reflector<Candy>& r) {

@@ -1,8 +1,8 @@
 #include "game/items/Door.h"
 
 #include "engine/tween/Tweens.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/items/ItemKindSupport.h"
+#include "game/stage/PreConstsAudio.h"
 
 namespace game {
 using namespace engine;

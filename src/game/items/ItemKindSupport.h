@@ -4,30 +4,26 @@
 // loaded map's controller, the named sounds and the analytics events.
 #include <string>
 
-#include "game/audio/AudioManager.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/services/AnalyticsLog.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
 
 namespace game::item_kinds {
 
-inline GameController* Flow() {
-    return GameController::ins.Get();
+inline stage::Flow* Flow() {
+    return stage::TheFlow();
 }
-inline GamePlayUI* Hud() {
-    return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
+inline stage::Hud* Hud() {
+    return stage::TheHud();
 }
 inline MapController* Map() {
-    GameController* flow = Flow();
-    return flow ? flow->mapController.Get() : nullptr;
+    stage::Flow* flow = Flow();
+    return flow ? flow->Map() : nullptr;
 }
 inline void Play(const std::string& sound) {
-    if (AudioManager::ins && !sound.empty()) AudioManager::ins->PlayOther(sound);
+    if (!sound.empty()) stage::PlaySound(sound);
 }
 inline void LogEvent(const std::string& name) {
-    if (AnalyticsLog::ins) AnalyticsLog::ins->LogEvent(name);
+    stage::Current().LogEvent(name);
 }
 
 } // namespace game::item_kinds

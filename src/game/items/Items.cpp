@@ -8,13 +8,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -32,13 +29,13 @@ void Items::OnEnable() {
 
 namespace {
 void PlaySound(const char* name) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(name);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(name);
 }
 MapController* Map() {
-    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    return stage::TheMap();
 }
-GamePlayUI* Hud() {
-    return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
+stage::Hud* Hud() {
+    return stage::TheHud();
 }
 } // namespace
 
@@ -68,7 +65,7 @@ void Items::RotationObj() {
 void Items::PickItemsNumber() {
     SetPickItem();
     if (MapController* map = Map()) map->PickItem(idNumber);
-    if (GamePlayUI* hud = Hud()) hud->ControlItemPickUp(spriteItem, idNumber);
+    if (stage::Hud* hud = Hud()) hud->ControlItemPickUp(spriteItem, idNumber);
     if (m_hideOnPick) {
         gameObject().tag = "Untagged";
         gameObject().SetActive(false);
@@ -84,8 +81,7 @@ void Items::PickItemNotNumber() {
 }
 
 void Items::TakeInHand() {
-    PlayerController* player =
-        GameController::ins ? GameController::ins->playerController.Get() : nullptr;
+    PlayerController* player = stage::TheFlow() ? stage::TheFlow()->Player() : nullptr;
     if (!player) {
         Log::Errorf("'", gameObject().name, "' cannot be carried: there is no player");
         return;
@@ -101,13 +97,13 @@ void Items::TakeInHand() {
         item->transform().SetLocalPosition(Vec3(0));
         item->transform().SetLocalEulerAngles(Vec3(0));
         item->gameObject().tag = "Untagged";
-        if (GamePlayUI* hud = Hud()) hud->ActiveBtnDropItem(true);
+        if (stage::Hud* hud = Hud()) hud->ActiveBtnDropItem(true);
     });
 }
 
 void Items::ReleaseItemNumber() {
     if (MapController* map = Map()) map->ReleaseItem(idNumber);
-    if (GamePlayUI* hud = Hud()) hud->UpdateItem0s(spriteItem, idNumber);
+    if (stage::Hud* hud = Hud()) hud->UpdateItem0s(spriteItem, idNumber);
 }
 
 void Items::ShowHighlight() {
@@ -246,7 +242,7 @@ void Items::DropBack(Transform* _parent) {
 void Items::DropItemsNotNumer(Transform* _parent) {
     DropBack(_parent);
     gameObject().tag = "Items";
-    if (GamePlayUI* hud = Hud()) hud->ActiveBtnDropItem(false);
+    if (stage::Hud* hud = Hud()) hud->ActiveBtnDropItem(false);
 }
 
 void Items::DropItemsNotNumerNotUse(Transform* _parent, const std::string& _nameTagCanUse) {

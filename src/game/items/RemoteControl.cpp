@@ -4,7 +4,7 @@
 #include "game/items/ItemKindSupport.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/GamePlaySpeech.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -20,21 +20,21 @@ void RemoteControl::Start() {
 void RemoteControl::PickItemNotNumber() {
     Items::PickItemNotNumber();
     PrefsSave::SAVE_PICK_REMOTECONTROL = 1;
-    GameController* flow = item_kinds::Flow();
-    if (flow && flow->playerController) flow->playerController->ActiveRemoteControl(true);
-    if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->ActiveToturialUse(false);
+    stage::Flow* flow = item_kinds::Flow();
+    if (flow && flow->Player()) flow->Player()->ActiveRemoteControl(true);
+    if (stage::Speech* speech = stage::TheSpeech()) speech->ActiveToturialUse(false);
     SetActiveListObj();
     ActiveCamRemoteControl(true);
 }
 
 void RemoteControl::Update() {
     if (!m_closeUp) return;
-    GameController* flow = item_kinds::Flow();
+    stage::Flow* flow = item_kinds::Flow();
     if (!flow || !flow->GetCamDroneActive()) return;
     // The drone has the view: the close-up is over without a pick.
     m_closeUp = false;
     if (m_camLookRemote) m_camLookRemote->SetActive(false);
-    if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->ActiveToturialUse(false);
+    if (stage::Speech* speech = stage::TheSpeech()) speech->ActiveToturialUse(false);
     m_awaitFreshAim = true;
     m_lastAim = -1;
 }
@@ -51,13 +51,12 @@ void RemoteControl::ActiveCamRemoteControl(bool _stageCamPlayer) {
         if (!fresh) return;
         m_awaitFreshAim = false;
     }
-    GameController* flow = item_kinds::Flow();
+    stage::Flow* flow = item_kinds::Flow();
     if (!flow) return;
     m_closeUp = !_stageCamPlayer;
-    flow->StartCoroutine(
-        flow->IEChangeCam(m_camLookRemote, _stageCamPlayer, kBlendSeconds, nullptr));
+    flow->ChangeCam(m_camLookRemote.Get(), _stageCamPlayer, kBlendSeconds, nullptr);
     if (m_closeUp)
-        if (GamePlayUI* hud = item_kinds::Hud()) hud->ActiveUIGame(true);
+        if (stage::Hud* hud = item_kinds::Hud()) hud->ActiveUIGame(true);
 }
 
 void RemoteControl::Reflect(Reflector<RemoteControl>& r) {

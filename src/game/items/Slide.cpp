@@ -3,8 +3,8 @@
 #include "engine/anim/Path.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/creatures/BoxCollierPlayerKangaroo.h"
 #include "game/items/ItemKindSupport.h"
-#include "game/level/BoxCollierPlayerKangaroo.h"
 #include "game/player/SetCamPlayer.h"
 
 namespace game {
@@ -20,13 +20,13 @@ void Slide::MoveSlide() {
     // One ride at a time: the player's colliders are off on the way, but a press of the
     // pick button may still arrive.
     if (m_riding) return;
-    if (GamePlayUI* hud = item_kinds::Hud()) {
+    if (stage::Hud* hud = item_kinds::Hud()) {
         hud->ActiveUIGame(false);
         hud->StopJoyStick();
     }
     if (catcher) catcher->SetCanAttackPlayer(true);
     gameObject().tag = "Untagged";
-    GameController* flow = item_kinds::Flow();
+    stage::Flow* flow = item_kinds::Flow();
     if (!flow || !m_pathPlayer) {
         // No ride can start; the last slide still ends the map rather than leaving the
         // player stranded with no controls.
@@ -50,13 +50,13 @@ void Slide::OnRideEnded() {
     }
     // The ride froze the look, pitched down; a slide that leaves the player in play gives
     // the look back level.
-    GameController* flow = item_kinds::Flow();
-    if (flow && flow->setCamPlayer) flow->setCamPlayer->MoveSlideChangeCam(0, false);
+    stage::Flow* flow = item_kinds::Flow();
+    if (flow && flow->PlayerView()) flow->PlayerView()->MoveSlideChangeCam(0, false);
 }
 
 void Slide::EndMap() {
-    if (GamePlayUI* hud = item_kinds::Hud()) hud->ActivePanelBlack(true);
-    if (GameController* flow = item_kinds::Flow()) flow->NextNewMap(nullptr);
+    if (stage::Hud* hud = item_kinds::Hud()) hud->ActivePanelBlack(true);
+    if (stage::Flow* flow = item_kinds::Flow()) flow->NextNewMap(nullptr);
 }
 
 Status Slide::Validate() const {

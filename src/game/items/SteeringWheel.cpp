@@ -3,11 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/items/ItemKindSupport.h"
-#include "game/services/ManagerAds.h"
-#include "game/ui/GamePlaySpeech.h"
-#include "game/ui/PreConstsTextSpeech.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/PreConstsTextSpeech.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -38,7 +37,7 @@ bool SteeringWheel::GlassOpen() const {
 
 void SteeringWheel::OnEnable() {
     Items::OnEnable();
-    if (!GlassOpen() && !m_buttonCircle && ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
+    if (!GlassOpen() && !m_buttonCircle && stage::TheAds()) stage::TheAds()->CheckShowAdsAuto();
 }
 
 void SteeringWheel::OnDisable() {
@@ -65,10 +64,10 @@ Routine SteeringWheel::IECheckNotClick() {
     item_kinds::Play(PreConstsAudio::AUDIO_CLICKBUTTON3D);
     gameObject().tag = "Untagged";
     HideHighlight(); // the wheel is spent: its ring goes dark
-    GameController* flow = item_kinds::Flow();
+    stage::Flow* flow = item_kinds::Flow();
     if (flow) flow->ChangeCam(m_cam.Get(), false, kWheelBlendSeconds);
     co_await WaitSeconds(kWheelBlendSeconds);
-    if (GamePlaySpeech* speech = GamePlaySpeech::Of())
+    if (stage::Speech* speech = stage::TheSpeech())
         speech->UpdateTextSpeech(PreConstsTextSpeech::MapEnd_Text1_DIDNTANYONETELL);
     SetActiveListObj();
     gameObject().tag = "Untagged";
@@ -94,8 +93,8 @@ Routine SteeringWheel::IESteeringWheelOpenGlassesNew() {
         Tweens::LocalRotate(*wheel, {0, 90, -360}, kSpinSeconds, RotateMode::FastBeyond360)
             .SetEase(Ease::Linear)
             .OnComplete([] {
-                if (AudioManager::ins)
-                    AudioManager::ins->StopOther(PreConstsAudio::AUDIO_ROTSTEERINGWHEEL);
+                if (stage::TheSound())
+                    stage::TheSound()->StopOther(PreConstsAudio::AUDIO_ROTSTEERINGWHEEL);
             });
     }
     if (!m_glasses) {
@@ -115,7 +114,7 @@ Routine SteeringWheel::IESteeringWheelOpenGlassesNew() {
     else
         Log::Errorf("'", gameObject().name,
                     "': the glass opens but no first button holds the flag");
-    if (ManagerAds::ins) ManagerAds::ins->StopCheckShowAdsAuto();
+    if (stage::TheAds()) stage::TheAds()->StopCheckShowAdsAuto();
     Tweens::LocalRotate(*m_glasses, {0, 100, 0}, kGlassSeconds, RotateMode::Fast)
         .SetEase(Ease::Linear)
         .OnComplete([] {

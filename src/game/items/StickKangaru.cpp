@@ -2,8 +2,8 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/items/ItemKindSupport.h"
+#include "game/stage/PreConstsAudio.h"
 
 namespace game {
 using namespace engine;

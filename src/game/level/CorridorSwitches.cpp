@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/GameController.h"
 #include "game/player/PlayerMovement.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -12,8 +12,8 @@ using namespace engine;
 void SwitchMoveCorridorBase::Cache() {
     if (corridor) corridorTr = &corridor->transform();
     GameObject* body = player.Get();
-    if (!body && GameController::ins && GameController::ins->playerMovement)
-        body = &GameController::ins->playerMovement->gameObject();
+    if (!body && stage::TheFlow() && stage::TheFlow()->PlayerBody())
+        body = &stage::TheFlow()->PlayerBody()->gameObject();
     if (body) {
         playerTr = &body->transform();
         charCtrl = body->GetComponent<CharacterController>();
@@ -76,9 +76,9 @@ void SwitchMoveCorridor2::MoveCorridor() {
     PlaceCorridor();
     if (charCtrl) charCtrl->SetEnabled(true);
     // Detached to the player's own parent: loose in the map it would go with the map.
-    if (GameController::ins && GameController::ins->playerMovement &&
-        &GameController::ins->playerMovement->transform() == playerTr.Get())
-        GameController::ins->SetParentDefaultPlayer();
+    if (stage::TheFlow() && stage::TheFlow()->PlayerBody() &&
+        &stage::TheFlow()->PlayerBody()->transform() == playerTr.Get())
+        stage::TheFlow()->SetParentDefaultPlayer();
     else
         playerTr->SetParent(nullptr, true);
 }

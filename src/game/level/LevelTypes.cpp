@@ -1,20 +1,22 @@
 #include "game/level/LevelTypes.h"
 
 #include "engine/core/TypeInfo.h"
-#include "game/level/BoxCollierPlayerKangaroo.h"
 #include "game/level/BoxTriggerEvent.h"
 #include "game/level/CorridorSwitches.h"
-#include "game/level/KangarooMovement.h"
 #include "game/level/LightEffects.h"
+#include "game/level/MapController.h"
 #include "game/level/MoveVolumes.h"
 #include "game/level/PopupVolumes.h"
 #include "game/level/WallFall.h"
-#include "game/ui/GamePlaySpeech.h"
+#include "game/stage/SceneCheckKit.h"
 
 namespace game {
 
 void RegisterLevelTypes() {
     using engine::TypeRegistry;
+    // The map's own controller and its checkpoint volumes.
+    TypeRegistry::Add<MapController>("MapController");
+    TypeRegistry::Add<SpawnAgainPlayer>("SpawnAgainPlayer");
     TypeRegistry::Add<BoxTriggerEvent>("BoxTriggerEvent");
     TypeRegistry::Add<BoxColliderSetNameShowPop>("BoxColliderSetNameShowPop");
     TypeRegistry::Add<BoxColliderShowPop>("BoxColliderShowPop");
@@ -29,12 +31,16 @@ void RegisterLevelTypes() {
     TypeRegistry::Add<BoxActiveLightOnOff>("BoxActiveLightOnOff");
     TypeRegistry::Add<BoxFlickerLight>("BoxFlickerLight");
     TypeRegistry::Add<LEDNode>("LEDNode");
-    // The kangaroo chase and the falling wall.
-    TypeRegistry::Add<KangarooMovement>("KangarooMovement");
-    TypeRegistry::Add<BoxCollierPlayerKangaroo>("BoxCollierPlayerKangaroo");
+    // The falling wall.
     TypeRegistry::Add<WallFall>("WallFall");
-    // The HUD part that the speech volumes and scenes address.
-    TypeRegistry::Add<GamePlaySpeech>("GamePlaySpeech");
+
+    stage::CheckAsVolume<BoxColliderSetNameShowPop>();
+    stage::CheckAsVolume<BoxColliderShowPop>();
+    stage::CheckAsVolume<BoxPlayAudioSpeech>();
+    stage::CheckAsVolume<BoxMoveObjPosition>();
+    stage::CheckAsVolume<BoxMoveElevatorEndMap>();
+    stage::CheckAsVolume<BoxActiveLightOnOff>();
+    stage::CheckAsVolume<BoxFlickerLight>();
 }
 
 } // namespace game

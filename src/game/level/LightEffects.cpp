@@ -6,22 +6,21 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
-#include "game/audio/AudioManager.h"
 #include "game/drone/ObstacleUseDrone.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/VolumeSupport.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerController.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 MapController* LightsMap() {
-    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    return stage::TheMap();
 }
 void PlayLightOn() {
-    if (AudioManager::ins) AudioManager::ins->PlayOther("LightOn");
+    if (stage::TheSound()) stage::TheSound()->PlayOther("LightOn");
 }
 // With flashing reduced (a comfort setting), a flickering lamp changes at most once a
 // second and a lamp that would stutter on just comes on.
@@ -55,8 +54,8 @@ void BoxActiveLightOnOff::OnTriggerEnter(Collider& other) {
         SetShowPopupDontFall(true, false);
         obstacle->ActiveTutorialDrone();
     }
-    if (GameController::ins && GameController::ins->playerController)
-        GameController::ins->playerController->SetLightPlayer(true);
+    if (stage::TheFlow() && stage::TheFlow()->Player())
+        stage::TheFlow()->Player()->SetLightPlayer(true);
 }
 
 Routine BoxActiveLightOnOff::IEActiveFlickerLight() {
@@ -83,7 +82,7 @@ Routine BoxActiveLightOnOff::IEOnChangedPopDontFall() {
     co_await WaitSeconds(kRewardSeconds);
     m_corCountDownPopDontFall = {};
     if (m_canShowPopupDontFall) co_return;
-    if (AudioManager::ins) AudioManager::ins->PlayOther("ScrimletOneDisplay");
+    if (stage::TheSound()) stage::TheSound()->PlayOther("ScrimletOneDisplay");
     SetShowPopupDontFall(true, false);
     ActiveObj(m_scrimletOne.Get(), true);
     ActiveObjFlicker(true);

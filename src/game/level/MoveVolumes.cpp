@@ -1,23 +1,19 @@
 #include "game/level/MoveVolumes.h"
 
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/flow/GameController.h"
-#include "game/level/VolumeSupport.h"
 #include "game/player/PlayerMovement.h"
-#include "game/services/ManagerAds.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 PlayerMovement* Player() {
-    return GameController::ins ? GameController::ins->playerMovement.Get() : nullptr;
+    return stage::TheFlow() ? stage::TheFlow()->PlayerBody() : nullptr;
 }
 void Play(const std::string& sound) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(sound);
 }
 } // namespace
 
@@ -41,9 +37,9 @@ void BoxAddParentPlayer::OnTriggerStay(Collider& other) {
 }
 
 void BoxAddParentPlayer::OnTriggerExit(Collider& other) {
-    if (!IsPlayer(other) || !GameController::ins) return;
+    if (!IsPlayer(other) || !stage::TheFlow()) return;
     // Back under the player's own parent, not loose in the map that may unload.
-    GameController::ins->SetParentDefaultPlayer();
+    stage::TheFlow()->SetParentDefaultPlayer();
     if (PlayerMovement* player = Player()) player->transform().SetRotation(math::Identity());
 }
 
@@ -110,32 +106,31 @@ void BoxMoveElevatorEndMap::OnTriggerEnter(Collider& other) {
 }
 
 void BoxMoveElevatorEndMap::MoveEndMap() {
-    if (ManagerAds::ins) ManagerAds::ins->StopCheckShowAdsAuto();
-    if (UIManager::ins && UIManager::ins->gamePlay)
-        UIManager::ins->gamePlay->ActivePanelBlack(true);
+    if (stage::TheAds()) stage::TheAds()->StopCheckShowAdsAuto();
+    if (stage::TheHud()) stage::TheHud()->ActivePanelBlack(true);
     if (m_boxCollider) m_boxCollider->SetEnabled(false);
-    if (!GameController::ins) {
+    if (!stage::TheFlow()) {
         Log::Errorf("BoxMoveElevatorEndMap ", gameObject().path(),
                     ": no game flow controller; the map cannot end");
         return;
     }
     Log::Infof("elevator: ", gameObject().path(), " closes the map");
     Ref<BoxMoveElevatorEndMap> self = this;
-    GameController::ins->ChangeCam(m_camEnd.Get(), false, kBlendSeconds, [self] {
+    stage::TheFlow()->ChangeCam(m_camEnd.Get(), false, kBlendSeconds, [self] {
         if (self)
             self->Ride();
-        else if (GameController::ins)
-            GameController::ins->NextNewMap();
+        else if (stage::TheFlow())
+            stage::TheFlow()->NextNewMap();
     });
 }
 
 void BoxMoveElevatorEndMap::Ride() {
     Play("MoveElevator");
     auto won = [] {
-        if (!GameController::ins) return;
+        if (!stage::TheFlow()) return;
         // Off the cabin first: the player must not be in the map when the map goes.
-        GameController::ins->SetParentDefaultPlayer();
-        GameController::ins->NextNewMap();
+        stage::TheFlow()->SetParentDefaultPlayer();
+        stage::TheFlow()->NextNewMap();
     };
     if (!m_elevator || !m_targetMoveElevator) {
         Log::Errorf("BoxMoveElevatorEndMap ", gameObject().path(),

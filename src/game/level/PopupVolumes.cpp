@@ -1,20 +1,15 @@
 #include "game/level/PopupVolumes.h"
 
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/VolumeSupport.h"
-#include "game/services/ManagerAds.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/PopupManager.h"
-#include "game/ui/Popups.h"
-#include "game/ui/UIManager.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
+#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 MapController* PopupMap() {
-    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    return stage::TheMap();
 }
 } // namespace
 
@@ -61,8 +56,7 @@ void BoxColliderShowPop::OnTriggerEnter(Collider& other) {
         map->SetShowPop(m_namePopShow, true);
         map->SetShowPop(m_namePopStop, false);
     }
-    if (m_stopShowAds && ManagerAds::ins)
-        ManagerAds::ins->StopCheckShowAdsAuto();
+    if (m_stopShowAds && stage::TheAds()) stage::TheAds()->StopCheckShowAdsAuto();
 }
 
 void BoxColliderShowPop::SetBoxCollider(bool _stage) {
@@ -81,21 +75,15 @@ void BoxColliderShowPop::Reflect(Reflector<BoxColliderShowPop>& r) {
 
 void ShowPopColliderTrigger::OnTriggerStay(Collider& other) {
     if (!IsPlayer(other)) return;
-    ManagerAds* ads = ManagerAds::ins.Get();
-    if (!ads || ads->checkNotShowAds || m_namePop.empty()) return;
-    if (ads->timeShowAdsInGame > 0) return;
+    stage::Ads* ads = stage::TheAds();
+    if (!ads || ads->AdsOff() || m_namePop.empty()) return;
+    if (ads->CountdownRunning()) return;
 
-    auto* popup = PopupManager::ins
-                      ? dynamic_cast<ItemRewardsPopup*>(PopupManager::ins->itemRewardsPopup.Get())
-                      : nullptr;
-    if (popup) {
-        popup->namePop = m_namePop;
-        popup->m_showWait = true;
-    } else {
+    if (!stage::Current().PrepareRewardPopup(m_namePop)) {
         Log::Info("ShowPopColliderTrigger: no item-rewards popup; its offer is not prepared");
     }
-    if (UIManager::ins && UIManager::ins->gamePlay)
-        UIManager::ins->gamePlay->ShowNotifacation();
+    if (stage::TheHud())
+        stage::TheHud()->ShowNotifacation();
     else
         Log::Info("ShowPopColliderTrigger: no HUD; its notification is not shown");
     SetActiveAll(m_objActiveFale, false);

@@ -1,17 +1,17 @@
 #include "game/player/AddParentForPlayer.h"
 
 #include "engine/physics/Collider.h"
-#include "game/flow/GameController.h"
 #include "game/player/PlayerMovement.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 void AddParentForPlayer::OnTriggerStay(Collider& other) {
     if (!other.CompareTag("Player") || m_playerAdded) return;
-    GameController* flow = GameController::ins.Get();
-    if (!flow || !flow->playerMovement) return;
-    Transform& player = flow->playerMovement->transform();
+    stage::Flow* flow = stage::TheFlow();
+    if (!flow || !flow->PlayerBody()) return;
+    Transform& player = flow->PlayerBody()->transform();
     m_playerAdded = &player;
     player.SetParent(m_parentAddPlayer.Get());
 }
@@ -19,10 +19,10 @@ void AddParentForPlayer::OnTriggerStay(Collider& other) {
 void AddParentForPlayer::OnTriggerExit(Collider& other) {
     if (!other.CompareTag("Player")) return;
     m_playerAdded.Reset();
-    GameController* flow = GameController::ins.Get();
+    stage::Flow* flow = stage::TheFlow();
     if (!flow) return;
     flow->SetParentDefaultPlayer();
-    if (flow->playerMovement) flow->playerMovement->transform().SetRotation(math::Identity());
+    if (flow->PlayerBody()) flow->PlayerBody()->transform().SetRotation(math::Identity());
 }
 
 void AddParentForPlayer::Reflect(Reflector<AddParentForPlayer>& r) {

@@ -4,24 +4,17 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/AudioManager.h"
-#include "game/creatures/ControlScrimletOneChasePlayer.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/creatures/BrumselInfantsControlContainer.h"
+#include "game/creatures/ControlScrimletOneChasePlayer.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
 #include "game/level/LightEffects.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
-#include "game/services/AnalyticsLog.h"
-#include "game/services/ManagerAds.h"
-#include "game/services/PreConstsAnalytics.h"
-#include "game/ui/GamePlaySpeech.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/PreConstsTextSpeech.h"
-#include "game/ui/UIManager.h"
-
+#include "game/stage/PreConstsAnalytics.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/PreConstsTextSpeech.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -36,16 +29,16 @@ constexpr float kBossWalk = -0.6f, kBossWalkTime = 4;
 const Vec3 kDroneScaleMap2{4, 4, 4};
 
 MapController* BoxCameraMap() {
-    return GameController::ins ? GameController::ins->mapController.Get() : nullptr;
+    return stage::TheMap();
 }
 void SetShowPop(const char* key, bool stage) {
     if (MapController* map = BoxCameraMap()) map->SetShowPop(key, stage);
 }
 void Play(const char* sound) {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(sound);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(sound);
 }
 void Stop(const char* sound) {
-    if (AudioManager::ins) AudioManager::ins->StopOther(sound);
+    if (stage::TheSound()) stage::TheSound()->StopOther(sound);
 }
 
 template <class F>
@@ -68,13 +61,13 @@ void BoxRotationCamera::OnTriggerEnter(Collider& other) {
 }
 
 void BoxRotationCamera::Hand(bool back, float time, std::function<void()> completed) {
-    if (!GameController::ins) {
+    if (!stage::TheFlow()) {
         // No flow controller to hand the view: the chain still goes on.
         Log::Error("camera shot: no game controller to hand the view over");
         if (completed) completed();
         return;
     }
-    GameController::ins->ChangeCam(m_cam.Get(), back, time, std::move(completed));
+    stage::TheFlow()->ChangeCam(m_cam.Get(), back, time, std::move(completed));
 }
 
 void BoxRotationCamera::ChangeCam() {
@@ -90,7 +83,7 @@ void BoxRotationCamera::ChangeCam() {
         StartCoroutine(IEChangeCamNoEnd());
         return;
     case RotationCam::RotCamLookScrimletOne:
-        AnalyticsLog::Send(PreConstsAnalytics::FB_ROTATE_CAM_LOOK_ROOM_SCRIMLETONE_MAP1);
+        stage::Current().SendEvent(PreConstsAnalytics::FB_ROTATE_CAM_LOOK_ROOM_SCRIMLETONE_MAP1);
         SetBoxCollider(false);
         StartCoroutine(IERotCamLookRoomCircleMap1(nullptr));
         return;
@@ -121,14 +114,13 @@ void BoxRotationCamera::DeathAtTrap() {
 }
 
 Routine BoxRotationCamera::IEChangeCam() {
-    if (ManagerAds::ins) ManagerAds::ins->StopCheckShowAdsAuto();
-    if (UIManager::ins && UIManager::ins->gamePlay)
-        UIManager::ins->gamePlay->ActivePanelBlack(true);
+    if (stage::TheAds()) stage::TheAds()->StopCheckShowAdsAuto();
+    if (stage::TheHud()) stage::TheHud()->ActivePanelBlack(true);
     Hand(false, kBlend);
     co_await WaitSeconds(m_time);
     Ref<BoxRotationCamera> self = this;
     Hand(false, kDeathCut, [self] {
-        if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
+        stage::Current().ShowLoseScreen();
         if (self) self->ActiveListObj(self->m_lstBlood, false);
         if (MapController* map = BoxCameraMap()) map->gameObject().SetActive(false);
     });
@@ -141,10 +133,10 @@ Routine BoxRotationCamera::IEChangeCamNoEnd() {
 }
 
 void BoxRotationCamera::DroneBackToMap2Size() {
-    GameController* gc = GameController::ins.Get();
+    stage::Flow* gc = stage::TheFlow();
     if (!gc || PrefsSave::LEVEL_CONTINUE_GAME != 1) return;
-    if (gc->droneMovement && gc->droneMovement->m_followPlayer) return;
-    if (gc->droneController) gc->droneController->SetLocalScaleDrone(kDroneScaleMap2);
+    if (gc->Drone() && gc->Drone()->m_followPlayer) return;
+    if (gc->DroneControl()) gc->DroneControl()->SetLocalScaleDrone(kDroneScaleMap2);
 }
 
 Routine BoxRotationCamera::IERotCamLookRoomCircleMap1(std::function<void()> _completedCam) {
@@ -161,18 +153,18 @@ Routine BoxRotationCamera::IERotCamLookRoomCircleMap1(std::function<void()> _com
 }
 
 void BoxRotationCamera::RotCamLookBrumselInfants() {
-    AnalyticsLog::Send(PreConstsAnalytics::FB_ROTATE_CAM_LOOK_ROOM_BRUMSELINFANTS_MAP1);
+    stage::Current().SendEvent(PreConstsAnalytics::FB_ROTATE_CAM_LOOK_ROOM_BRUMSELINFANTS_MAP1);
     // Real time: the lines come even if the game is paused meanwhile.
     Tweens::DelayedCall(kSpeechDelay, [] {
-        GamePlaySpeech* speech = GamePlaySpeech::Of();
+        stage::Speech* speech = stage::TheSpeech();
         if (!speech) {
             Log::Error("camera shot: no HUD to speak the infants' room lines");
             return;
         }
         speech->UpdateTextSpeech(PreConstsTextSpeech::Map1_Text2_1_MOMPAPA, [] {
-            if (GamePlaySpeech* s = GamePlaySpeech::Of())
+            if (stage::Speech* s = stage::TheSpeech())
                 s->UpdateTextSpeech(PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO, [] {
-                    if (GamePlaySpeech* s2 = GamePlaySpeech::Of())
+                    if (stage::Speech* s2 = stage::TheSpeech())
                         s2->UpdateTextSpeech(PreConstsTextSpeech::Map1_Text2_3_CANDYWANT);
                 });
         });

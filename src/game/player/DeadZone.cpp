@@ -2,9 +2,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/platform/Application.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/ui/UIManager.h"
+#include "game/level/MapController.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -16,9 +15,9 @@ constexpr int kDeadZoneVibrationMs = 20;
 void DeadZone::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;
     Vibration::Vibrate(kDeadZoneVibrationMs);
-    if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
-    GameController* flow = GameController::ins.Get();
-    if (flow && flow->mapController) flow->mapController->gameObject().SetActive(false);
+    stage::Current().ShowLoseScreen();
+    stage::Flow* flow = stage::TheFlow();
+    if (flow && flow->Map()) flow->Map()->gameObject().SetActive(false);
 }
 
 } // namespace game

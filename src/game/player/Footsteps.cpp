@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/audio/AudioManager.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -71,7 +71,7 @@ void Footsteps::PlayStep() {
     AudioClipPtr clip = ClipFor(m_lastSurface);
     m_lastStep = clip ? clip->name : "";
     ++m_stepsTaken;
-    if (AudioManager* audio = AudioManager::ins.Get()) audio->PlayStep(clip);
+    if (stage::Sounds* audio = stage::TheSound()) audio->PlayStep(clip);
 }
 
 void Footsteps::Reflect(Reflector<Footsteps>& r) {

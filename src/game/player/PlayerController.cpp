@@ -1,14 +1,12 @@
 #include "game/player/PlayerController.h"
 
-#include "game/ui/Tutorial.h"
+#include "game/player/TutorialArrow.h"
 
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/items/Items.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/CameraShake.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -17,8 +15,8 @@ namespace {
 // Where an inactive player waits, far above every map.
 constexpr Vec3 kParked{0, 1000, 0};
 
-GamePlayUI* Hud() {
-    return UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr;
+stage::Hud* Hud() {
+    return stage::TheHud();
 }
 } // namespace
 
@@ -72,7 +70,7 @@ void PlayerController::OnPlayAgainPlayer(bool _stageCamPlayer, Vec3 _posSpawn) {
 }
 
 void PlayerController::SetCamPlayer(bool _stage) {
-    GamePlayUI* hud = Hud();
+    stage::Hud* hud = Hud();
     if (hud) hud->ActiveUIGame(_stage);
     ActiveCamTarget(_stage);
     if (_stage) {
@@ -90,7 +88,7 @@ void PlayerController::ShakeCamPlayer(float _timeShake, float _vibration,
 }
 
 bool PlayerController::Refuse() {
-    if (AudioManager::ins) AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_WRONG);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_WRONG);
     return false;
 }
 

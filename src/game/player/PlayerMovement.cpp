@@ -11,12 +11,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/FloatingJoystick.h"
-#include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
-#include "game/flow/GameController.h"
 #include "game/player/Footsteps.h"
-#include "game/ui/GamePlayUI.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/PreConstsAudio.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -51,8 +48,8 @@ void PlayerMovement::Update() {
     if (Input::GetKeyDown(Key::Z)) m_editor = !m_editor;
     // Piloting the drone, or a scripted camera holding the view, freezes the body in the
     // air too: no walking and no falling.
-    if (GameController* flow = GameController::ins.Get())
-        if (flow->m_moveDrone || !flow->GetCamPlayerActive()) return;
+    if (stage::Flow* flow = stage::TheFlow())
+        if (flow->GetMoveDrone() || !flow->GetCamPlayerActive()) return;
 
     const float dt = Time::deltaTime();
     const Vec2 stick = StickInput();
@@ -75,7 +72,7 @@ void PlayerMovement::Update() {
         m_isGrounded =
             Physics::CheckSphere(feet, distance, m_groundLayer, QueryTriggerInteraction::Ignore);
     }
-    AudioManager* audio = AudioManager::ins.Get();
+    stage::Sounds* audio = stage::TheSound();
     if (m_isGrounded) {
         const bool walking = glm::dot(stick, stick) >= 1e-10f;
         if (Footsteps* steps = m_footsteps.Get()) {
@@ -117,7 +114,7 @@ void PlayerMovement::RunPush(float dt) {
 
 void PlayerMovement::Jump() {
     if (!m_isGrounded || m_jumpHeight <= 0) return;
-    if (AudioManager::ins) AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_JUMP);
+    if (stage::TheSound()) stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_JUMP);
     m_velocity.y = TakeOffSpeed(m_jumpHeight, m_gravity);
 }
 
@@ -155,8 +152,7 @@ void PlayerMovement::SetBoxPlayer(bool _stage) {
 
 void PlayerMovement::ResetBox() {
     SetBoxPlayer(true);
-    if (GamePlayUI* hud = UIManager::ins ? UIManager::ins->gamePlay.Get() : nullptr)
-        hud->ActiveUIGame(true);
+    if (stage::Hud* hud = stage::TheHud()) hud->ActiveUIGame(true);
 }
 
 bool PlayerMovement::GetCheckPlayerIdle() const {

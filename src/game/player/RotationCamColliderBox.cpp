@@ -2,19 +2,19 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
-#include "game/flow/GameController.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
 void Hand(GameObject* cam, bool back, float time, std::function<void()> completed) {
-    if (!GameController::ins) {
+    if (!stage::TheFlow()) {
         Log::Error("camera look: no game controller to hand the view over");
         if (completed) completed();
         return;
     }
-    GameController::ins->ChangeCam(cam, back, time, std::move(completed));
+    stage::TheFlow()->ChangeCam(cam, back, time, std::move(completed));
 }
 } // namespace
 

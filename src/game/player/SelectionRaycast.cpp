@@ -5,11 +5,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/drone/DroneController.h"
-#include "game/flow/GameController.h"
 #include "game/items/Items.h"
 #include "game/items/RemoteControl.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/GamePlaySpeech.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -45,14 +44,13 @@ void SelectionRaycast::DrawLastCast(DebugLines& out) const {
 }
 
 bool SelectionRaycast::DroneMode() const {
-    GameController* flow = GameController::ins.Get();
-    return flow && flow->droneController && flow->droneController->GetCheckUseDrone();
+    stage::Flow* flow = stage::TheFlow();
+    return flow && flow->DroneControl() && flow->DroneControl()->GetCheckUseDrone();
 }
 
 Items* SelectionRaycast::HeldUsable() const {
-    GameController* flow = GameController::ins.Get();
-    return flow && flow->playerController ? flow->playerController->itemHoldCanUsePlayer.Get()
-                                          : nullptr;
+    stage::Flow* flow = stage::TheFlow();
+    return flow && flow->Player() ? flow->Player()->itemHoldCanUsePlayer.Get() : nullptr;
 }
 
 void SelectionRaycast::ShootRaycast() {
@@ -102,7 +100,7 @@ void SelectionRaycast::ShootRaycast() {
             // The remote control: its close-up (handed over once per pick) and the use hint.
             if (RemoteControl* remote = go.GetComponent<RemoteControl>())
                 remote->ActiveCamRemoteControl(false);
-            if (GamePlaySpeech* speech = GamePlaySpeech::Of()) speech->ActiveToturialUse(true);
+            if (stage::Speech* speech = stage::TheSpeech()) speech->ActiveToturialUse(true);
         }
         showPick = true;
     } else if (go.CompareTag(m_itemsDrone) && drone) {
@@ -173,9 +171,8 @@ void SelectionRaycast::Shoot() {
 }
 
 void SelectionRaycast::ActiveBtnUse() {
-    GameController* flow = GameController::ins.Get();
-    const bool holds =
-        flow && flow->playerController && flow->playerController->CheckHoldItemCanUse();
+    stage::Flow* flow = stage::TheFlow();
+    const bool holds = flow && flow->Player() && flow->Player()->CheckHoldItemCanUse();
     GameObject* use = m_usePlayerBtn.Get();
     if (use && use->activeSelf() != holds) use->SetActive(holds);
 }

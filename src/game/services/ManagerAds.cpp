@@ -13,10 +13,10 @@
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "game/audio/AudioManager.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/ConfigRemote.h"
-#include "game/services/PreConstsAnalytics.h"
+#include "game/stage/PreConstsAnalytics.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "game/stage/Stage.h"
 #include "game/util/MulticastAction.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ namespace game {
 
 enum class BannerPosition { TOP, BOTTOM };
 
-class ManagerAds : public engine::Behaviour {
+class ManagerAds : public engine::Behaviour, public stage::Ads {
 public:
     // The newest manager; there is no duplicate check, the boot scene is loaded once.
     static inline engine::Ref<ManagerAds> ins;
@@ -105,8 +106,10 @@ public:
 
     // (Re)starts the automatic countdown of timeShowAds seconds of scaled time, at whose
     // end the HUD shows its notification.
-    void CheckShowAdsAuto();
-    void StopCheckShowAdsAuto();
+    void CheckShowAdsAuto() override;
+    void StopCheckShowAdsAuto() override;
+    bool AdsOff() const override { return checkNotShowAds; }
+    bool CountdownRunning() const override { return timeShowAdsInGame > 0; }
     engine::Routine IeCheckShowAdsAuto();
 
     void ShowBanner();

@@ -3,9 +3,9 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/services/AnalyticsLog.h"
-#include "game/services/PreConstsAnalytics.h"
+#include "game/stage/PreConstsAnalytics.h"
+#include "game/stage/PreConstsAudio.h"
 
 namespace game {
 using namespace engine;

@@ -13,9 +13,9 @@
 #include "game/localisation/SpeechVoices.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
+#include "game/stage/PreConstsTextSpeech.h"
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
-#include "game/ui/PreConstsTextSpeech.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -107,8 +107,8 @@ void GamePlaySpeech::SizeSubtitle(GameObject& subtitle) {
                            [&](const auto& e) { return e.first.Get() == &subtitle; });
     if (it == m_subtitleBaseSizes.end())
         it = m_subtitleBaseSizes.insert(m_subtitleBaseSizes.end(), {&subtitle, text->fontSize()});
-    text->SetFontSize(std::max(1, static_cast<int>(std::lround(it->second *
-                                                                ComfortSettings::SubtitleScale()))));
+    text->SetFontSize(
+        std::max(1, static_cast<int>(std::lround(it->second * ComfortSettings::SubtitleScale()))));
 }
 
 Routine GamePlaySpeech::IEUpdateTextSpeech(std::string _nameTextSpeech,

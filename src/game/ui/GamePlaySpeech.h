@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ struct TutorialsUI {
     }
 };
 
-class GamePlaySpeech : public engine::Behaviour {
+class GamePlaySpeech : public engine::Behaviour, public stage::Speech {
 public:
     std::vector<TextSpeech> m_lstTextSpeech;
     std::vector<TutorialsUI> m_lstTutorialsUI;
@@ -68,7 +69,7 @@ public:
     // hidden HUD the line cannot show: one log line and `_completed` at once, so a chain
     // of lines still reaches its end.
     void UpdateTextSpeech(const std::string& _nameTextSpeech,
-                          std::function<void()> _completed = nullptr);
+                          std::function<void()> _completed = nullptr) override;
     void PlayTextSpeech(const std::string& _nameTextSpeech) { UpdateTextSpeech(_nameTextSpeech); }
     // Plays the lines of `keys` (separated by spaces) one after another, each started by
     // the previous one's callback: the chain a scene event or a designer's volume wires.
@@ -82,9 +83,9 @@ public:
     // Dismisses the touch hint for good, once it has shown for a second; else nothing.
     void HideShowSuggest();
     // The use hint: the stick stops and looking around freezes while it shows.
-    void ActiveToturialUse(bool _stage);
+    void ActiveToturialUse(bool _stage) override;
     // The drone hint with both drone buttons.
-    void ActiveTutorialDrone();
+    void ActiveTutorialDrone() override;
     // Either drone button was pressed.
     void HideTutorialDrone() { ActiveTutorials("TutorialDrone", false); }
 

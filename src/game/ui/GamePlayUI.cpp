@@ -10,15 +10,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/Popups.h"
@@ -122,6 +122,10 @@ void GamePlayUI::UpdateOnHideGame() {
         GameController::ins->SetTvLedFilter(false);
         GameController::ins->SetEnGame();
     }
+}
+
+bool GamePlayUI::Shown() const {
+    return gameObject().activeInHierarchy();
 }
 
 void GamePlayUI::ActiveUIGame(bool _stage) {

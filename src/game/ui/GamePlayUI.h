@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/tween/Tween.h"
+#include "game/stage/Stage.h"
 #include "game/ui/UIControl.h"
 
 namespace engine {
@@ -48,7 +49,7 @@ struct MiniGameUI {
     }
 };
 
-class GamePlayUI : public UIControl {
+class GamePlayUI : public UIControl, public stage::Hud {
 public:
     std::vector<MiniGameUI> m_lstMiniGameUi;
     std::vector<ItemStartInMap> m_lstItemStartInMap; // one entry per level index
@@ -110,24 +111,25 @@ public:
 
     void UpdateOnShowGame();
     void UpdateOnHideGame();
-    void ActiveUIGame(bool _stage);
+    bool Shown() const override;
+    void ActiveUIGame(bool _stage) override;
     // The slots of the stored level: its count of slots shown with their pictures and
     // start counts, the others hidden. A level with no entry is a scene fault: one error
     // line, and no slot shows.
     void UpdateItemFirst();
     // The picture flies from the centre into slot `_numItem`, then the slot shows the
     // map's count. A second pick during a flight finishes the first at once.
-    void ControlItemPickUp(const std::string& _spriteItem, int _numItem);
+    void ControlItemPickUp(const std::string& _spriteItem, int _numItem) override;
     // Slot `_vtItem` takes the picture, shakes, and shows the map's count of that kind.
     void UpdateItem(const std::string& _spriteItem, int _vtItem);
-    void UpdateItem0s(const std::string& _spriteItem, int _vtItem) {
+    void UpdateItem0s(const std::string& _spriteItem, int _vtItem) override {
         UpdateItem(_spriteItem, _vtItem);
     }
     void ChangeDroneOrPlayer(bool _stage);
-    void Active2BtnDrone(bool _stage);
+    void Active2BtnDrone(bool _stage) override;
     void EnableJoyStick();
     // Stick input to zero (its ring hides) and the footsteps stop.
-    void StopJoyStick();
+    void StopJoyStick() override;
     // The jump button; it also ends the jump hint.
     void Jump();
     // Starts (or resumes) the jump button's pulse: 1.25 times over 1 s, back and forth.
@@ -138,7 +140,7 @@ public:
     void BtnUsePlayer();
     // The drop button: the carried plain item goes back into the world.
     void BtnDropItem();
-    void ActiveBtnDropItem(bool _stage) { ActiveObj(m_btnDropItem.Get(), _stage); }
+    void ActiveBtnDropItem(bool _stage) override { ActiveObj(m_btnDropItem.Get(), _stage); }
     void PauseGame();
     // The drone button: the view and the controls go over to the drone or back.
     void BtnChangeDrone();
@@ -156,14 +158,14 @@ public:
     // With a popup of the map still to offer: the offer is chosen, the game freezes and
     // the phone rings for 1.25 s of real time, then the item-rewards popup opens. With
     // none, the ad manager's automatic timer stops. Nothing while the HUD is hidden.
-    void ShowNotifacation();
+    void ShowNotifacation() override;
     void SetActiveShowNotifacation(bool _stage);
     engine::Routine IeRewardSpeed();
     engine::Routine IeRateUs();
     void SetActiveMiddleRaycast(bool _stage) { ActiveObj(m_MiddleRaycast.Get(), _stage); }
     // Shows or hides the main panel, every other call.
     void ButotnBatTat();
-    void ActivePanelBlack(bool _stage) { ActiveObj(m_panelBlack.Get(), _stage); }
+    void ActivePanelBlack(bool _stage) override { ActiveObj(m_panelBlack.Get(), _stage); }
     void ActivePanelWhite(bool _stage) { ActiveObj(m_panelWhite.Get(), _stage); }
     void ActivePanelBlackToWhite(float _timePanel);
     void ActivePanelWhiteToFaint(float _timePanel);

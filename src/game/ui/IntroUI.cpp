@@ -6,10 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/flow/GameController.h"
 #include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/stage/PreConstsAudio.h"
 
 namespace game {
 using namespace engine;

@@ -1,7 +1,7 @@
 #include "game/ui/PopupManager.h"
 
 #include "engine/core/Log.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/Popups.h"
 

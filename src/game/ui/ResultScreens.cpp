@@ -4,14 +4,14 @@
 
 #include "engine/anim/Animator.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
-#include "game/creatures/AttackCameras.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/ManagerAds.h"
-#include "game/services/PreConstsAnalytics.h"
+#include "game/stage/AttackCameras.h"
+#include "game/stage/PreConstsAnalytics.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/UIManager.h"
 

@@ -22,15 +22,7 @@ namespace fuzz {
 
 int Scene(const uint8_t* data, size_t size) {
     static const bool once = [] {
-        engine::RegisterCoreTypes();
-        engine::RegisterTweenTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterNavTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterAudioTypes();
-        engine::RegisterAnimTypes();
-        game::RegisterGameTypes();
+        game::RegisterAllTypes();
         engine::InstallSceneSource(engine::DefaultAssetsDir());
         return true;
     }();
@@ -39,7 +31,8 @@ int Scene(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::Result<engine::Json> doc = engine::ParseJsonText(text, "fuzz.json");
     if (!doc) {
-        if (std::getenv("LOWLIGHT_FUZZ_VERBOSE")) std::fprintf(stderr, "scene: %s\n", doc.error().c_str());
+        if (std::getenv("LOWLIGHT_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "scene: %s\n", doc.error().c_str());
         return 0;
     }
     engine::World world;

@@ -9,8 +9,8 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Time.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/PreConstsAudio.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/support/GameTestSupport.h"
 #include "support/SceneTestContext.h"
 
@@ -61,7 +61,7 @@ constexpr const char* kScene = R"({"objects": [
 class Audio : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAudioTypes();
         for (const char* n : {"tA", "tB", "tC"})
             RegisterClip(n);

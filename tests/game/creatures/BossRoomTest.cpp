@@ -12,7 +12,7 @@
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/creatures/Statue.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
 
 namespace game::testing {

@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
 #include "game/creatures/GlimmoxGallery.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
 
 namespace game::testing {

@@ -8,11 +8,11 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "game/audio/AudioManager.h"
-#include "game/creatures/AttackCameras.h"
 #include "game/creatures/BoxScrimletOneAttackPlayer.h"
 #include "game/creatures/BrumselInfantsControlContainer.h"
 #include "game/creatures/ScrimletOneMovement.h"
 #include "game/player/BoxRotationCamera.h"
+#include "game/stage/AttackCameras.h"
 
 namespace game {
 namespace {

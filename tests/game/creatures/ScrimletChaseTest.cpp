@@ -16,7 +16,7 @@
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
@@ -38,18 +38,24 @@ std::string Scene(int n, float timeSpawn) {
     for (int i = 0; i < n; ++i) {
         const std::string id = std::to_string(i), z = std::to_string(-6 + 4 * i);
         const std::string c = "Map/Group/Creatures/C" + id;
-        creatures += std::string(i ? "," : "") + R"({"name": "C)" + id + R"(", "active": false, "tag": "Enemy",
+        creatures += std::string(i ? "," : "") + R"({"name": "C)" + id +
+                     R"(", "active": false, "tag": "Enemy",
           "components": [
-            {"type": "ScrimletOneChaseMovement", "m_controlScrimletOneChase": "Map/Group", "m_aiScrimletOne": ")" + c + R"(",
-             "m_camScrimletOne": ")" + c + R"(/Cam", "m_lightScrimletOne": ")" + c + R"(/Light",
-             "m_bodyAttackScrimletOne": ")" + c + R"(/Body", "m_speedScrimletOne": 3},
+            {"type": "ScrimletOneChaseMovement", "m_controlScrimletOneChase": "Map/Group", "m_aiScrimletOne": ")" +
+                     c + R"(",
+             "m_camScrimletOne": ")" +
+                     c + R"(/Cam", "m_lightScrimletOne": ")" + c + R"(/Light",
+             "m_bodyAttackScrimletOne": ")" +
+                     c + R"(/Body", "m_speedScrimletOne": 3},
             {"type": "NavMeshAgent", "enabled": false, "radius": 0.4, "acceleration": 20, "avoidOthers": true},
             {"type": "Rigidbody", "isKinematic": true},
             {"type": "SphereCollider", "isTrigger": true, "radius": 4.8}],
           "children": [{"name": "Body"}, {"name": "Light", "active": false},
                        {"name": "Cam", "active": false, "components": [{"type": "VirtualCamera", "priority": 20}, {"type": "CameraShake"}]}]})";
-        tubes += std::string(i ? "," : "") + R"({"name": "T)" + id + R"(", "position": [-10, 0.5, )" + z + "]}";
-        landings += std::string(i ? "," : "") + R"({"name": "L)" + id + R"(", "position": [-8, 0, )" + z + "]}";
+        tubes += std::string(i ? "," : "") + R"({"name": "T)" + id +
+                 R"(", "position": [-10, 0.5, )" + z + "]}";
+        landings += std::string(i ? "," : "") + R"({"name": "L)" + id +
+                    R"(", "position": [-8, 0, )" + z + "]}";
         list += std::string(i ? "," : "") + "\"" + c + "\"";
         tubeList += std::string(i ? "," : "") + "\"Map/Group/Tubes/T" + id + "\"";
         fallList += std::string(i ? "," : "") + "\"Map/Group/Landings/L" + id + "\"";
@@ -76,18 +82,22 @@ std::string Scene(int n, float timeSpawn) {
   {"name": "Map", "components": [{"type": "MapController", "spawnPlayer": "Map", "spawnDrone": "Map"}], "children": [
     {"name": "Group", "components": [{"type": "ControlScrimletOneChasePlayer", "m_timeSpawn": )" +
            std::to_string(timeSpawn) + R"(,
-       "m_lstScrimletOneChaseMovement": [)" + list + R"(], "m_lstPosSpawnScrimletOne": [)" + tubeList +
+       "m_lstScrimletOneChaseMovement": [)" +
+           list + R"(], "m_lstPosSpawnScrimletOne": [)" + tubeList +
            R"(], "m_lstPosFallScrimletOne": [)" + fallList + R"(]}],
-     "children": [{"name": "Tubes", "children": [)" + tubes + R"(]},
-                  {"name": "Landings", "children": [)" + landings + R"(]},
-                  {"name": "Creatures", "scale": [32, 32, 32], "children": [)" + creatures + R"(]}]}]}
+     "children": [{"name": "Tubes", "children": [)" +
+           tubes + R"(]},
+                  {"name": "Landings", "children": [)" +
+           landings + R"(]},
+                  {"name": "Creatures", "scale": [32, 32, 32], "children": [)" +
+           creatures + R"(]}]}]}
 ]})";
 }
 
 class Chase : public ::testing::Test {
 protected:
     void Load(int n, float timeSpawn = 3) {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterNavTypes();
         engine::Random::InitState(7);
         ctx.reset();
@@ -150,7 +160,8 @@ TEST_F(Chase, AWaveBringsCreatureZeroFirstThenEachOtherOnceOnTheGroupsTimings) {
         std::sort(times.begin(), times.end());
         for (size_t i = 0; i < times.size(); ++i)
             EXPECT_NEAR(times[i], k.times[i], 1.0 / 60 + 1e-6) << "spawn " << i;
-        const std::set<int> ids(group->m_queueRdScrimletOne.begin(), group->m_queueRdScrimletOne.end());
+        const std::set<int> ids(group->m_queueRdScrimletOne.begin(),
+                                group->m_queueRdScrimletOne.end());
         EXPECT_EQ(ids.size(), static_cast<size_t>(k.count)) << "no creature twice in a wave";
         // Each landed where its group says, grown to its full size.
         for (int i = 0; i < k.count; ++i) {
@@ -359,16 +370,18 @@ public:
 };
 
 TEST(ChaseMapLoad, ARoutineWaitingForTheMapControllerFindsTheNewMapsAfterALoad) {
-    testing::RegisterTypesForGameTests();
+    RegisterAllTypes();
     engine::TypeRegistry::Add<WaitsForMapController>("WaitsForMapController");
     testing::ScratchDataFolder data{"chase-load"};
     SceneTestContext c;
     for (const std::string map : {"Map1", "Map2"})
         c.AddScene(map, R"({"objects": [{"name": ")" + map + R"(", "components": [
-            {"type": "MapController", "spawnPlayer": ")" + map + R"(", "spawnDrone": ")" + map + R"("},
+            {"type": "MapController", "spawnPlayer": ")" +
+                            map + R"(", "spawnDrone": ")" + map + R"("},
             {"type": "WaitsForMapController"}]}]})");
     ASSERT_TRUE(c.Load(R"({"objects": [{"name": "GameController", "components": [
-        {"type": "GameController"}, {"type": "GameManager", "mapMax": 2}]}]})", "InGame"));
+        {"type": "GameController"}, {"type": "GameManager", "mapMax": 2}]}]})",
+                       "InGame"));
     c.Step();
     WaitsForMapController::found.clear();
     GameController::ins->PlayGame();

@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/creatures/RigRotHeadMonster.h"
 #include "game/creatures/SirGrumboltMovement.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
 #include "game/ui/UIManager.h"
 

@@ -11,7 +11,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
@@ -61,7 +61,7 @@ inline std::string StageScene(const std::string& mapChildren, const std::string&
 class Stage {
 public:
     explicit Stage(const std::string& name) : data(name) {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         // Figures and their sounds.
         engine::RegisterAnimTypes();
         engine::RegisterAudioTypes();

@@ -12,7 +12,7 @@
 #include "game/drone/DroneVolumes.h"
 #include "game/drone/Explosion.h"
 #include "game/drone/ObstacleUseDrone.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
 #include "game/ui/UIManager.h"
 

@@ -11,8 +11,8 @@
 #include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
 #include "game/items/Items.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/SelectionRaycast.h"
@@ -105,7 +105,7 @@ std::string DroneScene(const std::string& extra) {
 class Drone : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::TypeRegistry::Add<DroneTouchItem>("DroneTouchItem");
         engine::Log::Clear();
         PrefsSave::LEVEL_CONTINUE_GAME = 0;

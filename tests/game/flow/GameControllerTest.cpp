@@ -6,11 +6,11 @@
 #include "game/drone/DroneController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SelectionRaycast.h"
-#include "game/ui/UIManager.h"
 #include "game/support/GameTestSupport.h"
+#include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
 
 namespace game {
@@ -50,7 +50,8 @@ constexpr const char* kRig = R"({"objects": [
 ]})";
 
 std::string MapScene(int n) {
-    return R"({"objects": [{"name": "Map)" + std::to_string(n) + R"(", "components": [{"type": "MapController",
+    return R"({"objects": [{"name": "Map)" + std::to_string(n) +
+           R"(", "components": [{"type": "MapController",
         "spawnPlayer": "Map/SP", "spawnDrone": "Map/SD", "m_vtSpawnPlayerAgainAndDrone": 1,
         "arrSpawnPlayerAgain": ["Map/P0", "Map/P1"], "arrSpawnDroneAgain": ["Map/D0", "Map/D1"]}],
       "children": [{"name": "SP", "position": [1, 0, 2], "rotation": [0, 90, 0]}, {"name": "SD", "position": [0, 3, 0]},
@@ -61,7 +62,7 @@ std::string MapScene(int n) {
 class Flow : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         for (int n : {1, 2, 3}) {
             std::string scene = MapScene(n);
             // Paths name the map's root by its own name.
@@ -99,8 +100,8 @@ TEST_F(Flow, ContinuingLoadsTheMapAfterTheStoredIndexAndNeverOnePastTheLast) {
     // With two maps, an index past the last map (7) or below the first reads as the last
     // or the first map, never a scene that is not one of the game's maps.
     GameManager::ins->mapMax = 2;
-    for (const auto& [stored, scene] :
-         {std::pair{0, "Map1"}, std::pair{1, "Map2"}, std::pair{7, "Map2"}, std::pair{-3, "Map1"}}) {
+    for (const auto& [stored, scene] : {std::pair{0, "Map1"}, std::pair{1, "Map2"},
+                                        std::pair{7, "Map2"}, std::pair{-3, "Map1"}}) {
         PrefsSave::LEVEL_CONTINUE_GAME = stored;
         gc->LoadGame();
         c.StepSeconds(1);
@@ -116,7 +117,8 @@ TEST_F(Flow, AReviveWithNoCheckpointCrossedUsesTheMapsEditorIndex) {
     EXPECT_FALSE(gc->mapController->gameObject().activeSelf());
     gc->PlayAgain();
     c.StepSeconds(1);
-    EXPECT_TRUE(gc->mapController->gameObject().activeSelf()) << "the map comes back without a reload";
+    EXPECT_TRUE(gc->mapController->gameObject().activeSelf())
+        << "the map comes back without a reload";
     EXPECT_EQ(c.Find("Player")->transform().position(), engine::Vec3(0, 0, 20));
     EXPECT_NEAR(c.Find("Player/CamPivot")->transform().eulerAngles().y, 180, 1e-3);
     EXPECT_EQ(c.Find("Drone")->transform().position(), engine::Vec3(0, 3, 20));
@@ -147,7 +149,8 @@ TEST_F(Flow, AMapThatCannotLoadGoesHomeWithTheErrorAndKeepsTheProgress) {
     EXPECT_FALSE(c.Find("Canvas/GamePlay")->activeSelf()) << "no HUD over a map that is not there";
     EXPECT_FALSE(c.Find("Player")->activeSelf());
     ASSERT_TRUE(c.Find("Canvas/Home/MapError")->activeSelf());
-    EXPECT_NE(c.Get<engine::ui::Text>("Canvas/Home/MapError")->text().find("Map2"), std::string::npos);
+    EXPECT_NE(c.Get<engine::ui::Text>("Canvas/Home/MapError")->text().find("Map2"),
+              std::string::npos);
     EXPECT_TRUE(engine::Log::ContainsError("map 'Map2' could not be loaded"));
     EXPECT_EQ(static_cast<int>(PrefsSave::LEVEL_CONTINUE_GAME), 1);
     EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_PICK_BATTERIES), 2);

@@ -45,7 +45,7 @@ std::string BootScene(const std::string& loaderFields = "", const std::string& a
 class Boot : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         AppOpenAdSdk::Reset();
         Localization::Reset();
         engine::Application::SetSystemLanguage(SystemLanguage::English);

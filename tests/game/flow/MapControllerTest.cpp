@@ -1,4 +1,4 @@
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ constexpr const char* kMap = R"({"objects": [
 class Map : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Log::Clear();
         engine::Random::InitState(3);
         c = std::make_unique<engine::testing::SceneTestContext>();

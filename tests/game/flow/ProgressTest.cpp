@@ -24,7 +24,7 @@ using engine::testing::SceneTestContext;
 class Progress : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterGameTypes();
+        RegisterAllTypes();
         dir = fs::temp_directory_path() / ("lowlight-progress-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -13,13 +13,13 @@
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
 #include "game/items/BatteriesOfRemote.h"
 #include "game/items/ButtonDoor.h"
 #include "game/items/Candy.h"
 #include "game/items/Door.h"
 #include "game/items/Key.h"
 #include "game/items/RemoteControl.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
 #include "game/support/GameTestSupport.h"
@@ -79,7 +79,7 @@ std::string KindsScene(const std::string& extra) {
 class Kinds : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAudioTypes();
         engine::Log::Clear();
         PrefsSave::LEVEL_CONTINUE_GAME = 0;

@@ -16,7 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerController.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/GamePlayUI.h"
@@ -58,7 +58,7 @@ std::string ItemScene(const std::string& thing) {
 class ItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Log::Clear();
         engine::Random::InitState(7);
     }

@@ -5,9 +5,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/MapController.h"
-#include "game/level/BoxCollierPlayerKangaroo.h"
-#include "game/level/KangarooMovement.h"
+#include "game/creatures/BoxCollierPlayerKangaroo.h"
+#include "game/creatures/KangarooMovement.h"
+#include "game/level/MapController.h"
 #include "game/level/WallFall.h"
 #include "game/ui/UIManager.h"
 

@@ -8,14 +8,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/drone/ObstacleUseDrone.h"
-#include "game/flow/MapController.h"
 #include "game/level/LightEffects.h"
+#include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
 
 namespace game::testing {

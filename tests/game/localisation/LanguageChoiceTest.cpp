@@ -42,7 +42,7 @@ constexpr const char* kPopup = R"({"objects": [
 class LanguageChoice : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Localization::Reset();
         std::ofstream((data.path() / "texts.json").string()) << kTexts;
         ASSERT_TRUE(Localization::LoadFile((data.path() / "texts.json").string()));

@@ -24,7 +24,7 @@ constexpr const char* kLocalisedTexts = R"json({
 class Localisation : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Localization::Reset();
         ASSERT_TRUE(Write("texts.json", kLocalisedTexts));
         ASSERT_TRUE(Localization::LoadFile(Path("texts.json")));

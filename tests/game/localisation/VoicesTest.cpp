@@ -6,7 +6,7 @@
 
 #include "game/localisation/LanguageChoice.h"
 #include "game/localisation/SpeechVoices.h"
-#include "game/ui/PreConstsTextSpeech.h"
+#include "game/stage/PreConstsTextSpeech.h"
 
 namespace game {
 namespace {

@@ -64,7 +64,7 @@ inline std::string PlayerScene(const std::string& extra = "", const std::string&
 class PlayerRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAnimTypes();
         engine::RegisterAudioTypes();
         engine::Log::Clear();

@@ -2,7 +2,7 @@
 
 #include "PlayerRig.h"
 #include "engine/core/Log.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/player/AddParentForPlayer.h"
 #include "game/ui/UIManager.h"
 

@@ -40,7 +40,7 @@ void Network(bool on) {
 class Connectivity : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         Network(true);
         ASSERT_TRUE(c.Load(R"({"objects": [
           {"name": "Log", "components": [{"type": "AnalyticsLog"}]},
@@ -120,7 +120,7 @@ TEST_F(Connectivity, ADropAndReturnBetweenTwoChecksGoesUnnoticed) {
 class ConsentAndAppOpen : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Mediation::Reset();
         engine::AppOpenAdSdk::Reset();
         Consent::ResetStandIn();

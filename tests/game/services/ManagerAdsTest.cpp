@@ -31,7 +31,7 @@ constexpr double kFrame = SceneTestContext::kFrame;
 class Ads : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Mediation::Reset();
         engine::AppOpenAdSdk::Reset();
         engine::Log::Clear();

@@ -1,33 +1,22 @@
 #pragma once
-// What a game test needs before it loads a scene: every engine module's component types
-// the game's scenes use, the game's own, and a fresh data folder with an open store.
+// What a game test needs before it loads a scene: the component types (RegisterAllTypes,
+// from game/GameTypes.h) and a fresh data folder with an open store.
 #include <filesystem>
 #include <string>
 
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/sdk/Analytics.h"
-#include "engine/tween/TweenTypes.h"
-#include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 #include "game/persistence/PreConstsSave.h"
 
 namespace game::testing {
 
-inline void RegisterTypesForGameTests() {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterTweenTypes();
-    RegisterGameTypes();
-}
-
 // A data folder of its own for one test, removed when it goes.
 class ScratchDataFolder {
 public:
     explicit ScratchDataFolder(const std::string& name)
-        : m_path(std::filesystem::temp_directory_path() / ("lowlight-" + name + "-" + std::to_string(::getpid()))) {
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("lowlight-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
         PreConstsSave::SetPersistentDataPath(m_path.string());

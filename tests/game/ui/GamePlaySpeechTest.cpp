@@ -72,7 +72,7 @@ constexpr const char* kHud = R"({"objects": [
 class Speech : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         voices = data.path() / "voices";
         WriteWav(voices / "English" / "Voiced.wav", 0.75);
         setenv("LOWLIGHT_VOICES", voices.c_str(), 1);

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/UIManager.h"
@@ -68,7 +68,7 @@ constexpr const char* kHud = R"({"objects": [
 class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::Log::Clear();
         c = std::make_unique<engine::testing::SceneTestContext>();
         ASSERT_TRUE(c->Load(kHud));

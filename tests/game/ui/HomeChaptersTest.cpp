@@ -57,7 +57,7 @@ std::string HomeScene(const std::string& adsFields = "") {
 class Home : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Mediation::Reset();
         engine::AppOpenAdSdk::Reset();
         Launch();
@@ -257,7 +257,7 @@ TEST_F(Home, TheFirstRunStoresHalfSensitivityAndLaterRunsDeriveTheCameraFactor) 
 // A screen or popup that names the wrong entry, or none, would be shown by ShowUI(None)
 // or never by its own entry: the loader refuses the file with one line.
 TEST(ScreenEntries, AScreenOrPopupLeftAtNoneOrAtAnotherEntryIsASceneError) {
-    testing::RegisterTypesForGameTests();
+    RegisterAllTypes();
     struct Case {
         const char* scene;
         const char* error;

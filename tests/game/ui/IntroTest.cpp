@@ -36,7 +36,7 @@ constexpr const char* kIntro = R"({"objects": [
 class Intro : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Localization::Reset();
         ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
         c.AddScene("Map1", R"({"objects": [{"name": "Map1"}]})");

@@ -43,7 +43,7 @@ bool Overlap(const Rect& a, const Rect& b) {
 class LayoutAspect : public ::testing::TestWithParam<Vec2> {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAnimTypes();
         engine::RegisterAudioTypes();
         engine::Log::Clear();
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAspect,
 // The labels are measured with the font they are drawn in, the way the game measures them,
 // at the reference size (one screen pixel per canvas unit).
 TEST(HudLabels, EachFitsOnOneLineInEveryLanguage) {
-    RegisterTypesForGameTests();
+    RegisterAllTypes();
     engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
     ScratchDataFolder data{"hudlabels"};

@@ -40,7 +40,7 @@ constexpr const char* kCanvas = R"({"objects": [
 class Transition : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::TypeRegistry::Add<FakeLoad>("FakeLoad");
         ASSERT_TRUE(c.Load(kCanvas));
         c.Step();

@@ -18,7 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
@@ -98,7 +98,7 @@ std::string Scene(const std::string& adsFields) {
 class Popups : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::RegisterAnimTypes();
         engine::Mediation::Reset();
         engine::AppOpenAdSdk::Reset();

@@ -5,11 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Mediation.h"
-#include "game/creatures/AttackCameras.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/services/ManagerAds.h"
+#include "game/stage/AttackCameras.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/ResultScreens.h"
 #include "game/ui/UIManager.h"
@@ -50,7 +50,7 @@ constexpr const char* kRig = R"({"objects": [
 class Results : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         Mediation::Reset();
         engine::AppOpenAdSdk::Reset();
         ASSERT_TRUE(c.Load(kRig));

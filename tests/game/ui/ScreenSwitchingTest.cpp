@@ -57,7 +57,7 @@ std::string Canvas() {
 class Switching : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         engine::TypeRegistry::Add<CountingScreen>("CountingScreen");
         engine::Status loaded = c.Load(Canvas());
         ASSERT_TRUE(loaded) << loaded.error();

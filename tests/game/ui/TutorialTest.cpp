@@ -1,4 +1,5 @@
 #include "game/ui/Tutorial.h"
+#include "game/player/TutorialArrow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using engine::testing::SceneTestContext;
 class TutorialArrow : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         ASSERT_TRUE(c.Load(R"({"objects": [
           {"name": "Arrow", "position": [0, 1, 0], "scale": [0.5, 0.5, 1],
            "components": [{"type": "MeshRenderer", "mesh": "Cube"},
@@ -83,7 +84,7 @@ TEST_F(TutorialArrow, AStepOutsideTheListIsRefusedAndNothingBreaks) {
 class Typewriter : public ::testing::Test {
 protected:
     void Start(float interval, const std::string& text) {
-        RegisterTypesForGameTests();
+        RegisterAllTypes();
         ASSERT_TRUE(c.Load(
             R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
           {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"},

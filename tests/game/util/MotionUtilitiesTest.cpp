@@ -33,7 +33,7 @@ void ExpectSameRotation(const Quat& a, const Quat& b, const char* what) {
 class Motion : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterTypesForGameTests();
+        RegisterAllTypes();
         ASSERT_TRUE(c.Load(
             R"({"objects": [{"name": "Parent", "position": [10, 0, 0], "rotation": [0, 90, 0],
             "scale": [2, 2, 2], "children": [{"name": "Child", "position": [1, 2, 3], "rotation": [30, 0, 0],

@@ -1,4 +1,4 @@
-#include "game/creatures/AttackCameras.h"
+#include "game/stage/AttackCameras.h"
 
 #include <algorithm>
 

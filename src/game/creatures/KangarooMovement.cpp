@@ -1,10 +1,10 @@
-#include "game/level/KangarooMovement.h"
+#include "game/creatures/KangarooMovement.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/tween/Tweens.h"
-#include "game/flow/GameController.h"
 #include "game/player/PlayerMovement.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -71,8 +71,8 @@ Routine KangarooMovement::IEKangarooMove() {
 
 void KangarooMovement::MoveZub() {
     if (!IsChasing()) return;
-    GameController* flow = GameController::ins.Get();
-    PlayerMovement* player = flow ? flow->playerMovement.Get() : nullptr;
+    stage::Flow* flow = stage::TheFlow();
+    PlayerMovement* player = flow ? flow->PlayerBody() : nullptr;
     if (!player) return;
     const Vec3 own = transform().position();
     const Vec3 target = player->transform().position();

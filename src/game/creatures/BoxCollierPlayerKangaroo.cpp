@@ -1,15 +1,15 @@
-#include "game/level/BoxCollierPlayerKangaroo.h"
+#include "game/creatures/BoxCollierPlayerKangaroo.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "game/creatures/AttackCameras.h"
-#include "game/flow/GameController.h"
-#include "game/flow/MapController.h"
-#include "game/level/KangarooMovement.h"
+#include "game/creatures/KangarooMovement.h"
+#include "game/level/MapController.h"
 #include "game/player/CameraShake.h"
-#include "game/ui/UIManager.h"
+#include "game/stage/AttackCameras.h"
+#include "game/stage/Catch.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
@@ -64,24 +64,20 @@ void BoxCollierPlayerKangaroo::OnAttackCamIn() {
 
 Routine BoxCollierPlayerKangaroo::IeCheckLoseKangaroo() {
     SetSphereColliderZub(false);
-    GameController* flow = GameController::ins.Get();
-    if (!flow) {
+    // The kangaroo's camera cuts in, holds through the bite, and is blended into again
+    // for the lose; it stays listed with the creatures' cameras, which reviving switches off.
+    const stage::Catch caught{Str("BoxCollierPlayerKangaroo ", gameObject().path()), AttackCam(), 0,
+                              stage::LoseView::BlendsIn, kLoseBlendSeconds};
+    Ref<BoxCollierPlayerKangaroo> self = this;
+    if (!stage::StartCatch(caught, [self] {
+            if (self) self->OnAttackCamIn();
+        })) {
         Log::Error("kangaroo: the player is caught but there is no game flow to lose through");
         co_return;
     }
-    Ref<BoxCollierPlayerKangaroo> self = this;
-    // Listed with the creatures' cameras, which losing and reviving switch off.
-    AttackCameras::On(AttackCam());
-    flow->ChangeCam(AttackCam(), false, 0, [self] {
-        if (self) self->OnAttackCamIn();
-    });
     co_await WaitSeconds(kAttackSeconds);
-    if (!(flow = GameController::ins.Get())) co_return;
-    flow->ChangeCam(AttackCam(), false, kLoseBlendSeconds, [] {
-        if (UIManager::ins && UIManager::ins->loseUI) UIManager::ins->loseUI->ShowUI();
-        GameController* game = GameController::ins.Get();
-        if (game && game->mapController) game->mapController->gameObject().SetActive(false);
-    });
+    if (!self) co_return;
+    stage::LoseCatch({caught.who, AttackCam(), 0, stage::LoseView::BlendsIn, kLoseBlendSeconds});
 }
 
 void BoxCollierPlayerKangaroo::Reflect(Reflector<BoxCollierPlayerKangaroo>& r) {

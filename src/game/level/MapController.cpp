@@ -1,4 +1,4 @@
-#include "game/flow/MapController.h"
+#include "game/level/MapController.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,25 +8,25 @@
 #include "engine/physics/Collider.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/SetCamDrone.h"
-#include "game/flow/GameController.h"
 #include "game/items/Items.h"
 #include "game/level/LightEffects.h"
 #include "game/player/SetCamPlayer.h"
+#include "game/stage/Stage.h"
 
 namespace game {
 using namespace engine;
 
 void MapController::Start() {
-    if (!GameController::ins) return;
-    if (GameController::ins->setCamPlayer)
-        GameController::ins->setCamPlayer->SetFarClipPlanePlayer(m_farPlayer);
-    if (GameController::ins->setCamDrone)
-        GameController::ins->setCamDrone->SetFarClipPlaneDrone(m_farPlayer);
+    if (!stage::TheFlow()) return;
+    if (stage::TheFlow()->PlayerView())
+        stage::TheFlow()->PlayerView()->SetFarClipPlanePlayer(m_farPlayer);
+    if (stage::TheFlow()->DroneView())
+        stage::TheFlow()->DroneView()->SetFarClipPlaneDrone(m_farPlayer);
 }
 
 void MapController::OnDisable() {
     // A carrying volume must not take the player down with the map.
-    if (GameController::ins) GameController::ins->SetParentDefaultPlayer();
+    if (stage::TheFlow()) stage::TheFlow()->SetParentDefaultPlayer();
 }
 
 void MapController::SetShowPop(const std::string& _namePop, bool _stage) {
@@ -91,13 +91,13 @@ void MapController::TeleportDrone() {
         Log::Errorf("map '", gameObject().name, "' has no drone teleport point ", i);
         return;
     }
-    GameController* flow = GameController::ins.Get();
+    stage::Flow* flow = stage::TheFlow();
     if (!flow) return;
     const Transform& point = *m_lstPosTeleportDrone[i];
     const float yaw = point.eulerAngles().y;
-    if (flow->setCamDrone)
-        flow->setCamDrone->SetRotCamDrone(Vec2(0, yaw), math::Euler(Vec3(0, yaw, 0)));
-    if (flow->droneController) flow->droneController->SetPosDrone(point.position());
+    if (flow->DroneView())
+        flow->DroneView()->SetRotCamDrone(Vec2(0, yaw), math::Euler(Vec3(0, yaw, 0)));
+    if (flow->DroneControl()) flow->DroneControl()->SetPosDrone(point.position());
 }
 
 void MapController::SetVtSpawnPlayerAgainAndDrone(int _vt) {
@@ -178,8 +178,8 @@ void MapController::Reflect(Reflector<MapController>& r) {
 
 void SpawnAgainPlayer::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;
-    if (GameController::ins && GameController::ins->mapController)
-        GameController::ins->mapController->SetVtSpawnPlayerAgainAndDrone(m_vtSpawn);
+    if (stage::TheFlow() && stage::TheFlow()->Map())
+        stage::TheFlow()->Map()->SetVtSpawnPlayerAgainAndDrone(m_vtSpawn);
     gameObject().SetActive(false);
     if (m_objNext) m_objNext->SetActive(true);
 }

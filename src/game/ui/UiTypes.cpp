@@ -1,19 +1,29 @@
-#include "game/ui/ScreenTypes.h"
+#include "game/ui/UiTypes.h"
 
 #include "engine/core/TypeInfo.h"
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/ContentWarning.h"
+#include "game/ui/GamePlaySpeech.h"
+#include "game/ui/GamePlayUI.h"
 #include "game/ui/HomeUI.h"
 #include "game/ui/IntroUI.h"
+#include "game/ui/LoadSceneUI.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
 #include "game/ui/SaveRecordingButton.h"
 #include "game/ui/Tutorial.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
-void RegisterScreenTypes() {
+void RegisterUiTypes() {
     using engine::TypeRegistry;
+    TypeRegistry::Add<UIControl>("UIControl");
+    TypeRegistry::Add<UIManager>("UIManager");
+    TypeRegistry::Add<PopupManager>("PopupManager");
+    TypeRegistry::Add<LoadSceneUI>("LoadSceneUI");
+    TypeRegistry::Add<GamePlayUI>("GamePlayUI");
     TypeRegistry::Add<HomeUI>("HomeUI");
     TypeRegistry::Add<ContentWarning>("ContentWarning");
     TypeRegistry::Add<IntroUI>("IntroUI");
@@ -27,8 +37,8 @@ void RegisterScreenTypes() {
     TypeRegistry::Add<SettingsPopup>("SettingsPopup");
     TypeRegistry::Add<QuitGamePopup>("QuitGamePopup");
     TypeRegistry::Add<RateUsPopup>("RateUsPopup");
-    TypeRegistry::Add<Tutorial>("Tutorial");
-    TypeRegistry::Add<TutorialArrowVolume>("TutorialArrowVolume");
+    // The HUD part that the speech volumes and scenes address.
+    TypeRegistry::Add<GamePlaySpeech>("GamePlaySpeech");
     TypeRegistry::Add<TypewritterEffectNew>("TypewritterEffectNew");
     TypeRegistry::Add<ScrollTexture>("ScrollTexture");
     TypeRegistry::Add<CircularFillBar>("CircularFillBar");
