@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../creatures/StageRig.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/sdk/Analytics.h"
@@ -107,6 +110,27 @@ TEST_F(Shots, TheDeathShotLeavesTheBloodHiddenAndTheMapDarkUnderTheLoseScreen) {
     EXPECT_EQ(S().Screen(), MenuUI::LoseUI);
     EXPECT_FALSE(S().c.Find("Map1/Blood")->activeSelf());
     EXPECT_FALSE(S().c.Find("Map1")->activeSelf());
+}
+
+// The player has more than one collider tagged "Player": each enters the trap, and the
+// death shot still runs once a catch (one vibration, one shot, one lose screen). The
+// map's reactivation after a revive arms the trap again.
+TEST_F(Shots, TheDeathShotRunsOnceForEveryColliderOfThePlayerAndAgainAfterARevive) {
+    shot()->m_rotationCam = RotationCam::CamEndOngTruot1MapEnd;
+    const auto vibrations = [] {
+        return std::count(engine::Log::Lines().begin(), engine::Log::Lines().end(),
+                          std::string("vibrate 20 ms"));
+    };
+    const auto before = vibrations();
+    shot()->ChangeCam();
+    shot()->ChangeCam(); // the second collider
+    EXPECT_EQ(vibrations() - before, 1);
+    S().c.StepSeconds(3.4);
+    EXPECT_EQ(S().Screen(), MenuUI::LoseUI);
+    EXPECT_EQ(vibrations() - before, 1);
+    S().c.Find("Map1")->SetActive(true); // the revive
+    shot()->ChangeCam();
+    EXPECT_EQ(vibrations() - before, 2) << "armed again";
 }
 
 TEST_F(Shots, TheInfantsLinesStartTwoSecondsAfterTheTriggerEvenWhilePaused) {
