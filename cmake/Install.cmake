@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 install(PROGRAMS $<TARGET_FILE:game_app> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME lowlight)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lowlight/assets
-        PATTERN "README.md" EXCLUDE)
+        PATTERN "README.md" EXCLUDE PATTERN "*.py" EXCLUDE)
 if(LOWLIGHT_VOICES_DIR)
   # Absent in a build that cannot synthesise them: the game then plays the lines silently.
   install(DIRECTORY ${LOWLIGHT_VOICES_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lowlight/voices

@@ -1,9 +1,9 @@
 // The kill loop: starts the real game headless on one data folder, again and again, and
-// kills it with SIGKILL at a random moment of a new game or of a map win. After each kill
-// it reads what the game left: every file must be whole and hold its old or its new
-// state (the preference store's progress keys, the reached maps, the started levels),
-// never a mix within a file, and the lists never behind the preferences (the write order
-// of SaveSystem.h). The next round's start is the check that the game reads that state
+// kills it with SIGKILL at a random moment of a new game, of a map win or of checkpoint
+// crossings. After each kill it reads what the game left: every file must be whole and
+// hold its old or its new state (the preference store's progress keys, the reached maps,
+// the started levels, the stored checkpoint), never a mix within a file, and the lists
+// never behind the preferences (the write order of SaveSystem.h). The next round's start is the check that the game reads that state
 // and goes on: it must boot to the home screen without a damaged-file line before its
 // own action begins.
 //
@@ -33,6 +33,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/persistence/CheckpointSave.h"
 #include "game/persistence/SaveSystem.h"
 
 namespace {
@@ -58,6 +59,7 @@ struct State {
     int continue_ = 0; // Level_Continue_Game
     std::vector<int> maps{0};
     std::vector<std::string> levels{""};
+    std::optional<std::vector<int>> crossed; // the stored checkpoint's crossings, if any
     bool operator==(const State&) const = default;
 };
 
@@ -110,6 +112,15 @@ std::optional<State> ReadState(const fs::path& dir, std::string& why) {
             s.levels = *save->fbLevelStartMap;
         }
     }
+    const fs::path checkpoint = dir / "checkpoint.json";
+    if (fs::exists(checkpoint)) {
+        engine::Result<game::CheckpointRecord> r = game::CheckpointSave::Decode(ReadBytes(checkpoint));
+        if (!r) {
+            why = "checkpoint.json is not whole: " + r.error();
+            return std::nullopt;
+        }
+        s.crossed = r->crossed;
+    }
     return s;
 }
 
@@ -118,15 +129,22 @@ template <class T> std::vector<T> With(std::vector<T> list, const T& v) {
     return list;
 }
 
-enum class Action { NewGame, Win };
+enum class Action { NewGame, Win, Cross };
+
+// The checkpoints a crossing round passes on Map1, in order: the drone corridor's, then
+// the creatures' room's.
+const std::vector<int> kCrossings = {2, 1};
 
 // The state the action leads to from `old`, as the game's rules give it.
 State After(const State& old, Action action) {
     State s = old;
-    if (action == Action::NewGame) {
+    if (action == Action::NewGame || action == Action::Cross) {
         s.level = 0;
+        // A new game forgets the stored checkpoint; the crossings store theirs.
+        s.crossed = action == Action::Cross ? std::optional(kCrossings) : std::nullopt;
         return s;
     }
+    s.crossed.reset(); // a won map's checkpoint goes with the win
     const int played = std::clamp(old.level, 0, kMapMax - 1);
     if (played == kMapMax - 1) return s; // the chapter is complete: nothing is written
     s.level = s.continue_ = played + 1;
@@ -145,7 +163,11 @@ std::string Script(Action action) {
                     "print screen\n";
     if (action == Action::NewGame)
         s += "call :GameController.PlayGame\nwait 1\nexpect scene == Map1\nwait 0.5\n";
-    else
+    else if (action == Action::Cross) {
+        s += "call :GameController.PlayGame\nwait 1\nexpect scene == Map1\n";
+        for (int index : kCrossings)
+            s += "call :MapController.CrossCheckpoint " + std::to_string(index) + "\nwait 0.2\n";
+    } else
         s += "call :GameController.LoadGame\nwait 1\ncall :GameController.NextNewMap\nwait 1.5\n";
     return s + "quit\n";
 }
@@ -260,18 +282,19 @@ int main(int argc, char** argv) {
     const fs::path data = work / "data";
     fs::remove_all(work);
     fs::create_directories(data);
-    const fs::path scripts[] = {work / "new_game.txt", work / "win.txt"};
+    const fs::path scripts[] = {work / "new_game.txt", work / "win.txt", work / "cross.txt"};
     std::ofstream(scripts[0]) << Script(Action::NewGame);
     std::ofstream(scripts[1]) << Script(Action::Win);
+    std::ofstream(scripts[2]) << Script(Action::Cross);
 
     std::mt19937 random(o.seed);
     // How long each action runs after the marker, measured on unkilled runs; the kill
     // moments spread over that window.
     // The median of the runs so far, so that one slow start does not stretch it.
-    std::vector<double> durations[2];
-    double window[2] = {0, 0};
+    std::vector<double> durations[3];
+    double window[3] = {0, 0, 0};
     int failures = 0, killed = 0, endedFirst = 0, fresh = 0;
-    int seen[2][2] = {}; // [action][0 = old state found, 1 = new state found]
+    int seen[3][2] = {}; // [action][0 = old state found, 1 = new state found]
     auto fail = [&](int round, const std::string& line, const std::string& output = "") {
         ++failures;
         std::cout << "round " << round << ": " << line << "\n";
@@ -293,7 +316,7 @@ int main(int argc, char** argv) {
             fail(round, "before the round: " + why);
             break;
         }
-        const Action action = random() % 2 ? Action::Win : Action::NewGame;
+        const Action action = static_cast<Action>(random() % 3);
         const int a = static_cast<int>(action);
         const bool calibrate = window[a] == 0;
         const double killAfter =
@@ -342,6 +365,13 @@ int main(int argc, char** argv) {
             fail(round, "the started levels are neither old nor new");
         if (prefsNew && !prefsOld && (!mapsNew || !levelsNew))
             fail(round, "the preferences are ahead of the save files");
+        // The stored checkpoint: the old one, none (a new game or a win forgot it), or one
+        // of the crossings on the way to the new one.
+        bool crossedOnTheWay = now->crossed == old->crossed || !now->crossed;
+        if (action == Action::Cross && now->crossed)
+            for (size_t n = 1; n <= kCrossings.size(); ++n)
+                crossedOnTheWay |= *now->crossed == std::vector<int>(kCrossings.begin(), kCrossings.begin() + n);
+        if (!crossedOnTheWay) fail(round, "the stored checkpoint is neither old nor on the way to the new");
         if (*now != *old)
             ++seen[a][1];
         else
@@ -359,6 +389,7 @@ int main(int argc, char** argv) {
               << killed << " killed mid-action, " << endedFirst << " ended before their kill; "
               << "new game: " << seen[0][0] << " old / " << seen[0][1]
               << " new state, win: " << seen[1][0] << " old / " << seen[1][1]
+              << " new state, crossings: " << seen[2][0] << " old / " << seen[2][1]
               << " new state (or on the way); " << failures << " failed\n";
     return failures == 0 ? 0 : 1;
 }

@@ -86,7 +86,10 @@ Result<std::unique_ptr<LineSource>> LinesFromFile(const std::string& path) {
             Str("cannot read the script ", path, ": ", std::strerror(errno)));
     std::ostringstream text;
     text << in.rdbuf();
-    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(text.str()));
+    // A recording whose run was killed ends in zero bytes past its lines (Recording.h).
+    std::string lines = text.str();
+    lines.resize(std::min(lines.find('\0'), lines.size()));
+    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(lines)));
 }
 
 std::unique_ptr<LineSource> LinesFromStream(std::istream& in) {
@@ -230,8 +233,8 @@ void ScriptRunner::RunLine(std::string text) {
         return;
     }
     if (JsonNestingDepth(text, false) > kMaxJsonDepth) {
-        Report(kScriptError, Str(where, ": values nest deeper than ", kMaxJsonDepth,
-                                 " levels of [ and {"));
+        Report(kScriptError,
+               Str(where, ": values nest deeper than ", kMaxJsonDepth, " levels of [ and {"));
         return;
     }
     Result<std::vector<ScriptWord>> words = SplitScriptLine(text);

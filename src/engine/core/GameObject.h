@@ -65,9 +65,14 @@ public:
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : m_components)
-            if (T* t = As<T>(c.get()); t && !c->m_destroyRequested) out.push_back(t);
+        AppendComponents<T>(out);
         return out;
+    }
+    // GetComponents appended to `out` (of T* or of anything made from one, a Ref<T>), for
+    // a caller that reuses one buffer.
+    template <class T, class Out> void AppendComponents(Out& out) const {
+        for (const auto& c : m_components)
+            if (T* t = As<T>(c.get()); t && !c->m_destroyRequested) out.emplace_back(t);
     }
     // Depth first from this object; inactive objects are skipped unless asked for.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {

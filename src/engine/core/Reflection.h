@@ -33,40 +33,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Result.h"
+#include "engine/core/StateHash.h"
 
 namespace engine {
 
 using Json = nlohmann::json;
-
-// A running 64-bit hash of field values, fed without building their JSON (a recording's
-// checksums hash the whole state once a second). The same in every run of a build.
-inline uint64_t HashMix(uint64_t h, uint64_t v) {
-    v *= 0x9e3779b97f4a7c15ull;
-    h = (h ^ v ^ (v >> 32)) * 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 29);
-}
-// Numbers hash as doubles, the way they are written: -0 as 0, every NaN as one (JSON
-// writes both alike).
-inline uint64_t HashNumber(uint64_t h, double v) {
-    if (v == 0) v = 0;
-    if (v != v) v = std::numeric_limits<double>::quiet_NaN();
-    return HashMix(h, std::bit_cast<uint64_t>(v));
-}
-inline uint64_t HashText(uint64_t h, std::string_view text) {
-    h = HashMix(h, text.size());
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        h = HashMix(h, w);
-    }
-    if (i < text.size()) {
-        uint64_t w = 0;
-        std::memcpy(&w, text.data() + i, text.size() - i);
-        h = HashMix(h, w);
-    }
-    return h;
-}
 
 class GameObject;
 class Component;
@@ -157,8 +128,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
         using Limits = std::numeric_limits<T>;
         // Out of the field's range is refused, never wrapped.
         auto outOfRange = [] {
-            return Status::Error(Str("expected a whole number from ", +Limits::min(), " to ",
-                                     +Limits::max()));
+            return Status::Error(
+                Str("expected a whole number from ", +Limits::min(), " to ", +Limits::max()));
         };
         if (j.is_number_unsigned()) {
             const auto u = j.get<std::uint64_t>();
@@ -350,9 +321,7 @@ template <class T> struct FieldCodec<std::vector<T>> {
         v = std::move(out);
         return {};
     }
-    static uint64_t Hash(const std::vector<T>& v, uint64_t h)
-        requires FieldHashable<T>
-    {
+    static uint64_t Hash(const std::vector<T>& v, uint64_t h) requires FieldHashable<T> {
         h = HashMix(h, v.size());
         for (const T& e : v)
             h = FieldCodec<T>::Hash(e, h);
@@ -367,22 +336,29 @@ template <class T> struct FieldCodec<std::vector<T>> {
 // dump hold), so a component with more bases than Behaviour still converts correctly;
 // for a record it is the record itself.
 template <class T> T* ReflectedSelf(void* self) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(self));
-    else return static_cast<T*>(self);
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(static_cast<Component*>(self));
+    else
+        return static_cast<T*>(self);
 }
 template <class T> const T* ReflectedSelf(const void* self) {
     if constexpr (std::is_base_of_v<Component, T>)
         return static_cast<const T*>(static_cast<const Component*>(self));
-    else return static_cast<const T*>(self);
+    else
+        return static_cast<const T*>(self);
 }
 // The `self` a base's accessors expect, given this type's.
 template <class B, class T> const void* ReflectedBaseSelf(const void* self) {
-    if constexpr (std::is_base_of_v<Component, B>) return self;
-    else return static_cast<const B*>(ReflectedSelf<T>(self));
+    if constexpr (std::is_base_of_v<Component, B>)
+        return self;
+    else
+        return static_cast<const B*>(ReflectedSelf<T>(self));
 }
 template <class B, class T> void* ReflectedBaseSelf(void* self) {
-    if constexpr (std::is_base_of_v<Component, B>) return self;
-    else return static_cast<B*>(ReflectedSelf<T>(self));
+    if constexpr (std::is_base_of_v<Component, B>)
+        return self;
+    else
+        return static_cast<B*>(ReflectedSelf<T>(self));
 }
 
 template <class T> class Reflector {

@@ -88,7 +88,10 @@ void BoxChangeDroneBroken::Reflect(Reflector<BoxChangeDroneBroken>& r) {
 // --- BoxOnChangedLocationDrone ---------------------------------------------------------
 
 void BoxOnChangedLocationDrone::OnTriggerEnter(Collider& other) {
-    if (!IsPlayer(other)) return;
+    if (IsPlayer(other)) Reached();
+}
+
+void BoxOnChangedLocationDrone::Reached() {
     gameObject().SetActive(false);
     ActiveObj(m_objChangedVt.Get(), true);
     MapController* map = stage::TheMap();
@@ -98,6 +101,7 @@ void BoxOnChangedLocationDrone::OnTriggerEnter(Collider& other) {
 void BoxOnChangedLocationDrone::Reflect(Reflector<BoxOnChangedLocationDrone>& r) {
     r.Field("m_objChangedVt", &BoxOnChangedLocationDrone::m_objChangedVt);
     r.Field("m_vtTeleportDrone", &BoxOnChangedLocationDrone::m_vtTeleportDrone);
+    r.Op("Reached", &BoxOnChangedLocationDrone::Reached);
 }
 
 } // namespace game

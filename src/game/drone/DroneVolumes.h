@@ -43,6 +43,9 @@ public:
     int m_vtTeleportDrone = 0; // index into the map controller's teleport points
 
     void OnTriggerEnter(engine::Collider& other) override;
+    // What the player's entry does: the volume goes, m_objChangedVt shows, the map's
+    // teleport point becomes this one's.
+    void Reached();
     void ActiveObj(engine::GameObject* _obj, bool _stage) {
         if (_obj) _obj->SetActive(_stage);
     }

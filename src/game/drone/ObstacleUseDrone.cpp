@@ -52,10 +52,32 @@ void ObstacleUseDrone::OnDroneEnter() {
     m_canShowHighlight = false;
     m_collided = true;
     StartCoroutine(IEShakeAndMoveObstacle());
+    WithdrawGlowOfferWhenAllHit();
+}
 
+void ObstacleUseDrone::WithdrawGlowOfferWhenAllHit() {
     for (const auto& o : m_lstObstacleUseDrone)
         if (o && !o->m_collided) return;
     if (MapController* map = ObstacleMap()) map->SetShowPop("MAP1_THE_GLOW", false);
+}
+
+void ObstacleUseDrone::Cleared() {
+    SetBoxCollider(false);
+    if (m_obstacleShowHighlight) return; // a player volume: spent, nothing more
+    m_canShowHighlight = false;
+    m_collided = true;
+    StopHighlightEffect();
+    if (m_tutorialDrone) {
+        m_checkActiveTutorialDrone = true;
+        ActiveObj(m_tutorialDrone.Get(), false);
+    }
+    if (Transform* part = m_obstacle.Get()) {
+        if (!m_movePos)
+            part->SetLocalEulerAngles(m_rotObstacle);
+        else if (Transform* target = m_targetMovePos.Get())
+            part->SetLocalPosition(target->localPosition());
+    }
+    WithdrawGlowOfferWhenAllHit();
 }
 
 void ObstacleUseDrone::OnPlayerEnter() {
@@ -147,6 +169,7 @@ void ObstacleUseDrone::Reflect(Reflector<ObstacleUseDrone>& r) {
     r.Field("m_collided", &ObstacleUseDrone::m_collided);
     r.Field("m_boxCollider", &ObstacleUseDrone::m_boxCollider);
     r.Op("ShowHighlight", &ObstacleUseDrone::ShowHighlight);
+    r.Op("Cleared", &ObstacleUseDrone::Cleared);
     r.Op("ActiveTutorialDrone", &ObstacleUseDrone::ActiveTutorialDrone);
     r.Op("StopHighlightEffect", &ObstacleUseDrone::StopHighlightEffect);
     r.Op("SetCheckActiveTutorialDrone", &ObstacleUseDrone::SetCheckActiveTutorialDrone);

@@ -44,6 +44,10 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
     void ShowHighlight();
+    // As the drone's hit leaves it, at once and silently (a continue past it): counted as
+    // hit, its trigger off, no glow, m_obstacle at its pushed or turned target. On a player
+    // volume: its trigger off.
+    void Cleared();
     void ActiveTutorialDrone();
     void StopHighlightEffect();
     void SetCheckActiveTutorialDrone(bool _stage) { m_checkActiveTutorialDrone = _stage; }
@@ -61,6 +65,7 @@ private:
     engine::Routine IEShakeAndMoveObstacle();
     void OnDroneEnter();
     void OnPlayerEnter();
+    void WithdrawGlowOfferWhenAllHit();
 
     bool m_reported = false;
 };

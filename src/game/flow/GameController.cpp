@@ -1,5 +1,7 @@
 #include "game/flow/GameController.h"
 
+#include <utility>
+
 #include "engine/render/CameraBrain.h"
 #include "engine/render/TvLedFilter.h"
 #include "engine/ui/Text.h"
@@ -65,6 +67,7 @@ void GameController::ShowLoading(Coroutine load) {
 }
 
 void GameController::PlayGame() {
+    CheckpointSave::Clear();
     PrefsSave::SAVE_DROP_HIDE_TUTORIALS = 0;
     PrefsSave::SAVE_LEVEL_GAME = 0;
     PrefsSave::SAVE_PICK_REMOTECONTROL = 0;
@@ -75,6 +78,20 @@ void GameController::PlayGame() {
 void GameController::LoadGame() {
     if (playerMovement) playerMovement->transform().root().SetPosition(kParking);
     ShowLoading(StartCoroutine(IELoadScenePlayGame(GameManager::ContinueMapIndex() + 1)));
+}
+
+bool GameController::ContinueAtCheckpoint() {
+    std::optional<CheckpointRecord> record = CheckpointSave::Load();
+    if (!record) return false;
+    const int map = GameManager::ContinueMapIndex();
+    if (record->map != map) {
+        Log::Errorf("the stored checkpoint is on map ", record->map + 1,
+                    ", the game continues map ", map + 1, ": starting that map from its beginning");
+        return false;
+    }
+    m_continueAt = std::move(record);
+    LoadGame();
+    return true;
 }
 
 void GameController::PlayAgain() {
@@ -97,7 +114,13 @@ Routine GameController::IELoadScenePlayGame(int index) {
         if (m_txtMapError) m_txtMapError->gameObject().SetActive(false);
     }
     mapController = FindObjectOfType<MapController>();
-    OnSpawnPlayer();
+    // The map's behaviours have started (this runs in the frame after the load, after its
+    // Start calls), so the restore finds the rooms as a fresh map has them.
+    std::optional<CheckpointRecord> record = std::exchange(m_continueAt, std::nullopt);
+    if (record && mapController && mapController->RestoreCheckpoint(*record))
+        OnSpawnAgainPlayer(true);
+    else
+        OnSpawnPlayer();
 }
 
 void GameController::OnMapLoadFailed(const std::string& scene) {
@@ -132,7 +155,7 @@ void GameController::OnSpawnPlayer() {
     Spawn(*map->spawnPlayer, *map->spawnDrone, true);
 }
 
-void GameController::OnSpawnAgainPlayer() {
+void GameController::OnSpawnAgainPlayer(bool mapStart) {
     MapController* map = mapController.Get();
     if (!map) {
         Log::Error("revive: the map has no map controller");
@@ -153,7 +176,7 @@ void GameController::OnSpawnAgainPlayer() {
         Spawn(*map->spawnPlayer, *map->spawnDrone, false);
         return;
     }
-    Spawn(*map->arrSpawnPlayerAgain[i], *map->arrSpawnDroneAgain[i], false);
+    Spawn(*map->arrSpawnPlayerAgain[i], *map->arrSpawnDroneAgain[i], mapStart);
 }
 
 void GameController::Spawn(Transform& playerPoint, Transform& dronePoint, bool mapStart) {

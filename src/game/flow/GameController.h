@@ -3,11 +3,13 @@
 // the player and the drone on its spawn points, switches control between them, and
 // hands the view between the player's camera and scripted cameras.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/persistence/CheckpointSave.h"
 #include "game/stage/Stage.h"
 
 namespace engine {
@@ -68,6 +70,11 @@ public:
 
     void PlayGame();
     void LoadGame();
+    // CONTINUE with a checkpoint stored for the map it continues: loads that map and
+    // brings the player back at the checkpoint (MapController::RestoreCheckpoint), with
+    // no intro. False, with nothing started, when there is no such record (a record of
+    // another map says so in one line); the caller then continues as before.
+    bool ContinueAtCheckpoint();
     void PlayAgain();
     void NextNewMap(std::function<void()> _loadCompleted = nullptr) override;
     void SetEnGame();
@@ -128,10 +135,13 @@ private:
     void OnSpawnPlayer();
     // A revive at a checkpoint index outside the map's checkpoint lists uses the map's
     // start point instead (one line).
-    void OnSpawnAgainPlayer();
+    void OnSpawnAgainPlayer(bool mapStart = false);
     void OnMapLoadFailed(const std::string& scene);
     // The steps both share: the player at one point, the drone at the other.
     void Spawn(engine::Transform& playerPoint, engine::Transform& dronePoint, bool mapStart);
+
+    // The record the next map load continues from, set by ContinueAtCheckpoint.
+    std::optional<CheckpointRecord> m_continueAt;
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/platform/PreferenceStore.h"
 
 #include "engine/render/QualitySettings.h"
+#include "game/persistence/CheckpointSave.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/services/AnalyticsLog.h"
@@ -62,6 +63,9 @@ int GameManager::PlayedMapIndex() {
 // first, then the preference flush at once.
 void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
     const int played = PlayedMapIndex();
+    // A won map is continued from its successor's start (or not at all): its checkpoint
+    // goes first, so a kill in what follows cannot bring the player back into it.
+    CheckpointSave::Clear();
     Send(Level("WIN_LEVEL_", played + 1));
     if (played == mapMax - 1) {
         // The last map was won: the chapter is complete and nothing more is loaded.

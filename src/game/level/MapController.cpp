@@ -1,15 +1,21 @@
 #include "game/level/MapController.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "game/drone/DroneController.h"
+#include "game/drone/DroneMovement.h"
 #include "game/drone/SetCamDrone.h"
 #include "game/items/Items.h"
 #include "game/level/LightEffects.h"
+#include "game/persistence/CheckpointSave.h"
+#include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
 #include "game/stage/Stage.h"
 
@@ -174,14 +180,128 @@ void MapController::Reflect(Reflector<MapController>& r) {
     r.Op("SetVtTeleportDrone", &MapController::SetVtTeleportDrone);
     r.Op("TeleportDrone", &MapController::TeleportDrone);
     r.Op("CheckOnchangedNamePop", &MapController::CheckOnchangedNamePop);
+    r.Op("CrossCheckpoint", &MapController::CrossCheckpoint);
+    r.Op("HideObj", &MapController::HideObj);
+    r.Op("ShowObj", &MapController::ShowObj);
+}
+
+void MapController::CrossCheckpoint(int _vt) {
+    SetVtSpawnPlayerAgainAndDrone(_vt);
+    if (m_vtSpawnPlayerAgainAndDrone != _vt) return; // refused, with its line
+    m_crossedCheckpoints.push_back(_vt);
+
+    CheckpointRecord record;
+    // The map being played is the one a continue loads (a new game, a chapter and a win
+    // all set it before the map loads); a continue checks it against the maps there are.
+    record.map = std::max<int>(PrefsSave::LEVEL_CONTINUE_GAME, 0);
+    record.crossed = m_crossedCheckpoints;
+    for (const ItemsInMap& item : itemsInMaps) record.items.push_back(std::max(item.numberCurrent, 0));
+    record.remote = std::max<int>(PrefsSave::SAVE_PICK_REMOTECONTROL, 0);
+    record.batteries = std::max<int>(PrefsSave::SAVE_PICK_BATTERIES, 0);
+    const DroneMovement* drone = stage::TheFlow() ? stage::TheFlow()->Drone() : nullptr;
+    record.droneBroken = drone && drone->m_checkDroneBroken;
+    for (const NamePopupMapShow& p : lstNamePopupMapShow)
+        record.popups.emplace_back(p.canShowPop, p.showFirst);
+    for (const Items* item : gameObject().GetComponentsInChildren<Items>(true))
+        // Picked and put away: hidden and spent. A thing not yet shown is hidden too, but
+        // still selectable, and its room brings it out as it would.
+        if (!item->gameObject().activeSelf() && item->gameObject().tag == "Untagged")
+            record.spentItems.push_back(item->gameObject().path());
+    record.layout = CheckpointLayout();
+    if (Status s = CheckpointSave::Store(record); !s)
+        Log::Errorf("checkpoint ", _vt, " not stored for a continue: ", s.error());
+}
+
+SpawnAgainPlayer* MapController::CheckpointVolume(int index) const {
+    for (SpawnAgainPlayer* s : gameObject().GetComponentsInChildren<SpawnAgainPlayer>(true))
+        if (s->m_vtSpawn == index) return s;
+    return nullptr;
+}
+
+std::string MapController::CheckpointLayout() const {
+    std::vector<std::string> volumes;
+    for (const SpawnAgainPlayer* s : gameObject().GetComponentsInChildren<SpawnAgainPlayer>(true))
+        volumes.push_back(Str(s->gameObject().path(), "=", s->m_vtSpawn));
+    std::sort(volumes.begin(), volumes.end());
+    std::string text = Str("pairs ", arrSpawnPlayerAgain.size(), " ", arrSpawnDroneAgain.size(),
+                           " items ", itemsInMaps.size(), " offers");
+    for (const NamePopupMapShow& p : lstNamePopupMapShow) text += " " + p.namePop;
+    for (const std::string& v : volumes) text += ";" + v;
+    // FNV-1a: a change of layout is all this has to notice.
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+bool MapController::RestoreCheckpoint(const CheckpointRecord& record) {
+    const std::string& name = gameObject().name;
+    if (record.layout != CheckpointLayout()) {
+        Log::Errorf("the stored checkpoint was written for another layout of map '", name,
+                    "'; starting the map from its beginning");
+        return false;
+    }
+    if (record.items.size() != itemsInMaps.size()) {
+        Log::Errorf("the stored checkpoint has ", record.items.size(), " item counters, map '",
+                    name, "' has ", itemsInMaps.size(), "; starting the map from its beginning");
+        return false;
+    }
+    std::vector<SpawnAgainPlayer*> volumes;
+    for (int index : record.crossed) {
+        SpawnAgainPlayer* volume = CheckpointVolume(index);
+        if (!volume || index >= static_cast<int>(arrSpawnPlayerAgain.size()) ||
+            index >= static_cast<int>(arrSpawnDroneAgain.size())) {
+            Log::Errorf("the stored checkpoint ", index, " is not a checkpoint of map '", name,
+                        "'; starting the map from its beginning");
+            return false;
+        }
+        volumes.push_back(volume);
+    }
+    if (record.popups.size() != lstNamePopupMapShow.size()) {
+        Log::Errorf("the stored checkpoint has ", record.popups.size(), " offers, map '", name,
+                    "' has ", lstNamePopupMapShow.size(), "; starting the map from its beginning");
+        return false;
+    }
+    std::vector<Items*> spent;
+    for (const std::string& path : record.spentItems) {
+        Items* found = nullptr;
+        for (Items* item : gameObject().GetComponentsInChildren<Items>(true))
+            if (item->gameObject().path() == path) found = item;
+        // A thing the map no longer has is no reason to lose the checkpoint.
+        if (!found)
+            Log::Errorf("the stored checkpoint names '", path, "', which map '", name,
+                        "' does not have; left as it is");
+        else
+            spent.push_back(found);
+    }
+    PrefsSave::SAVE_PICK_REMOTECONTROL = record.remote;
+    PrefsSave::SAVE_PICK_BATTERIES = record.batteries;
+    for (size_t i = 0; i < itemsInMaps.size(); ++i) itemsInMaps[i].numberCurrent = record.items[i];
+    for (size_t i = 0; i < lstNamePopupMapShow.size(); ++i)
+        std::tie(lstNamePopupMapShow[i].canShowPop, lstNamePopupMapShow[i].showFirst) = record.popups[i];
+    for (Items* item : spent) {
+        item->gameObject().tag = "Untagged";
+        item->gameObject().SetActive(false);
+    }
+    for (SpawnAgainPlayer* volume : volumes) volume->Restore();
+    m_crossedCheckpoints = record.crossed;
+    m_vtSpawnPlayerAgainAndDrone = record.current();
+    return true;
 }
 
 void SpawnAgainPlayer::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;
     if (stage::TheFlow() && stage::TheFlow()->Map())
-        stage::TheFlow()->Map()->SetVtSpawnPlayerAgainAndDrone(m_vtSpawn);
+        stage::TheFlow()->Map()->CrossCheckpoint(m_vtSpawn);
     gameObject().SetActive(false);
     if (m_objNext) m_objNext->SetActive(true);
+}
+
+void SpawnAgainPlayer::Restore() {
+    gameObject().SetActive(false);
+    if (m_objNext) m_objNext->SetActive(true);
+    onRestore.Invoke();
 }
 
 } // namespace game

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneEvent.h"
 #include "engine/core/World.h"
 
 namespace game {
 
+struct CheckpointRecord;
 class Items;
 class BoxActiveLightOnOff;
 
@@ -91,6 +93,25 @@ public:
     void SetVtTeleportDrone(int _vt);
     int GetVtTeleportDrone() const { return m_vtTeleportDrone; }
     void ActiveObj(engine::GameObject* _obj, bool _stage);
+    // For scene events, which pass one argument: ActiveObj(_obj, false) and (_obj, true).
+    void HideObj(engine::GameObject* _obj) { ActiveObj(_obj, false); }
+    void ShowObj(engine::GameObject* _obj) { ActiveObj(_obj, true); }
+
+    // The checkpoints crossed on this map since it was loaded, in crossing order (a
+    // continue starts with the stored ones).
+    const std::vector<int>& CrossedCheckpoints() const { return m_crossedCheckpoints; }
+    // A checkpoint volume was crossed: the index becomes current and the map's standing
+    // is stored for a later continue (CheckpointSave).
+    void CrossCheckpoint(int _vt);
+    // The fingerprint of this map's checkpoints (their volumes' paths and indices, the
+    // checkpoint pairs and the item slots): a stored record written for another layout
+    // does not fit the map.
+    std::string CheckpointLayout() const;
+    // Puts the map as a continue from `record` finds it: for each checkpoint crossed, in
+    // order, its volume is spent, the next one armed and its onRestore run; the item
+    // counters and the checkpoint index are the record's. A record that does not fit the
+    // map (another layout, an index with no volume) changes nothing: one line, false.
+    bool RestoreCheckpoint(const CheckpointRecord& record);
 
     engine::Status Validate() const override;
     static void Reflect(engine::Reflector<MapController>& r);
@@ -99,20 +120,34 @@ private:
     ItemsInMap* Item(int index);
     const ItemsInMap* Item(int index) const;
     void Offer(const std::string& key);
+    class SpawnAgainPlayer* CheckpointVolume(int index) const;
+
+    std::vector<int> m_crossedCheckpoints;
 };
 
 // A checkpoint volume: when the player enters, the map's checkpoint index becomes
 // m_vtSpawn (a bad index is refused with one line), the volume switches itself off (it
-// fires once) and arms the next one.
+// fires once) and arms the next one, and the map's standing is stored for a continue.
+//
+// onRestore is the room data of a continue: the calls that put what lies between the
+// previous checkpoint and this one in its done state (spent volumes off, doors open,
+// shots seen, offers withdrawn), for a map loaded fresh whose player comes back here.
+// They run once the map has started, before the player is placed, in the order the
+// checkpoints were crossed; they must not start shots, speech or routines that wait.
 class SpawnAgainPlayer : public engine::Behaviour {
 public:
     int m_vtSpawn = 0;
     engine::Ref<engine::GameObject> m_objNext;
+    engine::SceneEvent onRestore;
 
     void OnTriggerEnter(engine::Collider& other) override;
+    // Spent as a crossing spends it, without storing anything, then onRestore.
+    void Restore();
+    engine::Status Validate() const override { return onRestore.CheckStaticArguments(); }
     static void Reflect(engine::Reflector<SpawnAgainPlayer>& r) {
         r.Field("m_vtSpawn", &SpawnAgainPlayer::m_vtSpawn);
         r.Field("m_objNext", &SpawnAgainPlayer::m_objNext);
+        r.Field("onRestore", &SpawnAgainPlayer::onRestore);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
+#include "game/persistence/CheckpointSave.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/ManagerAds.h"
@@ -64,6 +65,8 @@ void ChooseChapter::LoadGame() {
         return;
     }
     if (m_unlock) {
+        // A chapter chosen from the list starts at its map's beginning.
+        CheckpointSave::Clear();
         if (GameManager::ins) GameManager::ins->SetMapContinue(idChapter);
         PrefsSave::LEVEL_CONTINUE_GAME = idChapter;
         PrefsSave::SAVE_LEVEL_GAME = PrefsSave::LEVEL_CONTINUE_GAME.get();

@@ -84,7 +84,9 @@ void HomeUI::PlayGame() {
 }
 
 void HomeUI::LoadGame() {
-    if (PrefsSave::LEVEL_CONTINUE_GAME != 0) {
+    // A map left part-way goes on at its last checkpoint, with no intro.
+    if (GameController::ins && GameController::ins->ContinueAtCheckpoint()) {
+    } else if (PrefsSave::LEVEL_CONTINUE_GAME != 0) {
         if (GameController::ins) GameController::ins->LoadGame();
     } else {
         ShowScreen(MenuUI::IntroUI);

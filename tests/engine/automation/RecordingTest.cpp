@@ -165,11 +165,15 @@ TEST_F(Recording, AKilledRunLeavesWholeFramesThatReplayToTheirEnd) {
             if (f % 10 == 0) InputFeed::PressKey(Key::Space);
         },
         false);
-    // Written as the run went: nothing after the last whole frame, no end state.
+    // Written as the run went, as a killed run leaves it: the lines, then zeros to the end
+    // of the file's last chunk; nothing after the last whole frame, no end state.
     ASSERT_FALSE(partial.empty());
-    const std::string last = partial.substr(partial.rfind('\n', partial.size() - 2) + 1);
+    const std::string lines = partial.substr(0, partial.find('\0'));
+    EXPECT_NE(lines.size(), partial.size()) << "no zeros past the lines";
+    EXPECT_EQ(partial.find_first_not_of('\0', lines.size()), std::string::npos);
+    const std::string last = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
     EXPECT_EQ(last.rfind("frame 90 ", 0), 0u) << last;
-    EXPECT_NE(partial.find("checksum 60 "), std::string::npos);
+    EXPECT_NE(lines.find("checksum 60 "), std::string::npos);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << partial;
     std::remove(RecordingStatePath(path).c_str());
 
@@ -194,6 +198,7 @@ TEST_F(Recording, ScriptCommandsThatChangeTheStateAreRecordedAndADifferenceIsNam
         ASSERT_TRUE(recorder.Finish(c.world).ok());
     }
     const std::string text = ReadFile(path);
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "a finished recording is cut to its lines";
     EXPECT_NE(
         text.find("frame 30 0.016666666666666666\nset Rig/Arm/Hand:Probe.m_count 5\nframe 31 "),
         std::string::npos)
@@ -389,22 +394,38 @@ TEST(RecordingState, KeptTransformHashesGiveTheChecksumOfAFreshHash) {
     World& w = c.world;
     auto t = [&](const char* path) -> Transform& { return c.Find(path)->transform(); };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a leaf moves", [&] { t("Room/Lamp").SetLocalPosition({1, 2, 0}); }},
-        {"a parent turns", [&] { t("Room/Shelf").Rotate({0, 30, 0}); }},
-        {"a root scales", [&] { t("Room").SetLocalScale({2, 1, 1}); }},
-        {"a world setter", [&] { t("Room/Shelf/Cup").SetPosition({4, 0, 4}); }},
+        {"a leaf moves",
+         [&] {
+             t("Room/Lamp").SetLocalPosition({1, 2, 0});
+         }},
+        {"a parent turns",
+         [&] {
+             t("Room/Shelf").Rotate({0, 30, 0});
+         }},
+        {"a root scales",
+         [&] {
+             t("Room").SetLocalScale({2, 1, 1});
+         }},
+        {"a world setter",
+         [&] {
+             t("Room/Shelf/Cup").SetPosition({4, 0, 4});
+         }},
         {"a field of a behaviour", [&] { c.Find("Hall")->GetComponent<Probe>()->m_count = 3; }},
         {"a new parent, world pose kept", [&] { t("Room/Shelf/Cup").SetParent(&t("Hall/Door")); }},
         {"a new parent, local pose kept",
          [&] { t("Hall/Door/Cup").SetParent(&t("Room/Lamp"), false); }},
-        {"an object comes", [&] { w.CreateObject("Mat", &t("Hall"))->transform().Translate({0, 0, 1}); }},
+        {"an object comes",
+         [&] {
+             w.CreateObject("Mat", &t("Hall"))->transform().Translate({0, 0, 1});
+         }},
         {"an object goes and another of its name and place comes, elsewhere",
          [&] {
              w.Destroy(c.Find("Hall/Mat"));
              w.Frame(1.0 / 60);
              w.CreateObject("Mat", &t("Hall"))->transform().SetLocalPosition({0, 5, 0});
          }},
-        {"a branch goes", [&] {
+        {"a branch goes",
+         [&] {
              w.Destroy(c.Find("Room/Shelf"));
              w.Frame(1.0 / 60);
          }},

@@ -218,5 +218,36 @@ TEST_F(PhysicsTest, LayersThatDoNotCollideMakeNoTriggerPair) {
     EXPECT_EQ(Journal::Joined(), "zone+P");
 }
 
+// A creature's trigger sphere (on its kinematic body) sweeping past a body of several
+// colliders and a mesh: each collider is met on its own, the sphere, box and capsule by
+// the plain-geometry test and the mesh by the library's, with the same enters, stays and
+// exits either way.
+TEST_F(PhysicsTest, ATriggerSphereMeetsEachColliderOfABodyAndAMesh) {
+    GameObject* hunter = Ball("Hunter", Vec3(-3, 0, 0), 1, true);
+    hunter->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Log(hunter, "hunter");
+    GameObject* crowd = Object("Crowd", Vec3(0));
+    crowd->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* left = Object("Left", Vec3(-1, 0, 0));
+    left->AddComponent<BoxCollider>()->SetSize(Vec3(1));
+    left->transform().SetParent(&crowd->transform());
+    GameObject* right = Object("Right", Vec3(1.5f, 0, 0));
+    auto* capsule = right->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.25f);
+    capsule->SetHeight(1);
+    right->transform().SetParent(&crowd->transform());
+    GameObject* ramp = Object("Ramp", Vec3(4, 0, 0));
+    auto* mesh = ramp->AddComponent<MeshCollider>();
+    mesh->SetVertices({Vec3(0, -1, -1), Vec3(0, 1, -1), Vec3(0, 0, 1)});
+    mesh->SetTriangles({0, 1, 2});
+    for (float x : {-3.0f, -1.5f, -1.4f, 0.8f, 3.7f, 8.0f}) {
+        hunter->transform().SetPosition(Vec3(x, 0, 0));
+        Step();
+        Journal::Add("|");
+    }
+    EXPECT_EQ(Journal::Joined(), "| hunter+Left | hunter=Left | hunter+Right hunter-Left | "
+                                 "hunter+Ramp hunter-Right | hunter-Ramp |");
+}
+
 } // namespace
 } // namespace engine::testing

@@ -217,7 +217,7 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
         std::ofstream(dir / "assets" / "scenes" / "RenderShot.json") << scene << "]}";
         std::ofstream(dir / "shot.txt")
             << "frames 3\nscreenshot " << (dir / "shot.png").string()
-            << "\nframestats 0.3\nquit\n";
+            << "\nframestats 1.5\nquit\n";
     }
     const std::string command =
         Str("LOWLIGHT_ASSETS='", (dir / "assets").string(), "' '", LOWLIGHT_GAME_BINARY,
@@ -232,7 +232,8 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
         GTEST_SKIP() << "the game found no display: " << out;
     }
     EXPECT_EQ(code, 0) << out;
-    // The window's frame times over 0.3 s, unpaced.
+    // The window's frame times over 1.5 s, unpaced: long enough for a few frames on a
+    // loaded machine, where one frame counts at most a third of a second of game time.
     int measured = 0;
     double fps = 0;
     const size_t at = out.find("framestats frames=");

@@ -1,0 +1,299 @@
+#include "engine/automation/Recording.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/automation/Automation.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/data/JsonText.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/platform/PreferenceStore.h"
+
+#include "engine/automation/RecordingFormat.h"
+
+namespace engine {
+
+using namespace recording;
+
+namespace {
+
+Recorder* g_active = nullptr;
+
+} // namespace
+
+// --- Recorder ---
+
+Recorder::~Recorder() {
+    if (g_active == this) {
+        g_active = nullptr;
+        InputFeed::SetListener(nullptr);
+    }
+    if (m_fd >= 0) {
+        Unmap();
+        ::close(m_fd);
+    }
+    if (m_fieldsFd >= 0) ::close(m_fieldsFd);
+}
+
+namespace {
+// The file grows by this much at a time (a whole number of pages).
+constexpr size_t kMapChunk = size_t{1} << 20;
+} // namespace
+
+bool Recorder::MapFrom(size_t need) {
+    if (m_map) ::munmap(m_map, m_mapSize);
+    m_map = nullptr;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t offset = m_size / page * page;
+    const size_t size = ((need - offset) / kMapChunk + 1) * kMapChunk;
+    if (::ftruncate(m_fd, static_cast<off_t>(offset + size)) != 0) return false;
+    void* p =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, static_cast<off_t>(offset));
+    if (p == MAP_FAILED) return false;
+    m_map = static_cast<char*>(p);
+    m_mapOffset = offset;
+    m_mapSize = size;
+    return true;
+}
+
+bool Recorder::Append(const std::string& text) {
+    if (text.empty()) return true;
+    if (!m_unmappable && (!m_map || m_size + text.size() > m_mapOffset + m_mapSize)) {
+        if (!MapFrom(m_size + text.size())) {
+            m_unmappable = true;
+            Log::Error(Str("recording: ", m_path, " cannot be mapped (", std::strerror(errno),
+                           "): its frames are written one by one"));
+        }
+    }
+    if (m_unmappable) {
+        // Written in place instead.
+        const ssize_t n = ::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_size));
+        if (n != static_cast<ssize_t>(text.size())) return false;
+        m_size += text.size();
+        return true;
+    }
+    char* at = m_map + (m_size - m_mapOffset);
+    // Every byte but the first, then the first: a run killed in between leaves a zero
+    // where this text starts, so that its readers end at the frame before.
+    std::memcpy(at + 1, text.data() + 1, text.size() - 1);
+    std::atomic_signal_fence(std::memory_order_release);
+    at[0] = text[0];
+    m_size += text.size();
+    return true;
+}
+
+void Recorder::Unmap() {
+    if (m_map) ::munmap(m_map, m_mapSize);
+    m_map = nullptr;
+    m_mapOffset = m_mapSize = 0;
+    // The zeros past the lines go.
+    if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0)
+        Log::Error(Str("recording: cannot cut ", m_path, " to its lines: ", std::strerror(errno)));
+}
+
+Recorder* Recorder::Active() {
+    return g_active;
+}
+
+Status Recorder::Start(World& world, const std::string& path,
+                       const std::vector<std::string>& header) {
+    if (recording()) return Status::Error("a recording is already being written");
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    // Read and write: a shared writable mapping needs both.
+    m_fd = ::open(path.c_str(), (flags & ~O_WRONLY) | O_RDWR, 0644);
+    if (m_fd < 0)
+        return Status::Error(Str("cannot write the recording ", path, ": ", std::strerror(errno)));
+    m_fieldsFd = ::open(RecordingFieldsPath(path).c_str(), flags, 0644);
+    if (m_fieldsFd < 0) {
+        const std::string why = std::strerror(errno);
+        ::close(m_fd);
+        m_fd = -1;
+        return Status::Error(Str("cannot write ", RecordingFieldsPath(path), ": ", why));
+    }
+    // An end state left by an older recording under this name would pass for this one's.
+    std::remove(RecordingStatePath(path).c_str());
+    m_path = path;
+    std::string text = Str("# A recorded run: game --replay ", path, " plays it again.\n",
+                           "replay ", kRecordingVersion, "\n");
+    for (const std::string& line : header)
+        text += line + "\n";
+    const Vec2 screen = Input::screenSize();
+    text += Str("input screen ", Num(screen.x), " ", Num(screen.y), "\n");
+    if (!WriteAll(m_fd, text)) return Status::Error(Str("cannot write the recording ", path));
+    m_size = text.size();
+    m_lastSecond = std::floor(world.clock().unscaledTime);
+    g_active = this;
+    InputFeed::SetListener(this);
+    return {};
+}
+
+bool Recorder::OnInputFeed(const InputFeedEvent& event) {
+    AppendInputLine(m_pending, event);
+    return true;
+}
+
+void Recorder::RecordCommand(const std::string& line) {
+    if (!recording()) return;
+    m_pending += line;
+    m_pending += '\n';
+}
+
+void Recorder::RequestCopy(std::string path) {
+    m_copyTo = std::move(path);
+}
+
+void Recorder::Run(Phase phase, World& world) {
+    if (!recording()) return;
+    if (phase == Phase::FrameStart) {
+        // Input was turned into this frame's view just before: what came until now is
+        // this frame's; what comes from here on is the next one's.
+        m_frame += m_pending;
+        m_pending.clear();
+    } else if (phase == Phase::EndOfFrame) {
+        EndFrame(world);
+    }
+}
+
+void Recorder::EndFrame(World& world) {
+    const Clock& c = world.clock();
+    // Every frame: appended in place, without a stream or a string of its own.
+    char line[64];
+    char* end = line + sizeof line;
+    char* at = std::copy_n("frame ", 6, line);
+    at = std::to_chars(at, end, c.frameCount).ptr;
+    *at++ = ' ';
+    at = WriteNum(at, end - 1, c.realDeltaTime);
+    *at++ = '\n';
+    m_frame.append(line, at);
+    std::string fieldLines;
+    const double second = std::floor(c.unscaledTime);
+    if (second > m_lastSecond) {
+        m_lastSecond = second;
+        Checkpoint(world, fieldLines);
+    }
+    // The fields first: a checksum in the script always has its fields beside it.
+    if (!fieldLines.empty() && !WriteAll(m_fieldsFd, fieldLines))
+        Log::Error(Str("recording: cannot write ", RecordingFieldsPath(m_path)));
+    if (!Append(m_frame)) Log::Error(Str("recording: cannot write ", m_path));
+    m_frame.clear();
+    if (!m_copyTo.empty()) {
+        const std::string to = std::exchange(m_copyTo, std::string());
+        if (Status s = WriteCopy(world, to); !s)
+            Log::Error(Str("recording: ", s.error()));
+        else
+            Log::Info(Str("recording: saved a copy of this run as ", to));
+    }
+}
+
+void Recorder::Checkpoint(const World& world, std::string& fieldLines) {
+    const uint64_t frame = world.clock().frameCount;
+    fieldLines = Str("@ ", frame, "\n");
+    const uint64_t checksum = m_checksum.Compute(world, &fieldLines);
+    m_frame += Str("checksum ", frame, " ", ChecksumText(checksum), "\n");
+}
+
+Status Recorder::WriteCopy(const World& world, const std::string& path) {
+    auto copy = [](const std::string& from, const std::string& to) -> Status {
+        std::ifstream in(from, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) return Status::Error(Str("cannot read ", from));
+        std::string text = bytes.str();
+        text.resize(std::min(text.find('\0'), text.size())); // the lines, not the zeros past them
+        return WriteFileAtomically(to, text);
+    };
+    if (Status s = copy(m_path, path); !s) return s;
+    if (Status s = copy(RecordingFieldsPath(m_path), RecordingFieldsPath(path)); !s) return s;
+    return WriteFileAtomically(RecordingStatePath(path), DumpState(world).dump(2) + "\n");
+}
+
+Status Recorder::Finish(World& world) {
+    if (!recording()) return {};
+    Status result;
+    if (!Append(m_frame + m_pending))
+        result = Status::Error(Str("cannot write the recording ", m_path));
+    m_frame.clear();
+    m_pending.clear();
+    Unmap();
+    ::close(m_fd);
+    ::close(m_fieldsFd);
+    m_fd = m_fieldsFd = -1;
+    if (g_active == this) {
+        g_active = nullptr;
+        InputFeed::SetListener(nullptr);
+    }
+    if (Status s = WriteFileAtomically(RecordingStatePath(m_path), DumpState(world).dump(2) + "\n");
+        !s && result)
+        result = s;
+    return result;
+}
+
+// --- Commands ---
+
+void InstallRecordingCommands() {
+    // Once: a second call would wrap the wrappers and write each line twice.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // A recording run as a plain script: inputs feed, frames pass at the runner's step.
+    Automation::RegisterCommand("input", [](CommandContext& c) -> Status {
+        Result<InputFeedEvent> e = ParseInput(c.args());
+        if (!e) return e.status();
+        InputFeed::Apply(e.value());
+        return {};
+    });
+    Automation::RegisterCommand("frame", [](CommandContext& c) -> Status {
+        if (c.args().size() != 2) return Status::Error("usage: frame <number> <seconds>");
+        c.WaitFrames(1);
+        return {};
+    });
+    Automation::RegisterCommand("checksum", [](CommandContext& c) -> Status {
+        if (c.args().size() != 2) return Status::Error("usage: checksum <frame> <hex>");
+        return {};
+    });
+    Automation::RegisterCommand("replay", [](CommandContext& c) -> Status {
+        if (c.args().size() != 1 || c.args()[0].text != std::to_string(kRecordingVersion))
+            return Status::Error(Str("usage: replay ", kRecordingVersion));
+        return {};
+    });
+    Automation::RegisterCommand("seed", [](CommandContext& c) -> Status {
+        if (c.args().size() != 1) return Status::Error("usage: seed <number>");
+        char* end = nullptr;
+        const std::string& t = c.args()[0].text;
+        const unsigned long long v = std::strtoull(t.c_str(), &end, 10);
+        if (t.empty() || *end != '\0' || t[0] == '-')
+            return Status::Error(Str("'", t, "' is not a seed"));
+        Random::InitState(v);
+        return {};
+    });
+    // The state-changing commands write themselves into a recording as they run.
+    for (const char* name :
+         {"set", "call", "active", "scene", "timescale", "pref", "device", "ads"}) {
+        const CommandHandler* found = Automation::FindCommand(name);
+        if (!found) continue;
+        CommandHandler inner = *found;
+        Automation::RegisterCommand(name, [inner, command = std::string(name)](CommandContext& c) {
+            if (Recorder* r = Recorder::Active(); r && ChangesState(command, c.args().size()))
+                r->RecordCommand(c.lineText());
+            return inner(c);
+        });
+    }
+}
+
+} // namespace engine
