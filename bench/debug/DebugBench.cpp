@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "support/SceneTestContext.h"
+#include "support/TestProject.h"
 
 namespace engine {
 namespace {
@@ -32,7 +33,7 @@ std::string Scene() {
 struct World {
     testing::SceneTestContext c;
     explicit World(bool withView) {
-        Layers::ResetToDefaults();
+        testing::NameTestProject();
         RegisterPhysicsTypes();
         RegisterNavTypes();
         RegisterRenderTypes();

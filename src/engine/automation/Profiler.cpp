@@ -11,6 +11,7 @@
 
 #include "engine/automation/ObjectAddress.h"
 #include "engine/core/Layers.h"
+#include "engine/core/ProjectNames.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 
@@ -71,21 +72,24 @@ double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     fraction = std::clamp(fraction, 0.0, 1.0);
     // The rank is counted from 1; a tiny allowance keeps 0.99 x 100 from rounding to 100.0001.
-    const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()) - 1e-9));
+    const auto rank =
+        static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()) - 1e-9));
     const size_t index = std::min(values.size() - 1, rank == 0 ? 0 : rank - 1);
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index),
+                     values.end());
     return values[index];
 }
 
 RoomMap RoomMap::FromWorld(const World& world) {
     std::vector<RoomFloor> floors;
-    const int ground = Layers::NameToLayer("Ground");
-    if (ground < 0) return RoomMap{};
+    const ProjectNames& names = ProjectNamed();
+    const int ground = names.groundLayer.empty() ? -1 : Layers::NameToLayer(names.groundLayer);
+    if (ground < 0 || names.roomsFolder.empty()) return RoomMap{};
     const int scene = world.activeScene().handle;
     for (const GameObject* root : world.roots()) {
         if (root->sceneHandle() != scene) continue;
         for (Transform* child : root->transform().children()) {
-            if (child->gameObject().name != "Rooms") continue;
+            if (child->gameObject().name != names.roomsFolder) continue;
             for (Transform* room : child->children())
                 CollectFloors(room->gameObject(), root->name + "/" + room->gameObject().name,
                               ground, floors);
@@ -122,7 +126,8 @@ std::optional<int64_t> StatusKilobytes(std::string_view status, std::string_view
         long long kb = 0;
         char unit[8] = {};
         const std::string rest(line.substr(key.size() + 1));
-        if (std::sscanf(rest.c_str(), " %lld %7s", &kb, unit) == 2 && std::string_view(unit) == "kB")
+        if (std::sscanf(rest.c_str(), " %lld %7s", &kb, unit) == 2 &&
+            std::string_view(unit) == "kB")
             return static_cast<int64_t>(kb);
         return std::nullopt;
     }
@@ -155,7 +160,8 @@ double SecondsSinceProcessStart() {
     const long perSecond = sysconf(_SC_CLK_TCK);
     timespec now{};
     if (!ticks || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-    const double sinceBoot = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    const double sinceBoot =
+        static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     return std::max(0.0, sinceBoot - static_cast<double>(*ticks) / static_cast<double>(perSecond));
 }
 
@@ -192,7 +198,8 @@ std::string FormatProfileTable(const ProfileReport& r) {
             << Pad(Fixed(Ms(room.p99), 3), 6, true) << "  " << Pad(Fixed(Ms(room.max), 3), 6, true)
             << "  " << Pad(Fixed(static_cast<double>(room.peakResidentKb) / 1024.0, 1), 7, true)
             << "  ";
-        if (room.frames > 0) out << "#" << room.slowestFrame << ": " << FormatFrameParts(room.slowest);
+        if (room.frames > 0)
+            out << "#" << room.slowestFrame << ": " << FormatFrameParts(room.slowest);
         if (room.loadFrames > 0)
             out << (room.frames > 0 ? "; " : "") << room.loadFrames << " load frame"
                 << (room.loadFrames == 1 ? "" : "s") << " apart";
@@ -202,7 +209,8 @@ std::string FormatProfileTable(const ProfileReport& r) {
         size_t sceneWidth = 10;
         for (const SceneLoadTiming& load : r.loads)
             sceneWidth = std::max(sceneWidth, load.scene.size());
-        out << Pad("scene load", sceneWidth, false) << "  stage ms  commit ms  systems ms  total ms\n";
+        out << Pad("scene load", sceneWidth, false)
+            << "  stage ms  commit ms  systems ms  total ms\n";
         for (const SceneLoadTiming& load : r.loads)
             out << Pad(load.scene, sceneWidth, false) << "  "
                 << Pad(Fixed(Ms(load.stageSeconds), 1), 8, true) << "  "
@@ -242,8 +250,8 @@ Json ProfileJson(const ProfileReport& r) {
                          {"systemsMs", Ms(load.systemsSeconds)},
                          {"totalMs", Ms(load.total())}});
     return {{"frames", r.frames},
-            {"startToFirstFrameMs", r.startToFirstFrame < 0 ? Json(nullptr)
-                                                            : Json(Ms(r.startToFirstFrame))},
+            {"startToFirstFrameMs",
+             r.startToFirstFrame < 0 ? Json(nullptr) : Json(Ms(r.startToFirstFrame))},
             {"peakResidentKb", r.peakResidentKb},
             {"rooms", rooms},
             {"loads", loads}};

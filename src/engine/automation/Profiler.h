@@ -3,8 +3,10 @@
 // slowest frame of each room went, the peak resident memory, each scene load step by
 // step, and the time from the process's start to the end of its first frame.
 //
-// Rooms: a map scene holds its rooms under <root>/Rooms/<Room> (assets/scenes/README.md).
-// A room's floors are the solid box colliders on the "Ground" layer under it; the player
+// Rooms: a map scene holds its rooms under <root>/<rooms folder>/<Room>, and a room's
+// floors are the solid box colliders on the ground layer under it (both named by the
+// project: ProjectNames, "world" in project.json; this game's are "Rooms" and "Ground",
+// assets/scenes/README.md). The player
 // is in the room whose floor is under its feet. Where no floor is (a pit, a corridor that
 // belongs to no room) the frames count to the room last entered; in a scene without
 // rooms (the menus) to the scene's name.
@@ -68,8 +70,8 @@ std::optional<uint64_t> StartTicksFromStat(std::string_view stat);
 
 struct RoomFigures {
     std::string room;
-    int frames = 0;     // frames counted (load frames left out)
-    int loadFrames = 0; // frames in this room that carried a scene load
+    int frames = 0;                   // frames counted (load frames left out)
+    int loadFrames = 0;               // frames in this room that carried a scene load
     double p50 = 0, p99 = 0, max = 0; // seconds
     uint64_t slowestFrame = 0;        // its frame number (Time.frameCount)
     FrameCosts slowest;               // where that frame went

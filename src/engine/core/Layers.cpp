@@ -9,13 +9,6 @@ std::array<std::string, Layers::kCount> Defaults() {
     n[2] = "Ignore Raycast";
     n[4] = "Water";
     n[5] = "UI";
-    n[6] = "Ground";
-    n[7] = "Player";
-    n[8] = "NotAffectRaycast";
-    n[9] = "Enemy";
-    n[10] = "Drone";
-    n[11] = "Wall"; // the boss room's walls, seen by the boss's ray
-    n[12] = "PlayerBarrier"; // stops the player alone (the project file takes it off the rest)
     return n;
 }
 

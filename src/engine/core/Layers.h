@@ -1,7 +1,8 @@
 #pragma once
-// The project's 32 named layers. Defaults below; the project settings file
-// (assets/config/project.json, key "layers") may name the rest. Physics reads its
-// collision matrix from the same file.
+// The project's 32 named layers. Only the engine's own are named by default (0 Default,
+// 1 TransparentFX, 2 Ignore Raycast, 4 Water, 5 UI); the project settings file
+// (assets/config/project.json, key "layers") names them all. Physics reads its collision
+// matrix from the same file.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -19,6 +20,7 @@ public:
     static void SetName(int layer, std::string name);
     // A bit mask of the named layers; unknown names add nothing.
     static uint32_t GetMask(std::initializer_list<std::string_view> names);
+    // Back to the engine's own names alone.
     static void ResetToDefaults();
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Marks an object and its descendants for the navigation bake: walkable floors that are
-// not on the "Ground" layer, or geometry the bake must leave out. The nearest modifier
+// not on the ground layer, or geometry the bake must leave out. The nearest modifier
 // up the hierarchy wins.
 #include "engine/core/Component.h"
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectNames.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshModifier.h"
 #include "engine/physics/CharacterController.h"
@@ -222,7 +223,8 @@ Status NavigationSystem::Bake(World& world, const NavBakeSettings& settings, int
     m_impl->extents[1] = settings.agentHeight;
 
     Geometry geo;
-    const int ground = Layers::NameToLayer("Ground");
+    const std::string& groundName = ProjectNamed().groundLayer;
+    const int ground = groundName.empty() ? -1 : Layers::NameToLayer(groundName);
     world.ForEachLive([&](GameObject& go) {
         if (!go.activeInHierarchy() || (sceneHandle != 0 && go.sceneHandle() != sceneHandle))
             return true;
@@ -517,8 +519,8 @@ void NavigationSystem::Separate(const std::vector<NavMeshAgent*>& agents, float 
             if (dist2 >= room * room) continue;
             const float dist = std::sqrt(dist2);
             // Two on the same spot part along a fixed direction picked by their order.
-            const Vec3 away = dist > 1e-4f ? d / dist
-                                           : Vec3(std::cos(float(i + j)), 0, std::sin(float(i + j)));
+            const Vec3 away =
+                dist > 1e-4f ? d / dist : Vec3(std::cos(float(i + j)), 0, std::sin(float(i + j)));
             const float push = 0.5f * (room - dist);
             a.m_separation += away * push;
             b.m_separation -= away * push;

@@ -3,8 +3,9 @@
 //
 // Bake: a scene file's "settings": {"navigation": {...}} block (NavBakeSettings) bakes a
 // mesh when the scene goes live, from that scene's static colliders: enabled, solid,
-// with no rigid body, not a character controller or agent. Colliders on the "Ground"
-// layer (or under a NavMeshModifier with walkable true) are floors; every other one is
+// with no rigid body, not a character controller or agent. Colliders on the project's
+// ground layer (ProjectNames, "world" in project.json; none until named) or under a
+// NavMeshModifier with walkable true are floors; every other one is
 // an obstacle, so box tops and wall tops never become walkable. Areas smaller than
 // minRegionArea are dropped, and the mesh keeps agentRadius away from obstacles. A single
 // mode load clears the mesh of the scene it replaces; a scene without the block has no

@@ -10,6 +10,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectNames.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Physics.h"
 
@@ -23,6 +24,8 @@ struct Parsed {
     bool queriesHitTriggers = Physics::defaultQueriesHitTriggers();
     bool hasMatrix = false;
     std::vector<std::pair<int, int>> ignored;
+    bool hasWorld = false;
+    ProjectNames world;
 };
 
 Status Fail(const std::string& file, const std::string& key, const std::string& what) {
@@ -51,6 +54,27 @@ int LayerByName(const Parsed& p, const std::string& name) {
     for (int i = 0; i < Layers::kCount; ++i)
         if (!p.layers[i].empty() && p.layers[i] == name) return i;
     return -1;
+}
+
+Status ParseWorld(const Json& j, const std::string& file, Parsed& out) {
+    if (!j.is_object()) return Fail(file, "world", "expected an object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string key = "world." + it.key();
+        const Json& v = it.value();
+        if (it.key() == "groundLayer") {
+            if (!v.is_string()) return Fail(file, key, "expected a layer name");
+            out.world.groundLayer = v.get<std::string>();
+            if (LayerByName(out, out.world.groundLayer) < 0)
+                return Fail(file, key, Str("no layer named '", out.world.groundLayer, "'"));
+        } else if (it.key() == "roomsFolder") {
+            if (!v.is_string()) return Fail(file, key, "expected an object name");
+            out.world.roomsFolder = v.get<std::string>();
+        } else if (!it.key().empty() && it.key()[0] != '_') {
+            return Fail(file, key, "no such setting (expected groundLayer, roomsFolder)");
+        }
+    }
+    out.hasWorld = true;
+    return {};
 }
 
 Status ParsePhysics(const Json& j, const std::string& file, Parsed& out) {
@@ -129,14 +153,17 @@ Status LoadProjectSettings(const std::string& path) {
         if (it.key() == "layers") continue;
         if (it.key() == "physics") {
             if (Status s = ParsePhysics(it.value(), path, parsed); !s) return s;
+        } else if (it.key() == "world") {
+            if (Status s = ParseWorld(it.value(), path, parsed); !s) return s;
         } else if (!it.key().empty() && it.key()[0] != '_') {
-            return Fail(path, it.key(), "no such section (expected layers, physics)");
+            return Fail(path, it.key(), "no such section (expected layers, physics, world)");
         }
     }
 
     if (parsed.hasLayers)
         for (int i = 0; i < Layers::kCount; ++i)
             Layers::SetName(i, parsed.layers[i]);
+    if (parsed.hasWorld) SetProjectNames(parsed.world);
     Physics::SetDefaultGravity(parsed.gravity);
     Physics::SetDefaultQueriesHitTriggers(parsed.queriesHitTriggers);
     if (parsed.hasMatrix) {

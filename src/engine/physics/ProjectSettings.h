@@ -1,11 +1,13 @@
 #pragma once
-// The project settings file (assets/config/project.json): layer names and the physics
-// defaults every world starts with.
+// The project settings file (assets/config/project.json): layer names, the physics
+// defaults every world starts with, and the names the engine's systems go by
+// (ProjectNames).
 //
 //   { "layers": ["Default", "TransparentFX", "Ignore Raycast", "", ...],   // up to 32
 //     "physics": { "gravity": [0, -9.81, 0],
 //                  "queriesHitTriggers": true,
-//                  "ignoreLayerCollisions": [["Player", "Drone"], ...] } }
+//                  "ignoreLayerCollisions": [["Player", "Drone"], ...] },
+//     "world": { "groundLayer": "Ground", "roomsFolder": "Rooms" } }
 //
 // "layers" lists the names by index; an empty string leaves a layer unnamed, and layers
 // past the end of the list keep no name. Names must be unique. The collision matrix

@@ -1,4 +1,5 @@
 #include "game/creatures/BoxDisplaySirGrumbolt.h"
+#include "game/creatures/ControlScrimletOneChasePlayer.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
@@ -49,7 +50,8 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
     ShowPop("MAP2_NOTICE_AVOID", true);
     ShowPop("MAP2_THE_HOLES", false);
     ShowPop("MAP2_DONT_LET_THEM", false);
-    CallChaseGroups(m_lstControlScrimletOneChasePlayer, "HideScrimletOne");
+    EachChaseGroup(m_lstControlScrimletOneChasePlayer, "HideScrimletOne",
+                   [](ControlScrimletOneChasePlayer& g) { g.HideScrimletOne(); });
     for (size_t i = 0; i < m_lstDoor.size() && i < 2; ++i) {
         Transform* door = m_lstDoor[i].Get();
         if (!door) continue;

@@ -10,7 +10,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextMesh.h"
 #include "engine/tween/Tweens.h"
+#include "game/creatures/ControlScrimletOneChasePlayer.h"
 #include "game/creatures/CreatureSupport.h"
+#include "game/creatures/GalleryTarget.h"
 #include "game/creatures/ScrimletOneChaseMovement.h"
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/level/MapController.h"
@@ -87,8 +89,10 @@ void BoxCheckGameShootScrimletOne::StartGame() {
                            2.5f);
     }
     for (const auto& g : m_lstControlScrimletOneChasePlayer) {
-        CallChaseGroups({g}, "SetDroneCantAttackScrimletOne");
-        CallChaseGroups({g}, "SpawnScrimletOneInTube");
+        EachChaseGroup({g}, "SetDroneCantAttackScrimletOne",
+                       [](ControlScrimletOneChasePlayer& c) { c.SetDroneCantAttackScrimletOne(); });
+        EachChaseGroup({g}, "SpawnScrimletOneInTube",
+                       [](ControlScrimletOneChasePlayer& c) { c.SpawnScrimletOneInTube(); });
     }
     m_spawnScrimletOne = true;
 }
@@ -121,8 +125,10 @@ void BoxCheckGameShootScrimletOne::OnChangedCountScrimletOneDie(Transform* _scri
         m_completedShootGun = true;
         Play("OpenDoor");
         for (const auto& g : m_lstControlScrimletOneChasePlayer) {
-            CallChaseGroups({g}, "HideScrimletOne");
-            CallChaseGroups({g}, "SetListAIScrimletOne", true);
+            EachChaseGroup({g}, "HideScrimletOne",
+                           [](ControlScrimletOneChasePlayer& c) { c.HideScrimletOne(); });
+            EachChaseGroup({g}, "SetListAIScrimletOne",
+                           [](ControlScrimletOneChasePlayer& c) { c.SetListAIScrimletOne(true); });
         }
         if (m_glass) Tweens::LocalMoveY(*m_glass, m_glass->localPosition().y + 0.2f, 2);
     }
@@ -301,29 +307,21 @@ Routine BulletGlimmox::IEHideBullet() {
     gameObject().SetActive(false);
 }
 
-// The creature is whatever component of the hit object registers "SpawnAgaiscrimletOne"
-// (it dies and comes out of its tube again later): the chase creature, or a test's
-// stand-in. A chase creature whose attack camera is on is killing the player: the bullet
-// flies on.
+// The creature is whatever component of the hit object is a gallery target (it dies and
+// comes out of its tube again later): the chase creature, or a test's stand-in. A chase creature
+// whose attack camera is on is killing the player: the bullet flies on.
 void BulletGlimmox::OnCollisionEnter(Collision& collision) {
     GameObject* hit = collision.gameObject;
     if (!hit || !hit->CompareTag("Enemy")) return;
-    Component* creature = nullptr;
-    const OpInfo* die = nullptr;
-    for (const auto& c : hit->components()) {
-        if (const OpInfo* op = c->type().FindOp("SpawnAgaiscrimletOne");
-            op && op->arg == OpInfo::Arg::None) {
-            creature = c.get();
-            die = op;
-            break;
-        }
-    }
+    GalleryTarget* creature = nullptr;
+    for (const auto& c : hit->components())
+        if ((creature = dynamic_cast<GalleryTarget*>(c.get()))) break;
     if (creature) {
         if (auto* chaser = hit->GetComponent<ScrimletOneChaseMovement>();
             chaser && chaser->GetCamScrimletOneActive())
             return;
         Play("HitByBulletsGlimmox");
-        die->invoke(creature, OpArg{});
+        creature->SpawnAgaiscrimletOne();
         if (m_boxCheckGameShootScrimletOne)
             m_boxCheckGameShootScrimletOne->OnChangedCountScrimletOneDie(&hit->transform());
     }

@@ -13,7 +13,7 @@ namespace {
 constexpr float kStartWait = 1;
 constexpr float kTurnSeconds = 0.5f;
 constexpr float kJumpSeconds = 1;
-constexpr float kJumpPower = 0.05f;
+constexpr float kHopHeight = 0.05f;
 constexpr float kAfterJumpStart = 2.5f;
 } // namespace
 
@@ -58,7 +58,7 @@ Routine KangarooMovement::IEKangarooMove() {
         co_await WaitSeconds(kTurnSeconds);
         Trigger("Jump");
         Ref<KangarooMovement> self = this;
-        Tweens::LocalJump(transform(), target, kJumpPower, 1, kJumpSeconds)
+        Tweens::LocalJump(transform(), target, kHopHeight, 1, kJumpSeconds)
             .SetEase(Ease::Linear)
             .OnComplete([self] {
                 if (self) self->Trigger("Idle");

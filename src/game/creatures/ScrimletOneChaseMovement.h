@@ -21,6 +21,7 @@
 
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "game/creatures/GalleryTarget.h"
 
 namespace engine {
 class NavMeshAgent;
@@ -37,7 +38,7 @@ class ControlScrimletOneChasePlayer;
 // The stage of a chase creature's last animation trigger.
 enum class StageAnimScrimletOne : int32_t { None = 0, Idle = 1, Walk = 2, Die = 3 };
 
-class ScrimletOneChaseMovement : public engine::Behaviour {
+class ScrimletOneChaseMovement : public engine::Behaviour, public GalleryTarget {
 public:
     // Straight-line reach of the attack, in units (inclusive).
     static constexpr float kAttackDistance = 4;
@@ -51,8 +52,8 @@ public:
     engine::Ref<engine::Animator> m_animScrimletOne;
     engine::Ref<engine::GameObject> m_lightScrimletOne;
     engine::Ref<engine::Transform> m_bodyAttackScrimletOne; // lunges at the camera
-    int m_idScrimletOne = 0;     // index in its group, set by the group
-    int m_speedScrimletOne = 3;  // units per second given to the agent
+    int m_idScrimletOne = 0;                                // index in its group, set by the group
+    int m_speedScrimletOne = 3;                             // units per second given to the agent
     engine::Vec3 m_targetMove{0};
     bool m_stopAIScrimletOne = false;
     bool m_droneCantAttackScrimletOne = false;
@@ -68,7 +69,7 @@ public:
     void HideCam();
     void ScrimletOneBeaten(bool _colliderDrone);
     void SetSpawnScrimletOneAgain(std::function<void()> _acSetDrone);
-    void SpawnAgaiscrimletOne();
+    void SpawnAgaiscrimletOne() override;
     void ScrimletOneFirstActive(engine::Transform* _posFallScrimletOne);
     void OnChangedAnimScrimletOne(StageAnimScrimletOne _stageAnim, const std::string& _nameAnim);
     bool GetCamScrimletOneActive() const;

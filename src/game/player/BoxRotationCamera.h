@@ -3,7 +3,7 @@
 // trap, a look at the wheel puzzle, a tour of a creatures' room, the infants' room
 // lighting up, the chasers of the second map, or the boss walking behind glass. Each
 // shot hands the view to its own virtual camera and back through
-// GameController::ChangeCam, and switches the popups, objects, music and creatures that
+// the stage's Flow::ChangeCam, and switches the popups, objects, music and creatures that
 // belong to its moment. The shot's own waits run alongside the blends; a shot waits for
 // a blend only where it says so.
 //

@@ -2,8 +2,8 @@
 // The player's footsteps: one step sound at a time, at an interval that follows the
 // walking speed, picked by what the floor under the body is made of. PlayerMovement
 // calls Walk every frame the body walks on the ground and Halt when it stands or is in
-// the air; the steps play through the AudioManager's "Step" source, so whatever stops
-// "Step" (the stick let go, a loss, play starting) silences them as before.
+// the air; the steps play through the audio manager's "Step" source (stage::Sounds), so whatever
+// stops "Step" (the stick let go, a loss, play starting) silences them as before.
 //
 // - The first step of a walk sounds at once; then one every StepInterval(speed) seconds
 //   of walking, counted in scaled time (steps stop while the game is frozen).

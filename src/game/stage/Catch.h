@@ -5,9 +5,9 @@
 //               view is there, the creature strikes (its own moves, which end by asking
 //               for the lose).
 //   LoseCatch   the lose path: the view goes as the creature says, the lose screen shows
-//               (one line when there is none), the creature puts itself back, and the map
-//               is switched off through the game flow. Reviving switches the map and
-//               every camera still listed back.
+//               (one line when there is none; it switches every camera still listed
+//               off), the creature puts itself back, and the map is switched off through
+//               the game flow.
 #include <functional>
 #include <string>
 
@@ -22,7 +22,7 @@ enum class LoseView {
     Stays,    // the attack camera keeps it to the end, then is switched off and unlisted
     CutsBack, // it is unlisted and the view goes back to the player over `loseBlend` first
     BlendsIn, // the view blends into the attack camera again over `loseBlend` first; the
-              // camera stays on, and listed, under the lose screen
+              // camera stays listed, and the lose screen switches it off with the others
 };
 
 struct Catch {

@@ -8,9 +8,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameController.h"
-#include "game/player/PlayerController.h"
-#include "game/stage/VolumeSupport.h"
 
 namespace game {
 using namespace engine;

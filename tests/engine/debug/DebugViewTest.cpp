@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "support/SceneTestContext.h"
+#include "support/TestProject.h"
 
 namespace engine::testing {
 namespace {
@@ -39,7 +40,7 @@ constexpr const char* kWorld = R"({"objects": [
 class DebugViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Layers::ResetToDefaults();
+        NameTestProject();
         RegisterPhysicsTypes();
         RegisterNavTypes();
         RegisterRenderTypes();

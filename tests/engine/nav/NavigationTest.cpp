@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/SceneTestContext.h"
+#include "support/TestProject.h"
 
 namespace engine::testing {
 namespace {
@@ -27,7 +28,7 @@ float Flat(const Vec3& a, const Vec3& b) {
 class NavTest : public ::testing::Test {
 protected:
     NavTest() {
-        Layers::ResetToDefaults();
+        NameTestProject();
         RegisterCoreTypes();
         RegisterPhysicsTypes();
         RegisterNavTypes();
@@ -65,6 +66,21 @@ protected:
 
     World world;
 };
+
+// The floors are the colliders on the layer the project names, whatever its name; with
+// none named there is nothing to walk on.
+TEST_F(NavTest, TheFloorsAreOnTheLayerTheProjectNames) {
+    Layers::SetName(6, "Floors");
+    SetProjectNames({"Floors", "Rooms"});
+    Bake();
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(-5, 0, 0), hit, 0.5f, NavMesh::kAllAreas));
+    SetProjectNames({"", "Rooms"});
+    NavBakeSettings s;
+    s.cellSize = 0.2f;
+    ASSERT_TRUE(nav().Bake(world, s));
+    EXPECT_EQ(nav().lastBake().walkableTriangles, 0);
+}
 
 TEST_F(NavTest, PathGoesRoundTheWall) {
     Bake();
@@ -273,7 +289,7 @@ TEST_F(NavTest, AgentFollowsAGivenPartialPathToItsEnd) {
 class NavSceneTest : public ::testing::Test {
 protected:
     NavSceneTest() {
-        Layers::ResetToDefaults();
+        NameTestProject();
         RegisterPhysicsTypes();
         RegisterNavTypes();
     }

@@ -17,11 +17,12 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/Recorder.h"
+#include "support/TestProject.h"
 
 namespace engine::testing {
 
 inline void ResetPhysicsGlobals() {
-    Layers::ResetToDefaults();
+    NameTestProject();
     Physics::ResetCollisionMatrix();
     Physics::SetDefaultGravity(Vec3(0, -9.81f, 0));
     Physics::SetDefaultQueriesHitTriggers(true);

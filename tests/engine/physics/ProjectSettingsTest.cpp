@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "PhysicsFixture.h"
+#include "engine/core/ProjectNames.h"
 #include "engine/physics/ProjectSettings.h"
 
 namespace engine::testing {
@@ -29,6 +30,22 @@ TEST_F(ProjectSettingsTest, TheProjectFileLoadsAndNamesTheGameLayers) {
         EXPECT_GE(Layers::NameToLayer(name), 0) << name;
     EXPECT_EQ(Layers::NameToLayer("Ignore Raycast"), 2)
         << "the default ray mask leaves out layer 2";
+    EXPECT_EQ(ProjectNamed().groundLayer, "Ground");
+    EXPECT_EQ(ProjectNamed().roomsFolder, "Rooms");
+}
+
+TEST_F(ProjectSettingsTest, TheEngineNamesOnlyItsOwnLayersAndNoFloorsOrRooms) {
+    SetProjectNames({});
+    Layers::ResetToDefaults();
+    for (const char* name : {"Default", "TransparentFX", "Ignore Raycast", "Water", "UI"})
+        EXPECT_GE(Layers::NameToLayer(name), 0) << name;
+    for (int layer = 6; layer < Layers::kCount; ++layer)
+        EXPECT_EQ(Layers::LayerToName(layer), "") << layer;
+    const std::string path = Write(R"({"layers": ["Default", "Floors"],
+                                       "world": {"groundLayer": "Floors", "roomsFolder": "Areas"}})");
+    ASSERT_TRUE(LoadProjectSettings(path));
+    EXPECT_EQ(ProjectNamed().groundLayer, "Floors");
+    EXPECT_EQ(ProjectNamed().roomsFolder, "Areas");
 }
 
 TEST_F(ProjectSettingsTest, AppliesLayersGravityAndTheCollisionMatrix) {
@@ -81,6 +98,7 @@ TEST_P(BadProjectFileTest, IsRefusedWithoutChangingAnything) {
     EXPECT_NE(s.error().find(GetParam().message), std::string::npos) << s.error();
     EXPECT_EQ(Layers::NameToLayer("Water"), 4) << "the defaults are untouched";
     EXPECT_EQ(Physics::defaultGravity(), Vec3(0, -9.81f, 0));
+    EXPECT_EQ(ProjectNamed().groundLayer, "Ground");
 }
 
 // clang-format off
@@ -95,6 +113,9 @@ const BadFile kBadFiles[] = {
      "physics.ignoreLayerCollisions[0]: no layer named 'Lava'"},
     {"BadGravity", R"({"physics": {"gravity": [0, -9.81]}})", "physics.gravity: expected [x, y, z]"},
     {"UnknownSetting", R"({"physics": {"gravityScale": 2}})", "physics.gravityScale: no such setting"},
+    {"UnknownGroundLayer", R"({"world": {"groundLayer": "Lava"}})", "world.groundLayer: no layer named 'Lava'"},
+    {"GroundLayerNotAName", R"({"world": {"groundLayer": 6}})", "world.groundLayer: expected a layer name"},
+    {"UnknownWorldSetting", R"({"world": {"floorLayer": "Ground"}})", "world.floorLayer: no such setting"},
 };
 // clang-format on
 

@@ -62,7 +62,6 @@ class Audio : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAllTypes();
-        engine::RegisterAudioTypes();
         for (const char* n : {"tA", "tB", "tC"})
             RegisterClip(n);
     }

@@ -4,6 +4,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
+#include "game/creatures/GalleryTarget.h"
 #include "game/creatures/GlimmoxGallery.h"
 #include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
@@ -13,19 +14,17 @@ namespace {
 
 using engine::Vec3;
 
-// A stand-in for the chase creatures the gallery shoots: it answers the bullet's
-// "SpawnAgaiscrimletOne" by counting the death and hiding, as a creature that goes back
-// into its tube.
-class GalleryTarget : public engine::Behaviour {
+// A stand-in for the chase creatures the gallery shoots: it answers the bullet by
+// counting the death and hiding, as a creature that goes back into its tube.
+class GalleryStandIn : public engine::Behaviour, public GalleryTarget {
 public:
     int deaths = 0;
-    void SpawnAgaiscrimletOne() {
+    void SpawnAgaiscrimletOne() override {
         ++deaths;
         gameObject().SetActive(false);
     }
-    static void Reflect(engine::Reflector<GalleryTarget>& r) {
-        r.Field("deaths", &GalleryTarget::deaths);
-        r.Op("SpawnAgaiscrimletOne", &GalleryTarget::SpawnAgaiscrimletOne);
+    static void Reflect(engine::Reflector<GalleryStandIn>& r) {
+        r.Field("deaths", &GalleryStandIn::deaths);
     }
 };
 
@@ -65,13 +64,13 @@ protected:
     void SetUp() override {
         PlayerRig::SetUp();
         if (!engine::TypeRegistry::Find("GalleryTestTarget"))
-            engine::TypeRegistry::Add<GalleryTarget>("GalleryTestTarget");
+            engine::TypeRegistry::Add<GalleryStandIn>("GalleryTestTarget");
         LoadRig(kGallery); // the player stands in the volume from the start
         map = c->Get<MapController>("Map");
         GameController::ins->mapController = map;
         gallery = c->Get<BoxCheckGameShootScrimletOne>("Map/Room/Volume");
         gun = c->Get<GlimmoxShootGun>("Map/Glimmox");
-        target = c->Get<GalleryTarget>("Map/Creature");
+        target = c->Get<GalleryStandIn>("Map/Creature");
     }
     void CreatureAt(float x, float z) {
         c->Find("Map/Creature")->transform().SetPosition({x, 0.5f, z});
@@ -83,7 +82,7 @@ protected:
     MapController* map = nullptr;
     BoxCheckGameShootScrimletOne* gallery = nullptr;
     GlimmoxShootGun* gun = nullptr;
-    GalleryTarget* target = nullptr;
+    GalleryStandIn* target = nullptr;
 };
 
 TEST_F(Gallery, TheFirstEntryStartsTheGameOnceAndLeavingOnlyStopsTheShooting) {

@@ -98,7 +98,6 @@ class Chase : public ::testing::Test {
 protected:
     void Load(int n, float timeSpawn = 3) {
         RegisterAllTypes();
-        engine::RegisterNavTypes();
         engine::Random::InitState(7);
         ctx.reset();
         ctx = std::make_unique<SceneTestContext>();

@@ -62,9 +62,6 @@ class Stage {
 public:
     explicit Stage(const std::string& name) : data(name) {
         RegisterAllTypes();
-        // Figures and their sounds.
-        engine::RegisterAnimTypes();
-        engine::RegisterAudioTypes();
     }
     ~Stage() { engine::Time::SetTimeScale(1); }
 

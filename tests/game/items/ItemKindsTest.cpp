@@ -80,7 +80,6 @@ class Kinds : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAllTypes();
-        engine::RegisterAudioTypes();
         engine::Log::Clear();
         PrefsSave::LEVEL_CONTINUE_GAME = 0;
         PrefsSave::SAVE_PICK_BATTERIES = 0;

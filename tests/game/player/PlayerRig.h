@@ -65,8 +65,6 @@ class PlayerRig : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAllTypes();
-        engine::RegisterAnimTypes();
-        engine::RegisterAudioTypes();
         engine::Log::Clear();
     }
     // Loads the rig (with `extra` objects) in a fresh world and lets the player settle on

@@ -44,8 +44,6 @@ class LayoutAspect : public ::testing::TestWithParam<Vec2> {
 protected:
     void SetUp() override {
         RegisterAllTypes();
-        engine::RegisterAnimTypes();
-        engine::RegisterAudioTypes();
         engine::Log::Clear();
         c = std::make_unique<engine::testing::SceneTestContext>();
         engine::InputFeed::SetScreenSize(GetParam());
@@ -109,8 +107,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAspect,
 // at the reference size (one screen pixel per canvas unit).
 TEST(HudLabels, EachFitsOnOneLineInEveryLanguage) {
     RegisterAllTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
     ScratchDataFolder data{"hudlabels"};
     engine::testing::SceneTestContext c;
     engine::InputFeed::SetScreenSize({1920, 1080});

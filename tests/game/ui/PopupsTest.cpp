@@ -99,7 +99,6 @@ class Popups : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAllTypes();
-        engine::RegisterAnimTypes();
         engine::Mediation::Reset();
         engine::AppOpenAdSdk::Reset();
         engine::Consent::ResetStandIn();
