@@ -1,27 +1,12 @@
 #include "engine/automation/StateChecksum.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <ostream>
-#include <sstream>
+#include <optional>
 
-#include "engine/automation/Automation.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/data/JsonText.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/platform/PreferenceStore.h"
 
 namespace engine {
 
