@@ -166,8 +166,8 @@ TEST_F(BossRoom, TwoOfThreeStatuesStartNothingTheThirdEndsTheFightOnceAndTheDoor
 // boss room's doorway, the room seals behind it, and the checkpoint a revive would use
 // then lies inside the room, clear of the boss's reach from where it restarts (its first
 // position) and from where its first leap lands when the player is off the entrance (the
-// middle of the room, or an upper-floor spot), and off the entrance zone (where the boss's leap would aim at the
-// player). A revive outside the sealed room could never get back in.
+// middle of the room, or an upper-floor spot), and off the entrance zone (where the boss's leap
+// would aim at the player). A revive outside the sealed room could never get back in.
 class BossRoomOnTheMap : public PlayerRig {
 protected:
     void SetUp() override {

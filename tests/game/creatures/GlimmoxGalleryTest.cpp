@@ -115,7 +115,8 @@ TEST_F(Gallery, TheFirstEntryStartsTheGameOnceAndLeavingOnlyStopsTheShooting) {
 TEST_F(Gallery, TargetsAreTheCreaturesInTheVolumeWhileThePlayerIsThere) {
     EXPECT_FALSE(gallery->RandomCount()) << "no creature";
     CreatureAt(3, 3);
-    ASSERT_EQ(gallery->lstTransScrimletOne.size(), 1u) << "two colliders, one creature: listed once";
+    ASSERT_EQ(gallery->lstTransScrimletOne.size(), 1u)
+        << "two colliders, one creature: listed once";
     for (int i = 0; i < 20; ++i) {
         std::optional<int> pick = gallery->RandomCount();
         ASSERT_TRUE(pick);

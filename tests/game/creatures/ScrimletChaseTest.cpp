@@ -28,11 +28,11 @@ using engine::Vec3;
 using engine::testing::SceneTestContext;
 
 // A 30 x 30 floor with the navigation mesh, an island 10 m east of it that cannot be
-// walked to, a pen beside its east edge across a 0.6 m gap (x 15.6 .. 18.4), the flow controller with a player (a kinematic body tagged "Player"), the
-// drone and the lose screen, and a map holding one group of `n` creatures in a row of
-// tubes at x = -10, landing at x = -8. Creatures sit under a scaled parent, as in the
-// maps (32 here, so that positions go through it exactly), and their trigger spheres
-// reach 4.6 units once out.
+// walked to, a pen beside its east edge across a 0.6 m gap (x 15.6 .. 18.4), the flow controller
+// with a player (a kinematic body tagged "Player"), the drone and the lose screen, and a map
+// holding one group of `n` creatures in a row of tubes at x = -10, landing at x = -8. Creatures sit
+// under a scaled parent, as in the maps (32 here, so that positions go through it exactly), and
+// their trigger spheres reach 4.6 units once out.
 std::string Scene(int n, float timeSpawn) {
     std::string creatures, tubes, landings, list, tubeList, fallList;
     for (int i = 0; i < n; ++i) {

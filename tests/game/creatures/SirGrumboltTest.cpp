@@ -222,7 +222,8 @@ TEST_F(SirGrumbolt, AReviveOutsideTheStageVolumeAfterACatchInsideItAimsAtTheMidd
         {"revived inside the volume", {1, 0.1f, 1}, 1},
     };
     for (const Case& k : cases) {
-        Load(R"(, {"name": "Stage", "layer": "NotAffectRaycast", "position": [0, 1.5, 0], "components": [
+        Load(
+            R"(, {"name": "Stage", "layer": "NotAffectRaycast", "position": [0, 1.5, 0], "components": [
         {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 6]},
         {"type": "BoxCheckStageAttackSirGrumbolt", "m_sirGrumboltMovement": "Map/Boss"}]})");
         c->Step(3);
@@ -240,8 +241,7 @@ TEST_F(SirGrumbolt, AReviveOutsideTheStageVolumeAfterACatchInsideItAimsAtTheMidd
         if (k.markZ < 20) continue;
         c->StepSeconds(1.5);
         EXPECT_TRUE(c->Find("Map")->activeSelf()) << k.what << ": not caught by the leap";
-        EXPECT_GT(engine::math::Magnitude(BossAt() - k.revive),
-                  SirGrumboltMovement::kCatchDistance)
+        EXPECT_GT(engine::math::Magnitude(BossAt() - k.revive), SirGrumboltMovement::kCatchDistance)
             << k.what;
     }
 }
@@ -249,7 +249,8 @@ TEST_F(SirGrumbolt, AReviveOutsideTheStageVolumeAfterACatchInsideItAimsAtTheMidd
 // The head rig's holder: a look target becomes a source of full weight once; without a
 // constraint or an object nothing changes and one line says why.
 TEST_F(SirGrumbolt, TheHeadRigTakesALookTargetOnce) {
-    Load(R"(, {"name": "HeadLook", "components": [{"type": "MultiAimConstraint", "constrainedObject": "Map/Lamp"},
+    Load(
+        R"(, {"name": "HeadLook", "components": [{"type": "MultiAimConstraint", "constrainedObject": "Map/Lamp"},
         {"type": "RigRotHeadMonster", "m_multiAimConstraint": "Map/HeadLook"}]},
         {"name": "Bare", "components": [{"type": "RigRotHeadMonster"}]})");
     auto* rig = c->Get<RigRotHeadMonster>("Map/HeadLook");
