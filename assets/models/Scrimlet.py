@@ -46,7 +46,7 @@ body.data.materials.append(kit.material("ScrimletSkin", texture=skin, roughness=
 glow = kit.material("ScrimletEye", color=(0.9, 0.85, 0.6), roughness=0.2, emission=(1.0, 0.9, 0.55), strength=3.0)
 for side, x in (("L", 1), ("R", -1)):
     e = kit.eye("Eye." + side, (0.055 * x, -0.47, 1.14), 0.026, glow)
-    kit.attach(e, arm, "Head")
+    kit.attach(e, body, "Head")
 
 kit.action(arm, "Idle", 60, {
     1: {"Chest": (0, 0, 0), "Head": (0, 0, 0), "Jaw": (4, 0, 0)},

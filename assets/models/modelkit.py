@@ -187,15 +187,20 @@ def creature(name, joints, radii, seed, displace=0.03, subdivisions=2):
     return arm, body
 
 
-def attach(mesh_obj, arm, bone):
-    """Parents a separate part (an eye, a tooth) to a bone; it is exported as its own
-    mesh, moved whole by that bone."""
-    mesh_obj.parent = arm
-    mesh_obj.parent_type = "BONE"
-    mesh_obj.parent_bone = bone
-    # Keep the world placement: a bone parent is relative to the bone's tail.
-    b = arm.data.bones[bone]
-    mesh_obj.matrix_parent_inverse = (arm.matrix_world @ mathutils.Matrix.Translation(b.tail_local)).inverted()
+def attach(mesh_obj, body, bone):
+    """Joins a separate rigid piece (an eye, a tooth, a horn) into the body, every vertex
+    of it weighted wholly to `bone`: the creature stays one skinned mesh, one draw."""
+    before = len(body.data.vertices)
+    bpy.ops.object.select_all(action="DESELECT")
+    mesh_obj.select_set(True)
+    body.select_set(True)
+    bpy.context.view_layer.objects.active = body
+    bpy.ops.object.join()
+    group = body.vertex_groups.get(bone) or body.vertex_groups.new(name=bone)
+    for v in body.data.vertices[before:]:
+        for g in list(v.groups):
+            body.vertex_groups[g.group].remove([v.index])
+        group.add([v.index], 1.0, "REPLACE")
 
 
 def eye(name, location, radius, mat):
@@ -248,3 +253,67 @@ def export(path):
         export_materials="EXPORT",
         export_image_format="AUTO",
     )
+
+
+def part(name, kind, location, size, mat, rotation=(0, 0, 0)):
+    """A separate rigid piece (a horn, a tooth, a gun barrel): kind is "cone", "cylinder",
+    "cube" or "sphere"; size is (radius, depth) for the round ones, (x, y, z) for a cube."""
+    rot = tuple(math.radians(a) for a in rotation)
+    if kind == "cone":
+        bpy.ops.mesh.primitive_cone_add(vertices=12, radius1=size[0], radius2=0, depth=size[1], location=location, rotation=rot)
+    elif kind == "cylinder":
+        bpy.ops.mesh.primitive_cylinder_add(vertices=14, radius=size[0], depth=size[1], location=location, rotation=rot)
+    elif kind == "sphere":
+        bpy.ops.mesh.primitive_uv_sphere_add(segments=14, ring_count=10, radius=size[0], location=location, rotation=rot)
+    else:
+        bpy.ops.mesh.primitive_cube_add(size=1, location=location, rotation=rot)
+        bpy.context.object.scale = size
+        bpy.ops.object.transform_apply(scale=True)
+    obj = bpy.context.object
+    obj.name = name
+    obj.data.materials.append(mat)
+    bpy.ops.object.shade_smooth()
+    return obj
+
+
+def limbs(side_joints, sides=(("L", 1), ("R", -1))):
+    """Mirrors limb joints: side_joints is a list of (name, parent, head, tail) for the left
+    side (+X); names and parents get ".L"/".R" where they end in ".S"."""
+    out = []
+    for side, x in sides:
+        for name, parent, h, t in side_joints:
+            n = name.replace(".S", "." + side)
+            p = parent.replace(".S", "." + side) if parent else None
+            out.append((n, p, (h[0] * x, h[1], h[2]), (t[0] * x, t[1], t[2])))
+    return out
+
+
+def mirrored_radii(table, sides=("L", "R")):
+    out = {}
+    for name, r in table.items():
+        if ".S" in name:
+            for side in sides:
+                out[name.replace(".S", "." + side)] = r
+        else:
+            out[name] = r
+    return out
+
+
+def mirror_keys(keys):
+    """Expands ".S" bones in clip keys to both sides; a ".S" value applies to the left and
+    its negated Y and Z rotation to the right, so a pose is symmetric; "~S" applies the same
+    rotation to the right's opposite phase (X negated), for walking."""
+    out = {}
+    for frame, bones in keys.items():
+        f = {}
+        for name, e in bones.items():
+            if name.endswith(".S"):
+                f[name[:-2] + ".L"] = e
+                f[name[:-2] + ".R"] = (e[0], -e[1], -e[2])
+            elif name.endswith("~S"):
+                f[name[:-2] + ".L"] = e
+                f[name[:-2] + ".R"] = (-e[0], -e[1], -e[2])
+            else:
+                f[name] = e
+        out[frame] = f
+    return out

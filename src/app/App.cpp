@@ -24,6 +24,7 @@
 #include "engine/automation/Profiler.h"
 #include "engine/debug/DebugView.h"
 #include "engine/physics/ProjectSettings.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/sdk/Mediation.h"
 #include "game/GameSetup.h"
 #include "game/GameTypes.h"
@@ -245,9 +246,11 @@ int RunApp(const AppOptions& commandLine) {
     Random::InitState(seed);
 
     if (options.headless) {
-        // No browser from a test, and no sound device needed.
+        // No browser from a test, and no sound device needed; models without their
+        // drawing data (the pose and attach points are the same).
         Application::SetUrlOpener("");
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ModelLibrary::SetRead(ModelRead::Logic);
     }
 
     game::RegisterAllTypes();

@@ -34,7 +34,7 @@ damage(prefabs/Map1CandyRoom.json [["idNumber": 2, "spriteItem": "icon_candy", "
        [["idNumber": 5, "spriteItem": "icon_candy", "m_highlightEffect": "Map1CandyRoom/Candy1"]]
        "Candy.idNumber: index 5 is out of range of the map's counters")
 # A level's start items past the HUD's slots.
-damage(scenes/InGame.json [["countItem": 2,]] [["countItem": 7,]]
+damage(prefabs/ScreenGamePlay.json [["countItem": 2,]] [["countItem": 7,]]
        "GamePlayUI.m_lstItemStartInMap.1.countItem: 7 slots, but the HUD has")
 # A level with no start items: the game counts a third map.
 damage(scenes/InGame.json [["mapMax": 2]] [["mapMax": 3]]
@@ -45,7 +45,7 @@ damage(prefabs/Map1DarkRoom.json [["m_namePop": "BOUNCING_CUSHION"]] [["m_namePo
 damage(prefabs/Map1CandyRoom.json [["nameSound": "OpenDoor", "m_compartmentDoorAbove"]]
        [["nameSound": "NoSuchSound", "m_compartmentDoorAbove"]]
        "Door.nameSound: sound key 'NoSuchSound' has no entry")
-damage(scenes/InGame.json [["term": "Intro/Skip"]] [["term": "Intro/NoSuchTerm"]]
+damage(prefabs/ScreenIntro.json [["term": "Intro/Skip"]] [["term": "Intro/NoSuchTerm"]]
        "Localize.term: text key 'Intro/NoSuchTerm' has no entry")
 # A volume without its collider.
 damage(prefabs/Map1CorridorPopups.json

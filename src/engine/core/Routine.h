@@ -30,7 +30,18 @@ namespace engine {
 class Behaviour;
 class RoutineScheduler;
 
-enum class WaitKind : uint8_t { None, NextFrame, FixedStep, Scaled, Unscaled, Until, Routine };
+// Signal: resumed at once by RoutineScheduler::ResumeNow (AtCompletion of a tween), or
+// in a resume phase once its predicate holds.
+enum class WaitKind : uint8_t {
+    None,
+    NextFrame,
+    FixedStep,
+    Scaled,
+    Unscaled,
+    Until,
+    Routine,
+    Signal
+};
 
 struct RoutinePromise;
 

@@ -146,6 +146,20 @@ void RoutineScheduler::WakeWaiters(uint64_t id, bool immediately) {
     }
 }
 
+bool RoutineScheduler::ResumeNow(uint64_t id) {
+    Entry* e = Find(id);
+    if (!e || e->finished || e->running || e->stopRequested) return false;
+    RoutinePromise& p = e->handle.promise();
+    if (p.wait != WaitKind::Signal) return false;
+    p.wait = WaitKind::None;
+    p.predicate = nullptr;
+    ++m_depth;
+    Resume(*e);
+    --m_depth;
+    MaybeCompact();
+    return true;
+}
+
 void RoutineScheduler::Stop(uint64_t id) {
     if (Entry* e = Find(id)) {
         ++m_depth;
@@ -178,6 +192,7 @@ bool RoutineScheduler::Ready(const RoutinePromise& p) const {
     case WaitKind::Unscaled:
         return m_clock.frameCount > p.waitFrame && m_clock.unscaledTime + kTimeSlack >= p.waitUntil;
     case WaitKind::Until:
+    case WaitKind::Signal:
         return m_clock.frameCount > p.waitFrame && p.predicate && p.predicate();
     case WaitKind::Routine:
         return !IsRunning(p.waitRoutine);

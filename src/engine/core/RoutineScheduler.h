@@ -32,6 +32,10 @@ public:
     // Notes that routine `waiter` now waits for routine `awaited` (a co_await on it), so
     // that the awaited one's end finds it without a search.
     void AddWaiter(uint64_t waiter, uint64_t awaited);
+    // Resumes at once, inside the caller, a routine that waits with WaitKind::Signal (see
+    // AtCompletion in tween/Tween.h). False, and nothing done, for a routine that has
+    // ended, is running or waits for something else.
+    bool ResumeNow(uint64_t id);
     size_t count() const { return m_byId.size(); }
 
     // Phase 4 of the frame.

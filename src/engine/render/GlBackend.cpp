@@ -82,6 +82,7 @@ void GlBackend::Draw(const RenderFrame& f) {
     if (f.hasCamera) {
         const Mat4 viewProj = f.projection * f.view;
         g.DrawMeshes(f, viewProj, shadowLight, shadowMat);
+        g.DrawModels(f, viewProj, shadowLight, shadowMat);
         g.DrawOutlines(viewProj);
         g.DrawWorldOverlays(viewProj);
         g.DrawLines(viewProj);
@@ -92,7 +93,10 @@ void GlBackend::Draw(const RenderFrame& f) {
         g.PresentScene(w, h);
     g.DrawScreen(f);
     gl::BindVertexArray(0);
-    if (g.frameNumber % 60 == 0) g.EvictTexts();
+    if (g.frameNumber % 60 == 0) {
+        g.EvictTexts();
+        g.EvictModels();
+    }
 }
 
 } // namespace engine

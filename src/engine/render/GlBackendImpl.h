@@ -4,6 +4,7 @@
 // the frame's upload) and GlPasses.cpp (the draws). What a frame draws is decided before
 // any of this, by GlFramePrep.
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,8 @@
 
 namespace engine {
 
+struct Model;
+
 struct GlBackend::Impl {
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -28,8 +31,23 @@ struct GlBackend::Impl {
         uint64_t lastUsed = 0;
     };
 
+    // A model's primitive on the GPU; a model's textures, one per image.
+    struct GpuModelPart {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+        int mesh = 0, primitive = 0;
+    };
+    struct GpuModel {
+        std::shared_ptr<const Model> model; // held while its buffers are
+        std::vector<GpuModelPart> parts;
+        std::vector<GLuint> textures;
+        uint64_t lastUsed = 0;
+    };
+
     std::string header; // the #version line every shader starts with
     std::unordered_map<uint32_t, GlProgram> litPrograms;
+    std::unordered_map<uint32_t, GlProgram> modelPrograms; // lit.frag over model.vert
+    std::unordered_map<const Model*, GpuModel> models;
     bool litBroken = false;
     std::string litError;
     GlProgram outline, quad, tvLed, depth, line;
@@ -73,12 +91,20 @@ struct GlBackend::Impl {
     // The lit shader with these features, compiled on first use. Null when it does not
     // compile (logged once; the meshes then go undrawn rather than crash).
     GlProgram* LitProgram(uint32_t features);
+    GlProgram* ModelProgram(uint32_t features, bool skinned);
+    // The frame's uniforms of a lit program (once a frame), and a light set's.
+    void LitFrameUniforms(GlProgram& lit, const RenderFrame& f, const Mat4& viewProj, const Mat4& shadowMat);
+    void LitLightUniforms(GlProgram& lit, uint8_t lights, int shadowIndex);
     // The light's view of the casters into the shadow map. Returns the index of the
     // shadowed light in the frame's list, or -1.
     int DrawShadowMap(const RenderFrame& f, Mat4& shadowMat);
     void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                     const Mat4& shadowMat);
     void DrawFogged(const Mat4& viewProj);
+    // The frame's models, lit as the meshes are (GlModels.cpp).
+    void DrawModels(const RenderFrame& f, const Mat4& viewProj, int shadowIndex, const Mat4& shadowMat);
+    GpuModel& UploadModel(const std::shared_ptr<const Model>& model);
+    void EvictModels();
     void DrawOutlines(const Mat4& viewProj);
     void DrawWorldOverlays(const Mat4& viewProj);
     void DrawLines(const Mat4& viewProj);

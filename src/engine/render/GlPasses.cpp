@@ -79,6 +79,41 @@ int GlBackend::Impl::DrawShadowMap(const RenderFrame& f, Mat4& shadowMat) {
     return index;
 }
 
+void GlBackend::Impl::LitFrameUniforms(GlProgram& lit, const RenderFrame& f, const Mat4& viewProj,
+                                       const Mat4& shadowMat) {
+    if (lit.frame == frameNumber) return;
+    lit.frame = frameNumber;
+    lit.lightSet = -1;
+    lit.surface = -1;
+    gl::UniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform1i(lit.U("uTex"), 0);
+    gl::Uniform1i(lit.U("uDetail"), 1);
+    gl::Uniform1i(lit.U("uShadow"), 2);
+    gl::Uniform3f(lit.U("uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
+    gl::Uniform3f(lit.U("uEye"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+    gl::Uniform4f(lit.U("uFog"), 0, f.fogStart, f.fogEnd, f.fogDensity);
+    gl::Uniform3f(lit.U("uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b);
+    gl::UniformMatrix4fv(lit.U("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
+}
+
+void GlBackend::Impl::LitLightUniforms(GlProgram& lit, uint8_t lights, int shadowIndex) {
+    if (lit.lightSet == lights) return;
+    lit.lightSet = lights;
+    std::array<int, 8> order{};
+    const int n = OrderLights(lights, prep.spotLights, shadowIndex, order);
+    std::array<Vec4, 8> pos{}, dir{}, col{}, cone{};
+    for (int k = 0; k < n; ++k) {
+        const PackedLight& p = prep.packed[static_cast<size_t>(order[k])];
+        pos[k] = p.pos, dir[k] = p.dir, col[k] = p.color, cone[k] = p.cone;
+    }
+    if (n) {
+        gl::Uniform4fv(lit.U("uLightPos"), n, glm::value_ptr(pos[0]));
+        gl::Uniform4fv(lit.U("uLightDir"), n, glm::value_ptr(dir[0]));
+        gl::Uniform4fv(lit.U("uLightColor"), n, glm::value_ptr(col[0]));
+        gl::Uniform4fv(lit.U("uLightCone"), n, glm::value_ptr(cone[0]));
+    }
+}
+
 void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                                  const Mat4& shadowMat) {
     // Bound even when unused: a shadow sampler must always read a depth texture.
@@ -107,37 +142,8 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
             current = prog;
         }
         GlProgram& lit = *prog;
-        if (lit.frame != frameNumber) {
-            lit.frame = frameNumber;
-            lit.lightSet = -1;
-            lit.surface = -1;
-            gl::UniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            gl::Uniform1i(lit.U("uTex"), 0);
-            gl::Uniform1i(lit.U("uDetail"), 1);
-            gl::Uniform1i(lit.U("uShadow"), 2);
-            gl::Uniform3f(lit.U("uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
-            gl::Uniform3f(lit.U("uEye"), f.cameraPosition.x, f.cameraPosition.y,
-                          f.cameraPosition.z);
-            gl::Uniform4f(lit.U("uFog"), 0, f.fogStart, f.fogEnd, f.fogDensity);
-            gl::Uniform3f(lit.U("uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b);
-            gl::UniformMatrix4fv(lit.U("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowMat));
-        }
-        if (lit.lightSet != c.lights) {
-            lit.lightSet = c.lights;
-            std::array<int, 8> order{};
-            const int n = OrderLights(c.lights, prep.spotLights, shadowIndex, order);
-            std::array<Vec4, 8> pos{}, dir{}, col{}, cone{};
-            for (int k = 0; k < n; ++k) {
-                const PackedLight& p = prep.packed[static_cast<size_t>(order[k])];
-                pos[k] = p.pos, dir[k] = p.dir, col[k] = p.color, cone[k] = p.cone;
-            }
-            if (n) {
-                gl::Uniform4fv(lit.U("uLightPos"), n, glm::value_ptr(pos[0]));
-                gl::Uniform4fv(lit.U("uLightDir"), n, glm::value_ptr(dir[0]));
-                gl::Uniform4fv(lit.U("uLightColor"), n, glm::value_ptr(col[0]));
-                gl::Uniform4fv(lit.U("uLightCone"), n, glm::value_ptr(cone[0]));
-            }
-        }
+        LitFrameUniforms(lit, f, viewProj, shadowMat);
+        LitLightUniforms(lit, c.lights, shadowIndex);
         if (lit.surface != c.surface) {
             lit.surface = c.surface;
             gl::Uniform4f(lit.U("uSurface"), sp.x, sp.y, sp.z, sp.w);

@@ -65,6 +65,10 @@ GlBackend::Impl::~Impl() {
         if (p->id) gl::DeleteProgram(p->id);
     for (auto& [key, p] : litPrograms)
         if (p.id) gl::DeleteProgram(p.id);
+    for (auto& [key, p] : modelPrograms)
+        if (p.id) gl::DeleteProgram(p.id);
+    frameNumber = ~uint64_t{0} >> 1; // every model idle: EvictModels frees them all
+    EvictModels();
 }
 
 void GlBackend::Impl::DropFbo() {

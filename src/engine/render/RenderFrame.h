@@ -4,6 +4,7 @@
 // backend can keep it for tests and the GL backend can batch it without touching a
 // scene object.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,17 @@ struct MeshBatch {
     bool transparent = false;
     uint8_t surface = 0; // a Surface: its detail texture and shine
     std::vector<MeshInstance> instances;
+};
+
+struct Model;
+
+// A posed model: its meshes drawn with the nodes' matrices (skinned meshes through their
+// skins' joints), placed by `world`.
+struct FrameModel {
+    std::shared_ptr<const Model> model;
+    Mat4 world{1};
+    std::vector<Mat4> nodes; // relative to `world`, one per model node
+    Color tint;
 };
 
 struct FrameOutline {
@@ -127,6 +139,7 @@ struct RenderFrame {
     // whose reach does not touch an object never shade it.
     uint8_t maxObjectLights = 8;
     std::vector<MeshBatch> batches;
+    std::vector<FrameModel> models;
     std::vector<FrameOutline> outlines;
     std::vector<QuadBatch> worldQuads; // sprites, depth-tested, blended
     std::vector<FrameText> worldTexts;

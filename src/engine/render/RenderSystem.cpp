@@ -10,6 +10,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
@@ -110,6 +111,7 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
     f.particles.clear();
     f.lines.clear();
     f.screen.clear();
+    f.models.clear();
     for (auto& b : f.batches)
         b.instances.clear();
 
@@ -125,6 +127,7 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
     if (f.hasCamera) {
         BuildLights(f);
         BuildMeshes(f);
+        BuildModels(f);
         BuildSprites(f);
         BuildTexts(f);
         BuildParticles(f);
@@ -292,6 +295,13 @@ void AppendSliced(QuadBatch& batch, const Mat4& model, Vec2 size, Vec2 pivot, co
             AppendQuad(batch, m, Vec2(xs[i + 1] - xs[i], ys[j + 1] - ys[j]), Vec2(0), color,
                        Vec4(us[i], ws[j], us[i + 1], ws[j + 1]));
         }
+}
+
+void RenderSystem::BuildModels(RenderFrame& f) {
+    for (const ModelRenderer* r : m_models) {
+        if (Gone(*r) || !r->loaded() || !r->loaded()->drawable) continue;
+        f.models.push_back({r->shared(), r->transform().localToWorldMatrix(), r->nodeMatrices(), r->tint});
+    }
 }
 
 void RenderSystem::BuildSprites(RenderFrame& f) {

@@ -27,6 +27,7 @@ class Camera;
 class CameraBrain;
 class Light;
 class MeshRenderer;
+class ModelRenderer;
 class ParticleBurst;
 class SpriteRenderer;
 class TextMesh;
@@ -98,6 +99,8 @@ public:
     void Remove(Light* l) { Leave(m_lights, l); }
     void Add(MeshRenderer* r) { Join(m_renderers, r); }
     void Remove(MeshRenderer* r) { Leave(m_renderers, r); }
+    void Add(ModelRenderer* r) { Join(m_models, r); }
+    void Remove(ModelRenderer* r) { Leave(m_models, r); }
     void Add(SpriteRenderer* s) { Join(m_sprites, s); }
     void Remove(SpriteRenderer* s) { Leave(m_sprites, s); }
     void Add(TextMesh* t) { Join(m_texts, t); }
@@ -117,6 +120,7 @@ private:
     void BuildCamera(RenderFrame& f, Camera* cam);
     void BuildLights(RenderFrame& f);
     void BuildMeshes(RenderFrame& f);
+    void BuildModels(RenderFrame& f);
     void BuildSprites(RenderFrame& f);
     void BuildTexts(RenderFrame& f);
     void BuildParticles(RenderFrame& f);
@@ -129,6 +133,7 @@ private:
     std::vector<CameraBrain*> m_brains;
     std::vector<Light*> m_lights;
     std::vector<MeshRenderer*> m_renderers;
+    std::vector<ModelRenderer*> m_models;
     std::vector<SpriteRenderer*> m_sprites;
     std::vector<TextMesh*> m_texts;
     std::vector<ParticleBurst*> m_particles;

@@ -6,6 +6,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/RenderSettings.h"
@@ -23,6 +24,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Add<CameraBrain>("CameraBrain");
     TypeRegistry::Add<Light>("Light");
     TypeRegistry::Add<MeshRenderer>("MeshRenderer");
+    TypeRegistry::Add<ModelRenderer>("ModelRenderer");
     TypeRegistry::Add<SpriteRenderer>("SpriteRenderer");
     TypeRegistry::Add<TextMesh>("TextMesh");
     TypeRegistry::Add<Outline>("Outline");

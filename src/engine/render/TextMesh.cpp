@@ -6,11 +6,6 @@
 
 namespace engine {
 
-Vec2 AnchorPoint(TextMeshAnchor anchor) {
-    const int i = static_cast<int>(anchor);
-    return Vec2(0.5f * (i % 3), 1 - 0.5f * (i / 3));
-}
-
 void TextMesh::OnEnable() {
     gameObject().world().GetSystem<RenderSystem>().Add(this);
 }

@@ -8,39 +8,21 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/TextAnchor.h"
 
 namespace engine {
 
-enum class TextMeshAnchor : uint8_t {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-template <> struct EnumNames<TextMeshAnchor> {
-    static constexpr std::array kNames{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
-};
 enum class TextMeshAlignment : uint8_t { Left, Center, Right };
 template <> struct EnumNames<TextMeshAlignment> {
     static constexpr std::array kNames{"Left", "Center", "Right"};
 };
-
-// (0,0) lower left .. (1,1) upper right of the text box.
-Vec2 AnchorPoint(TextMeshAnchor anchor);
 
 class TextMesh final : public Behaviour {
 public:
     std::string text;
     int fontSize = 10;
     float characterSize = 0.1f;
-    TextMeshAnchor anchor = TextMeshAnchor::MiddleCenter;
+    TextAnchor anchor = TextAnchor::MiddleCenter;
     TextMeshAlignment alignment = TextMeshAlignment::Center;
     Color color = Color::White();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace engine {
@@ -255,6 +257,14 @@ Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
     if (TweenSlot* s = Buildable(*this, "InsertCallback"))
         Place(*s, CallbackChild(*s, std::move(callback)), std::max(0.0f, time), "InsertCallback");
     return *this;
+}
+
+void AtCompletion::await_suspend(Routine::Handle h) {
+    World* world = &World::Current();
+    const uint64_t id = h.promise().id;
+    tween.OnComplete([world, id] { world->routines().ResumeNow(id); });
+    h.promise().predicate = [t = tween] { return !t.IsActive(); };
+    detail::BeginWait(h, WaitKind::Signal);
 }
 
 } // namespace engine

@@ -197,6 +197,21 @@ struct WaitForCompletion {
     void await_resume() const noexcept {}
 };
 
+// co_await AtCompletion(tween): resumes the routine inside the tween update, the moment
+// the tween completes, where an OnComplete callback would run: the steps after it happen
+// in the same frame and in the same order among the frame's tweens as that callback's.
+// It sets the tween's OnComplete (give the tween none of its own). A tween that ends
+// without completing (killed, or its target destroyed) resumes the routine in the next
+// routine phase, as WaitForCompletion does; one that has already ended, or an empty
+// handle, does not suspend it. A routine stopped meanwhile is not resumed.
+struct AtCompletion {
+    Tween tween;
+    explicit AtCompletion(Tween t) : tween(t) {}
+    bool await_ready() const noexcept { return !tween.IsActive(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
 extern template class TweenControls<Tween>;
 extern template class TweenControls<Sequence>;
 

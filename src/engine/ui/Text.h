@@ -13,21 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
+using engine::TextAnchor;
 
 class Text final : public Graphic {
 public:
@@ -87,9 +78,3 @@ using TextWidthMeasure =
 void SetTextWidthMeasure(TextWidthMeasure measure);
 
 } // namespace engine::ui
-
-template <> struct engine::EnumNames<engine::ui::TextAnchor> {
-    static constexpr std::array kNames{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
-};

@@ -8,6 +8,7 @@
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/drone/DroneController.h"
 #include "game/level/MapController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -23,7 +24,7 @@ void BoxDisplaySirGrumbolt::Start() {
 
 // Every activation of the map's root, the one after a revive included.
 void BoxDisplaySirGrumbolt::OnEnable() {
-    Play("BGMRoom1AndRom3Map1");
+    Play(PreConstsAudio::AUDIO_BGMROOM1ANDROOM3MAP1);
 }
 
 void BoxDisplaySirGrumbolt::SetBoxCollider(bool _stage) {
@@ -60,7 +61,7 @@ Routine BoxDisplaySirGrumbolt::IEDisplayGrumboltRoomGrumbolt() {
     }
     for (const auto& lamp : m_lightRoomGrumbolt) {
         if (lamp) lamp->SetActive(true);
-        Play("LightOn");
+        Play(PreConstsAudio::AUDIO_LIGHTON);
         co_await WaitSeconds(kLampSeconds);
     }
     Log::Infof("BoxDisplaySirGrumbolt ", gameObject().path(), ": the room camera takes the view");

@@ -16,6 +16,7 @@
 #include "game/creatures/ScrimletOneChaseMovement.h"
 #include "game/creatures/SirGrumboltTypes.h"
 #include "game/level/MapController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
 namespace game {
@@ -68,8 +69,8 @@ void BoxCheckGameShootScrimletOne::Sign(size_t index, bool stage) {
 
 void BoxCheckGameShootScrimletOne::StartGame() {
     Log::Infof("BoxCheckGameShootScrimletOne ", gameObject().path(), ": the gallery opens");
-    Play("OpenDoor");
-    Play("LightOn");
+    Play(PreConstsAudio::AUDIO_OPENDOOR);
+    Play(PreConstsAudio::AUDIO_LIGHTON);
     for (const auto& l : m_lstLight)
         ActiveObj(l.Get(), true);
     ActiveObj(m_sirGrumbolt.Get(), false);
@@ -123,7 +124,7 @@ void BoxCheckGameShootScrimletOne::OnChangedCountScrimletOneDie(Transform* _scri
         Sign(1, false);
         Sign(2, true);
         m_completedShootGun = true;
-        Play("OpenDoor");
+        Play(PreConstsAudio::AUDIO_OPENDOOR);
         for (const auto& g : m_lstControlScrimletOneChasePlayer) {
             EachChaseGroup({g}, "HideScrimletOne",
                            [](ControlScrimletOneChasePlayer& c) { c.HideScrimletOne(); });
@@ -236,7 +237,7 @@ Routine GlimmoxShootGun::IEShootScrimletOne() {
 }
 
 void GlimmoxShootGun::Fire() {
-    Play("GlimmoxShoot");
+    Play(PreConstsAudio::AUDIO_GLIMMOXSHOOT);
     OnChangedAnimGlimmox("Shoot");
     if (!m_bulletPre || !m_firePoint || !m_posBulletAttacked) {
         Log::Errorf("GlimmoxShootGun ", gameObject().path(),
@@ -320,7 +321,7 @@ void BulletGlimmox::OnCollisionEnter(Collision& collision) {
         if (auto* chaser = hit->GetComponent<ScrimletOneChaseMovement>();
             chaser && chaser->GetCamScrimletOneActive())
             return;
-        Play("HitByBulletsGlimmox");
+        Play(PreConstsAudio::AUDIO_HITBYBULLETSGLIMMOX);
         creature->SpawnAgaiscrimletOne();
         if (m_boxCheckGameShootScrimletOne)
             m_boxCheckGameShootScrimletOne->OnChangedCountScrimletOneDie(&hit->transform());

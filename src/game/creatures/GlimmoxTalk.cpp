@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/PlayerController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -58,7 +59,7 @@ Routine BoxLookGlimmoxTalk::IEWaitActiveUI() {
 void BoxLookGlimmoxTalk::Arrived() {
     if (stage::TheFlow() && stage::TheFlow()->Player() && m_posTelePlayer)
         stage::TheFlow()->Player()->transform().SetPosition(m_posTelePlayer->position());
-    PlayGlimmox("MoveElevator");
+    PlayGlimmox(PreConstsAudio::AUDIO_MOVEELEVATOR);
     if (m_cam)
         Tweens::LocalMoveY(m_cam->transform(), m_cam->transform().localPosition().y - 0.2f, 4);
     Ref<BoxLookGlimmoxTalk> self = this;
@@ -128,7 +129,7 @@ void BoxLookGlimmoxTalk::Speak(size_t line) {
 }
 
 void BoxLookGlimmoxTalk::RideAway() {
-    PlayGlimmox("MoveElevator");
+    PlayGlimmox(PreConstsAudio::AUDIO_MOVEELEVATOR);
     if (!m_elevator) return;
     Transform& cabin = m_elevator->transform();
     Ref<GameObject> elevator = m_elevator;

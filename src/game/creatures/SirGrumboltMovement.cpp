@@ -13,6 +13,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/stage/AttackCameras.h"
 #include "game/stage/Catch.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
 namespace game {
@@ -73,22 +74,66 @@ void SirGrumboltMovement::SetSphereColliderStatue(bool _stage) {
     if (m_sphereColliderStatue) m_sphereColliderStatue->SetEnabled(_stage);
 }
 
-void SirGrumboltMovement::Face(const Vec3& point, float seconds, std::function<void()> then) {
+Tween SirGrumboltMovement::Face(const Vec3& point, float seconds) {
     Vec3 d = point - transform().position();
     d.y = 0;
-    if (math::Magnitude(d) <= math::kEpsilon) {
-        if (then) then();
-        return;
-    }
-    Tweens::Rotate(transform(), math::ToEuler(math::LookRotation(math::Normalized(d))), seconds)
-        .OnComplete(std::move(then));
+    if (math::Magnitude(d) <= math::kEpsilon) return {};
+    return Tweens::Rotate(transform(), math::ToEuler(math::LookRotation(math::Normalized(d))),
+                          seconds);
+}
+
+Tween SirGrumboltMovement::Delay(float seconds) {
+    if (m_checkPlayerDie) return {};
+    return Tweens::DelayedCall(seconds, {});
 }
 
 // --- the skills ------------------------------------------------------------------------
 
+void SirGrumboltMovement::StartFight(Skill first) {
+    StartCoroutine(IEFight(first)); // refused, with a line, while the boss is switched off
+}
+
 void SirGrumboltMovement::SkillJumpAndFall() {
+    StartFight(Skill::LeapAtMark);
+}
+void SirGrumboltMovement::SkillEnergyRegenerationAndPunch() {
+    StartFight(Skill::ChargeAndPunch);
+}
+void SirGrumboltMovement::MoveMiddleAndJump2ndFloor() {
+    StartFight(Skill::WalkToMiddle);
+}
+void SirGrumboltMovement::JumpIn2ndFloor() {
+    StartFight(Skill::LeapUpstairs);
+}
+
+Routine SirGrumboltMovement::IEFight(Skill skill) {
+    while (skill != Skill::None) {
+        Skill next = Skill::None;
+        switch (skill) {
+        case Skill::LeapAtMark:
+            co_await IELeapAtMark(next);
+            break;
+        case Skill::ChargeAndPunch:
+            co_await IEChargeAndPunch(next);
+            break;
+        case Skill::WalkToMiddle:
+            co_await IEWalkToMiddle(next);
+            break;
+        case Skill::LeapUpstairs:
+            co_await IELeapUpstairs(next);
+            break;
+        case Skill::None:
+            break;
+        }
+        skill = next;
+    }
+}
+
+// A leap at the mark: the circle under the player (the middle of the room in stage 2),
+// the turn, the leap with the statue's collider live, the landing, then 1.5 s.
+Routine SirGrumboltMovement::IELeapAtMark(Skill& next) {
     m_checkAtackFirst = true;
-    if (m_checkPlayerDie) return;
+    if (m_checkPlayerDie) co_return;
     const bool stage2 = IsStage2();
     Vec3 mark = transform().position();
     if (stage2 && m_posJumpMidRoom) {
@@ -96,54 +141,41 @@ void SirGrumboltMovement::SkillJumpAndFall() {
     } else if (std::optional<Vec3> p = PlayerPosition()) {
         mark = *p;
     }
-    GameObject* circle = m_indicatorCircle.Get();
-    if (circle) {
+    if (GameObject* circle = m_indicatorCircle.Get()) {
         ActiveObj(circle, true);
         Vec3 at = circle->transform().position();
         circle->transform().SetPosition({mark.x, at.y, mark.z});
     }
     OnChangedAnimSirGrumbolt("Idle");
+    co_await AtCompletion(Face(mark, 0.3f));
+    OnChangedAnimSirGrumbolt("Jump");
+    SetSphereColliderStatue(true);
+    if (m_checkPlayerDie) co_return;
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTLANDFALL);
+    Vec3 target = transform().position();
+    if (m_indicatorCircle) target = m_indicatorCircle->transform().position();
+    Tween leap = Tweens::Jump(transform(), target, 20, 1, 1).SetEase(Ease::InCubic);
+    // The fall pose a second into the leap, beside the leap itself.
     Ref<SirGrumboltMovement> self = this;
-    Face(mark, 0.3f, [self, stage2] {
-        if (!self) return;
-        self->OnChangedAnimSirGrumbolt("Jump");
-        self->SetSphereColliderStatue(true);
-        if (self->m_checkPlayerDie) return;
-        PlayGrumbolt("SirGrumboltLandfall");
-        Vec3 target = self->transform().position();
-        if (self->m_indicatorCircle) {
-            target = self->m_indicatorCircle->transform().position();
-        }
-        Tweens::Jump(self->transform(), target, 20, 1, 1)
-            .SetEase(Ease::InCubic)
-            .OnComplete([self, stage2] {
-                if (!self) return;
-                if (stage::TheFlow()) stage::TheFlow()->ShakeCamMain(0.5f, 1);
-                self->SetSphereColliderStatue(false);
-                ActiveObj(self->m_indicatorCircle.Get(), false);
-                self->OnChangedAnimSirGrumbolt("Idle");
-                self->DelayTime(1.5f, [self, stage2] {
-                    if (self) self->AfterLeapAtMark(stage2);
-                });
-            });
-        self->DelayTime(1, [self] {
-            if (self) self->OnChangedAnimSirGrumbolt("Fall");
-        });
+    DelayTime(1, [self] {
+        if (self) self->OnChangedAnimSirGrumbolt("Fall");
     });
+    co_await AtCompletion(leap);
+    if (stage::TheFlow()) stage::TheFlow()->ShakeCamMain(0.5f, 1);
+    SetSphereColliderStatue(false);
+    ActiveObj(m_indicatorCircle.Get(), false);
+    OnChangedAnimSirGrumbolt("Idle");
+    co_await AtCompletion(Delay(1.5f));
+    if (m_checkPlayerDie) co_return;
+    next = AfterLeapAtMark(stage2);
 }
 
-void SirGrumboltMovement::AfterLeapAtMark(bool stage2AtTakeOff) {
-    if (stage2AtTakeOff) {
-        SkillEnergyRegenerationAndPunch();
-        return;
-    }
+SirGrumboltMovement::Skill SirGrumboltMovement::AfterLeapAtMark(bool stage2AtTakeOff) {
+    if (stage2AtTakeOff) return Skill::ChargeAndPunch;
     m_countCheckAttack += Draw(1, 2);
-    if (m_countCheckAttack < 3) {
-        JumpIn2ndFloor();
-    } else {
-        m_countCheckAttack = 0;
-        SkillEnergyRegenerationAndPunch();
-    }
+    if (m_countCheckAttack < 3) return Skill::LeapUpstairs;
+    m_countCheckAttack = 0;
+    return Skill::ChargeAndPunch;
 }
 
 float SirGrumboltMovement::WallDistanceAhead() const {
@@ -156,119 +188,100 @@ float SirGrumboltMovement::WallDistanceAhead() const {
     return hit.distance;
 }
 
-void SirGrumboltMovement::SkillEnergyRegenerationAndPunch() {
-    if (m_checkPlayerDie) return;
-    Ref<SirGrumboltMovement> self = this;
-    Vec3 player = PlayerPosition().value_or(transform().position() + transform().forward());
-    Face(player, 0.2f, [self] {
-        if (!self) return;
-        self->DelayTime(0.1f, [self] {
-            if (!self) return;
-            const float d = self->WallDistanceAhead();
-            if (d <= kWallStop) {
-                self->MoveMiddleAndJump2ndFloor();
-                return;
-            }
-            self->OnChangedAnimSirGrumbolt("EnergyRegeneration");
-            ActiveObj(self->m_indicatorArrow.Get(), true);
-            self->DelayTime(1, [self, d] {
-                if (!self) return;
-                ActiveObj(self->m_indicatorArrow.Get(), false);
-                self->SetSphereColliderStatue(true);
-                if (self->m_checkPlayerDie) return;
-                ActiveObj(self->m_vfxWindy.Get(), true);
-                PlayGrumbolt("SirGrumboltRushForward");
-                Transform& t = self->transform();
-                Tweens::Move(t, t.position() + t.forward() * (d - kWallStop), 0.3f)
-                    .OnComplete([self] {
-                        if (!self) return;
-                        Stop("SirGrumboltRushForward");
-                        ActiveObj(self->m_vfxWindy.Get(), false);
-                        self->OnChangedAnimSirGrumbolt("Punch");
-                        self->DelayTime(0.4f, [self] {
-                            if (!self) return;
-                            self->OnChangedAnimSirGrumbolt("Idle");
-                            self->DelayTime(0.3f, [self] {
-                                if (self) self->AfterPunch();
-                            });
-                        });
-                    });
-            });
-        });
-    });
+// A charge: the turn to the player, a look at the wall ahead (none beyond 7: to the
+// middle instead), a second of charging under the arrow, the rush to 7 before the wall,
+// the punch.
+Routine SirGrumboltMovement::IEChargeAndPunch(Skill& next) {
+    if (m_checkPlayerDie) co_return;
+    const Vec3 player = PlayerPosition().value_or(transform().position() + transform().forward());
+    co_await AtCompletion(Face(player, 0.2f));
+    co_await AtCompletion(Delay(0.1f));
+    if (m_checkPlayerDie) co_return;
+    const float d = WallDistanceAhead();
+    if (d <= kWallStop) {
+        next = Skill::WalkToMiddle;
+        co_return;
+    }
+    OnChangedAnimSirGrumbolt("EnergyRegeneration");
+    ActiveObj(m_indicatorArrow.Get(), true);
+    co_await AtCompletion(Delay(1));
+    if (m_checkPlayerDie) co_return;
+    ActiveObj(m_indicatorArrow.Get(), false);
+    SetSphereColliderStatue(true);
+    ActiveObj(m_vfxWindy.Get(), true);
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTRUSHFORWARD);
+    Transform& t = transform();
+    co_await AtCompletion(Tweens::Move(t, t.position() + t.forward() * (d - kWallStop), 0.3f));
+    Stop(PreConstsAudio::AUDIO_SIRGRUMBOLTRUSHFORWARD);
+    ActiveObj(m_vfxWindy.Get(), false);
+    OnChangedAnimSirGrumbolt("Punch");
+    co_await AtCompletion(Delay(0.4f));
+    if (m_checkPlayerDie) co_return;
+    OnChangedAnimSirGrumbolt("Idle");
+    co_await AtCompletion(Delay(0.3f));
+    if (m_checkPlayerDie) co_return;
+    next = AfterPunch();
 }
 
-void SirGrumboltMovement::AfterPunch() {
+SirGrumboltMovement::Skill SirGrumboltMovement::AfterPunch() {
     SetSphereColliderStatue(false);
-    if (m_canPunch || (!IsStage2() && Draw(0, 1) == 0))
-        SkillEnergyRegenerationAndPunch();
-    else
-        MoveMiddleAndJump2ndFloor();
+    if (m_canPunch || (!IsStage2() && Draw(0, 1) == 0)) return Skill::ChargeAndPunch;
+    return Skill::WalkToMiddle;
 }
 
-void SirGrumboltMovement::MoveMiddleAndJump2ndFloor() {
-    if (m_checkPlayerDie) return;
+// The walk to the middle of the room, from where the boss leaps upstairs.
+Routine SirGrumboltMovement::IEWalkToMiddle(Skill& next) {
+    if (m_checkPlayerDie) co_return;
     OnChangedAnimSirGrumbolt("Walk");
     if (!m_posJumpMidRoom) {
         Log::Errorf("SirGrumboltMovement ", gameObject().path(),
                     ": no m_posJumpMidRoom; the boss leaps upstairs from where it stands");
-        JumpIn2ndFloor();
-        return;
+        next = Skill::LeapUpstairs;
+        co_return;
     }
     const Vec3 mid = m_posJumpMidRoom->position();
     const float D = math::Magnitude(transform().position() - mid);
-    Ref<SirGrumboltMovement> self = this;
-    Face(mid, 0.3f, [self, mid, D] {
-        if (!self || self->m_checkPlayerDie) return;
-        self->m_checkMoveMiddle = true;
-        Tweens::Move(self->transform(), mid, D / kWalkSpeed)
-            .SetEase(Ease::Linear)
-            .OnComplete([self] {
-                if (!self) return;
-                self->m_checkMoveMiddle = false;
-                self->JumpIn2ndFloor();
-            });
-    });
+    co_await AtCompletion(Face(mid, 0.3f));
+    if (m_checkPlayerDie) co_return;
+    m_checkMoveMiddle = true;
+    co_await AtCompletion(Tweens::Move(transform(), mid, D / kWalkSpeed).SetEase(Ease::Linear));
+    m_checkMoveMiddle = false;
+    next = Skill::LeapUpstairs;
 }
 
-void SirGrumboltMovement::JumpIn2ndFloor() {
-    if (m_checkPlayerDie) return;
+// A leap to one of the upper-floor spots, drawn, and the turn to the spot's yaw.
+Routine SirGrumboltMovement::IELeapUpstairs(Skill& next) {
+    if (m_checkPlayerDie) co_return;
     std::vector<Transform*> spots;
     for (const auto& s : m_posLstJump2ndFloor)
         if (s) spots.push_back(s.Get());
     OnChangedAnimSirGrumbolt("Idle");
-    Ref<SirGrumboltMovement> self = this;
     if (spots.empty()) {
         // Nowhere upstairs to go: the loop goes on with the next leap at the mark.
         Log::Errorf("SirGrumboltMovement ", gameObject().path(),
                     ": no upper-floor spots; the boss leaps at the mark again");
-        DelayTime(0.5f, [self] {
-            if (self) self->SkillJumpAndFall();
-        });
-        return;
+        co_await AtCompletion(Delay(0.5f));
+        if (m_checkPlayerDie) co_return;
+        next = Skill::LeapAtMark;
+        co_return;
     }
     Transform* spot = spots[static_cast<size_t>(Draw(0, static_cast<int>(spots.size()) - 1))];
     const Vec3 target = spot->position();
     const float yaw = spot->eulerAngles().y;
-    Face(target, 0.3f, [self, target, yaw] {
-        if (!self || self->m_checkPlayerDie) return;
-        Tweens::Jump(self->transform(), target, 10, 1, 1).SetEase(Ease::OutCubic);
-        self->OnChangedAnimSirGrumbolt("Jump");
-        self->DelayTime(0.6f, [self, yaw] {
-            if (!self) return;
-            self->OnChangedAnimSirGrumbolt("Fall");
-            self->DelayTime(0.4f, [self, yaw] {
-                if (!self || self->m_checkPlayerDie) return;
-                Tweens::Rotate(self->transform(), {0, yaw, 0}, 0.3f).OnComplete([self] {
-                    if (!self) return;
-                    self->OnChangedAnimSirGrumbolt("Idle");
-                    self->DelayTime(0.5f, [self] {
-                        if (self) self->SkillJumpAndFall();
-                    });
-                });
-            });
-        });
-    });
+    co_await AtCompletion(Face(target, 0.3f));
+    if (m_checkPlayerDie) co_return;
+    Tweens::Jump(transform(), target, 10, 1, 1).SetEase(Ease::OutCubic);
+    OnChangedAnimSirGrumbolt("Jump");
+    co_await AtCompletion(Delay(0.6f));
+    if (m_checkPlayerDie) co_return;
+    OnChangedAnimSirGrumbolt("Fall");
+    co_await AtCompletion(Delay(0.4f));
+    if (m_checkPlayerDie) co_return;
+    co_await AtCompletion(Tweens::Rotate(transform(), {0, yaw, 0}, 0.3f));
+    OnChangedAnimSirGrumbolt("Idle");
+    co_await AtCompletion(Delay(0.5f));
+    if (m_checkPlayerDie) co_return;
+    next = Skill::LeapAtMark;
 }
 
 // --- the catch and the restart ---------------------------------------------------------
@@ -284,7 +297,7 @@ void SirGrumboltMovement::AttackSirGrumbolt() {
     stage::StartCatch(BossCatch(gameObject().path(), m_camSirGrumbolt.Get()), [self] {
         if (!self) return;
         self->OnChangedAnimSirGrumbolt("Struggle");
-        PlayGrumbolt("SirGrumboltAttack");
+        PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTATTACK);
         Tweens::DelayedCall(1, [self] {
             if (!self) return;
             self->OnChangedAnimSirGrumbolt("Attack");
@@ -343,7 +356,7 @@ Routine SirGrumboltMovement::IEMoveMiddle(std::function<void()> _completed) {
     Ref<SirGrumboltMovement> self = this;
     // Tweens outlive this routine: the completion is carried by the tween chain, so it
     // runs once, at the arrival, even if the boss is switched off meanwhile.
-    Face(mid, 0.3f, [self, mid, D, done = std::move(_completed)]() mutable {
+    auto walk = [self, mid, D, done = std::move(_completed)]() mutable {
         if (!self) {
             if (done) done();
             return;
@@ -357,7 +370,11 @@ Routine SirGrumboltMovement::IEMoveMiddle(std::function<void()> _completed) {
                 }
                 if (done) done();
             });
-    });
+    };
+    if (Tween turn = Face(mid, 0.3f))
+        turn.OnComplete(std::move(walk));
+    else
+        walk();
 }
 
 void SirGrumboltMovement::MoveWuggle() {
@@ -384,7 +401,7 @@ void SirGrumboltMovement::MoveWuggle() {
                     Tweens::LocalMove(*fig, {0.41f, 1.1f, -0.21f}, 0.2f);
                     Tweens::LocalRotate(*fig, {59, -48.6f, 48}, 0.2f).OnComplete([self] {
                         if (!self) return;
-                        PlayGrumbolt("SirGrumboltScreaming");
+                        PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING);
                         if (self->m_animWuggle) self->m_animWuggle->SetTrigger("Stab");
                         self->OnChangedAnimSirGrumbolt("Struggle");
                         self->StartCoroutine(self->IEFlickerLamp());
@@ -397,14 +414,14 @@ Routine SirGrumboltMovement::IEFlickerLamp() {
     co_await WaitSeconds(2);
     ActiveLamp(false);
     co_await WaitSeconds(0.5);
-    PlayGrumbolt("SirGrumboltScreaming");
+    PlayGrumbolt(PreConstsAudio::AUDIO_SIRGRUMBOLTSCREAMING);
     ActiveLamp(true);
     co_await WaitSeconds(0.5);
     ActiveLamp(false);
 }
 
 void SirGrumboltMovement::ActiveLamp(bool _stage) {
-    PlayGrumbolt("LightOn");
+    PlayGrumbolt(PreConstsAudio::AUDIO_LIGHTON);
     for (const auto& lamp : m_lstLamp)
         ActiveObj(lamp.Get(), _stage);
 }

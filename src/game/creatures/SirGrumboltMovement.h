@@ -1,20 +1,24 @@
 #pragma once
 // The boss of the second map's boss room. Once the room has sealed itself
-// (BoxDisplaySirGrumbolt) it fights on its own in a loop of skills, each a chain of
-// tweens and short unscaled delays:
-//   SkillJumpAndFall -> (stage 2) punch | (counter < 3) JumpIn2ndFloor | punch
-//   SkillEnergyRegenerationAndPunch -> (no wall beyond 7) middle | punch again | middle
-//   MoveMiddleAndJump2ndFloor -> JumpIn2ndFloor -> SkillJumpAndFall
-// `m_checkPlayerDie` halts the loop: every step checks it, and DelayTime neither
-// schedules nor fires while it is set. Tweens already running finish their motion; their
-// follow-up steps check the halt. The boss catches the player within 12 units while the
-// player's or the drone's camera has the view (never under a scripted camera), and
-// restarts from its first position when the map is reactivated after a revive.
+// (BoxDisplaySirGrumbolt) it fights on its own in a loop of skills, each a routine of
+// tweens and short unscaled delays that names the skill after it:
+//   LeapAtMark      -> (stage 2) ChargeAndPunch | (counter < 3) LeapUpstairs | ChargeAndPunch
+//   ChargeAndPunch  -> (no wall beyond 7) WalkToMiddle | ChargeAndPunch again | WalkToMiddle
+//   WalkToMiddle    -> LeapUpstairs -> LeapAtMark
+// Each step resumes where a completion callback of its tween or delay would run (the
+// tween's AtCompletion), so the fight keeps the frame and order of a chain of callbacks.
+// `m_checkPlayerDie` halts the loop: it is checked after every step, and no delay is
+// scheduled while it is set. Tweens already running finish their motion. The routines
+// belong to the boss: switching it off ends them (the revive starts the fight again).
+// The boss catches the player within 12 units while the player's or the drone's camera
+// has the view (never under a scripted camera), and restarts from its first position when
+// the map is reactivated after a revive.
 #include <array>
 #include <functional>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Animator;
@@ -61,6 +65,7 @@ public:
     void OnEnable() override;
     void FixedUpdate() override;
 
+    // Each starts the fight at that skill (a routine of the boss's).
     void SkillJumpAndFall();
     void SkillEnergyRegenerationAndPunch();
     void MoveMiddleAndJump2ndFloor();
@@ -99,11 +104,22 @@ public:
     static void Reflect(engine::Reflector<SirGrumboltMovement>& r);
 
 private:
-    // Turns to face `point` on the ground plane over `seconds`, then `then` (always
-    // called, also when there is nothing to turn).
-    void Face(const engine::Vec3& point, float seconds, std::function<void()> then);
-    void AfterLeapAtMark(bool stage2AtTakeOff);
-    void AfterPunch();
+    enum class Skill { None, LeapAtMark, ChargeAndPunch, WalkToMiddle, LeapUpstairs };
+    // Runs skills from `first` until one names none (the fight halted).
+    engine::Routine IEFight(Skill first);
+    // Each skill sets `next` to the skill after it, or leaves it None when halted.
+    engine::Routine IELeapAtMark(Skill& next);
+    engine::Routine IEChargeAndPunch(Skill& next);
+    engine::Routine IEWalkToMiddle(Skill& next);
+    engine::Routine IELeapUpstairs(Skill& next);
+    void StartFight(Skill first);
+    // The turn to face `point` on the ground plane over `seconds`; empty when there is
+    // nothing to turn.
+    engine::Tween Face(const engine::Vec3& point, float seconds);
+    // An unscaled delay to await; empty (no wait) while the fight is halted.
+    engine::Tween Delay(float seconds);
+    Skill AfterLeapAtMark(bool stage2AtTakeOff);
+    Skill AfterPunch();
     int Draw(int lo, int hi) const;
 };
 

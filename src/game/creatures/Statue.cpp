@@ -7,6 +7,7 @@
 #include "game/creatures/CreatureSupport.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/level/MapController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -38,7 +39,7 @@ void Statue::OnTriggerEnter(Collider& other) {
 
 void Statue::CompletedStatue() {
     SetBoxCollider(false);
-    Play("SirGrumboltStabStatue");
+    Play(PreConstsAudio::AUDIO_DIRGRUMBOLTSTABSTATUE);
     for (const auto& rb : m_lstRbStatue) {
         if (!rb) continue;
         rb->SetIsKinematic(false);
@@ -58,7 +59,7 @@ void Statue::CompletedStatue() {
     Ref<Statue> self = this;
     std::vector<Ref<Transform>> doors = m_lstDoor;
     auto open = [self, doors] {
-        Play("OpenDoor");
+        Play(PreConstsAudio::AUDIO_OPENDOOR);
         for (size_t i = 0; i < doors.size(); ++i) {
             if (!doors[i]) continue;
             const float z = doors[i]->localPosition().z + (i % 2 == 0 ? kDoorStep : -kDoorStep);

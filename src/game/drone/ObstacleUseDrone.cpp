@@ -9,6 +9,7 @@
 #include "engine/render/Outline.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/MapController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -127,10 +128,10 @@ Routine ObstacleUseDrone::IEShakeAndMoveObstacle() {
     }
     float d = 0.5f;
     if (m_movePos) {
-        PlaySound("ObstacleColliderDroneMoveMap1");
+        PlaySound(PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEMOVEMAP1);
     } else {
-        PlaySound(Random::Range(0, 2) == 1 ? "ObstacleColliderDroneRotMap1"
-                                           : "ObstacleColliderDroneRot2Map1");
+        PlaySound(Random::Range(0, 2) == 1 ? PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROTMAP1
+                                           : PreConstsAudio::AUDIO_OBSTACLECOLLIDERDRONEROT1MAP1);
         d = 1;
     }
     if (Transform* part = m_obstacle.Get())

@@ -19,6 +19,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneManager.h"
+#include "game/persistence/PreConstsSave.h"
 #include "game/util/MulticastAction.h"
 
 namespace engine::ui {
@@ -38,8 +39,7 @@ public:
     engine::Ref<engine::ui::Image> m_slider;              // the bar; its fill runs 0 to 1
     float m_timeLoading = 3;                              // seconds the bar takes to fill
     // The supported languages; the index of a name is its SAVE_Languages value.
-    std::vector<std::string> m_language = {"English", "Vietnamese", "Russian",
-                                           "Spanish", "Portuguese", "Indonesian"};
+    std::vector<std::string> m_language = PreConstsSave::LanguageNames();
     engine::AsyncOperationPtr m_asyncOperation; // the background load of "InGame"
     bool m_checkShowOpenAds = false;            // the app-open decision has been taken
     float timeLoad = 0;                         // seconds counted by IEWaitLoadOpenAds

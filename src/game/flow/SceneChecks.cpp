@@ -57,14 +57,17 @@ std::string Where(const CheckedFile& file, const Component& c) {
 
 // A fault of an object that a scene has from a placed prefab is the prefab's: it is
 // reported once, against the prefab file, unless the scene's own data (an override)
-// makes it differ. Faults are kept as the object's path and the rest of the line.
+// makes it differ. Faults are kept as the object's path below the prefab's root (the
+// root's own as "/<root name>", met again where a placement keeps the name) and the rest
+// of the line.
 class Faults {
 public:
     void Add(const CheckedFile& file, const GameObject& go, const std::string& rest) {
         const std::string path = go.path();
         if (!file.scene) {
             const size_t slash = path.find('/');
-            m_inPrefabs.insert({slash == std::string::npos ? "" : path.substr(slash), rest});
+            m_inPrefabs.insert(
+                {slash == std::string::npos ? "/" + path : path.substr(slash), rest});
         } else {
             for (const auto& [tail, text] : m_inPrefabs)
                 if (text == rest && !tail.empty() && path.size() > tail.size() &&
@@ -116,28 +119,30 @@ void CheckMapIndices(const CheckedFile& file, std::vector<std::string>& faults) 
 
 // The HUD's start items: one entry per level the game manager counts, and each entry's
 // slots within the HUD's slots and its own lists of numbers and sprites.
-void CheckStartItems(const std::vector<CheckedFile>& files, std::vector<std::string>& faults) {
+void CheckStartItems(const std::vector<const CheckedFile*>& files, Faults& faults) {
     int levels = -1;
-    for (const CheckedFile& file : files)
-        for (const GameManager* manager : All<GameManager>(file))
+    for (const CheckedFile* file : files)
+        for (const GameManager* manager : All<GameManager>(*file))
             levels = std::max(levels, manager->mapMax);
-    for (const CheckedFile& file : files)
-        for (const GamePlayUI* hud : All<GamePlayUI>(file)) {
-            const std::string where = Where(file, *hud) + "m_lstItemStartInMap";
+    for (const CheckedFile* file : files)
+        for (const GamePlayUI* hud : All<GamePlayUI>(*file)) {
+            const std::string field = Field(*hud, "m_lstItemStartInMap");
             const int entries = static_cast<int>(hud->m_lstItemStartInMap.size());
             if (levels >= 0 && entries < levels)
-                faults.push_back(Str(where, ": ", entries, " entries for the game's ", levels,
-                                     " levels: level index ", entries, " is out of range"));
+                faults.Add(*file, hud->gameObject(),
+                           Str(field, ": ", entries, " entries for the game's ", levels,
+                               " levels: level index ", entries, " is out of range"));
             for (int i = 0; i < entries; ++i) {
                 const ItemStartInMap& e = hud->m_lstItemStartInMap[i];
                 const size_t count = static_cast<size_t>(std::max(e.countItem, 0));
                 const size_t shortest = std::min(
                     {hud->m_lstObjItems.size(), e.lstNumberStart.size(), e.lstSpriteItem.size()});
                 if (e.countItem < 0 || count > shortest)
-                    faults.push_back(Str(where, ".", i, ".countItem: ", e.countItem,
-                                         " slots, but the HUD has ", hud->m_lstObjItems.size(),
-                                         " and the entry ", e.lstNumberStart.size(),
-                                         " numbers and ", e.lstSpriteItem.size(), " sprites"));
+                    faults.Add(*file, hud->gameObject(),
+                               Str(field, ".", i, ".countItem: ", e.countItem,
+                                   " slots, but the HUD has ", hud->m_lstObjItems.size(),
+                                   " and the entry ", e.lstNumberStart.size(), " numbers and ",
+                                   e.lstSpriteItem.size(), " sprites"));
             }
         }
 }
@@ -187,7 +192,7 @@ void CheckSoundKeys(const std::vector<const CheckedFile*>& files, Faults& faults
             if (catalogueFile.empty()) catalogueFile = file->path;
         }
     if (catalogueFile.empty()) {
-        faults.AddLine("no scene holds the audio manager's catalogue of sounds");
+        faults.AddLine("no scene or prefab holds the audio manager's catalogue of sounds");
         return;
     }
     for (const char* key : PreConstsAudio::ALL)
@@ -258,7 +263,6 @@ void AddGameAssetsChecks(const std::string& assetsDir) {
         [assetsDir](const std::vector<CheckedFile>& files, std::vector<std::string>& lines) {
             for (const CheckedFile& file : files)
                 if (file.scene) CheckMapIndices(file, lines);
-            CheckStartItems(files, lines);
             // Prefabs first, so that a scene's copy of a prefab's fault is known as such.
             std::vector<const CheckedFile*> order;
             for (const CheckedFile& file : files)
@@ -266,6 +270,7 @@ void AddGameAssetsChecks(const std::string& assetsDir) {
             for (const CheckedFile& file : files)
                 if (file.scene) order.push_back(&file);
             Faults faults;
+            CheckStartItems(order, faults);
             for (const CheckedFile* file : order) {
                 CheckPopupKeys(*file, faults);
                 CheckAllVolumes(*file, faults);

@@ -7,6 +7,7 @@
 #include "game/drone/SetCamDrone.h"
 #include "game/items/ItemKindSupport.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/stage/PreConstsAudio.h"
 
 namespace game {
 using namespace engine;
@@ -34,7 +35,7 @@ void ButtonDoor::ReleaseItemNotNumber() {
     stage::Flow* flow = item_kinds::Flow();
     DroneMovement* drone = flow ? flow->Drone() : nullptr;
     if (drone && drone->m_checkDroneBroken) {
-        item_kinds::Play("Wrong");
+        item_kinds::Play(PreConstsAudio::AUDIO_WRONG);
         return;
     }
     if (flow && flow->DroneView() && flow->DroneView()->GetCamTarget()) {

@@ -9,6 +9,7 @@
 #include "game/drone/ObstacleUseDrone.h"
 #include "game/level/MapController.h"
 #include "game/player/PlayerController.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -20,7 +21,7 @@ MapController* LightsMap() {
     return stage::TheMap();
 }
 void PlayLightOn() {
-    if (stage::TheSound()) stage::TheSound()->PlayOther("LightOn");
+    if (stage::TheSound()) stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_LIGHTON);
 }
 // With flashing reduced (a comfort setting), a flickering lamp changes at most once a
 // second and a lamp that would stutter on just comes on.
@@ -82,7 +83,7 @@ Routine BoxActiveLightOnOff::IEOnChangedPopDontFall() {
     co_await WaitSeconds(kRewardSeconds);
     m_corCountDownPopDontFall = {};
     if (m_canShowPopupDontFall) co_return;
-    if (stage::TheSound()) stage::TheSound()->PlayOther("ScrimletOneDisplay");
+    if (stage::TheSound()) stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEDISPLAY);
     SetShowPopupDontFall(true, false);
     ActiveObj(m_scrimletOne.Get(), true);
     ActiveObjFlicker(true);

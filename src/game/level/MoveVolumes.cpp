@@ -2,6 +2,7 @@
 
 #include "engine/tween/Tweens.h"
 #include "game/player/PlayerMovement.h"
+#include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 #include "game/stage/VolumeSupport.h"
 
@@ -125,7 +126,7 @@ void BoxMoveElevatorEndMap::MoveEndMap() {
 }
 
 void BoxMoveElevatorEndMap::Ride() {
-    Play("MoveElevator");
+    Play(PreConstsAudio::AUDIO_MOVEELEVATOR);
     auto won = [] {
         if (!stage::TheFlow()) return;
         // Off the cabin first: the player must not be in the map when the map goes.
@@ -157,7 +158,7 @@ void BoxFlyPlayer::OnTriggerEnter(Collider& other) {
 
 Routine BoxFlyPlayer::IECheckCollider() {
     if (m_checkActive) co_return;
-    Play("JumpingCushion");
+    Play(PreConstsAudio::AUDIO_JUMPINGCUSHION);
     m_checkActive = true;
     if (PlayerMovement* player = Player()) player->JumpStrong(m_jumpHeight);
     co_await WaitSeconds(1);

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/audio/AudioManager.h"
 #include "game/localisation/TranslateLanguage.h"
+#include "game/persistence/PreConstsSave.h"
 #include "game/persistence/PrefsSave.h"
 
 namespace game {
@@ -27,8 +28,8 @@ void SetLanguage::SettingsLanguage() {
         ShowMark(imageLanguage, static_cast<int>(i), false);
     ShowMark(imageLanguage, id, true);
     PrefsSave::SAVE_Languages = id;
-    if (id >= 0 && id < static_cast<int>(kGameLanguages.size()))
-        PrefsSave::SAVE_Name_Languages = std::string(kGameLanguages[id]);
+    if (std::string_view name = PreConstsSave::LanguageName(id); !name.empty())
+        PrefsSave::SAVE_Name_Languages = std::string(name);
     else
         Log::Infof("language button ", gameObject().path(), ": index ", id,
                    " has no language; the name stays ", PrefsSave::SAVE_Name_Languages.get());

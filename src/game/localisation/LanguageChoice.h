@@ -1,7 +1,6 @@
 #pragma once
 // The language choice of the interface: the language popup with its check marks, one
 // SetLanguage per language button, and the object kept alive across scene loads.
-#include <array>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,6 @@ namespace game {
 
 class TranslateLanguage;
 
-// The six languages of the game, by stored index.
-inline constexpr std::array<const char*, 6> kGameLanguages{"English", "Vietnamese", "Russian",
-                                                           "Spanish", "Portuguese", "Indonesian"};
-
 // A language button of the popup.
 class SetLanguage : public engine::Behaviour {
 public:
@@ -28,7 +23,8 @@ public:
     int id = 0;                                                    // this button's language index
 
     // Click; only this button's mark shows; SAVE_Languages := id and, for an index of
-    // the table, SAVE_Name_Languages := its name; every switcher re-applies the choice.
+    // the game's languages (PreConstsSave::LANGUAGES), SAVE_Name_Languages := its name;
+    // every switcher re-applies the choice.
     void SettingsLanguage();
 
     static void Reflect(engine::Reflector<SetLanguage>& r);

@@ -8,24 +8,35 @@ std::string& DataPath() {
 }
 } // namespace
 
-// Basque reads as English, and both Chinese variants as Chinese.
-const std::array<std::string_view, 43> PreConstsSave::COUTRY_CODES = {
-    "Afrikaans",  "Arabic",   "English", "Belarusian",    "Bulgarian",  "Catalan",   "Chinese",
-    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",   "Finnish",
-    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic", "Indonesian",
-    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian", "Polish",
-    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian", "Spanish",
-    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "Chinese",   "Chinese",
-    "English"};
+std::string_view PreConstsSave::LanguageName(int index) {
+    if (index < 0 || index >= static_cast<int>(LANGUAGES.size())) return {};
+    return engine::SystemLanguageName(LANGUAGES[static_cast<size_t>(index)]);
+}
+
+std::vector<std::string> PreConstsSave::LanguageNames() {
+    std::vector<std::string> names;
+    for (SystemLanguage language : LANGUAGES)
+        names.emplace_back(engine::SystemLanguageName(language));
+    return names;
+}
 
 std::string_view PreConstsSave::ToCountryCode(int language) {
-    if (language < 0 || language >= static_cast<int>(COUTRY_CODES.size()))
-        return COUTRY_CODES[static_cast<size_t>(SystemLanguage::Unknown)];
-    return COUTRY_CODES[static_cast<size_t>(language)];
+    if (language < 0 || language > static_cast<int>(SystemLanguage::Unknown))
+        return ToCountryCode(SystemLanguage::Unknown);
+    return ToCountryCode(static_cast<SystemLanguage>(language));
 }
 
 std::string_view PreConstsSave::ToCountryCode(SystemLanguage language) {
-    return ToCountryCode(static_cast<int>(language));
+    switch (language) {
+    case SystemLanguage::Basque:
+    case SystemLanguage::Unknown:
+        return engine::SystemLanguageName(SystemLanguage::English);
+    case SystemLanguage::ChineseSimplified:
+    case SystemLanguage::ChineseTraditional:
+        return engine::SystemLanguageName(SystemLanguage::Chinese);
+    default:
+        return engine::SystemLanguageName(language);
+    }
 }
 
 void PreConstsSave::SetPersistentDataPath(std::string folder) {

@@ -1,9 +1,10 @@
 #pragma once
-// The names of every stored preference, the two save-file paths and the table that
-// turns the device's system language into a language name.
+// The names of every stored preference, the two save-file paths, the game's languages
+// and the turning of the device's system language into a language name.
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/SystemLanguage.h"
 
@@ -46,8 +47,19 @@ public:
     static void SetPersistentDataPath(std::string folder);
     static const std::string& persistentDataPath();
 
-    static const std::array<std::string_view, 43> COUTRY_CODES;
-    // The language name for a system language; Unknown's ("English") for any other value.
+    // The game's languages, by their stored index (SAVE_Languages); a language's stored
+    // name (SAVE_Name_Languages) is the engine's name of it (SystemLanguageName).
+    static constexpr std::array<SystemLanguage, 6> LANGUAGES{
+        SystemLanguage::English, SystemLanguage::Vietnamese, SystemLanguage::Russian,
+        SystemLanguage::Spanish, SystemLanguage::Portuguese, SystemLanguage::Indonesian};
+    // The name of the language of stored index `index`; empty outside the list.
+    static std::string_view LanguageName(int index);
+    // Every name of LANGUAGES, in their order.
+    static std::vector<std::string> LanguageNames();
+
+    // The language name for a system language: the engine's name, but Basque and the
+    // unknown language (and any value outside the list) read as English and both Chinese
+    // variants as Chinese.
     static std::string_view ToCountryCode(SystemLanguage language);
     static std::string_view ToCountryCode(int language);
 };

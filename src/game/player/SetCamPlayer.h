@@ -1,55 +1,21 @@
 #pragma once
-// The player's first-person look: turns the look pivot from the drags the touch area
-// reports (yaw without limit, pitch clamped), scaled by the stored look sensitivity.
-// It also places the view at spawn, tilts it for slide rides, freezes it on request,
-// shakes it, and sets the far clip per map.
-#include "engine/core/World.h"
-
-namespace engine {
-class VirtualCamera;
-}
+// The player's first-person look (SetCamBase), steered while the drone is not piloted.
+#include "game/player/SetCamBase.h"
 
 namespace game {
 
-class CameraShake;
-class FixedTouchField;
-
-class SetCamPlayer : public engine::Behaviour {
+class SetCamPlayer : public SetCamBase {
 public:
-    // The look pivot carrying the player's virtual camera; its world rotation is the view
-    // direction, its axes steer walking, and its object being active is the view being
-    // on the player.
-    engine::Ref<engine::Transform> m_camTarget;
-    engine::Ref<CameraShake> m_camShake;
-    engine::Ref<engine::VirtualCamera> virCam; // only its lens's far clip is written here
-    float m_minCamAngle = -75;                 // degrees, the highest look up
-    float m_maxCamAngle = 65;                  // degrees, the lowest look down
-    float m_sensitivityCam = 10;
-    engine::Ref<FixedTouchField> m_touchField;
-    engine::Vec2 tempCamTarget{0}; // the look angles in degrees: x pitch, y yaw
-    bool m_stopRotCam = false;     // look frozen
-
-    // Becoming active unfreezes the look.
-    void OnEnable() override { m_stopRotCam = false; }
-    // After the frame's updates (the touch area has its delta by then), unless the drone
-    // is piloted or the look is frozen: one look step (LookFromDrag) with m_sensitivityCam
-    // as its base factor.
-    void LateUpdate() override;
-
-    void SetRotCamFirstGame(engine::Vec2 _vectorCam, engine::Quat _quaterCam);
-    void SetRotCamPlayer(engine::Vec2 _vectorCam, engine::Quat _quaterCam);
-    // Tilts the pivot to Euler(_rotCamx, 0, 0) locally and freezes or frees the look.
-    // The stored angles stay, so unfreezing returns the view to where it was.
-    void MoveSlideChangeCam(float _rotCamx, bool _stageCam);
-    void SetStopRotateCam(bool _stage) { m_stopRotCam = _stage; }
-    bool GetStopRotateCam() const { return m_stopRotCam; }
-    engine::Vec2 GetRotCamPlayer() const { return tempCamTarget; }
-    // Whether the pivot's own object is active: the view is on the player.
-    bool GetCamTarget() const;
-    void SetFarClipPlanePlayer(float _distance);
-    void ShakeCam(bool _shakePos, float _timeShake, float _vibration);
+    void SetRotCamPlayer(engine::Vec2 _vectorCam, engine::Quat _quaterCam) {
+        SetRotCam(_vectorCam, _quaterCam);
+    }
+    engine::Vec2 GetRotCamPlayer() const { return GetRotCam(); }
+    void SetFarClipPlanePlayer(float _distance) { SetFarClipPlane(_distance); }
 
     static void Reflect(engine::Reflector<SetCamPlayer>& r);
+
+protected:
+    bool Steered() const override;
 };
 
 } // namespace game

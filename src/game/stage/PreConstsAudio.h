@@ -1,8 +1,8 @@
 #pragma once
-// The keys of the named sounds. Each is the `name` of an entry of the audio manager's
-// catalogue in the in-game scene, and the name of the recipe in assets/sounds that
-// synthesises its clip (the values are data: "BGMRoom1AndRom3Map1" is spelled as the
-// catalogue spells it).
+// The keys of the named sounds; code names a sound by these, never by a literal. Each is
+// the `name` of an entry of the audio manager's catalogue (assets/prefabs/
+// SoundCatalogue.json), and the name of the recipe in assets/sounds that synthesises its
+// clip (the values are data: "BGMRoom1AndRom3Map1" is spelled as the catalogue spells it).
 #include <array>
 
 namespace game {

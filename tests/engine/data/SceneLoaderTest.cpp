@@ -299,6 +299,25 @@ TEST_F(Prefabs, APlacementInsideAPrefabNamesThatPrefabsObjects) {
               &c.Find("Map/Hall/Lamp")->transform());
 }
 
+// A screen prefab wired to the rest of the scene: the scene's placement overrides a part
+// the screen placed from another prefab, naming a scene object. The scene's fields come
+// last and win; the screen's own fields of that component stay.
+TEST_F(Prefabs, AnOverrideReachesIntoANestedPlacementAndWins) {
+    std::ofstream(dir / "prefabs" / "Room.json") << R"({"name": "Room", "children": [
+        {"name": "Switch"},
+        {"prefab": "Lamp", "name": "Lamp", "components": [{"type": "Recorder", "label": "room", "otherTransform": "Room/Switch"}]}]})";
+    ASSERT_TRUE(c.Load(R"({"objects": [
+      {"name": "Panel"},
+      {"prefab": "Room", "name": "Hall",
+       "overrides": {"Lamp": {"components": [{"type": "Recorder", "otherTransform": "Panel"}]},
+                     "Lamp/Bulb": {"components": [{"type": "Sized", "weight": 9}]}}}]})"));
+    const Recorder* lamp = c.Find("Hall/Lamp")->GetComponent<Recorder>();
+    EXPECT_EQ(c.Find("Hall/Lamp")->GetComponents<Recorder>().size(), 1u);
+    EXPECT_EQ(lamp->otherTransform.Get(), &c.Find("Panel")->transform());
+    EXPECT_EQ(lamp->label, "room");
+    EXPECT_FLOAT_EQ(c.Find("Hall/Lamp/Bulb")->GetComponent<Sized>()->weight, 9);
+}
+
 TEST_F(Prefabs, DumpStateWritesEveryReflectedField) {
     ASSERT_TRUE(c.Load(R"({"objects": [{"prefab": "Lamp"}]})"));
     const Json dump = DumpState(c.world);

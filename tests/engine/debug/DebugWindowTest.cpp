@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stb_image.h>
 #include <string>
+
+#include "support/Picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::Picture;
+using engine::testing::Rgb;
 
 // The camera looks along +Z from 6 units back: a solid box at the centre, a trigger
 // volume to its right, nothing drawn but the dark blue background.
@@ -25,36 +28,6 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Volume", "position": [3, 0, 0],
    "components": [{"type": "BoxCollider", "size": [1, 2, 1], "isTrigger": true}]}
 ]})";
-
-struct Rgb {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const fs::path& path) {
-        int n = 0;
-        m_data = stbi_load(path.string().c_str(), &m_w, &m_h, &n, 3);
-    }
-    ~Picture() { stbi_image_free(m_data); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool ok() const { return m_data != nullptr; }
-    // Pixels passing `test` in a box of fractions (x from the left, y from the top).
-    int Count(float x0, float y0, float x1, float y1, bool (*test)(Rgb)) const {
-        int n = 0;
-        for (int y = static_cast<int>(y0 * m_h); y < static_cast<int>(y1 * m_h); ++y)
-            for (int x = static_cast<int>(x0 * m_w); x < static_cast<int>(x1 * m_w); ++x) {
-                const unsigned char* p = m_data + (static_cast<size_t>(y) * m_w + x) * 3;
-                n += test({p[0], p[1], p[2]});
-            }
-        return n;
-    }
-
-private:
-    unsigned char* m_data = nullptr;
-    int m_w = 0, m_h = 0;
-};
 
 bool Green(Rgb p) {
     return p.g > 150 && p.r < 130 && p.b < 160;

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <filesystem>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include "engine/render/GlBackend.h"
@@ -13,6 +12,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TvLedFilter.h"
 #include "engine/render/Window.h"
+#include "support/Picture.h"
 #include "support/SceneTestContext.h"
 
 namespace engine::testing {
@@ -33,14 +33,8 @@ constexpr const char* kScene = R"({
   ]})";
 
 int GreenAt(const std::string& path, float fx, float fy) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 3);
-    if (!p) return -1;
-    const int x = std::clamp(static_cast<int>(fx * w), 0, w - 1);
-    const int y = std::clamp(static_cast<int>(fy * h), 0, h - 1);
-    const int g = p[(static_cast<size_t>(y) * w + x) * 3 + 1];
-    stbi_image_free(p);
-    return g;
+    const Picture picture(path);
+    return picture.ok() ? picture.At(fx, fy).g : -1;
 }
 
 TEST(GlesFrame, Es3ContextDrawsTheLitFrameWithShadowsDetailAndTheFilter) {

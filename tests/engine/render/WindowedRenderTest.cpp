@@ -8,14 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stb_image.h>
 
 #include "engine/core/Input.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TvLedFilter.h"
 #include "engine/render/Window.h"
+#include "support/Picture.h"
 #ifdef LOWLIGHT_RENDER_UI
 #include "engine/ui/UiTypes.h"
 #endif
@@ -53,43 +54,6 @@ constexpr const char* kInterface = R"(,
          {"type": "Text", "text": "Chơi tiếp", "fontSize": 80, "alignment": "MiddleCenter",
           "color": [0, 1, 1]}]}
     ]})";
-
-struct Rgb {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        int n = 0;
-        m_data = stbi_load(path.c_str(), &m_w, &m_h, &n, 3);
-    }
-    ~Picture() { stbi_image_free(m_data); }
-    bool ok() const { return m_data != nullptr; }
-    int width() const { return m_w; }
-    int height() const { return m_h; }
-    // x from the left, y from the top, as fractions of the picture.
-    Rgb At(float fx, float fy) const {
-        const int x = std::clamp(static_cast<int>(fx * m_w), 0, m_w - 1);
-        const int y = std::clamp(static_cast<int>(fy * m_h), 0, m_h - 1);
-        const unsigned char* p = m_data + (static_cast<size_t>(y) * m_w + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-    // Pixels in a box of fractions that pass a test.
-    int Count(float x0, float y0, float x1, float y1, bool (*test)(Rgb)) const {
-        int n = 0;
-        for (int y = static_cast<int>(y0 * m_h); y < static_cast<int>(y1 * m_h); ++y)
-            for (int x = static_cast<int>(x0 * m_w); x < static_cast<int>(x1 * m_w); ++x) {
-                const unsigned char* p = m_data + (static_cast<size_t>(y) * m_w + x) * 3;
-                n += test({p[0], p[1], p[2]});
-            }
-        return n;
-    }
-
-private:
-    unsigned char* m_data = nullptr;
-    int m_w = 0, m_h = 0;
-};
 
 // The 3D part of kScene: background, the two faces of the cube, the green 3D text.
 void ExpectLitCubeAndText(const Picture& pic) {
@@ -198,6 +162,56 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
 #ifdef LOWLIGHT_RENDER_UI
     ExpectInterface(pic);
 #endif
+}
+
+// A model from assets/models, skinned and textured: the scrimlet faces the camera in its
+// lunge's first pose under a white light, and shows as a lit figure over the dark ground
+// with its two eyes, which glow, brighter than anything around them.
+TEST(WindowedRender, ASkinnedModelIsDrawnLitWithItsGlowingEyes) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    ModelLibrary::SetRead(ModelRead::Drawable);
+    Status loaded = c.Load(R"({
+      "settings": {"render": {"ambientColor": [0.15, 0.15, 0.15]}},
+      "objects": [
+        {"name": "Main", "tag": "MainCamera", "position": [0, 0.8, -1.6],
+         "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+        {"name": "Sun", "rotation": [30, 20, 0],
+         "components": [{"type": "Light", "lightType": "Directional", "color": [1, 1, 1], "intensity": 1.2}]},
+        {"name": "Scrimlet", "rotation": [0, 180, 0],
+         "components": [{"type": "ModelRenderer", "model": "Scrimlet", "clip": "Idle", "speed": 0}]}]})");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / Str("lowlight_model_", ::getpid(), ".png")).string();
+    int frames = 0;
+    Status saved = Status::Error("no frame ran");
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        if (++frames < 3) return true;
+        saved = SaveScreenshot(shot);
+        return false;
+    });
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    Picture pic(shot);
+    ASSERT_TRUE(pic.ok());
+    std::filesystem::remove(shot);
+    // The body: lit pixels down the middle, black at the sides.
+    int lit = 0, brightest = 0;
+    float brightestY = 1;
+    for (int yi = 0; yi < 40; ++yi)
+        for (int xi = 0; xi < 40; ++xi) {
+            const float x = 0.3f + 0.4f * xi / 40, y = 0.05f + 0.9f * yi / 40;
+            const Rgb p = pic.At(x, y);
+            const int sum = p.r + p.g + p.b;
+            if (sum > 60) ++lit;
+            if (sum > brightest) brightest = sum, brightestY = y;
+        }
+    EXPECT_GT(lit, 150) << "the figure is missing";
+    const Rgb side = pic.At(0.03f, 0.5f);
+    EXPECT_LT(side.r + side.g + side.b, 30);
+    // The eyes: the brightest pixels, near white, in the upper half (y counts down).
+    EXPECT_GT(brightest, 600);
+    EXPECT_LT(brightestY, 0.5f);
 }
 
 #ifdef LOWLIGHT_GAME_BINARY

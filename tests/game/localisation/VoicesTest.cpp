@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/localisation/LanguageChoice.h"
 #include "game/localisation/SpeechVoices.h"
+#include "game/persistence/PreConstsSave.h"
 #include "game/stage/PreConstsTextSpeech.h"
 
 namespace game {
@@ -21,7 +21,7 @@ double Rms(const engine::AudioClip& clip) {
 // The build speaks every line in every language; one line's six recordings are heard.
 TEST(Voices, EachLanguageHasAnAudibleRecordingOfALine) {
     const std::string key = PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO;
-    for (const char* language : kGameLanguages) {
+    for (const std::string& language : PreConstsSave::LanguageNames()) {
         const std::string path = SpeechVoices::VoicePath(language, key);
         engine::Result<engine::AudioClipPtr> clip = SpeechVoices::ReadWav(path, key);
         ASSERT_TRUE(clip) << clip.status().error()

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/data/SceneLoader.h"
-#include "game/localisation/LanguageChoice.h"
+#include "game/persistence/PreConstsSave.h"
 
 namespace game {
 namespace {
@@ -128,7 +128,7 @@ std::vector<std::string> MissingWords(const fs::path& textsFile, const std::vect
         return {textsFile.string() + ": no terms"};
     const Json& terms = texts["terms"];
     for (const Use& u : uses)
-        for (const char* language : kGameLanguages) {
+        for (const std::string& language : PreConstsSave::LanguageNames()) {
             const bool has = terms.contains(u.term) && terms[u.term].contains(language) &&
                              terms[u.term][language].is_string() &&
                              !terms[u.term][language].get<std::string>().empty();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/persistence/CustomPrefs.h"
+#include "game/persistence/PreConstsSave.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/persistence/SaveSystem.h"
 
@@ -202,6 +203,31 @@ TEST_F(Persistence, DamagedSaveFilesReadAsNoneAndTheNextSaveRepairsThem) {
         ASSERT_TRUE(SaveSystem::SaveData(repaired, PreConstsSave::Path_SAVE_MAP()));
         EXPECT_TRUE(SaveSystem::LoadData(PreConstsSave::Path_SAVE_MAP())) << c.name;
     }
+}
+
+// The game's language names are the engine's; a device language reads as the engine's
+// name but for the few the game folds into another, and a value outside the list as
+// English.
+TEST(Languages, TheDeviceLanguageAndTheStoredIndexReadAsTheEnginesNames) {
+    EXPECT_EQ(PreConstsSave::LanguageNames(),
+              (std::vector<std::string>{"English", "Vietnamese", "Russian", "Spanish", "Portuguese",
+                                        "Indonesian"}));
+    EXPECT_EQ(PreConstsSave::LanguageName(3), "Spanish");
+    EXPECT_EQ(PreConstsSave::LanguageName(6), "");
+    EXPECT_EQ(PreConstsSave::LanguageName(-1), "");
+    const std::pair<int, std::string_view> cases[] = {
+        {static_cast<int>(SystemLanguage::Hungarian), "Hungarian"},
+        {static_cast<int>(SystemLanguage::SerboCroatian), "SerboCroatian"},
+        {static_cast<int>(SystemLanguage::Chinese), "Chinese"},
+        {static_cast<int>(SystemLanguage::ChineseSimplified), "Chinese"},
+        {static_cast<int>(SystemLanguage::ChineseTraditional), "Chinese"},
+        {static_cast<int>(SystemLanguage::Basque), "English"},
+        {static_cast<int>(SystemLanguage::Unknown), "English"},
+        {-1, "English"},
+        {static_cast<int>(SystemLanguage::Unknown) + 1, "English"},
+    };
+    for (const auto& [language, name] : cases)
+        EXPECT_EQ(PreConstsSave::ToCountryCode(language), name) << language;
 }
 
 } // namespace

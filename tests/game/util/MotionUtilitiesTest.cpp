@@ -2,12 +2,9 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/RectTransform.h"
 #include "game/support/GameTestSupport.h"
 #include "game/util/MotionTweenExtensions.h"
 #include "game/util/MulticastAction.h"
-#include "game/util/RectExtensions.h"
-#include "game/util/TransformExtensions.h"
 #include "support/SceneTestContext.h"
 
 namespace game {
@@ -43,90 +40,6 @@ protected:
     SceneTestContext c;
     Transform* child = nullptr;
 };
-
-TEST_F(Motion, OneCoordinateSettersKeepTheOtherTwo) {
-    Transform& t = c.Find("Other")->transform();
-    t.SetPosition({1, 2, 3});
-    TransformExtensions::SetPosY(t, 5);
-    ExpectNear(t.position(), {1, 5, 3}, "SetPosY");
-    TransformExtensions::SetPosX(t, -1);
-    TransformExtensions::SetPosZ(t, 7);
-    ExpectNear(t.position(), {-1, 5, 7}, "SetPosX, SetPosZ");
-
-    const Vec3 world = child->position();
-    TransformExtensions::SetLocalPosY(*child, 9);
-    ExpectNear(child->localPosition(), {1, 9, 3}, "SetLocalPosY");
-    TransformExtensions::SetLocalPosX(*child, 4);
-    TransformExtensions::SetLocalPosZ(*child, 6);
-    ExpectNear(child->localPosition(), {4, 9, 6}, "SetLocalPosX, SetLocalPosZ");
-    TransformExtensions::SetLocalPos(*child, {1, 2, 3});
-    ExpectNear(child->position(), world, "back where it was");
-
-    TransformExtensions::SetPosX(*child, 0);
-    EXPECT_NEAR(child->position().x, 0, 1e-4f);
-    EXPECT_NEAR(child->position().y, world.y, 1e-4f);
-    EXPECT_NEAR(child->position().z, world.z, 1e-4f);
-}
-
-TEST_F(Motion, DefaultsResetToTheOriginWhateverTheParent) {
-    TransformExtensions::SetDefaultTrans(*child);
-    ExpectNear(child->position(), {0, 0, 0}, "world position");
-    ExpectSameRotation(child->rotation(), math::Identity(), "world rotation");
-    ExpectNear(child->localScale(), {1, 1, 1}, "local scale");
-    EXPECT_EQ(child->parent(), &c.Find("Parent")->transform());
-
-    child->SetLocalPosition({4, 4, 4});
-    TransformExtensions::SetLocalDefaultTrans(*child);
-    ExpectNear(child->localPosition(), {0, 0, 0}, "local position");
-    ExpectSameRotation(child->localRotation(), math::Identity(), "local rotation");
-    ExpectNear(child->position(), {10, 0, 0}, "at the parent's origin");
-}
-
-TEST_F(Motion, ValueSettersPlaceWorldOrLocalValuesAndScaleLocally) {
-    const Quat turn = math::Euler(0, 45, 0);
-    TransformExtensions::SetValueTrans(*child, {1, 2, 3}, turn, {2, 2, 2});
-    ExpectNear(child->position(), {1, 2, 3}, "world position");
-    ExpectSameRotation(child->rotation(), turn, "world rotation");
-    ExpectNear(child->localScale(), {2, 2, 2}, "local scale");
-
-    TransformExtensions::SetLocaValueTrans(*child, {0, 1, 0}, turn, {1, 1, 1});
-    ExpectNear(child->localPosition(), {0, 1, 0}, "local position");
-    ExpectSameRotation(child->localRotation(), turn, "local rotation");
-    ExpectNear(child->position(), {10, 2, 0}, "through the parent's scale");
-
-    TransformExtensions::SetRot(*child, turn);
-    ExpectSameRotation(child->rotation(), turn, "SetRot");
-    TransformExtensions::SetLocalRot(*child, turn);
-    ExpectSameRotation(child->localRotation(), turn, "SetLocalRot");
-    TransformExtensions::SetLocalScale(*child, {5, 5, 5});
-    ExpectNear(child->localScale(), {5, 5, 5}, "SetLocalScale");
-}
-
-TEST_F(Motion, ReparentingKeepsTheWorldPlacement) {
-    const Vec3 world = child->position();
-    const Quat rotation = child->rotation();
-    Transform& other = c.Find("Other")->transform();
-    TransformExtensions::SetParent(*child, &other);
-    EXPECT_EQ(child->parent(), &other);
-    ExpectNear(child->position(), world, "world position kept");
-    ExpectSameRotation(child->rotation(), rotation, "world rotation kept");
-    TransformExtensions::SetParent(*child, nullptr);
-    EXPECT_EQ(child->parent(), nullptr);
-    ExpectNear(child->position(), world, "as a root");
-}
-
-TEST_F(Motion, RectangleSettersMoveAndScaleTheWidget) {
-    ASSERT_TRUE(c.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
-        "children": [{"name": "Slot", "components": [{"type": "RectTransform", "anchoredPosition": [5, 5]}]}]}]})"));
-    c.Step();
-    auto* slot = c.Get<engine::ui::RectTransform>("Canvas/Slot");
-    RectExtensions::SetLocalPosition(*slot, {120, -40, 0});
-    RectExtensions::SetLocalScale(*slot, {0.5f, 0.5f, 1});
-    c.Step();
-    ExpectNear(slot->transform().localPosition(), {120, -40, 0}, "local position");
-    ExpectNear(slot->transform().localScale(), {0.5f, 0.5f, 1}, "local scale");
-    EXPECT_NEAR(slot->anchoredPosition().x, 120, 1e-3f) << "the layout took the position over";
-}
 
 TEST_F(Motion, TimedMovesEndWhereAskedAndCallBackOnceWhenTheyComplete) {
     int moved = 0, localMoved = 0, rotated = 0, localRotated = 0;
