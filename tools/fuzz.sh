@@ -3,7 +3,7 @@
 # sanitizers) and runs each for a given time, all at once (five processes).
 #
 #   tools/fuzz.sh [SECONDS] [TARGET...]     default: 600 s, every target
-#   targets: scene script preferences save localisation
+#   targets: scene script preferences save localisation model
 #   LOWLIGHT_FUZZ_ARGS adds libFuzzer options ("-fork=1 -ignore_crashes=1" runs on past a
 #   crash, collecting every finding; that is two processes a target).
 #
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene script preferences save localisation)
+[ ${#targets[@]} -eq 0 ] && targets=(scene script preferences save localisation model)
 build=${LOWLIGHT_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${LOWLIGHT_JOBS:-4}
 

@@ -1,4 +1,5 @@
-// Sound's cost: mixing one frame (1/60 s at 48 kHz) of many playing voices, and
+// Sound's cost: mixing one frame (1/60 s at 48 kHz) of many playing voices, heard (0),
+// muted or out of hearing (1), or advanced with no buffer as headless runs do (2); and
 // synthesising the recipes of assets/sounds (done once per name, at load).
 #include <benchmark/benchmark.h>
 
@@ -24,16 +25,18 @@ void BM_MixOneFrame(benchmark::State& state) {
         voices[i].loop = true;
         voices[i].volume = 0.1f;
         voices[i].pitch = 0.8f + 0.05f * static_cast<float>(i % 8);
+        voices[i].mute = state.range(1) == 1;
         pointers.push_back(&voices[i]);
     }
     std::vector<float> out(800 * 2);
+    float* buffer = state.range(1) == 2 ? nullptr : out.data();
     for (auto _ : state) {
         std::fill(out.begin(), out.end(), 0.0f);
-        MixVoices(pointers, 48000, 1, out.data(), 800);
+        MixVoices(pointers, 48000, 1, buffer, 800);
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(BM_MixOneFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixOneFrame)->ArgsProduct({{8, 32}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 void BM_SynthesizeRecipes(benchmark::State& state) {
     const std::vector<std::string> names = AudioClips::RecipeNames();

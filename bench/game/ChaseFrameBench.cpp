@@ -1,19 +1,27 @@
-// A whole headless frame of the second map's chase with 40 creatures out and hunting:
-// navigation (a path to the player for every creature each physics step, the agents'
-// moves and their separation), the figures' animators, physics (the creatures' trigger
-// spheres and bodies, the player), the game's behaviours, tweens and the null renderer.
-// Goal on one core: p50 <= 2.5 ms, p99 <= 3.6 ms a frame.
+// A whole headless frame of the second map's chase with N creatures out and hunting (the
+// map's own 40, and crowds of 10, 100 and 200): navigation (the creatures' paths to the
+// player, the agents' moves and their separation), the figures' animators, physics (the
+// creatures' trigger spheres and bodies, the player), the game's behaviours, tweens and
+// the null renderer. Goals on one core: 200 creatures p50 <= 1.0 ms, p99 <= 1.5 ms a
+// frame, and the cost growing at most linearly with the crowd (compare the p50 of each
+// size per creature).
+//   taskset -c 0 build/bench/game/chase_bench
 //
 // The game is started as the app starts it (InGame, a new game, on to Map2), both groups
-// of the arrival hall are set off, and the player walks a loop in the hall. So that the
+// of the arrival hall are set off, and the player walks a loop in the hall. Other sizes
+// than the map's 40 are a copy of its chase with fewer or more: the horde keeps its first
+// N - 4 creatures, or more are copied from its own (sharing its tubes and landings), and
+// it brings them out quicker, so that every crowd is out within the 18 s of warm-up. So that the
 // creatures keep hunting instead of ending the run, the player's view is held away (as a
 // scripted shot holds it): creatures in reach do not attack, and the drone, broken, does
 // not knock them out; they crowd round the player and follow the loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -49,6 +57,57 @@ void Frames(World& world, float seconds) {
         world.Frame(kFrame);
 }
 
+constexpr int kMapCreatures = 40;
+
+// The mean of each engine part over the measured frames (the behaviours' part holds the
+// creatures' path finding, which runs in their FixedUpdate).
+class PartTimes final : public FrameObserver {
+public:
+    void OnFrame(World&, const FrameCosts& costs) override {
+        if (!counting) return;
+        for (size_t i = 0; i < kFrameCostCount; ++i)
+            sums[i] += costs.seconds[i];
+        ++frames;
+    }
+    void OnSceneLoad(World&, const SceneLoadTiming&) override {}
+    void Report(benchmark::State& state) const {
+        for (size_t i = 0; i < kFrameCostCount; ++i)
+            if (sums[i] > 0)
+                state.counters[std::string("part_ms_") + FrameCostName(static_cast<FrameCost>(i))] =
+                    sums[i] * 1000 / std::max(1, frames);
+    }
+    bool counting = false;
+    std::array<double, kFrameCostCount> sums{};
+    int frames = 0;
+};
+
+// The map's groups cut or grown to `total` creatures (the entry group's 4 stay; the horde
+// holds the rest).
+void SizeCrowd(World& world, int total) {
+    GameObject* horde = world.Find("Map2/Rooms/Chase/Horde");
+    auto* group = horde ? horde->GetComponent<game::ControlScrimletOneChasePlayer>() : nullptr;
+    if (!group || total == kMapCreatures) return;
+    auto& list = group->m_lstScrimletOneChaseMovement;
+    const int want = std::max(0, total - (kMapCreatures - static_cast<int>(list.size())));
+    const size_t own = list.size();
+    if (want < static_cast<int>(own)) {
+        list.resize(want);
+    } else {
+        for (int i = static_cast<int>(own); i < want; ++i) {
+            const size_t from = i % own;
+            game::ScrimletOneChaseMovement* original = list[from].Get();
+            GameObject* copy =
+                world.Instantiate(original->gameObject(), original->transform().parent());
+            list.push_back(copy->GetComponent<game::ScrimletOneChaseMovement>());
+            group->m_lstPosSpawnScrimletOne.push_back(group->m_lstPosSpawnScrimletOne[from]);
+            group->m_lstPosFallScrimletOne.push_back(group->m_lstPosFallScrimletOne[from]);
+        }
+    }
+    for (int i = 0; i < static_cast<int>(list.size()); ++i)
+        list[i]->SetIdNumberScrimletOne(i);
+    group->m_timeSpawn = std::min(group->m_timeSpawn, 9.0f / std::max<size_t>(1, list.size()));
+}
+
 int Chasing(World& world) {
     int n = 0;
     for (const char* group : {"Map2/Rooms/Chase/Entry", "Map2/Rooms/Chase/Horde"})
@@ -59,7 +118,8 @@ int Chasing(World& world) {
     return n;
 }
 
-void BM_ChaseFrame40(benchmark::State& state) {
+void BM_ChaseFrame(benchmark::State& state) {
+    const int crowd = static_cast<int>(state.range(0));
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     game::RegisterAllTypes();
     if (Status s = LoadProjectSettings(); !s) return state.SkipWithError(s.error().c_str());
@@ -84,6 +144,7 @@ void BM_ChaseFrame40(benchmark::State& state) {
     if (gc->setCamPlayer && gc->setCamPlayer->m_camTarget)
         gc->setCamPlayer->m_camTarget->gameObject().SetActive(false);
     if (gc->droneMovement) gc->droneMovement->m_checkDroneBroken = true;
+    SizeCrowd(world, crowd);
     for (const char* group : {"Map2/Rooms/Chase/Entry", "Map2/Rooms/Chase/Horde"})
         if (GameObject* g = world.Find(group))
             g->GetComponent<game::ControlScrimletOneChasePlayer>()->SpawnScrimletOneInTube();
@@ -100,13 +161,16 @@ void BM_ChaseFrame40(benchmark::State& state) {
         world.Frame(kFrame);
     }
     const int chasing = Chasing(world);
-    if (chasing != 40) {
+    if (chasing != crowd) {
         const GameObject* map = world.Find("Map2");
-        std::fprintf(stderr, "chase bench: %d of 40 creatures chasing; the map is %s\n", chasing,
-                     map && map->activeInHierarchy() ? "active" : "inactive");
-        state.counters["warning_not_40"] = 1;
+        std::fprintf(stderr, "chase bench: %d of %d creatures chasing; the map is %s\n", chasing,
+                     crowd, map && map->activeInHierarchy() ? "active" : "inactive");
+        state.counters["warning_not_all_chasing"] = 1;
     }
 
+    PartTimes parts;
+    world.SetFrameObserver(&parts);
+    parts.counting = true;
     std::vector<double> ms;
     ms.reserve(1 << 16);
     for (auto _ : state) {
@@ -117,6 +181,8 @@ void BM_ChaseFrame40(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
     }
+    world.SetFrameObserver(nullptr);
+    parts.Report(state);
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) {
         return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
@@ -126,9 +192,16 @@ void BM_ChaseFrame40(benchmark::State& state) {
     state.counters["max_ms"] = ms.back();
     state.counters["chasing"] = chasing;
     state.counters["chasing_after"] = Chasing(world);
+    state.counters["p50_us_per_creature"] = at(0.5) * 1000 / std::max(1, chasing);
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_ChaseFrame40)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChaseFrame)
+    ->Arg(10)
+    ->Arg(kMapCreatures)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

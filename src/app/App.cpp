@@ -18,6 +18,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/PreferenceStore.h"
 
 #include "engine/automation/Monkey.h"
@@ -175,6 +176,7 @@ int RunMonkey(const AppOptions& options, const std::string& folder, uint64_t see
             if (Status s = WriteDump(world, options.dumpState); !s)
                 return StartFailure(Str("--dump-state: ", s.error()));
         PlayerPrefs::Save();
+        FileWriter::Shared().Flush();
     }
     const std::string summary = monkey.Summary();
     std::cout << summary << std::endl;
@@ -359,6 +361,8 @@ int RunApp(const AppOptions& commandLine) {
         }
     }
     PlayerPrefs::Save();
+    // The files still on their way to the disk (a checkpoint, the preferences) land first.
+    FileWriter::Shared().Flush();
     Log::Info(Str("exit ", exitCode));
     return exitCode;
 }

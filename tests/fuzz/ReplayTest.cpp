@@ -24,7 +24,7 @@ struct Target {
 const Target kTargets[] = {
     {"scene", fuzz::Scene},         {"script", fuzz::Script},
     {"preferences", fuzz::Preferences}, {"save", fuzz::SaveCodec},
-    {"localisation", fuzz::Localisation},
+    {"localisation", fuzz::Localisation}, {"model", fuzz::Model},
 };
 
 std::vector<fs::path> Inputs(const std::string& folder) {

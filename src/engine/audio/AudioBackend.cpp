@@ -9,6 +9,11 @@ namespace engine {
 
 void NullAudioBackend::Submit(const float* samples, size_t frames) {
     m_frames += frames;
+    if (!samples) {
+        m_last.clear();
+        m_lastPeak = 0;
+        return;
+    }
     m_last.assign(samples, samples + frames * 2);
     m_lastPeak = 0;
     for (float s : m_last)

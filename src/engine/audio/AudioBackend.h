@@ -4,8 +4,10 @@
 // positions and isPlaying come from that mixing, not from the device, so they advance
 // the same way whether sound reaches a speaker or not.
 //
-// - NullAudioBackend (the default, headless runs and tests) keeps counts and the level
-//   of what it was given.
+// - NullAudioBackend (the default, headless runs and tests) counts the frames it was
+//   given. It asks for no samples, so nothing is mixed (the voices still advance exactly
+//   as a mix would move them); a test that reads the sound asks for them with
+//   KeepSamples(true), and then it keeps the level and the whole of the last buffer.
 // - SdlAudioBackend queues the buffers on an SDL audio device (SDL_QueueAudio; SDL's
 //   thread drains the queue, nothing of ours is shared with it). It keeps a small
 //   cushion queued so a late frame does not starve the device, and drops the queue
@@ -23,6 +25,9 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
+    // Whether it wants the sound itself; when not, the system mixes nothing and submits
+    // `frames` with null samples.
+    virtual bool wantsSamples() const { return true; }
     // Interleaved stereo float frames at the system's output rate.
     virtual void Submit(const float* samples, size_t frames) = 0;
 };
@@ -30,13 +35,18 @@ public:
 class NullAudioBackend final : public AudioBackend {
 public:
     const char* name() const override { return "null"; }
+    bool wantsSamples() const override { return m_keepSamples; }
     void Submit(const float* samples, size_t frames) override;
     uint64_t submittedFrames() const { return m_frames; }
-    // The largest absolute sample of the last buffer, and the whole last buffer.
+    // Off at the start: nothing is mixed for it.
+    void KeepSamples(bool keep) { m_keepSamples = keep; }
+    // The largest absolute sample of the last buffer, and the whole last buffer (0 and
+    // empty while it keeps no samples).
     float lastPeak() const { return m_lastPeak; }
     const std::vector<float>& lastBuffer() const { return m_last; }
 
 private:
+    bool m_keepSamples = false;
     uint64_t m_frames = 0;
     float m_lastPeak = 0;
     std::vector<float> m_last;

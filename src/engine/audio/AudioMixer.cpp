@@ -2,10 +2,106 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
 
+// A voice's place moves by `step` clip frames an output frame, as the sum
+// `position += step` in double precision, rounded after every addition; a voice's
+// logical state (time, its end, its wraps) is that sum, mixed or not. Summing it one frame
+// at a time costs a dependent addition a frame and a double-to-integer split a sample, so
+// it is summed in runs instead, with no change to a single bit: while the position stays
+// inside one binade [2^e, 2^(e+1)) it is a whole multiple of that binade's ulp u, and each
+// addition then adds the same multiple of u (the step rounded to u), so the position k
+// frames on is exactly X + k*S in units of u, a 64-bit integer sum. A run ends where the
+// sum would leave the binade or reach the clip's end; that one frame is summed in double
+// as before (the wrap, the stop, the new binade). Runs that nothing hears are skipped
+// whole.
+struct Run {
+    int64_t units = 0; // the position in units of u
+    int64_t step = 0;  // the step in units of u
+    int shift = 0;     // 52 - e: the bits of the position below its whole frames
+    size_t frames = 0; // frames of the run (each then leaves the position in the binade)
+};
+
+// The run from `position`, at most `most` frames long; none (0 frames) when the next frame
+// must be summed in double: a position below 1 or far above any clip, a step that is not a
+// whole multiple of u after rounding to nearest without a tie, or the edge of the binade
+// or of the clip one frame ahead.
+Run RunFrom(double position, double step, double clipFrames, size_t most) {
+    Run r;
+    if (!(position >= 1) || !(position < clipFrames) || !(step > 0)) return r;
+    const int e = std::ilogb(position);
+    if (e > 52) return r;
+    const double scaled = std::ldexp(step, 52 - e);
+    if (!(scaled < 0x1p53) || scaled - std::nearbyint(scaled) == 0.5) return r;
+    const auto units = static_cast<int64_t>(std::ldexp(position, 52 - e)); // exact
+    const auto s = static_cast<int64_t>(std::nearbyint(scaled));
+    if (s <= 0) return r;
+    // The first sum that is not inside: the binade's end, or the clip's when it is nearer
+    // (clipFrames in units is whole then: u <= 1).
+    const double binadeEnd = std::ldexp(1.0, e + 1);
+    const int64_t limit = clipFrames < binadeEnd
+                              ? static_cast<int64_t>(std::ldexp(clipFrames, 52 - e))
+                              : int64_t{1} << 53;
+    const int64_t inside = (limit - units - 1) / s; // sums that stay below the limit
+    r.units = units;
+    r.step = s;
+    r.shift = 52 - e;
+    r.frames = std::min<size_t>(most, static_cast<size_t>(inside));
+    return r;
+}
+
+// One frame summed in double, as the definition says: the sample at the position, then
+// the step, then the end of the clip (a stop, or a wrap). False when the voice stopped.
+bool OneFrame(AudioVoice& v, const float* s, size_t last, double n, double step, float* out,
+              float left, float right) {
+    if (out) {
+        const size_t i = static_cast<size_t>(v.position);
+        if (i <= last) {
+            const float frac = static_cast<float>(v.position - static_cast<double>(i));
+            const float a = s[i];
+            const float b = i < last ? s[i + 1] : (v.loop ? s[0] : 0.0f);
+            const float sample = a + (b - a) * frac;
+            out[0] += sample * left;
+            out[1] += sample * right;
+        }
+    }
+    v.position += step;
+    if (v.position >= n) {
+        if (!v.loop) {
+            v.state = VoiceState::Stopped;
+            v.position = 0;
+            return false;
+        }
+        v.position = std::fmod(v.position, n);
+    }
+    return true;
+}
+
+// The samples of a run into `out`, each taken exactly as OneFrame would take it: the
+// whole frame and the fraction are the integer and fraction bits of the position in
+// units, the fraction rounded to float as the double difference would be.
+void MixRun(const Run& r, const AudioVoice& v, const float* s, size_t last, float* out, float left,
+            float right) {
+    const float unit = std::ldexp(1.0f, -r.shift);
+    const int64_t mask = (int64_t{1} << r.shift) - 1;
+    const float wrapSample = v.loop ? s[0] : 0.0f;
+    int64_t p = r.units;
+    for (size_t f = 0; f < r.frames; ++f, p += r.step) {
+        const auto i = static_cast<size_t>(p >> r.shift);
+        const float frac = static_cast<float>(p & mask) * unit;
+        const float a = s[i];
+        const float b = i < last ? s[i + 1] : wrapSample;
+        const float sample = a + (b - a) * frac;
+        out[2 * f] += sample * left;
+        out[2 * f + 1] += sample * right;
+    }
+}
+
+// Adds the voice's next `frames` frames to `out` (none when `out` is null or the voice is
+// silent) and advances it by them.
 void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck) {
     const AudioClip& clip = *v.clip;
     const double n = static_cast<double>(clip.frames());
@@ -23,27 +119,27 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck
                                                     std::clamp(v.fade, 0.0f, 1.0f) * level;
     const float left = gain * (1 - std::max(pan, 0.0f));
     const float right = gain * (1 + std::min(pan, 0.0f));
+    float* mix = gain > 0 ? out : nullptr;
     const float* s = clip.samples.data();
     const size_t last = clip.frames() - 1;
-    for (size_t f = 0; f < frames; ++f) {
-        if (gain > 0) {
-            const size_t i = static_cast<size_t>(v.position);
-            const float frac = static_cast<float>(v.position - static_cast<double>(i));
-            const float a = s[i];
-            const float b = i < last ? s[i + 1] : (v.loop ? s[0] : 0.0f);
-            const float sample = a + (b - a) * frac;
-            out[2 * f] += sample * left;
-            out[2 * f + 1] += sample * right;
-        }
-        v.position += step;
-        if (v.position >= n) {
-            if (!v.loop) {
-                v.state = VoiceState::Stopped;
-                v.position = 0;
+    if (step == 0) {
+        // It holds its place (the first frame still stops one that is past its end).
+        for (size_t f = 0; f < frames; ++f)
+            if (!OneFrame(v, s, last, n, step, mix ? mix + 2 * f : nullptr, left, right) || !mix)
                 return;
-            }
-            v.position = std::fmod(v.position, n);
+        return;
+    }
+    for (size_t f = 0; f < frames;) {
+        const Run r = RunFrom(v.position, step, n, frames - f);
+        if (r.frames == 0) {
+            if (!OneFrame(v, s, last, n, step, mix ? mix + 2 * f : nullptr, left, right)) return;
+            ++f;
+            continue;
         }
+        if (mix) MixRun(r, v, s, last, mix + 2 * f, left, right);
+        v.position = std::ldexp(
+            static_cast<double>(r.units + static_cast<int64_t>(r.frames) * r.step), -r.shift);
+        f += r.frames;
     }
 }
 
@@ -112,6 +208,7 @@ void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float mas
     for (AudioVoice* v : voices)
         if (v && v->clip && v->state == VoiceState::Playing)
             MixOne(*v, outputRate, out, frames, duck);
+    if (!out) return;
     const float master = std::clamp(masterVolume, 0.0f, 1.0f);
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = SoftLimit(out[i] * master);

@@ -5,6 +5,12 @@
 // stops there unless it loops, in which case it wraps and goes on in the same buffer.
 // Muted voices advance exactly as audible ones and add nothing.
 //
+// A voice's place is defined as the double-precision sum of its step, one output frame at
+// a time; the mixer reaches the same bits in long integer runs (AudioMixer.cpp), so the
+// place of a voice never depends on whether anything was mixed. Voices nothing hears, and
+// every voice when there is no buffer to mix into, advance run by run, without touching
+// a sample.
+//
 // Pure and single-threaded: the AudioSystem calls it once a frame on the main thread.
 #include <array>
 #include <cstddef>
@@ -83,6 +89,7 @@ void StepFade(AudioVoice& v, float seconds);
 // Adds `frames` frames of every playing voice to `out` (2 x frames floats, which the
 // caller clears), advancing them. Then applies the master volume and a soft limit that
 // leaves levels below 0.9 untouched. Voices other than speech are scaled by `duck`.
+// A null `out` advances the voices alone, exactly as far as a mix would.
 void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float masterVolume,
                float* out, size_t frames, float duck = 1);
 // Whether a voice of the speech group is playing and audible.

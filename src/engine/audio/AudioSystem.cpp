@@ -90,7 +90,9 @@ void AudioSystem::Advance(double seconds) {
     // Whole frames; a tiny epsilon keeps 1/60 s at 48 kHz at exactly 800 frames.
     const size_t frames = static_cast<size_t>(std::floor(exact + 1e-6));
     m_carry = std::max(0.0, exact - static_cast<double>(frames));
-    m_buffer.assign(frames * 2, 0.0f);
+    // Headless, nothing asks for the sound: the voices advance without it.
+    const bool mix = m_backend->wantsSamples();
+    if (mix) m_buffer.assign(frames * 2, 0.0f);
     m_voices.clear();
     std::erase_if(m_sources, [](const Ref<AudioSource>& s) { return !s; });
     PlaceVoices();
@@ -105,8 +107,8 @@ void AudioSystem::Advance(double seconds) {
         m_voices.push_back(&v);
     }
     const float duck = m_ducker.Step(SpeechPlaying(m_voices), static_cast<float>(seconds));
-    MixVoices(m_voices, kSampleRate, m_masterVolume, m_buffer.data(), frames, duck);
-    m_backend->Submit(m_buffer.data(), frames);
+    MixVoices(m_voices, kSampleRate, m_masterVolume, mix ? m_buffer.data() : nullptr, frames, duck);
+    m_backend->Submit(mix ? m_buffer.data() : nullptr, frames);
 }
 
 } // namespace engine

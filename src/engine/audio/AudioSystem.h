@@ -55,7 +55,9 @@ public:
     void SetMasterVolume(float v);
 
     // Mixes and submits `seconds` of sound (whole output frames; the remainder carries
-    // to the next call). The frame calls it with the frame's real duration.
+    // to the next call). The frame calls it with the frame's real duration. A backend that
+    // wants no samples (headless) gets the frame count alone: the voices advance, fade,
+    // end and duck exactly as when mixed, and nothing is mixed.
     void Advance(double seconds);
 
 private:

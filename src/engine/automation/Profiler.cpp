@@ -230,7 +230,14 @@ Json ProfileJson(const ProfileReport& r) {
             if (static_cast<FrameCost>(i) == FrameCost::Other) s += Untimed(room.slowest);
             parts[FrameCostName(static_cast<FrameCost>(i))] = Ms(s);
         }
+        Json mean = Json::object();
+        for (size_t i = 0; i < kFrameCostCount; ++i) {
+            double s = room.mean.seconds[i];
+            if (static_cast<FrameCost>(i) == FrameCost::Other) s += Untimed(room.mean);
+            mean[FrameCostName(static_cast<FrameCost>(i))] = Ms(s);
+        }
         rooms.push_back({{"room", room.room},
+                         {"meanPartsMs", mean},
                          {"frames", room.frames},
                          {"loadFrames", room.loadFrames},
                          {"p50Ms", Ms(room.p50)},
@@ -311,6 +318,9 @@ void Profiler::OnFrame(World& world, const FrameCosts& costs) {
         return;
     }
     room.times.push_back(costs.total);
+    room.sums.total += costs.total;
+    for (size_t i = 0; i < kFrameCostCount; ++i)
+        room.sums.seconds[i] += costs.seconds[i];
     if (costs.total > room.slowestTotal) {
         room.slowestTotal = costs.total;
         room.slowestFrame = world.clock().frameCount;
@@ -339,6 +349,12 @@ ProfileReport Profiler::Finish() {
         f.max = room.times.empty() ? 0 : *std::max_element(room.times.begin(), room.times.end());
         f.slowestFrame = room.slowestFrame;
         f.slowest = room.slowest;
+        if (!room.times.empty()) {
+            const double n = static_cast<double>(room.times.size());
+            f.mean.total = room.sums.total / n;
+            for (size_t i = 0; i < kFrameCostCount; ++i)
+                f.mean.seconds[i] = room.sums.seconds[i] / n;
+        }
         f.peakResidentKb = room.peakKb;
         r.rooms.push_back(std::move(f));
     }

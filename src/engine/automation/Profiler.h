@@ -75,6 +75,7 @@ struct RoomFigures {
     double p50 = 0, p99 = 0, max = 0; // seconds
     uint64_t slowestFrame = 0;        // its frame number (Time.frameCount)
     FrameCosts slowest;               // where that frame went
+    FrameCosts mean;                  // where an average frame of the room went
     int64_t peakResidentKb = 0;       // the process's peak so far, read while in the room
 };
 
@@ -115,6 +116,7 @@ private:
         double slowestTotal = -1;
         uint64_t slowestFrame = 0;
         FrameCosts slowest;
+        FrameCosts sums; // of the counted frames
         int64_t peakKb = 0;
     };
     Room& RoomNamed(const std::string& name);

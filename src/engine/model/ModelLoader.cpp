@@ -339,16 +339,29 @@ private:
                 prim.vertices[i].position = Mirror(Vec3(Get(vp, i, 0), Get(vp, i, 1), Get(vp, i, 2)));
                 if (!Finite(prim.vertices[i].position)) return Error(Str(what, ": a position is not finite"));
             }
-            if (!Attribute(p, "NORMAL", what, prim, 3, [](ModelVertex& v, const float* f) { v.normal = Mirror(Vec3(f[0], f[1], f[2])); }))
+            if (!Attribute(p, "NORMAL", what, prim, 3, [](ModelVertex& v, const float* f) {
+                    const Vec3 n(f[0], f[1], f[2]);
+                    if (Finite(n)) v.normal = Mirror(n);
+                }))
                 return;
-            if (!Attribute(p, "TEXCOORD_0", what, prim, 2, [](ModelVertex& v, const float* f) { v.uv = Vec2(f[0], f[1]); }))
+            if (!Attribute(p, "TEXCOORD_0", what, prim, 2, [](ModelVertex& v, const float* f) {
+                    if (std::isfinite(f[0]) && std::isfinite(f[1])) v.uv = Vec2(f[0], f[1]);
+                }))
                 return;
             const bool hasJoints = p.attributes.count("JOINTS_0") > 0;
             if (hasJoints != (p.attributes.count("WEIGHTS_0") > 0))
                 return Error(Str(what, ": joints without weights or weights without joints"));
             if (hasJoints) {
+                // Joint indices are whole numbers, as bytes or shorts (never floats, which
+                // could be anything, NaN included).
+                const int type = g.accessors[std::clamp(p.attributes.at("JOINTS_0"), 0,
+                                                        static_cast<int>(g.accessors.size()) - 1)]
+                                     .componentType;
+                if (g.accessors.empty() || (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                                            type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
+                    return Error(Str(what, ": joint indices are not unsigned bytes or shorts"));
                 if (!Attribute(p, "JOINTS_0", what, prim, 4, [](ModelVertex& v, const float* f) {
-                        for (int k = 0; k < 4; ++k) v.joints[k] = static_cast<uint16_t>(std::clamp(f[k], 0.0f, 65535.0f));
+                        for (int k = 0; k < 4; ++k) v.joints[k] = static_cast<uint16_t>(f[k]);
                     }))
                     return;
                 if (!Attribute(p, "WEIGHTS_0", what, prim, 4, [](ModelVertex& v, const float* f) {

@@ -17,8 +17,10 @@ float NavMeshPath::Length() const {
     return total;
 }
 
-bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path) {
-    return World::Current().GetSystem<NavigationSystem>().CalculatePath(from, to, areaMask, path);
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path,
+                            NavPathDetail detail) {
+    return World::Current().GetSystem<NavigationSystem>().CalculatePath(from, to, areaMask, path,
+                                                                        detail);
 }
 
 bool NavMesh::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask) {

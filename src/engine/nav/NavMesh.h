@@ -37,13 +37,22 @@ struct NavMeshHit {
     bool hit = false;
 };
 
+// How much of a path a query needs.
+enum class NavPathDetail : uint8_t {
+    Full,       // the corners of a complete or partial path
+    StatusOnly, // a target on a part of the mesh the start cannot reach at all gives a
+                // partial path without corners, found without a search (a chase needs
+                // only to know it cannot get there); every other path is Full
+};
+
 class NavMesh {
 public:
     // Every area. The mesh has a single walkable area; a mask of 0 finds nothing.
     static constexpr int kAllAreas = -1;
 
     // Fills `path` from `from` to `to`; true for a complete or partial path.
-    static bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path);
+    static bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path,
+                              NavPathDetail detail = NavPathDetail::Full);
     static bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path) {
         return CalculatePath(from, to, kAllAreas, path);
     }

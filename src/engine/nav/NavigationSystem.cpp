@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -159,6 +160,70 @@ struct NavigationSystem::Impl {
         if (mesh) dtFreeNavMesh(mesh);
         query = nullptr;
         mesh = nullptr;
+        islands.clear();
+        targetKnown = false;
+    }
+
+    // The connected parts of the mesh: an island number for each polygon of the (single)
+    // tile, walking the links the filter lets through. Two polygons of different islands
+    // have no path between them.
+    std::vector<int> islands;
+    void FindIslands() {
+        islands.clear();
+        const dtNavMesh* m = mesh;
+        const dtMeshTile* tile = m ? m->getTile(0) : nullptr;
+        if (!tile || !tile->header) return;
+        const int count = tile->header->polyCount;
+        islands.assign(count, -1);
+        std::vector<int> open;
+        int next = 0;
+        for (int first = 0; first < count; ++first) {
+            if (islands[first] >= 0) continue;
+            islands[first] = next;
+            open.assign(1, first);
+            while (!open.empty()) {
+                const int at = open.back();
+                open.pop_back();
+                const dtPoly& poly = tile->polys[at];
+                for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+                    const dtMeshTile* other = nullptr;
+                    const dtPoly* to = nullptr;
+                    const dtPolyRef ref = tile->links[k].ref;
+                    if (!ref || dtStatusFailed(mesh->getTileAndPolyByRef(ref, &other, &to)) ||
+                        other != tile || !(to->flags & filter.getIncludeFlags()) ||
+                        (to->flags & filter.getExcludeFlags()))
+                        continue;
+                    const int index = static_cast<int>(to - tile->polys);
+                    if (islands[index] < 0) {
+                        islands[index] = next;
+                        open.push_back(index);
+                    }
+                }
+            }
+            ++next;
+        }
+    }
+    int IslandOf(dtPolyRef ref) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (islands.empty() || dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+            tile != static_cast<const dtNavMesh*>(mesh)->getTile(0))
+            return -1;
+        return islands[static_cast<size_t>(poly - tile->polys)];
+    }
+
+    // The last target's place on the mesh (Nearest is a pure function of the point).
+    mutable bool targetKnown = false;
+    mutable Vec3 target{0}, targetOnMesh{0};
+    mutable dtPolyRef targetRef = 0;
+    dtPolyRef NearestTarget(const Vec3& p, Vec3& onMesh) const {
+        if (!targetKnown || std::memcmp(&p, &target, sizeof p) != 0) {
+            targetRef = Nearest(p, targetOnMesh);
+            target = p;
+            targetKnown = true;
+        }
+        onMesh = targetOnMesh;
+        return targetRef;
     }
 
     dtPolyRef Nearest(const Vec3& p, Vec3& onMesh) const {
@@ -359,6 +424,8 @@ Status NavigationSystem::Bake(World& world, const NavBakeSettings& settings, int
     }
     m_impl->mesh = mesh;
     m_impl->query = query;
+    m_impl->targetKnown = false;
+    m_impl->FindIslands();
     m_stats.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
@@ -388,15 +455,22 @@ void NavigationSystem::AppendPolygons(std::vector<Vec3>& vertices, std::vector<i
 // --- queries ------------------------------------------------------------------------------
 
 bool NavigationSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask,
-                                     NavMeshPath& path) const {
+                                     NavMeshPath& path, NavPathDetail detail) const {
     path.m_corners.clear();
     path.m_status = NavMeshPathStatus::PathInvalid;
     const Impl& m = *m_impl;
     if (!m.query || areaMask == 0) return false;
     Vec3 start, end;
     const dtPolyRef startRef = m.Nearest(from, start);
-    const dtPolyRef endRef = m.Nearest(to, end);
+    const dtPolyRef endRef = m.NearestTarget(to, end);
     if (!startRef || !endRef) return false;
+    if (detail == NavPathDetail::StatusOnly) {
+        const int island = m.IslandOf(startRef);
+        if (island >= 0 && m.IslandOf(endRef) >= 0 && island != m.IslandOf(endRef)) {
+            path.m_status = NavMeshPathStatus::PathPartial;
+            return true;
+        }
+    }
     int count = 0;
     auto& polys = m.polys;
     const dtStatus st = m.query->findPath(startRef, endRef, &start.x, &end.x, &m.filter,
@@ -501,29 +575,71 @@ void NavigationSystem::MoveAgents(float seconds) {
 }
 
 void NavigationSystem::Separate(const std::vector<NavMeshAgent*>& agents, float dt) {
-    // All pairs: a chase holds a few dozen agents, well under a grid's break-even. The
-    // pushes are worked out from where everyone stands before anyone moves, so the
-    // result does not depend on the order of the list.
+    // The pushes are worked out from where everyone stands before anyone moves, so the
+    // result does not depend on the order of the list. Pairs are taken in the order of the
+    // list, (i, j) with i < j, and each agent's pushes are summed in that order; a crowd
+    // finds its pairs through a grid of cells as wide as the widest pair's reach, taking
+    // them in the same order, so the sums are the same to the bit.
     for (NavMeshAgent* a : agents)
         a->m_separation = Vec3(0);
-    for (size_t i = 0; i < agents.size(); ++i) {
+    const auto pushApart = [&](size_t i, size_t j) {
         NavMeshAgent& a = *agents[i];
-        if (!a.avoidOthers || !a.m_polyRef) continue;
-        for (size_t j = i + 1; j < agents.size(); ++j) {
-            NavMeshAgent& b = *agents[j];
-            if (!b.avoidOthers || !b.m_polyRef) continue;
-            Vec3 d = a.m_position - b.m_position;
-            d.y = 0;
-            const float room = a.radius + b.radius;
-            const float dist2 = glm::dot(d, d);
-            if (dist2 >= room * room) continue;
-            const float dist = std::sqrt(dist2);
-            // Two on the same spot part along a fixed direction picked by their order.
-            const Vec3 away =
-                dist > 1e-4f ? d / dist : Vec3(std::cos(float(i + j)), 0, std::sin(float(i + j)));
-            const float push = 0.5f * (room - dist);
-            a.m_separation += away * push;
-            b.m_separation -= away * push;
+        NavMeshAgent& b = *agents[j];
+        Vec3 d = a.m_position - b.m_position;
+        d.y = 0;
+        const float room = a.radius + b.radius;
+        const float dist2 = glm::dot(d, d);
+        if (dist2 >= room * room) return;
+        const float dist = std::sqrt(dist2);
+        // Two on the same spot part along a fixed direction picked by their order.
+        const Vec3 away =
+            dist > 1e-4f ? d / dist : Vec3(std::cos(float(i + j)), 0, std::sin(float(i + j)));
+        const float push = 0.5f * (room - dist);
+        a.m_separation += away * push;
+        b.m_separation -= away * push;
+    };
+    const auto pushes = [](const NavMeshAgent& a) { return a.avoidOthers && a.m_polyRef; };
+    float reach = 0;
+    bool finite = true;
+    for (const NavMeshAgent* a : agents)
+        if (pushes(*a)) {
+            reach = std::max(reach, 2 * a->radius);
+            finite = finite && std::isfinite(a->m_position.x) && std::isfinite(a->m_position.z) &&
+                     std::isfinite(a->radius);
+        }
+    // A few dozen agents: every pair is as quick as a grid.
+    if (agents.size() < separationGridFrom || !finite || !(reach > 0)) {
+        for (size_t i = 0; i < agents.size(); ++i) {
+            if (!pushes(*agents[i])) continue;
+            for (size_t j = i + 1; j < agents.size(); ++j)
+                if (pushes(*agents[j])) pushApart(i, j);
+        }
+    } else {
+        const auto cellOf = [reach](const Vec3& p) {
+            return std::pair<int64_t, int64_t>(static_cast<int64_t>(std::floor(p.x / reach)),
+                                               static_cast<int64_t>(std::floor(p.z / reach)));
+        };
+        m_cells.clear();
+        for (size_t i = 0; i < agents.size(); ++i)
+            if (pushes(*agents[i])) m_cells.push_back({cellOf(agents[i]->m_position), i});
+        std::sort(m_cells.begin(), m_cells.end()); // by cell, then by index
+        std::vector<size_t>& near = m_nearby;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            if (!pushes(*agents[i])) continue;
+            const auto [cx, cz] = cellOf(agents[i]->m_position);
+            near.clear();
+            for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+                for (int64_t z = cz - 1; z <= cz + 1; ++z) {
+                    const std::pair<int64_t, int64_t> cell(x, z);
+                    auto it = std::lower_bound(m_cells.begin(), m_cells.end(),
+                                               std::pair(cell, i + 1));
+                    for (; it != m_cells.end() && it->first == cell; ++it)
+                        near.push_back(it->second);
+                }
+            }
+            std::sort(near.begin(), near.end());
+            for (size_t j : near)
+                pushApart(i, j);
         }
     }
     for (NavMeshAgent* a : agents) {

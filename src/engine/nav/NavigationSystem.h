@@ -12,6 +12,7 @@
 // mesh. Code and tests may Bake() at any time.
 //
 // Agents move in the Update phase, after the behaviours' Update.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,14 @@ public:
     const NavBakeSettings& settings() const { return m_settings; }
     const NavMeshBakeStats& lastBake() const { return m_stats; }
 
-    bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path) const;
+    // From this many agents on, the separation finds its pairs through a grid (the same
+    // pushes, to the bit, as trying every pair; tests move the threshold to compare).
+    size_t separationGridFrom = 48;
+
+    // Crowds query many paths to one target a step: the target's place on the mesh is
+    // found once for them all (the last target's is kept until the mesh changes).
+    bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path,
+                       NavPathDetail detail = NavPathDetail::Full) const;
     bool SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask) const;
 
     // The baked polygons as Detour holds them: each polygon's corners, in order around
@@ -90,6 +98,9 @@ private:
     void Step(NavMeshAgent& agent, float dt);
     // Fills every avoiding agent's m_separation for a frame of `dt` seconds.
     void Separate(const std::vector<NavMeshAgent*>& agents, float dt);
+    // Scratch of Separate's grid: (cell, agent index) sorted, and one agent's neighbours.
+    std::vector<std::pair<std::pair<int64_t, int64_t>, size_t>> m_cells;
+    std::vector<size_t> m_nearby;
     std::unique_ptr<Impl> m_impl;
     std::vector<NavMeshAgent*> m_agents; // registered while enabled and active
     NavBakeSettings m_settings;

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/StoredFile.h"
 
 namespace engine {
@@ -57,6 +58,8 @@ Status WriteFileAtomically(const std::string& path, const std::string& bytes) {
 }
 
 Status PreferenceStore::Open(const std::string& path) {
+    // A write still on its way lands before the file is read (or another one opened).
+    if (m_inFlight > 0) FileWriter::Shared().Flush();
     m_path = path;
     m_values.clear();
     m_dirty = false;
@@ -224,7 +227,28 @@ void PreferenceStore::DeleteAll() {
     m_dirty = true;
 }
 
+std::string PreferenceStore::Encode() const {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : m_values) {
+        if (std::holds_alternative<int>(value))
+            doc[key] = {{"i", std::get<int>(value)}};
+        else if (std::holds_alternative<float>(value))
+            doc[key] = {{"f", std::get<float>(value)}};
+        else
+            doc[key] = {{"s", std::get<std::string>(value)}};
+    }
+    // Every text in the store is valid UTF-8 already; replacing is the last guard.
+    return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+PreferenceStore::~PreferenceStore() {
+    // Its completions reach into it: they are delivered before it goes.
+    if (m_inFlight > 0) FileWriter::Shared().Flush();
+}
+
 Status PreferenceStore::Save() {
+    // A write handed to the writer lands first: the two never race for the file.
+    if (m_inFlight > 0) FileWriter::Shared().Flush();
     if (!m_dirty || m_path.empty()) return {};
     if (m_blocked) {
         Result<std::string> aside = KeepAside(m_path);
@@ -236,20 +260,31 @@ Status PreferenceStore::Save() {
         m_blocked = false;
         Log::Errorf("preferences: the unreadable ", m_path, " is now kept aside as ", m_keptAside);
     }
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : m_values) {
-        if (std::holds_alternative<int>(value))
-            doc[key] = {{"i", std::get<int>(value)}};
-        else if (std::holds_alternative<float>(value))
-            doc[key] = {{"f", std::get<float>(value)}};
-        else
-            doc[key] = {{"s", std::get<std::string>(value)}};
-    }
-    // Every text in the store is valid UTF-8 already; replacing is the last guard.
-    Status s = WriteFileAtomically(
-        m_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    Status s = WriteFileAtomically(m_path, Encode());
     if (s) m_dirty = false;
     return s;
+}
+
+void PreferenceStore::SaveLater(FileWriter::Done done) {
+    if (!m_dirty || m_path.empty()) {
+        if (done) done(Status{});
+        return;
+    }
+    if (m_blocked) {
+        // Moving the unreadable file aside happens here, at once (it is rare).
+        const Status s = Save();
+        if (done) done(s);
+        return;
+    }
+    m_dirty = false;
+    ++m_inFlight;
+    FileWriter::Shared().Write(m_path, Encode(),
+                               [this, path = m_path, done = std::move(done)](const Status& s) {
+                                   --m_inFlight;
+                                   // Not on the disk: the next flush tries again.
+                                   if (!s && path == m_path) m_dirty = true;
+                                   if (done) done(s);
+                               });
 }
 
 PreferenceStore& PlayerPrefs::store() {
@@ -257,16 +292,29 @@ PreferenceStore& PlayerPrefs::store() {
     return store;
 }
 
-void PlayerPrefs::Save() {
+namespace {
+FailureReport& PreferenceFailures() {
     static FailureReport report;
-    (void)report.Note(store().Save(), "preferences");
+    return report;
+}
+} // namespace
+
+void PlayerPrefs::Save() {
+    (void)PreferenceFailures().Note(store().Save(), "preferences");
+}
+
+void PlayerPrefs::SaveSoon() {
+    store().SaveLater([](const Status& s) { (void)PreferenceFailures().Note(s, "preferences"); });
 }
 
 namespace {
+// The frame's flush hands the store to the writer thread: the frame does not wait for the
+// disk. A flush's result comes back (and is reported) at a later frame's end.
 class PreferenceFlushSystem final : public System {
 public:
     void Run(Phase, World&) override {
-        if (PlayerPrefs::store().dirty()) PlayerPrefs::Save();
+        FileWriter::Shared().Deliver();
+        if (PlayerPrefs::store().dirty()) PlayerPrefs::SaveSoon();
     }
     FrameCost cost() const override { return FrameCost::Storage; }
     uint32_t phases() const override { return PhaseBit(Phase::EndOfFrame); }

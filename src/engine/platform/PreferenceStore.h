@@ -2,9 +2,11 @@
 // The device's key-value preference store: string keys holding a 32-bit int, a 32-bit
 // float or a string. A key never written reads as 0, 0.0 or "" (or the caller's
 // default). Writes change the store at once; it reaches the disk when Save() is called
-// and at the end of every frame in which it changed (PreferenceFlushSystem), always
-// through a temporary file renamed over the old one, so a crash leaves either the old
-// or the new store on disk, never a mix.
+// (at once) and at the end of every frame in which it changed (PreferenceFlushSystem:
+// handed to the writer thread, FileWriter.h, so the frame never waits for the disk),
+// always through a temporary file renamed over the old one, so a crash leaves either the
+// old or the new store on disk, never a mix. Save and Open first wait for a write still on
+// its way, so the file is only ever written in the order of the changes.
 //
 // Reading never takes a damaged file for a fresh install. A file that cannot be read or
 // parsed at all (not a regular file, too large, no permission, not a store) is kept
@@ -22,12 +24,18 @@
 #include <variant>
 
 #include "engine/core/Result.h"
+#include "engine/platform/FileWriter.h"
 
 namespace engine {
 
 class PreferenceStore {
 public:
     using Value = std::variant<int, float, std::string>;
+
+    PreferenceStore() = default;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+    ~PreferenceStore();
 
     // Reads the store from `path` (a missing file is an empty store) and writes there.
     Status Open(const std::string& path);
@@ -51,6 +59,11 @@ public:
     // could not be read is still in the way (it could not be moved aside), nothing is
     // written over it: each Save tries to move it aside first.
     Status Save();
+    // The same, off the caller's thread: the store's bytes go to FileWriter::Shared(), and
+    // `done` is called once with the write's status (at once when nothing changed or the
+    // unreadable file must be moved aside first, which is done here). A failed write
+    // leaves the store changed, so the next save tries again.
+    void SaveLater(FileWriter::Done done);
     // The file that could not be read and is kept aside, or "".
     const std::string& keptAside() const { return m_keptAside; }
     bool dirty() const { return m_dirty; }
@@ -60,6 +73,8 @@ private:
     void Set(const std::string& key, Value value);
     void ReadEntries(const std::string& bytes);
     Status SetAside(const std::string& why);
+    std::string Encode() const;
+    int m_inFlight = 0; // writes handed to the writer and not yet delivered
     std::string m_path;
     std::string m_keptAside;
     bool m_blocked = false; // an unreadable file could not be moved aside yet
@@ -92,6 +107,10 @@ public:
     // Writes now if changed. A failure is logged once; while it goes on failing (the flush
     // retries every frame) nothing more is logged, and one line says when it works again.
     static void Save();
+    // The same without waiting for the disk: the store, if changed, goes to the writer
+    // thread at once (FileWriter.h); a failure is reported as by Save when it comes back
+    // at a frame's end. What the game saves during a frame goes this way.
+    static void SaveSoon();
 };
 
 // The largest preference file read: far above any real store, small enough to read at once.

@@ -17,17 +17,24 @@ public:
     // only valid during the call.
     virtual void Draw(const RenderFrame& frame) = 0;
     virtual const char* name() const = 0;
+    // Whether it draws frames at all; when not, the system builds none (nothing the game
+    // observes depends on the frame) and Draw is not called.
+    virtual bool wantsFrames() const { return true; }
 };
 
-// No GL calls: keeps the last frame so tests can check what would have been drawn.
+// No GL calls. Headless it wants no frames, so none is built; a test that checks what
+// would have been drawn asks for them with KeepFrames(true), and the last one is kept.
 class NullBackend final : public RenderBackend {
 public:
     void Draw(const RenderFrame& frame) override;
     const char* name() const override { return "null"; }
+    bool wantsFrames() const override { return m_keep; }
+    void KeepFrames(bool keep) { m_keep = keep; }
     const RenderFrame& lastFrame() const { return m_last; }
     uint64_t framesDrawn() const { return m_frames; }
 
 private:
+    bool m_keep = false;
     RenderFrame m_last;
     uint64_t m_frames = 0;
 };

@@ -1,8 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <chrono>
-#include <map>
-#include <tuple>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -13,9 +12,9 @@
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleBurst.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/render/TvLedFilter.h"
 #include "engine/render/VirtualCamera.h"
 
@@ -92,13 +91,14 @@ void RenderSystem::Run(Phase phase, World& world) {
         return;
     }
     if (phase == Phase::Render) {
+        m_lastSubmit = 0;
+        if (!m_backend->wantsFrames()) return;
         const auto start = std::chrono::steady_clock::now();
         m_backend->Draw(BuildFrame(world));
         m_lastSubmit =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 }
-
 
 const RenderFrame& RenderSystem::BuildFrame(World& world) {
     RenderFrame& f = m_frame;
@@ -197,13 +197,69 @@ void RenderSystem::BuildLights(RenderFrame& f) {
     }
 }
 
-void RenderSystem::BuildMeshes(RenderFrame& f) {
-    // Batches persist across frames (keeping their capacity); look them up by key.
-    std::map<std::tuple<int, uint32_t, std::string, bool, uint8_t>, size_t> index;
+namespace {
+
+uint64_t BatchHash(PrimitiveType mesh, uint32_t part, std::string_view texture, bool transparent,
+                   uint8_t surface) {
+    uint64_t h = std::hash<std::string_view>{}(texture);
+    for (const uint64_t x :
+         {static_cast<uint64_t>(mesh), uint64_t{part}, uint64_t{transparent}, uint64_t{surface}})
+        h = (h ^ x) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+    return h;
+}
+
+bool SameBatch(const MeshBatch& b, PrimitiveType mesh, uint32_t part, std::string_view texture,
+               bool transparent, uint8_t surface) {
+    return b.mesh == mesh && b.part == part && b.transparent == transparent &&
+           b.surface == surface && b.texture == texture;
+}
+
+} // namespace
+
+size_t RenderSystem::BatchFor(RenderFrame& f, PrimitiveType mesh, uint32_t part,
+                              std::string_view texture, bool transparent, uint8_t surface) {
+    const size_t mask = m_batchSlots.size() - 1;
+    size_t slot = BatchHash(mesh, part, texture, transparent, surface) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const int32_t at = m_batchSlots[slot];
+        if (at < 0) break;
+        if (SameBatch(f.batches[static_cast<size_t>(at)], mesh, part, texture, transparent,
+                      surface))
+            return static_cast<size_t>(at);
+    }
+    MeshBatch b;
+    b.mesh = mesh;
+    b.part = part;
+    b.texture = std::string(texture);
+    b.transparent = transparent;
+    b.surface = surface;
+    f.batches.push_back(std::move(b));
+    m_batchSlots[slot] = static_cast<int32_t>(f.batches.size() - 1);
+    // Kept at most half full; a new batch is rare (a material first seen).
+    if (f.batches.size() * 2 > m_batchSlots.size()) IndexBatches(f);
+    return f.batches.size() - 1;
+}
+
+void RenderSystem::IndexBatches(const RenderFrame& f) {
+    size_t size = 64;
+    while (size < f.batches.size() * 4)
+        size *= 2;
+    m_batchSlots.assign(size, -1);
+    const size_t mask = size - 1;
     for (size_t i = 0; i < f.batches.size(); ++i) {
         const MeshBatch& b = f.batches[i];
-        index[{static_cast<int>(b.mesh), b.part, b.texture, b.transparent, b.surface}] = i;
+        size_t slot = BatchHash(b.mesh, b.part, b.texture, b.transparent, b.surface) & mask;
+        while (m_batchSlots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_batchSlots[slot] = static_cast<int32_t>(i);
     }
+}
+
+void RenderSystem::BuildMeshes(RenderFrame& f) {
+    // Batches persist across frames (keeping their capacity), found through an index of
+    // their keys rebuilt once a frame (the last frame sorted them).
+    IndexBatches(f);
+    const bool high = highQuality();
     for (const MeshRenderer* r : m_renderers) {
         if (Gone(*r)) continue;
         const MeshData& mesh = PrimitiveMesh(r->mesh);
@@ -217,41 +273,34 @@ void RenderSystem::BuildMeshes(RenderFrame& f) {
         for (uint32_t part = 0; part < mesh.subMeshes.size(); ++part) {
             const Material& m = r->MaterialForPart(part);
             // Low quality draws plain surfaces (no detail texture, no shine).
-            const auto surface = highQuality() ? static_cast<uint8_t>(m.surface) : uint8_t{0};
-            const auto key = std::make_tuple(static_cast<int>(r->mesh), part, m.mainTexture.name,
-                                             m.transparent(), surface);
-            auto it = index.find(key);
-            if (it == index.end()) {
-                MeshBatch b;
-                b.mesh = r->mesh;
-                b.part = part;
-                b.texture = m.mainTexture.name;
-                b.transparent = m.transparent();
-                b.surface = surface;
-                f.batches.push_back(std::move(b));
-                it = index.emplace(key, f.batches.size() - 1).first;
-            }
-            f.batches[it->second].instances.push_back(
-                {model, m.color, Plus(m.emissionColor, glow),
-                 Vec4(m.mainTextureScale, m.mainTextureOffset)});
+            const auto surface = high ? static_cast<uint8_t>(m.surface) : uint8_t{0};
+            const size_t at =
+                BatchFor(f, r->mesh, part, m.mainTexture.name, m.transparent(), surface);
+            f.batches[at].instances.push_back({model, m.color, Plus(m.emissionColor, glow),
+                                               Vec4(m.mainTextureScale, m.mainTextureOffset)});
         }
     }
     // Blended surfaces are drawn far to near. Opaque ones near to far, so the depth test
-    // rejects hidden pixels before they are shaded (software GL pays for every one).
+    // rejects hidden pixels before they are shaded (software GL pays for every one). Each
+    // instance's distance is taken once; equal distances keep the renderers' order.
     const Vec3 eye = f.cameraPosition;
     auto depth = [eye](const MeshInstance& m) {
         const Vec3 d = Vec3(m.model[3]) - eye;
         return glm::dot(d, d);
     };
     for (auto& b : f.batches) {
-        if (b.transparent)
-            std::sort(
-                b.instances.begin(), b.instances.end(),
-                [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) > depth(c); });
-        else
-            std::sort(
-                b.instances.begin(), b.instances.end(),
-                [&](const MeshInstance& a, const MeshInstance& c) { return depth(a) < depth(c); });
+        if (b.instances.size() < 2) continue;
+        m_sortKeys.clear();
+        for (uint32_t i = 0; i < b.instances.size(); ++i)
+            m_sortKeys.push_back(
+                {b.transparent ? -depth(b.instances[i]) : depth(b.instances[i]), i});
+        std::sort(m_sortKeys.begin(), m_sortKeys.end(), [](const SortKey& a, const SortKey& c) {
+            return a.depth < c.depth || (a.depth == c.depth && a.index < c.index);
+        });
+        m_sortScratch.clear();
+        for (const SortKey& k : m_sortKeys)
+            m_sortScratch.push_back(b.instances[k.index]);
+        b.instances.swap(m_sortScratch);
     }
     std::erase_if(f.batches, [](const MeshBatch& b) { return b.instances.empty(); });
     // Opaque batches first, nearest first (a far floor then loses its hidden pixels to the

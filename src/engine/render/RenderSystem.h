@@ -4,7 +4,8 @@
 // - LateUpdate, after every behaviour's LateUpdate: each CameraBrain follows the live
 //   virtual camera (so cameras moved in LateUpdate are seen the same frame);
 // - Render: it builds a RenderFrame from the live components and hands it to the
-//   backend (null until a window installs the OpenGL one).
+//   backend (null until a window installs the OpenGL one); a backend that draws nothing
+//   (the null one, unless a test keeps its frames) gets no frame built.
 // Both phases behave the same with either backend.
 //
 // Components join its lists in OnEnable and leave them in OnDisable, which the core runs
@@ -13,11 +14,12 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
 
@@ -120,6 +122,11 @@ private:
     void BuildCamera(RenderFrame& f, Camera* cam);
     void BuildLights(RenderFrame& f);
     void BuildMeshes(RenderFrame& f);
+    // The batch of that key in f.batches (a new one at the end when there is none), and
+    // the index of the keys it looks them up in.
+    size_t BatchFor(RenderFrame& f, PrimitiveType mesh, uint32_t part, std::string_view texture,
+                    bool transparent, uint8_t surface);
+    void IndexBatches(const RenderFrame& f);
     void BuildModels(RenderFrame& f);
     void BuildSprites(RenderFrame& f);
     void BuildTexts(RenderFrame& f);
@@ -137,6 +144,13 @@ private:
     std::vector<SpriteRenderer*> m_sprites;
     std::vector<TextMesh*> m_texts;
     std::vector<ParticleBurst*> m_particles;
+    std::vector<int32_t> m_batchSlots; // open addressing: a batch index or -1
+    struct SortKey {
+        float depth;
+        uint32_t index;
+    };
+    std::vector<SortKey> m_sortKeys;
+    std::vector<MeshInstance> m_sortScratch;
     uint64_t m_nextStamp = 0;
     double m_lastSubmit = 0;
 };

@@ -38,7 +38,7 @@ constexpr Vec3 kSwoopAbove{0, 3, 0};  // where the drone stops over the creature
 constexpr float kVanishDelay = 0.5f;  // unscaled seconds from the blow to the vanish
 constexpr float kTubeScale = 0.015f;  // local scale inside the tube
 constexpr float kOutScale = 0.03f;    // local scale once out
-constexpr float kJumpPower = 4;       // units above the straight line
+constexpr float kJumpHeight = 4;      // units above the straight line
 constexpr float kJumpTime = 1;        // seconds
 constexpr float kAIAfterJump = 1.2f;  // unscaled seconds from the jump to the chase
 constexpr Vec3 kDroneSwoopScale{10};
@@ -75,7 +75,9 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     if (!agent || !agent->enabled() || !player) return;
     const Vec3 here = transform().position();
     const Vec3 target = player->transform().position();
-    NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath);
+    // Only whether the player can be reached matters when they cannot: no search then.
+    NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath,
+                           NavPathDetail::StatusOnly);
     // Near is not enough: the player must be reachable over the mesh. A creature across a
     // gap (the gallery's pen behind its trench) stands and watches.
     if (glm::length(target - here) <= kAttackDistance &&
@@ -233,7 +235,7 @@ void ScrimletOneChaseMovement::ScrimletOneFirstActive(Transform* _posFallScrimle
     Transform& t = transform();
     t.SetLocalScale(Vec3(kTubeScale));
     if (_posFallScrimletOne)
-        Tweens::Jump(t, _posFallScrimletOne->position(), kJumpPower, 1, kJumpTime);
+        Tweens::Jump(t, _posFallScrimletOne->position(), kJumpHeight, 1, kJumpTime);
     else
         Log::Errorf("'", gameObject().path(),
                     "' comes out with no landing point: it stays at its tube");

@@ -86,7 +86,8 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
     // The file as it stands: LoadMap reads the continued map as reached already.
     const std::vector<int> reached = SaveSystem::LoadMapList();
     if (std::find(reached.begin(), reached.end(), continued) == reached.end()) SaveMap(continued);
-    engine::PlayerPrefs::Save();
+    // After the lists (written above), off the frame: the writer keeps that order.
+    engine::PlayerPrefs::SaveSoon();
     Send(Level("PLAY_LEVEL_", next));
     Send(Level("PLAY_LEVEL_WHEN_WIN_", next));
     if (_updateNextMap) _updateNextMap();

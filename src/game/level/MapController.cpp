@@ -208,8 +208,10 @@ void MapController::CrossCheckpoint(int _vt) {
         if (!item->gameObject().activeSelf() && item->gameObject().tag == "Untagged")
             record.spentItems.push_back(item->gameObject().path());
     record.layout = CheckpointLayout();
-    if (Status s = CheckpointSave::Store(record); !s)
-        Log::Errorf("checkpoint ", _vt, " not stored for a continue: ", s.error());
+    // Off the frame (a crossing is a trigger's callback): the writer thread stores it.
+    CheckpointSave::StoreSoon(record, [vt = _vt](const Status& s) {
+        if (!s) Log::Errorf("checkpoint ", vt, " not stored for a continue: ", s.error());
+    });
 }
 
 SpawnAgainPlayer* MapController::CheckpointVolume(int index) const {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/StoredFile.h"
 #include "game/persistence/PreConstsSave.h"
@@ -106,10 +107,17 @@ Result<CheckpointRecord> CheckpointSave::Decode(const std::string& bytes) {
 }
 
 engine::Status CheckpointSave::Store(const CheckpointRecord& record) {
+    if (engine::FileWriter::Shared().pending() > 0) engine::FileWriter::Shared().Flush();
     return engine::WriteFileAtomically(Path(), Encode(record));
 }
 
+void CheckpointSave::StoreSoon(const CheckpointRecord& record,
+                               std::function<void(const engine::Status&)> done) {
+    engine::FileWriter::Shared().Write(Path(), Encode(record), std::move(done));
+}
+
 std::optional<CheckpointRecord> CheckpointSave::Load() {
+    if (engine::FileWriter::Shared().pending() > 0) engine::FileWriter::Shared().Flush();
     const std::string path = Path();
     engine::StoredFile file = engine::ReadStoredFile(path, kMaxFileBytes);
     std::string why;
@@ -138,6 +146,7 @@ std::optional<CheckpointRecord> CheckpointSave::Load() {
 }
 
 void CheckpointSave::Clear() {
+    if (engine::FileWriter::Shared().pending() > 0) engine::FileWriter::Shared().Flush();
     std::error_code ec;
     const std::string path = Path();
     if (!std::filesystem::remove(path, ec) && ec)

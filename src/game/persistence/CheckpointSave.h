@@ -18,6 +18,7 @@
 // at the map's start, as it always did. A file that cannot be read or decoded is kept
 // aside as `<name>.damaged-<time>` with one line, and reads as none.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,10 +61,16 @@ public:
 
     // Replaces the stored record (a temporary file renamed over the old one).
     static engine::Status Store(const CheckpointRecord& record);
+    // The same off the frame: the writer thread replaces the file (engine/platform/
+    // FileWriter.h, in order with the other files written that way), and `done` is
+    // called once with the status, on the frame's thread at a later frame's end.
+    static void StoreSoon(const CheckpointRecord& record,
+                          std::function<void(const engine::Status&)> done);
     // The stored record, or none: quiet when there is none, one line when the file is
-    // damaged (and kept aside).
+    // damaged (and kept aside). A record still on its way is waited for.
     static std::optional<CheckpointRecord> Load();
-    // Forgets the stored record: a new game, a chapter chosen from the list, a won map.
+    // Forgets the stored record: a new game, a chapter chosen from the list, a won map
+    // (after any record still on its way has landed, so none comes back).
     static void Clear();
 };
 

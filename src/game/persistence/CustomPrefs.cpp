@@ -43,7 +43,8 @@ engine::RefContext& CustomPrefs::NoRefs() {
 }
 
 void CustomPrefs::Flush(bool now) {
-    if (now) PlayerPrefs::Save();
+    // Off the frame: the writer thread writes it (the frame's own flush would, at its end).
+    if (now) PlayerPrefs::SaveSoon();
 }
 
 void CustomPrefs::SetBool(const std::string& key, bool value, bool now) {

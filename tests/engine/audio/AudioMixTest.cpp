@@ -1,6 +1,9 @@
 // Sounds in the world (distance and pan from the listener) and speech over the mix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -55,6 +58,103 @@ TEST(Ducker, FallsFastUnderSpeechAndComesBackSlowly) {
     EXPECT_EQ(d.gain(), 1);
 }
 
+// The mixer's definition, one output frame at a time in double precision: the runs of the
+// real mixer must give the same bits, for the place and for every sample.
+void ReferenceMix(AudioVoice& v, int outputRate, float* out, size_t frames) {
+    const AudioClip& clip = *v.clip;
+    const double n = static_cast<double>(clip.frames());
+    const double step = static_cast<double>(clip.sampleRate) / outputRate * std::max(0.0f, v.pitch);
+    const float gain = v.mute ? 0.0f : v.volume;
+    const float* s = clip.samples.data();
+    const size_t last = clip.frames() - 1;
+    for (size_t f = 0; f < frames; ++f) {
+        if (gain > 0) {
+            const size_t i = static_cast<size_t>(v.position);
+            const float frac = static_cast<float>(v.position - static_cast<double>(i));
+            const float a = s[i];
+            const float b = i < last ? s[i + 1] : (v.loop ? s[0] : 0.0f);
+            const float sample = a + (b - a) * frac;
+            out[2 * f] += sample * gain;
+            out[2 * f + 1] += sample * gain;
+        }
+        v.position += step;
+        if (v.position >= n) {
+            if (!v.loop) {
+                v.state = VoiceState::Stopped;
+                v.position = 0;
+                return;
+            }
+            v.position = std::fmod(v.position, n);
+        }
+    }
+}
+
+TEST(MixVoices, RunsGiveTheBitsOfTheFrameByFrameSum) {
+    struct Case {
+        int clipRate;
+        size_t clipFrames;
+        float pitch;
+        bool loop;
+        double start;
+    } cases[] = {
+        {48000, 48000 * 3, 1, false, 0},          // whole steps
+        {44100, 44100 * 2, 1, true, 0},           // 0.91875: every binade up to the clip's
+        {22050, 5000, 1.37f, true, 0},            // a short loop wrapping often
+        {48000, 200000, 0.8f, false, 123.456},    // from a place set by hand
+        {44100, 70000, 2.9f, false, 69000.25},    // running off the end
+        {48000, 7, 1.5f, true, 0},                // a loop shorter than a buffer
+        {48000, 1, 1, true, 0},                   // one frame
+        {48000, 3000, 0.013f, false, 0},          // creeping below 1 frame a step
+        {48000, 40000, 0, true, 17.5},            // held in place
+        {32000, 1 << 20, 1.0001f, true, 1048000}, // high binades, near a wrap
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << k.clipRate << " Hz, " << k.clipFrames << " frames, pitch " << k.pitch
+                     << (k.loop ? ", loop" : "") << ", from " << k.start);
+        auto clip = std::make_shared<AudioClip>();
+        clip->sampleRate = k.clipRate;
+        clip->samples.resize(k.clipFrames);
+        for (size_t i = 0; i < k.clipFrames; ++i)
+            clip->samples[i] = std::sin(static_cast<float>(i) * 0.37f) * 0.8f;
+        AudioVoice mixed, reference, unheard;
+        for (AudioVoice* v : {&mixed, &reference, &unheard}) {
+            v->clip = clip;
+            v->state = VoiceState::Playing;
+            v->pitch = k.pitch;
+            v->loop = k.loop;
+            v->volume = 0.5f;
+            v->position = k.start;
+        }
+        unheard.mute = true;
+        // Buffers of the sizes frames take, a lone frame among them.
+        for (size_t frames : {800, 801, 1, 4096, 800, 799}) {
+            std::vector<float> got(frames * 2, 0.0f), want(frames * 2, 0.0f),
+                none(frames * 2, 0.0f);
+            MixVoices({&mixed}, 48000, 1, got.data(), frames);
+            MixVoices({&unheard}, 48000, 1, none.data(), frames);
+            if (reference.state == VoiceState::Playing)
+                ReferenceMix(reference, 48000, want.data(), frames);
+            // (The master stage leaves these levels, under its knee, as they are.)
+            ASSERT_EQ(mixed.position, reference.position);
+            ASSERT_EQ(mixed.state, reference.state);
+            ASSERT_EQ(unheard.position, reference.position) << "a muted voice keeps the same place";
+            ASSERT_EQ(unheard.state, reference.state);
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << "sample " << i / 2;
+            ASSERT_EQ(*std::max_element(none.begin(), none.end()), 0.0f);
+        }
+        // With no buffer at all the voice moves just as far.
+        AudioVoice alone = reference;
+        AudioVoice again = reference;
+        MixVoices({&alone}, 48000, 1, nullptr, 12345);
+        std::vector<float> scratch(12345 * 2, 0.0f);
+        if (again.state == VoiceState::Playing) ReferenceMix(again, 48000, scratch.data(), 12345);
+        EXPECT_EQ(alone.position, again.position);
+        EXPECT_EQ(alone.state, again.state);
+    }
+}
+
 // Speech, music and a placed effect as sources in a scene with a listener.
 class AudioMixTest : public ::testing::Test {
 protected:
@@ -67,10 +167,13 @@ protected:
             clip->samples.assign(48000 * 4, 0.25f);
             AudioClips::Register(clip);
         }
+        static_cast<NullAudioBackend&>(c.world.GetSystem<AudioSystem>().backend())
+            .KeepSamples(true);
     }
     void Load(const std::string& objects) {
-        Status s = c.Load(R"({"objects": [{"name": "Ear", "components": [{"type": "AudioListener"}]})" +
-                          objects + "]}");
+        Status s =
+            c.Load(R"({"objects": [{"name": "Ear", "components": [{"type": "AudioListener"}]})" +
+                   objects + "]}");
         ASSERT_TRUE(s.ok()) << s.error();
     }
     // Left and right levels of the last mixed buffer (constant clips: any frame).

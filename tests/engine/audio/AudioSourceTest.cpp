@@ -28,6 +28,7 @@ protected:
         Log::Clear();
         Constant("TestTone", 1.0);
         Constant("TestBlip", 0.1);
+        Out().KeepSamples(true); // these tests read the sound itself
     }
     AudioSource* Source(const std::string& fields = "") {
         EXPECT_TRUE(

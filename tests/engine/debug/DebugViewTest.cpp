@@ -44,6 +44,7 @@ protected:
         RegisterPhysicsTypes();
         RegisterNavTypes();
         RegisterRenderTypes();
+        c.world.GetSystem<RenderSystem>().nullBackend()->KeepFrames(true);
     }
     void Load(const char* json = kWorld) {
         Status s = c.Load(json);

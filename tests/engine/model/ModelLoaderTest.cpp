@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,14 @@ TEST(ModelLoader, ABrokenFileIsRefusedWithOneLineNamingWhatIsWrong) {
              return g.Text();
          },
          "s.gltf", "node 'Skin': a vertex names joint 1 of a skin with 1"},
+        {"joint indices as floats (NaN among them)",
+         [] {
+             Gltf g = Strip();
+             const int j = g.Floats({0, 0, 0, 0, 0, 0, 0, 0, NAN, 0, 0, 0, 1, 0, 0, 0}, "VEC4", 4);
+             g.doc["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = j;
+             return g.Text();
+         },
+         "s.gltf", "joint indices are not unsigned bytes or shorts"},
         {"a skin without an armature",
          [] { Gltf g = Strip(); g.doc["skins"][0]["joints"] = json::array(); return g.Text(); }, "s.gltf",
          "skin 'Armature' has no joints"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
@@ -224,6 +226,63 @@ TEST_F(NavTest, AvoidingAgentsSentToOneSpotStayApartAndOthersMerge) {
         for (NavMeshAgent* a : group)
             a->gameObject().SetActive(false);
     }
+}
+
+// A crowd's separation through the grid pushes every agent exactly as trying every pair
+// does: a tight block of agents of mixed sizes, some on one spot, sent to one point.
+TEST_F(NavTest, TheCrowdsGridGivesTheSamePushesAsEveryPair) {
+    Bake();
+    std::vector<std::vector<Vec3>> runs;
+    for (const size_t gridFrom : {std::numeric_limits<size_t>::max(), size_t{0}}) {
+        nav().separationGridFrom = gridFrom;
+        std::vector<NavMeshAgent*> crowd;
+        for (int i = 0; i < 70; ++i) {
+            const Vec3 at = i < 6 ? Vec3(-12, 0, 2) // six on the same spot
+                                  : Vec3(-13 + 0.45f * (i % 10), 0, 2 + 0.45f * (i / 10));
+            NavMeshAgent* a = Agent(at);
+            a->radius = 0.3f + 0.05f * static_cast<float>(i % 5);
+            a->avoidOthers = i % 7 != 3;
+            crowd.push_back(a);
+        }
+        for (NavMeshAgent* a : crowd)
+            ASSERT_TRUE(a->SetDestination(Vec3(-6, 0, 6)));
+        for (int f = 0; f < 90; ++f)
+            world.Frame(kFrame);
+        runs.emplace_back();
+        for (NavMeshAgent* a : crowd) {
+            runs.back().push_back(a->transform().position());
+            a->gameObject().SetActive(false);
+        }
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[0][i].x, runs[1][i].x);
+        EXPECT_EQ(runs[0][i].z, runs[1][i].z);
+    }
+    EXPECT_GT(Flat(runs[0][0], runs[0][1]), 0.3f) << "the stacked ones were pushed apart";
+}
+
+// A path asked for its status only skips the search when the target is on a part of the
+// mesh the start cannot reach; everything else is the full path.
+TEST_F(NavTest, StatusOnlyPathsSkipTheSearchOnlyForAnUnreachableTarget) {
+    Bake();
+    NavMeshPath full, status;
+    ASSERT_TRUE(NavMesh::CalculatePath(Vec3(-5, 0, 0), Vec3(40, 0, 0), NavMesh::kAllAreas, status,
+                                       NavPathDetail::StatusOnly));
+    EXPECT_EQ(status.status(), NavMeshPathStatus::PathPartial);
+    EXPECT_TRUE(status.corners().empty());
+    for (const Vec3& to : {Vec3(5, 0, 0), Vec3(-5, 0, 5), Vec3(14.9f, 0, -14.9f)}) {
+        SCOPED_TRACE(to.x);
+        ASSERT_TRUE(NavMesh::CalculatePath(Vec3(-5, 0, 0), to, full));
+        ASSERT_TRUE(NavMesh::CalculatePath(Vec3(-5, 0, 0), to, NavMesh::kAllAreas, status,
+                                           NavPathDetail::StatusOnly));
+        EXPECT_EQ(status.status(), full.status());
+        EXPECT_EQ(status.corners(), full.corners());
+    }
+    EXPECT_FALSE(NavMesh::CalculatePath(Vec3(-5, 0, 0), Vec3(0, 0, 100), NavMesh::kAllAreas,
+                                        status, NavPathDetail::StatusOnly))
+        << "off the mesh is still invalid";
 }
 
 TEST_F(NavTest, AgentStopsShortAndCanBeHeldWarpedAndRedirected) {

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
+
+#include "engine/core/World.h"
+#include "engine/platform/FileWriter.h"
 
 #include "engine/core/Log.h"
 
@@ -230,6 +234,82 @@ TEST_F(PreferenceStoreTest, AFailingFlushIsReportedOnceUntilItSucceeds) {
     EXPECT_TRUE(Log::Contains("preferences written again"));
     EXPECT_EQ(Log::Lines().size(), 2u);
     (void)PlayerPrefs::Open("");
+}
+
+// The frame's flush does not wait for the disk: the store goes to the writer thread, and
+// reaches the file all the same. Failures come back to the frame and are reported as the
+// synchronous save reports them: once, and once more when writing works again.
+TEST_F(PreferenceStoreTest, TheFramesFlushWritesOffTheFrameAndReportsFailuresOnce) {
+    World world;
+    EnablePreferenceFlush(world);
+    ASSERT_TRUE(PlayerPrefs::Open(m_path));
+    for (int frame = 0; frame < 30; ++frame) {
+        PlayerPrefs::SetInt("frame", frame);
+        world.Frame(1.0f / 60);
+    }
+    FileWriter::Shared().Flush();
+    {
+        PreferenceStore back;
+        ASSERT_TRUE(back.Open(m_path));
+        EXPECT_EQ(back.GetInt("frame"), 29) << "the last change is the one on the disk";
+    }
+    const std::string folder = m_root + "/later";
+    ASSERT_TRUE(PlayerPrefs::Open(folder + "/preferences.json"));
+    Log::Clear();
+    for (int frame = 0; frame < 60; ++frame) {
+        PlayerPrefs::SetInt("frame", frame);
+        world.Frame(1.0f / 60);
+    }
+    FileWriter::Shared().Flush();
+    EXPECT_EQ(Log::ErrorCount(), 1u);
+    EXPECT_TRUE(PlayerPrefs::store().dirty()) << "a write that failed is tried again";
+    fs::create_directory(folder);
+    world.Frame(1.0f / 60);
+    FileWriter::Shared().Flush();
+    EXPECT_FALSE(PlayerPrefs::store().dirty());
+    EXPECT_TRUE(Log::Contains("preferences written again"));
+    EXPECT_EQ(Log::Lines().size(), 2u);
+    PreferenceStore back;
+    ASSERT_TRUE(back.Open(folder + "/preferences.json"));
+    EXPECT_EQ(back.GetInt("frame"), 59);
+    (void)PlayerPrefs::Open("");
+}
+
+// Files queued to the writer land whole, the last one queued for a path winning; every
+// completion runs once, on the thread that delivers, with its write's status.
+TEST(FileWriter, TheLastFileOfAPathWinsAndEachCompletionRunsOnceOnTheDeliveringThread) {
+    char name[] = "/tmp/lowlight-writer-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::string root = name;
+    const auto mainThread = std::this_thread::get_id();
+    int ok = 0, failed = 0, elsewhere = 0;
+    {
+        FileWriter writer;
+        for (int i = 0; i < 200; ++i) {
+            const std::string path = root + (i % 2 ? "/a" : "/b");
+            writer.Write(path, std::string(1000 + i, static_cast<char>('0' + i % 10)),
+                         [&](const Status& s) {
+                             (s ? ok : failed)++;
+                             elsewhere += std::this_thread::get_id() != mainThread;
+                         });
+        }
+        writer.Write(root + "/missing/c", "x", [&](const Status& s) {
+            (s ? ok : failed)++;
+            EXPECT_TRUE(s.error().find("missing") != std::string::npos) << s.error();
+        });
+        writer.Flush();
+        EXPECT_EQ(writer.pending(), 0u);
+        EXPECT_EQ(ok, 200);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(elsewhere, 0);
+        // A write still queued when the writer goes is written, and its completion runs.
+        writer.Write(root + "/a", "last", [&](const Status& s) { (s ? ok : failed)++; });
+    }
+    EXPECT_EQ(ok, 201);
+    std::ifstream a(root + "/a"), b(root + "/b");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), "last");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), std::string(1198, '8'));
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A scene stepped by hand with the render types registered and the null backend, whose
-// last frame shows what would have been drawn.
+// A scene stepped by hand with the render types registered and the null backend, which
+// keeps its frames: the last one shows what would have been drawn.
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderSystem.h"
@@ -11,7 +11,10 @@ namespace engine::testing {
 
 class RenderFixture : public ::testing::Test {
 protected:
-    RenderFixture() { RegisterRenderTypes(); }
+    RenderFixture() {
+        RegisterRenderTypes();
+        Rs().nullBackend()->KeepFrames(true);
+    }
 
     void LoadOrFail(const std::string& json) {
         Status s = c.Load(json);

@@ -64,6 +64,8 @@ protected:
         RegisterAllTypes();
         for (const char* n : {"tA", "tB", "tC"})
             RegisterClip(n);
+        static_cast<engine::NullAudioBackend&>(c.world.GetSystem<engine::AudioSystem>().backend())
+            .KeepSamples(true);
     }
     void Start() {
         ASSERT_TRUE(c.Load(kScene));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/FileWriter.h"
 #include "engine/sdk/Analytics.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
@@ -40,7 +41,10 @@ protected:
         manager = GameManager::ins.Get();
         ASSERT_NE(manager, nullptr);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        engine::FileWriter::Shared().Flush(); // a preference write on its way lands first
+        fs::remove_all(dir);
+    }
     std::string Events() const {
         std::string out;
         for (const auto& e : engine::Analytics::Sent())

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/FileWriter.h"
 #include "engine/core/Log.h"
 #include "game/persistence/CustomPrefs.h"
 #include "game/persistence/PreConstsSave.h"
@@ -27,7 +28,10 @@ protected:
         ASSERT_TRUE(engine::PlayerPrefs::Open((dir / "prefs.json").string()));
         engine::Log::Clear();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        engine::FileWriter::Shared().Flush(); // a preference write on its way lands first
+        fs::remove_all(dir);
+    }
     std::string ReadFile(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -103,6 +107,8 @@ TEST_F(Persistence, CustomPrefsRoundTrips) {
               (DateTime{9, DateTime::Kind::Utc}));
 
     CustomPrefs::SetString("s", "x", true);
+    // Handed to the writer thread at once, not at the frame's end (no frame runs here).
+    engine::FileWriter::Shared().Flush();
     EXPECT_TRUE(fs::exists(dir / "prefs.json")) << "an immediate flush reaches the disk";
     CustomPrefs::DeleteKey("s");
     EXPECT_FALSE(CustomPrefs::HasKey("s"));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/Analytics.h"
 #include "game/GameTypes.h"
@@ -24,7 +25,11 @@ public:
         engine::Analytics::SetOutput("");
         engine::Analytics::ClearSent();
     }
-    ~ScratchDataFolder() { std::filesystem::remove_all(m_path); }
+    ~ScratchDataFolder() {
+        // A preference write still on its way lands before its folder goes.
+        engine::FileWriter::Shared().Flush();
+        std::filesystem::remove_all(m_path);
+    }
     const std::filesystem::path& path() const { return m_path; }
 
 private:
