@@ -1,5 +1,7 @@
 # Speaks every speech line of assets/localisation/voices.json in every language, from
-# the wording of texts.json, into OUT/<Language>/<key>.wav. Run by the `voices` target:
+# the wording of texts.json, into OUT/<Language>/<key>.wav. A line is its speaker's name
+# (its wording is the term "Speech/<key>") or {"speaker": ..., "term": ...} for a
+# wording of another term (the intro's narration). Run by the `voices` target:
 #   cmake -DASSETS=<assets dir> -DOUT=<dir> -DESPEAK=<espeak-ng> -DSOX=<sox> -P SynthesiseVoices.cmake
 # The programs run without a shell, the wording goes through a file, so no text of the
 # table can change what runs. A line with no wording in a language fails the build.
@@ -20,7 +22,14 @@ foreach(l RANGE ${last_language})
   file(MAKE_DIRECTORY ${OUT}/${language})
   foreach(i RANGE ${last_line})
     string(JSON key MEMBER "${voices}" lines ${i})
-    string(JSON speaker GET "${voices}" lines ${key})
+    string(JSON line_type TYPE "${voices}" lines ${key})
+    if(line_type STREQUAL "OBJECT")
+      string(JSON speaker GET "${voices}" lines ${key} speaker)
+      string(JSON term GET "${voices}" lines ${key} term)
+    else()
+      string(JSON speaker GET "${voices}" lines ${key})
+      set(term "Speech/${key}")
+    endif()
     string(JSON pitch GET "${voices}" speakers ${speaker} pitch)
     string(JSON speed GET "${voices}" speakers ${speaker} speed)
     string(JSON effect_count LENGTH "${voices}" speakers ${speaker} effects)
@@ -32,9 +41,9 @@ foreach(l RANGE ${last_language})
         list(APPEND effects ${word})
       endforeach()
     endif()
-    string(JSON text ERROR_VARIABLE missing GET "${terms}" "Speech/${key}" ${language})
+    string(JSON text ERROR_VARIABLE missing GET "${terms}" "${term}" ${language})
     if(missing)
-      message(FATAL_ERROR "voices: no ${language} wording of Speech/${key} in texts.json")
+      message(FATAL_ERROR "voices: no ${language} wording of ${term} in texts.json")
     endif()
     file(WRITE ${work}/line.txt "${text}")
     execute_process(COMMAND ${ESPEAK} -v ${espeak_voice} -p ${pitch} -s ${speed} -b 1

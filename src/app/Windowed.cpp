@@ -42,8 +42,16 @@ struct TextMeasureWhileWindowed {
                 if (!size) return std::nullopt;
                 return size.value().x;
             });
+        ui::SetTextLineHeightMeasure([](const std::string&, int pixels) -> std::optional<float> {
+            const Result<float> height = TextRaster::LineHeight(pixels);
+            if (!height) return std::nullopt;
+            return height.value();
+        });
     }
-    ~TextMeasureWhileWindowed() { ui::SetTextWidthMeasure(nullptr); }
+    ~TextMeasureWhileWindowed() {
+        ui::SetTextWidthMeasure(nullptr);
+        ui::SetTextLineHeightMeasure(nullptr);
+    }
 };
 } // namespace
 

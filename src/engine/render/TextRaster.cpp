@@ -89,6 +89,12 @@ Result<Vec2> TextRaster::Measure(const std::string& utf8, int pixelSize) {
     return Vec2(w, h);
 }
 
+Result<float> TextRaster::LineHeight(int pixelSize) {
+    Result<TTF_Font*> font = F().Get(pixelSize);
+    if (!font) return font.status();
+    return static_cast<float>(TTF_FontLineSkip(font.value()));
+}
+
 void TextRaster::Shutdown() {
     F().Close();
 }

@@ -23,6 +23,8 @@ public:
                                 int alignment = 0);
     // The size in pixels the text would take on one line.
     static Result<Vec2> Measure(const std::string& utf8, int pixelSize);
+    // The distance in pixels from one line's baseline to the next at a font pixel size.
+    static Result<float> LineHeight(int pixelSize);
     // Closes the fonts (before SDL quits).
     static void Shutdown();
 };

@@ -5,6 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/Textures.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -27,9 +28,20 @@ void AppendInterface(World& world, RenderFrame& frame) {
             if (item.text.empty() || item.pixelSize <= 0) continue;
             out.isText = true;
             FrameText& t = out.text;
-            t.text = item.text;
             t.pixelSize = item.pixelSize;
-            t.wrapWidth = item.wrap ? std::max(1, static_cast<int>(item.boxSize.x)) : 0;
+            if (ui::HasTextWidthMeasure()) {
+                // Broken into lines here, at spaces only, so the rasterizer never breaks
+                // a word; it only starts a new line at each newline.
+                const ui::TextLayout layout =
+                    ui::LayoutText(item.text, item.font, item.pixelSize,
+                                   item.wrap ? item.boxSize.x : 0, item.lineSpacing);
+                for (size_t i = 0; i < layout.lines.size(); ++i)
+                    t.text += (i ? "\n" : "") + layout.lines[i];
+                t.wrapWidth = 0;
+            } else {
+                t.text = item.text;
+                t.wrapWidth = item.wrap ? std::max(1, static_cast<int>(item.boxSize.x)) : 0;
+            }
             t.alignment = item.alignmentPoint.x < 0.25f ? 0 : item.alignmentPoint.x > 0.75f ? 2 : 1;
             t.color = item.color;
             t.worldPerPixel = 1; // the box is in screen pixels already

@@ -11,21 +11,28 @@ TextWidthMeasure& Measure() {
     return m;
 }
 
-// The width of the widest line, or none when a line cannot be measured.
-std::optional<float> WidestLine(const std::string& font, const std::string& text, int pixels) {
-    float widest = 0;
+TextLineHeightMeasure& LineHeight() {
+    static TextLineHeightMeasure m;
+    return m;
+}
+
+float LineHeightOf(const std::string& font, int pixels) {
+    if (LineHeight())
+        if (const std::optional<float> h = LineHeight()(font, pixels)) return *h;
+    return 1.17f * static_cast<float>(pixels);
+}
+
+std::vector<std::string> Paragraphs(const std::string& text) {
+    std::vector<std::string> out;
     size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) {
-            const std::optional<float> w = Measure()(font, text.substr(start, end - start), pixels);
-            if (!w) return std::nullopt;
-            widest = std::max(widest, *w);
-        }
+    while (true) {
+        const size_t end = text.find('\n', start);
+        out.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
         start = end + 1;
     }
-    return widest;
+    return out;
 }
 
 } // namespace
@@ -34,29 +41,95 @@ void SetTextWidthMeasure(TextWidthMeasure measure) {
     Measure() = std::move(measure);
 }
 
-int Text::DrawPixelSize(float scale, float boxWidth) const {
+void SetTextLineHeightMeasure(TextLineHeightMeasure measure) {
+    LineHeight() = std::move(measure);
+}
+
+bool HasTextWidthMeasure() {
+    return static_cast<bool>(Measure());
+}
+
+TextLayout LayoutText(const std::string& text, const std::string& font, int pixelSize,
+                      float wrapWidth, float lineSpacing) {
+    TextLayout out;
+    const std::vector<std::string> paragraphs = Paragraphs(text);
+    const float lineHeight = LineHeightOf(font, pixelSize) * lineSpacing;
+    if (!Measure()) {
+        out.lines = paragraphs;
+        out.height = lineHeight * static_cast<float>(out.lines.size());
+        return out;
+    }
+    out.measured = true;
+    auto width = [&](const std::string& line) {
+        return line.empty() ? 0.0f : Measure()(font, line, pixelSize).value_or(0.0f);
+    };
+    for (const std::string& paragraph : paragraphs) {
+        if (wrapWidth <= 0) {
+            out.lines.push_back(paragraph);
+            continue;
+        }
+        // Greedy: each word goes on the current line while the line still fits.
+        std::string line;
+        size_t i = 0;
+        while (i <= paragraph.size()) {
+            size_t end = paragraph.find(' ', i);
+            if (end == std::string::npos) end = paragraph.size();
+            const std::string word = paragraph.substr(i, end - i);
+            i = end + 1;
+            if (word.empty() && end != paragraph.size()) continue; // runs of spaces
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (!line.empty() && width(joined) > wrapWidth) {
+                out.lines.push_back(line);
+                line = word;
+            } else {
+                line = joined;
+            }
+            if (end == paragraph.size()) break;
+        }
+        out.lines.push_back(line);
+    }
+    for (const std::string& l : out.lines)
+        out.width = std::max(out.width, width(l));
+    out.height = lineHeight * static_cast<float>(out.lines.size());
+    return out;
+}
+
+int Text::DrawPixelSize(float scale, float boxWidth, float boxHeight) const {
     const int pixels = std::max(1, static_cast<int>(std::lround(m_fontSize * scale)));
     if (!m_bestFit || !Measure() || m_text.empty() || boxWidth <= 0) return pixels;
     const int minPixels =
         std::clamp(static_cast<int>(std::lround(m_minFontSize * scale)), 1, pixels);
     if (m_fit.fitted > 0 && m_fit.text == m_text && m_fit.font == m_font &&
-        m_fit.pixels == pixels && m_fit.minPixels == minPixels && m_fit.boxWidth == boxWidth)
+        m_fit.pixels == pixels && m_fit.minPixels == minPixels && m_fit.boxWidth == boxWidth &&
+        m_fit.boxHeight == boxHeight && m_fit.wrap == m_wrap && m_fit.lineSpacing == m_lineSpacing)
         return m_fit.fitted;
 
+    auto fits = [&](int size) {
+        const TextLayout l = LayoutText(m_text, m_font, size, m_wrap ? boxWidth : 0, m_lineSpacing);
+        return l.width <= boxWidth && (boxHeight <= 0 || l.height <= boxHeight);
+    };
     int fitted = pixels;
-    if (const std::optional<float> w = WidestLine(m_font, m_text, pixels); w && *w > boxWidth) {
-        // Widths grow about in step with the size: start from the proportional guess,
-        // then step down past hinting and kerning until the widest line fits.
-        fitted = std::clamp(static_cast<int>(std::floor(pixels * boxWidth / *w)), minPixels,
-                            pixels);
-        while (fitted > minPixels) {
-            const std::optional<float> now = WidestLine(m_font, m_text, fitted);
-            if (!now || *now <= boxWidth) break;
+    if (!fits(pixels)) {
+        // Widths grow about in step with the size: start from the proportional guess of
+        // the unwrapped width, then step down past hinting, kerning and wrapping.
+        const TextLayout whole = LayoutText(m_text, m_font, pixels, 0, m_lineSpacing);
+        fitted = pixels;
+        if (!m_wrap && whole.width > boxWidth)
+            fitted = std::clamp(static_cast<int>(std::floor(pixels * boxWidth / whole.width)),
+                                minPixels, pixels);
+        while (fitted > minPixels && !fits(fitted))
             --fitted;
-        }
     }
-    m_fit = {m_text, m_font, pixels, minPixels, boxWidth, fitted};
+    m_fit = {m_text, m_font, pixels, minPixels, boxWidth, boxHeight, m_wrap, m_lineSpacing, fitted};
     return fitted;
+}
+
+TextLayout LayoutInBox(const Text& text, float scale, float boxWidth, float boxHeight,
+                       int* pixelSize) {
+    const int pixels = text.DrawPixelSize(scale, boxWidth, boxHeight);
+    if (pixelSize) *pixelSize = pixels;
+    return LayoutText(text.text(), text.font(), pixels, text.wrap() ? boxWidth : 0,
+                      text.lineSpacing());
 }
 
 Vec2 Text::alignmentPoint() const {

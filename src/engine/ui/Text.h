@@ -5,13 +5,18 @@
 // width; without it a line runs past the edge. The default font (DejaVu Sans) covers the
 // Latin, Vietnamese and Cyrillic letters of the game's six languages.
 //
-// With best fit on, a text too wide for its rectangle is drawn smaller, down to
-// minFontSize, so that its widest line fits (a label that must stay on one line in every
-// language). Widths come from the measure that the renderer's owner installs with
-// SetTextWidthMeasure; without one the text keeps its size.
+// Lines break only at spaces (and at newlines): a word is never broken, and a word wider
+// than the rectangle runs past its edge on a line of its own (the text-fit check reports
+// it). With best fit on, a text too big for its rectangle is drawn smaller, down to
+// minFontSize, until its laid-out lines fit the rectangle's width and height (a label
+// that must stay on one line in every language has wrap off). Widths and line heights
+// come from the measures that the renderer's owner installs with SetTextWidthMeasure and
+// SetTextLineHeightMeasure; without a width measure the text keeps its size and its
+// lines as written.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/TextAnchor.h"
 #include "engine/ui/Graphic.h"
@@ -40,8 +45,9 @@ public:
     void SetMinFontSize(int s) { m_minFontSize = s; }
 
     // The font size in pixels the text is drawn at, on a canvas of scale `scale` in a box
-    // `boxWidth` pixels wide: fontSize times scale, made smaller by best fit.
-    int DrawPixelSize(float scale, float boxWidth) const;
+    // `boxWidth` x `boxHeight` pixels: fontSize times scale, made smaller by best fit. A
+    // box height of 0 or less fits the width only.
+    int DrawPixelSize(float scale, float boxWidth, float boxHeight = 0) const;
 
     // Horizontal (0 left, 0.5 centre, 1 right) and vertical (0 bottom, 1 top) placement
     // of the text block inside the rectangle.
@@ -65,7 +71,9 @@ private:
         std::string text;
         std::string font;
         int pixels = 0, minPixels = 0;
-        float boxWidth = 0;
+        float boxWidth = 0, boxHeight = 0;
+        bool wrap = false;
+        float lineSpacing = 1;
         int fitted = 0;
     };
     mutable Fit m_fit;
@@ -73,8 +81,29 @@ private:
 
 // The width in pixels of one line of UTF-8 text in `font` at `pixelSize`, or none when
 // it cannot be measured. Installing an empty function removes the measure.
-using TextWidthMeasure =
-    std::function<std::optional<float>(const std::string& font, const std::string& line, int pixelSize)>;
+using TextWidthMeasure = std::function<std::optional<float>(
+    const std::string& font, const std::string& line, int pixelSize)>;
 void SetTextWidthMeasure(TextWidthMeasure measure);
+// The height in pixels of one line of `font` at `pixelSize` (the distance between two
+// lines' baselines). Without one, a line is 1.17 times the pixel size (DejaVu Sans).
+using TextLineHeightMeasure =
+    std::function<std::optional<float>(const std::string& font, int pixelSize)>;
+void SetTextLineHeightMeasure(TextLineHeightMeasure measure);
+bool HasTextWidthMeasure();
+
+// A text laid out in lines: broken at newlines, and at spaces where a line would be wider
+// than `wrapWidth` pixels (0: no wrapping). Words stay whole.
+struct TextLayout {
+    std::vector<std::string> lines;
+    float width = 0;       // of the widest line, in pixels
+    float height = 0;      // of all the lines, line spacing included
+    bool measured = false; // false without a width measure: the lines are as written
+};
+TextLayout LayoutText(const std::string& text, const std::string& font, int pixelSize,
+                      float wrapWidth, float lineSpacing = 1);
+// The layout of `text` as drawn in a box `boxWidth` x `boxHeight` pixels on a canvas of
+// scale `scale`, best fit included; `pixelSize` receives the size drawn at.
+TextLayout LayoutInBox(const Text& text, float scale, float boxWidth, float boxHeight,
+                       int* pixelSize = nullptr);
 
 } // namespace engine::ui

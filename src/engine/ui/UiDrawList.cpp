@@ -61,7 +61,7 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
                 item.alignment = text->alignment();
                 item.alignmentPoint = text->alignmentPoint();
                 item.boxSize = node.frame->rect.size() * scale;
-                item.pixelSize = text->DrawPixelSize(scale, item.boxSize.x);
+                item.pixelSize = text->DrawPixelSize(scale, item.boxSize.x, item.boxSize.y);
                 // Box pixels -> element units (divide by the canvas scale, from the lower
                 // left corner) -> screen.
                 Affine2 box(1);

@@ -167,6 +167,15 @@ void AudioManager::PlayOtherSoundSpeech(const std::string& nameSound) {
     if (const Sound* s = Find(soundsSpeech, nameSound)) PlayOn(SourceOf(audioSourceSpeech, *s), *s);
 }
 
+void AudioManager::PlaySpeechClip(const engine::AudioClipPtr& clip) {
+    StopAllSoundSpeech();
+    AudioSource* source = audioSourceSpeech.empty() ? nullptr : audioSourceSpeech.front().Get();
+    if (!source || !clip) return;
+    source->SetLoop(false);
+    source->SetClip(clip);
+    source->Play();
+}
+
 void AudioManager::StopAllSoundSpeech() {
     for (const auto& s : audioSourceSpeech)
         if (s) s->Stop();

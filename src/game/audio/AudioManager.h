@@ -78,6 +78,9 @@ public:
     // Stops every speech line, then plays the first speech entry of that name.
     void PlayOtherSoundSpeech(const std::string& nameSound);
     void StopAllSoundSpeech();
+    // A recording that is no entry of soundsSpeech (the intro's narration), on the first
+    // speech source, after stopping any other speech; nothing without a speech source.
+    void PlaySpeechClip(const engine::AudioClipPtr& clip);
     // Stops every effect source; music and speech are untouched.
     void StopAllSound();
     // Pauses (then un-pauses) the effects, the speech, the home and the in-game music.

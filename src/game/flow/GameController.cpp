@@ -72,6 +72,9 @@ void GameController::PlayGame() {
     PrefsSave::SAVE_LEVEL_GAME = 0;
     PrefsSave::SAVE_PICK_REMOTECONTROL = 0;
     PrefsSave::SAVE_PICK_BATTERIES = 0;
+    // The item slots of the first map: the home screen set them from the level stored
+    // before this reset (the last map played).
+    if (GamePlayUI* hud = Hud()) hud->UpdateItemFirst();
     ShowLoading(StartCoroutine(IELoadScenePlayGame(PrefsSave::SAVE_LEVEL_GAME + 1)));
 }
 
@@ -187,7 +190,11 @@ void GameController::Spawn(Transform& playerPoint, Transform& dronePoint, bool m
     const float droneYaw = WorldYaw(dronePoint);
     m_moveDrone = false;
     if (droneMovement) droneMovement->canMove = false;
-    if (GamePlayUI* hud = Hud()) hud->SetDistanceRaycastPlayer(7);
+    if (GamePlayUI* hud = Hud()) {
+        hud->SetDistanceRaycastPlayer(7);
+        // The speeds go back to their base below: a running boost ends with them.
+        hud->EndBoost();
+    }
     if (playerController) {
         playerController->gameObject().SetActive(true);
         // A map start also puts the lamp out; a revive keeps the lamp as it was.

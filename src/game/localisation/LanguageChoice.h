@@ -40,6 +40,10 @@ public:
     void CheckLanguage();
     // The close button: Click, the panel shrinks away, then the popup hides.
     void Hide();
+    bool Back() override {
+        Hide();
+        return true;
+    }
 
     static void Reflect(engine::Reflector<LanguagesPopup>& r);
 };

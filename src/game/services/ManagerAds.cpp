@@ -13,6 +13,7 @@
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/GameFreeze.h"
 #include "game/level/MapController.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/ConfigRemote.h"
@@ -34,11 +35,11 @@ void ShowHudNotification() {
     hud->ShowNotifacation();
 }
 
-void PauseSounds() {
-    if (AudioManager* a = AudioManager::ins.Get()) a->PauseSound();
-}
-void ContinueSounds() {
-    if (AudioManager* a = AudioManager::ins.Get()) a->ContinueSound();
+// Whether a full-screen advertisement of any format is up: one at a time.
+bool FullScreenAdShowing() {
+    return Mediation::showing().has_value() || AppOpenAdSdk::showing() ||
+           GameFreeze::Holds(Freezer::Interstitial) || GameFreeze::Holds(Freezer::Rewarded) ||
+           GameFreeze::Holds(Freezer::AppOpen);
 }
 
 } // namespace
@@ -132,33 +133,33 @@ void ManagerAds::SubscribeMediation() {
             m.LoadInterstitial();
         }
     });
-    inter.onOpened = with([](ManagerAds& m) {
+    inter.onOpened = [] {
         Log::Info("ads: interstitial opened");
-        m.FreezeForAd();
-    });
+        GameFreeze::Hold(Freezer::Interstitial);
+    };
     inter.onClicked = with([](ManagerAds& m) { m.m_canShowOpenAdWhenShowQC = true; });
     inter.onShowSucceeded = [] {
         AnalyticsLog::Send(PreConstsAnalytics::FB_ADS_INTER_SHOWSUCCEEDED);
     };
-    inter.onShowFailed = with([](ManagerAds& m, const AdError& e) {
+    inter.onShowFailed = [](const AdError& e) {
+        // Nothing opened, so the game was not frozen. Logged only: the next interstitial
+        // is asked for when one is next wanted (or by the load-failure retries).
         Log::Errorf("ads: interstitial failed to show: ", e.message);
-        // Nothing opened, so the game was not frozen; the next one is asked for.
-        m.LoadInterstitial();
-    });
+    };
     inter.onClosed = with([](ManagerAds& m) {
-        m.RestoreTimeAfterAd();
+        GameFreeze::Release(Freezer::Interstitial);
         m.LoadInterstitial();
         m.CompleteInterstitial();
         if (m.m_canShowOpenAdWhenShowQC) m.ShowAppOpenAd();
     });
 
     Mediation::RewardedEvents& rewarded = Mediation::rewarded();
-    rewarded.onOpened = with([](ManagerAds& m) {
+    rewarded.onOpened = [] {
         Log::Info("ads: rewarded video opened");
-        m.FreezeForAd();
-    });
+        GameFreeze::Hold(Freezer::Rewarded);
+    };
     rewarded.onClosed = with([](ManagerAds& m) {
-        m.RestoreTimeAfterAd();
+        GameFreeze::Release(Freezer::Rewarded);
         m.LoadRewardedAd();
         if (!m.receivedRewardComplete) m.CompleteRewardedVideo(false);
     });
@@ -242,20 +243,6 @@ void ManagerAds::CompleteRewardedVideo(bool canAction) {
     if (done) done(canAction);
 }
 
-void ManagerAds::FreezeForAd() {
-    if (!m_frozeForAd) m_timeScaleBeforeAd = Time::timeScale();
-    m_frozeForAd = true;
-    Time::SetTimeScale(0);
-}
-
-void ManagerAds::RestoreTimeAfterAd() {
-    if (!m_frozeForAd) return;
-    m_frozeForAd = false;
-    // A scale set during the advertisement (a granted reward resuming a popup's freeze)
-    // is the caller's and stays.
-    if (Time::timeScale() == 0) Time::SetTimeScale(m_timeScaleBeforeAd);
-}
-
 void ManagerAds::CheckShowAdsAuto() {
     if (m_corCheckShowAds) {
         timeShowAdsInGame = 0;
@@ -320,6 +307,7 @@ void ManagerAds::ImpressionDataReadyEvent(const ImpressionData& data) {
 }
 
 void ManagerAds::OnApplicationPause(bool isPaused) {
+    Log::Infof("ads: application ", isPaused ? "paused" : "resumed");
     Mediation::OnApplicationPause(isPaused);
 }
 
@@ -358,9 +346,12 @@ void ManagerAds::OnAppOpenLoaded(std::shared_ptr<AppOpenAd> ad) {
     appOpenAd->OnAdClicked = [] { Log::Info("ads: app-open ad clicked"); };
     appOpenAd->OnAdFullScreenContentOpened = [] {
         Log::Info("ads: app-open ad opened full screen");
+        // In play the game waits under it; the boot loader's bar runs on.
+        if (SceneManager::GetActiveScene().name != "Loading") GameFreeze::Hold(Freezer::AppOpen);
     };
     appOpenAd->OnAdFullScreenContentClosed = [self] {
         Log::Info("ads: app-open ad closed");
+        GameFreeze::Release(Freezer::AppOpen);
         ManagerAds* m = self.Get();
         if (!m) return;
         m->LoadAppOpenAd();
@@ -368,6 +359,7 @@ void ManagerAds::OnAppOpenLoaded(std::shared_ptr<AppOpenAd> ad) {
     };
     appOpenAd->OnAdFullScreenContentFailed = [self](const AdError& error) {
         Log::Errorf("ads: app-open ad failed to open full screen: ", error.message);
+        GameFreeze::Release(Freezer::AppOpen);
         ManagerAds* m = self.Get();
         if (!m) return;
         m->LoadAppOpenAd();
@@ -376,6 +368,10 @@ void ManagerAds::OnAppOpenLoaded(std::shared_ptr<AppOpenAd> ad) {
 }
 
 void ManagerAds::ShowAppOpenAd() {
+    if (FullScreenAdShowing()) {
+        Log::Info("ads: an advertisement is already on screen; no app-open ad over it");
+        return;
+    }
     if (IsAdAvailable()) {
         appOpenAd->Show();
         return;
@@ -407,6 +403,7 @@ Routine ManagerAds::IELoadOpenAds() {
 
 void ManagerAds::OnAppStateChanged(AppState state) {
     Log::Infof("ads: app state ", state == AppState::Foreground ? "Foreground" : "Background");
+    OnApplicationPause(state == AppState::Background);
     if (state != AppState::Foreground) return;
     if (SceneManager::GetActiveScene().name == "Loading") return;
     ShowAppOpenAd();
@@ -452,13 +449,11 @@ void ManagerAds::OnConsentInfoUpdated(const ConsentError* consentError) {
         InitLoadingAds();
         return;
     }
-    PauseSounds();
-    Time::SetTimeScale(0);
+    GameFreeze::Hold(Freezer::Consent);
     Ref<ManagerAds> self = this;
     Consent::LoadAndShowFormIfRequired([self](const ConsentError* formError) {
         ManagerAds* m = self.Get();
-        Time::SetTimeScale(1);
-        ContinueSounds();
+        GameFreeze::Release(Freezer::Consent);
         if (!m) return;
         if (formError) {
             Log::Errorf("consent: form failed: ", formError->message,

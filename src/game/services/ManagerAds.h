@@ -11,9 +11,10 @@
 // served now (nothing loaded) asks for the next advertisement and gives no callback, so
 // the caller's reward simply does not happen.
 //
-// Time while an advertisement is up: the game is frozen when it opens, and when it closes
-// the time scale it found is put back (a paused game stays paused), unless something
-// (a granted reward, say) set the time scale itself meanwhile.
+// Time while an advertisement is up: each full-screen format holds a freeze of its own
+// (GameFreeze) from its opening to its close, sounds paused, so a paused game stays
+// paused after it and a game frozen by something else meanwhile stays frozen. One
+// full-screen advertisement at a time: no app-open ad comes over another one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -157,6 +158,7 @@ public:
 
     // Impression revenue: attribution, the "ad_impression" event, the debug log.
     void ImpressionDataReadyEvent(const engine::ImpressionData& data);
+    // Leaving and coming back to the app, forwarded to the mediation SDK.
     void OnApplicationPause(bool isPaused);
 
     static void Reflect(engine::Reflector<ManagerAds>& r);
@@ -164,14 +166,7 @@ public:
 private:
     void RequestInterstitial(std::function<void()> callback, bool restartTimer);
     void OnAppOpenLoaded(std::shared_ptr<engine::AppOpenAd> ad);
-    void FreezeForAd();
-    void RestoreTimeAfterAd();
     void SubscribeMediation();
-
-    // The time scale found when the advertisement on screen opened, and whether the
-    // manager froze the game for it.
-    float m_timeScaleBeforeAd = 1;
-    bool m_frozeForAd = false;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/GameFreeze.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/stage/PreConstsAnalytics.h"
 #include "game/stage/PreConstsAudio.h"
@@ -49,12 +50,12 @@ Routine PopupInternetConnect::IECheckInternet(float t) {
     StartCoroutine(IEShowPopLost());
     ActivePopupInternetConnect(true);
     if (Time::timeScale() == 0) m_checkAudio = true;
-    if (!InInit()) {
-        AudioManager* audio = AudioManager::ins.Get();
-        if (audio && !m_checkAudio) audio->PauseSound();
-        if (audio) audio->PlayOther(PreConstsAudio::AUDIO_NOTIFICATIONPOPUP);
-    }
-    Time::SetTimeScale(0);
+    // A hold of its own: whatever froze the game before (an advertisement, the pause)
+    // may let go meanwhile, and the game stays frozen until the reconnect.
+    GameFreeze::Hold(Freezer::Connection, !InInit());
+    if (!InInit())
+        if (AudioManager* audio = AudioManager::ins.Get())
+            audio->PlayOther(PreConstsAudio::AUDIO_NOTIFICATIONPOPUP);
 }
 
 Routine PopupInternetConnect::IEShowPopLost() {
@@ -68,11 +69,9 @@ void PopupInternetConnect::BtnReconnect() {
         if (!InInit() && audio) audio->PlayOther(PreConstsAudio::AUDIO_WRONG);
         return;
     }
-    if (!m_checkAudio) Time::SetTimeScale(1);
-    if (!InInit() && audio) {
-        if (!m_checkAudio) audio->ContinueSound();
-        audio->Click();
-    }
+    // Time and sounds run again only when nothing else holds the game.
+    GameFreeze::Release(Freezer::Connection);
+    if (!InInit() && audio) audio->Click();
     AnalyticsLog::Send(PreConstsAnalytics::FB_CLICK_BUTTON_RECONNECT_WHEN_INTERNET_TRUE);
     m_checkAudio = false;
     ActivePopupInternetConnect(false);

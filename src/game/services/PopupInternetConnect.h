@@ -4,8 +4,9 @@
 // the reconnect button is pressed with the network back. A drop and return between two
 // checks goes unnoticed. The reachability at start is reported once per launch.
 //
-// A game that was already frozen when the popup came up (the pause popup, an offer) is
-// left to whatever froze it: the reconnect resumes neither time nor sounds then. In a
+// The popup holds a freeze of its own (GameFreeze): a game already frozen when it came
+// up (the pause popup, an offer, an advertisement) stays frozen after the reconnect
+// while that holds, and whatever lets go under the popup does not unfreeze it. In a
 // scene named "Init" the popup pauses, resumes and plays no sounds.
 #include "engine/core/World.h"
 

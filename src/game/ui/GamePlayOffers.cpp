@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/GameFreeze.h"
 #include "game/flow/GameController.h"
 #include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
@@ -38,6 +39,18 @@ void GamePlayUI::RewardsBoost() {
 void GamePlayUI::RewardsSpeedPop() {
     if (m_routineSpeedX2) StopCoroutine(m_routineSpeedX2);
     m_routineSpeedX2 = StartCoroutine(IeRewardSpeed());
+}
+
+void GamePlayUI::EndBoost() {
+    if (m_routineSpeedX2) StopCoroutine(m_routineSpeedX2);
+    m_routineSpeedX2 = {};
+    m_timeSpeed = 0;
+    if (GameController::ins) {
+        GameController::ins->SetSpeedPlayer(1);
+        GameController::ins->SetSpeedDrone(1);
+    }
+    ActiveObj(m_panelSpeed.Get(), false);
+    ActiveObj(m_btnRewardSpeed.Get(), true);
 }
 
 Routine GamePlayUI::IeRewardSpeed() {
@@ -91,10 +104,10 @@ void GamePlayUI::ShowNotifacation() {
         if (!hud) return;
         if (GameController::ins && GameController::ins->mapController)
             GameController::ins->mapController->CheckOnchangedNamePop();
-        if (AudioManager::ins) {
-            AudioManager::ins->PauseSound();
+        // Frozen from here until the item-rewards popup lets go of the offer.
+        GameFreeze::Hold(Freezer::Offer);
+        if (AudioManager::ins)
             AudioManager::ins->PlayOther(PreConstsAudio::AUDIO_NOTIFICATIONPOPUP);
-        }
         hud->SetActiveShowNotifacation(true);
         hud->ActiveObj(hud->m_panelNotClick.Get(), true);
         Animator* anim = hud->m_animNotifacation.Get();
@@ -112,7 +125,6 @@ void GamePlayUI::ShowNotifacation() {
             hud->ActiveObj(hud->m_panelNotClick.Get(), false);
             if (PopupManager::ins) PopupManager::ins->ShowPopup(PopupUI::ItemRewards);
         }
-        Time::SetTimeScale(0);
     });
 }
 

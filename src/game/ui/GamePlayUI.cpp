@@ -22,6 +22,7 @@
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/Popups.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 using namespace engine;
@@ -29,7 +30,7 @@ using namespace engine::ui;
 
 void GamePlayUI::UpdateOnShowGame() {
     if (AudioManager::ins) AudioManager::ins->StartGame();
-    m_timeSpeed = 0;
+    EndBoost();
     if (m_canvasGrJump) m_canvasGrJump->SetBlocksRaycasts(true);
     if (m_selection) m_selection->m_checkCanRay = true;
     EnableJoyStick();
@@ -40,7 +41,6 @@ void GamePlayUI::UpdateOnShowGame() {
     ActivePanelBlack(false);
     if (m_floatingJoystick && m_floatingJoystick->background())
         ActiveObj(&m_floatingJoystick->background()->gameObject(), false);
-    ActiveObj(m_panelSpeed.Get(), false);
     HideUIMiniGame();
     ActiveUIGame(true);
     // A plain item carried over a revive is still in hand.
@@ -69,22 +69,20 @@ void GamePlayUI::Update() {
     Input::SetCursorLocked(playing && device != InputDevice::Touch);
     if (m_touchControls) m_touchControls->SetAlpha(device == InputDevice::Touch ? 1.0f : 0.0f);
 
-    const bool pauseKey =
-        Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start);
-    if (popup == PopupUI::Pause && pauseKey && PopupManager::ins->pausePopup) {
-        if (auto* pause = dynamic_cast<PausePopup*>(PopupManager::ins->pausePopup.Get()))
-            pause->Hide();
-        return;
-    }
-    if (playing) DesktopActions();
+    // Esc and Start (pause) go through the back action (UIManager).
+    if (playing && !BackPressedThisFrame()) DesktopActions();
+}
+
+bool GamePlayUI::Back() {
+    const PopupUI popup = PopupManager::ins ? PopupManager::ins->shown() : PopupUI::None;
+    const bool controls = !m_uIGame.empty() && Shows(m_uIGame.front());
+    if (!controls || popup != PopupUI::None || Time::timeScale() == 0 || !Shows(m_btnPause))
+        return false;
+    PauseGame();
+    return true;
 }
 
 void GamePlayUI::DesktopActions() {
-    if ((Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::Start)) &&
-        Shows(m_btnPause)) {
-        PauseGame();
-        return;
-    }
     // The body jumps on its own (PlayerMovement); the HUD's part of the jump button is
     // the hint it ends.
     if ((Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South)) &&

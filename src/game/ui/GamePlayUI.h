@@ -108,6 +108,8 @@ public:
     // cursor is locked while the game is played (controls shown, no popup, time running)
     // by anything but touches, and the touch controls fade with the device.
     void Update() override;
+    // The pause button, while play runs and it shows.
+    bool Back() override;
 
     void UpdateOnShowGame();
     void UpdateOnHideGame();
@@ -153,6 +155,9 @@ public:
     void RewardsBoost();
     // (Re)starts the boost: a second boost restarts the 15 s, it never stacks.
     void RewardsSpeedPop();
+    // A boost cut short (a catch, a revive, a new map, the HUD shown again) ends whole:
+    // both speeds back to their base, the indicator hidden, the boost button back.
+    void EndBoost();
     // (Re)starts the rate-us countdown from the stored seconds (0: 300; negative: never).
     void RateUs();
     // With a popup of the map still to offer: the offer is chosen, the game freezes and

@@ -142,6 +142,21 @@ void HomeUI::ShowSettings() {
     if (PopupManager::ins && PopupManager::ins->settingsPopup)
         PopupManager::ins->settingsPopup->ShowPopup();
 }
+bool HomeUI::Back() {
+    auto shows = [](const Ref<GameObject>& p) { return p && p->activeSelf(); };
+    if (shows(m_mainQuit))
+        HideQuitGame();
+    else if (shows(m_mainSettings))
+        BtnHideSettings();
+    else if (shows(m_mainLanguages))
+        BtnHideLanguages();
+    else if (shows(m_mainChapters))
+        BtnHideChapters();
+    else
+        ShowQuitGame();
+    return true;
+}
+
 void HomeUI::ToolsLevel(int level) {
     PrefsSave::SAVE_LEVEL_GAME = level;
 }

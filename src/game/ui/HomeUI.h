@@ -46,6 +46,8 @@ public:
     // The settings popup over the home screen.
     void ShowSettings();
     void ToolsLevel(int level);
+    // The panels' back buttons; on the main panel, the quit prompt.
+    bool Back() override;
 
     // A screen names its own entry.
     engine::Status Validate() const override;

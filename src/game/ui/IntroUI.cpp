@@ -1,5 +1,8 @@
 #include "game/ui/IntroUI.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -8,6 +11,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/flow/GameController.h"
 #include "game/localisation/Localization.h"
+#include "game/localisation/SpeechVoices.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/stage/PreConstsAudio.h"
 
@@ -42,6 +46,28 @@ void IntroUI::KillTweens() {
 
 void IntroUI::OnDisable() {
     KillTweens();
+    StopNarration();
+}
+
+void IntroUI::Narrate(const std::string& term) {
+    StopNarration();
+    std::string key = term;
+    std::replace(key.begin(), key.end(), '/', '_');
+    Result<AudioClipPtr> clip = SpeechVoices::Load(Localization::currentLanguage(), key);
+    if (!clip) clip = SpeechVoices::Load("English", key);
+    if (!clip) {
+        Log::Infof("intro: no narration of ", term, ": ", clip.status().error());
+        return;
+    }
+    if (!AudioManager::ins) return;
+    AudioManager::ins->PlaySpeechClip(clip.value());
+    m_narration = key;
+}
+
+void IntroUI::StopNarration() {
+    if (m_narration.empty()) return;
+    m_narration.clear();
+    if (AudioManager::ins) AudioManager::ins->StopAllSoundSpeech();
 }
 
 void IntroUI::UpdateOnEnbleIntro() {
@@ -89,8 +115,10 @@ void IntroUI::ShowPicture(int index) {
     if (m_imageIntro && index >= 0 && index < static_cast<int>(m_arrSpriteIntro.size()))
         m_imageIntro->SetSprite(m_arrSpriteIntro[index]);
     m_story.clear();
-    if (index >= 0 && index < static_cast<int>(m_lstStoryTerms.size()))
+    if (index >= 0 && index < static_cast<int>(m_lstStoryTerms.size())) {
         m_story = Localization::TryGetTranslation(m_lstStoryTerms[index]).value_or("");
+        Narrate(m_lstStoryTerms[index]);
+    }
     m_typed.clear();
     m_typingSince = Time::unscaledTimeAsDouble();
     if (m_txtStory) m_txtStory->SetText("");
@@ -181,6 +209,7 @@ void IntroUI::SkipFullIntro() {
 void IntroUI::CompletedIntro(std::function<void()> _actionCompleted) {
     if (m_completed) return;
     m_completed = true;
+    StopNarration();
     PrefsSave::SAVE_INTRO = 1;
     if (GameController::ins) GameController::ins->PlayGame();
     if (_actionCompleted) _actionCompleted();
@@ -204,6 +233,7 @@ void IntroUI::Reflect(Reflector<IntroUI>& r) {
     r.Field("m_lstStoryTerms", &IntroUI::m_lstStoryTerms);
     r.Field("m_charactersPerSecond", &IntroUI::m_charactersPerSecond);
     r.ReadOnly("typedText", &IntroUI::typedText);
+    r.ReadOnly("narration", &IntroUI::narration);
     r.Op("SkipOneImageIntro", &IntroUI::SkipOneImageIntro);
     r.Op("SkipFullIntro", &IntroUI::SkipFullIntro);
     r.Op("BGBlackToWhite", &IntroUI::BGBlackToWhite);

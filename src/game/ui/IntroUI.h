@@ -47,6 +47,10 @@ public:
 
     // The story line of the current picture as typed so far.
     const std::string& typedText() const { return m_typed; }
+    // The recording of the current picture's line being read out ("" when none is): the
+    // narration of the term "Intro/Story1" is the recording "Intro_Story1", in the
+    // interface language (English when that language has none).
+    const std::string& narration() const { return m_narration; }
 
     engine::Status Validate() const override;
     static void Reflect(engine::Reflector<IntroUI>& r);
@@ -58,6 +62,9 @@ private:
 
     std::string m_story; // the whole line of the current picture
     std::string m_typed; // what is shown of it
+    std::string m_narration;
+    void Narrate(const std::string& term);
+    void StopNarration();
     double m_typingSince = 0;
     bool m_completed = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/GameFreeze.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/items/Items.h"
@@ -35,16 +36,6 @@ AudioManager* Audio() {
 
 void PopupClick() {
     if (AudioManager* a = Audio()) a->Click();
-}
-
-void Freeze() {
-    if (AudioManager* a = Audio()) a->PauseSound();
-    Time::SetTimeScale(0);
-}
-
-void Unfreeze() {
-    Time::SetTimeScale(1);
-    if (AudioManager* a = Audio()) a->ContinueSound();
 }
 
 // Scales `panel` in with "OutBack" over `seconds` of real time; `done` runs when the
@@ -82,10 +73,11 @@ void ClosePanel(Transform* panel, float seconds, Ref<GameObject> popup) {
 void PausePopup::OnEnable() {
     if (_btnPause) _btnPause->SetInteractable(false);
     if (imgPause && !imgButtonPause.empty()) imgPause->SetSprite(imgButtonPause[0]);
-    OpenPanel(objectMain.Get(), 0.3f, [] { Freeze(); });
+    OpenPanel(objectMain.Get(), 0.3f, [] { GameFreeze::Hold(Freezer::Pause); });
 }
 
 void PausePopup::OnDisable() {
+    GameFreeze::Release(Freezer::Pause);
     if (objectMain) {
         Tweens::Kill(objectMain.Get());
         objectMain->SetLocalScale(Vec3(0));
@@ -96,12 +88,14 @@ void PausePopup::OnDisable() {
 
 void PausePopup::Hide() {
     PopupClick();
-    Unfreeze();
+    GameFreeze::Release(Freezer::Pause);
     ClosePanel(objectMain.Get(), 0.3f, &gameObject());
 }
 
 void PausePopup::BackToHome() {
-    Time::SetTimeScale(1);
+    // The pause's freeze goes with it, sounds and all (the world's ambience too, which
+    // the next game's rooms would otherwise start silent); what leaving stops follows.
+    GameFreeze::Release(Freezer::Pause);
     gameObject().SetActive(false);
     PopupClick();
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial0s();
@@ -265,10 +259,14 @@ void QuitGamePopup::Reflect(Reflector<QuitGamePopup>& r) {
 // --- rate us -------------------------------------------------------------------------
 
 void RateUsPopup::OnEnable() {
-    OpenPanel(objectMain.Get(), 0.2f, [] { Freeze(); });
+    const bool rated = PrefsSave::SAVE_RateUs != 0;
+    if (objQuestion) objQuestion->SetActive(!rated);
+    if (objThanks) objThanks->SetActive(rated);
+    OpenPanel(objectMain.Get(), 0.2f, [] { GameFreeze::Hold(Freezer::RateUs); });
 }
 
 void RateUsPopup::OnDisable() {
+    GameFreeze::Release(Freezer::RateUs);
     if (objectMain) Tweens::Kill(objectMain.Get());
 }
 
@@ -293,6 +291,8 @@ void RateUsPopup::ClickStar(int number) {
     }
     if (btnMaybeLater) btnMaybeLater->SetActive(false);
     if (btnClose) btnClose->SetActive(true);
+    if (objQuestion) objQuestion->SetActive(false);
+    if (objThanks) objThanks->SetActive(true);
 }
 
 void RateUsPopup::BtnMaybeLater() {
@@ -303,8 +303,16 @@ void RateUsPopup::BtnMaybeLater() {
 
 void RateUsPopup::Hide() {
     PopupClick();
-    Unfreeze();
+    GameFreeze::Release(Freezer::RateUs);
     ClosePanel(objectMain.Get(), 0.2f, &gameObject());
+}
+
+bool RateUsPopup::Back() {
+    if (btnMaybeLater && btnMaybeLater->activeSelf())
+        BtnMaybeLater();
+    else
+        BtnClose();
+    return true;
 }
 
 void RateUsPopup::Reflect(Reflector<RateUsPopup>& r) {
@@ -313,6 +321,8 @@ void RateUsPopup::Reflect(Reflector<RateUsPopup>& r) {
     r.Field("imgStarYellow", &RateUsPopup::imgStarYellow);
     r.Field("btnMaybeLater", &RateUsPopup::btnMaybeLater);
     r.Field("btnClose", &RateUsPopup::btnClose);
+    r.Field("objQuestion", &RateUsPopup::objQuestion);
+    r.Field("objThanks", &RateUsPopup::objThanks);
     r.Op("ClickStar", &RateUsPopup::ClickStar);
     r.Op("BtnMaybeLater", &RateUsPopup::BtnMaybeLater);
     r.Op("BtnClose", &RateUsPopup::BtnClose);
@@ -343,11 +353,12 @@ void ItemRewardsPopup::ShowPopupNumber() {
     PopupRewards* record = FirstRecord(true);
     if (!record) {
         Log::Infof("reward popup: no offer for '", namePop, "'; closing");
-        Unfreeze();
+        GameFreeze::Release(Freezer::Offer);
         ActivePop(false);
         gameObject().SetActive(false);
         return;
     }
+    ShowOfferLine();
     if (record->amimPop) record->amimPop->SetEnabled(true);
     if (record->popup) {
         record->popup->SetActive(true);
@@ -361,6 +372,18 @@ void ItemRewardsPopup::ShowPopupNumber() {
         PrefsSave::FB_SHOW_POPUP = shown + 1;
     }
     AnalyticsLog::Send("SHOW_POPUP_" + namePop);
+}
+
+void ItemRewardsPopup::ShowOfferLine() {
+    ui::Text* line = m_txtOfferLine.Get();
+    if (!line) return;
+    const std::string term = "MapPopup/" + namePop;
+    if (Localize* localize = line->gameObject().GetComponent<Localize>()) {
+        localize->term = term;
+        localize->OnLocalize();
+        return;
+    }
+    line->SetText(Localization::TryGetTranslation(term).value_or(""));
 }
 
 void ItemRewardsPopup::RewardsItem() {
@@ -382,6 +405,16 @@ void ItemRewardsPopup::Continue() {
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial();
 }
 
+void ItemRewardsPopup::OnDisable() {
+    ActivePop(false);
+    GameFreeze::Release(Freezer::Offer);
+}
+
+bool ItemRewardsPopup::Back() {
+    Continue();
+    return true;
+}
+
 void ItemRewardsPopup::CheckShowPop() {
     for (auto& r : m_arrPopupRewards)
         r.checkShowed = false;
@@ -393,13 +426,13 @@ void ItemRewardsPopup::ActivePop(bool _stage) {
 }
 
 void ItemRewardsPopup::HidePopupRewards() {
-    Time::SetTimeScale(1);
+    GameFreeze::Release(Freezer::Offer);
     if (ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
     if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, true);
 }
 
 void ItemRewardsPopup::HidePopupInter() {
-    Time::SetTimeScale(1);
+    GameFreeze::Release(Freezer::Offer);
     if (PopupRewards* record = FirstRecord(false)) CloseRecord(*record, false);
 }
 
@@ -410,7 +443,6 @@ void ItemRewardsPopup::CloseRecord(PopupRewards& record, bool granted) {
     const std::string key = record.namePopup;
     auto done = [self, panel, key, granted] {
         if (panel) panel->transform().SetLocalScale(Vec3(0));
-        if (AudioManager* a = Audio()) a->ContinueSound();
         ItemRewardsPopup* p = self.Get();
         if (!p) return;
         p->ActivePop(false);
@@ -457,6 +489,7 @@ void ItemRewardsPopup::Reflect(Reflector<ItemRewardsPopup>& r) {
     r.Field("m_arrPopupRewards", &ItemRewardsPopup::m_arrPopupRewards);
     r.Field("namePop", &ItemRewardsPopup::namePop);
     r.Field("m_showWait", &ItemRewardsPopup::m_showWait);
+    r.Field("m_txtOfferLine", &ItemRewardsPopup::m_txtOfferLine);
     r.Op("RewardsItem", &ItemRewardsPopup::RewardsItem);
     r.Op("ShowRewardsItem", &ItemRewardsPopup::ShowRewardsItem);
     r.Op("Continue", &ItemRewardsPopup::Continue);

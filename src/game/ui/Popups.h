@@ -44,6 +44,10 @@ public:
     // effects and speech stop (not the in-game music: the home screen stops that), the
     // home screen.
     void BackToHome();
+    bool Back() override {
+        Hide();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::Pause); }
     static void Reflect(engine::Reflector<PausePopup>& r);
 };
@@ -74,6 +78,10 @@ public:
     // Small, medium, large, then small again.
     void SettingsSubtitles();
     void HideSettings();
+    bool Back() override {
+        HideSettings();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::Settings); }
     static void Reflect(engine::Reflector<SettingsPopup>& r);
 
@@ -83,9 +91,19 @@ private:
 
 class QuitGamePopup : public UIControl {
 public:
+    // The quit popup while it shows (it is not one of the popup switcher's).
+    static inline engine::Ref<QuitGamePopup> shownNow;
+    void OnEnable() override { shownNow = this; }
+    void OnDisable() override {
+        if (shownNow.Get() == this) shownNow = {};
+    }
     void QuitGame();
     // The panel slides up out of view, then the popup goes.
     void BackToHome();
+    bool Back() override {
+        BackToHome();
+        return true;
+    }
     engine::Status Validate() const override { return RequirePopup(PopupUI::QuitGame); }
     static void Reflect(engine::Reflector<QuitGamePopup>& r);
 };
@@ -96,6 +114,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> imgStarYellow; // the five lit stars in order
     engine::Ref<engine::GameObject> btnMaybeLater;
     engine::Ref<engine::GameObject> btnClose;
+    // The question before a rating, the thanks after it.
+    engine::Ref<engine::GameObject> objQuestion;
+    engine::Ref<engine::GameObject> objThanks;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -106,6 +127,8 @@ public:
     void BtnMaybeLater();
     void BtnClose() { Hide(); }
     void Hide();
+    // "Later" while it shows, else the close button.
+    bool Back() override;
     engine::Status Validate() const override { return RequirePopup(PopupUI::RateUs); }
     static void Reflect(engine::Reflector<RateUsPopup>& r);
 
@@ -128,9 +151,13 @@ public:
     std::vector<PopupRewards> m_arrPopupRewards;
     std::string namePop; // the key of the offer to show
     bool m_showWait = false;
+    // Each offer's own line over its panel: the text of the map popup key "MapPopup/<key>"
+    // (the panels themselves say what watching gives, and four kinds serve every key).
+    engine::Ref<engine::ui::Text> m_txtOfferLine;
 
     void OnEnable() override { ShowPopupNumber(); }
-    void OnDisable() override { ActivePop(false); }
+    // Hidden by any means, the popup lets go of the offer's freeze.
+    void OnDisable() override;
 
     void NamePrepareShow(const std::string& name, bool _stageShowWait);
     const std::string& GetNamePopup() const { return namePop; }
@@ -139,6 +166,8 @@ public:
     void ShowRewardsItem() { HidePopupRewards(); }
     // The decline button: no reward, an interstitial.
     void Continue();
+    // The decline button, while an offer shows.
+    bool Back() override;
     void CheckShowPop();
     void ActivePop(bool _stage);
     // Shows the offer for namePop. With no offer for that key the popup closes at once
@@ -153,6 +182,7 @@ public:
 
 private:
     PopupRewards* FirstRecord(bool unshownOnly);
+    void ShowOfferLine();
     void CloseRecord(PopupRewards& record, bool granted);
     void Grant(const std::string& key);
 };

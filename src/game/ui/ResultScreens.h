@@ -78,6 +78,10 @@ public:
     void OnDisable() override;
     // Continue: click, an interstitial (no callback), the home screen.
     void NoThanks();
+    bool Back() override {
+        NoThanks();
+        return true;
+    }
     engine::Status Validate() const override { return RequireScreen(MenuUI::WinFullChapterUI); }
     static void Reflect(engine::Reflector<WinFullChapterUI>& r);
 };

@@ -22,6 +22,10 @@ public:
     virtual void Show(bool value);
     void ShowUI();
     void ShowPopup();
+    // The back action (Esc, the pad's back button) while this is the topmost screen or
+    // popup: what its own back or close button does. False when it has none, and the
+    // action then does nothing.
+    virtual bool Back() { return false; }
 
 protected:
     // For the screen and popup classes' Validate: the entry this class must name. A

@@ -1,7 +1,11 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/core/Input.h"
+#include "game/audio/GameFreeze.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/Popups.h"
 
 namespace game {
 
@@ -16,6 +20,39 @@ void UIManager::Awake() {
 
 void UIManager::Start() {
     ShowUI(MenuUI::HomeUI);
+}
+
+bool BackPressedThisFrame() {
+    using engine::GamepadButton;
+    using engine::Input;
+    return Input::GetKeyDown(engine::Key::Escape) ||
+           Input::GetGamepadButtonDown(GamepadButton::Back) ||
+           Input::GetGamepadButtonDown(GamepadButton::East);
+}
+
+UIControl* UIManager::BackTarget() const {
+    for (Freezer modal : {Freezer::Connection, Freezer::Interstitial, Freezer::Rewarded,
+                          Freezer::AppOpen, Freezer::Consent})
+        if (GameFreeze::Holds(modal)) return nullptr;
+    if (QuitGamePopup* quit = QuitGamePopup::shownNow.Get()) return quit;
+    if (PopupManager* popups = PopupManager::ins.Get())
+        for (UIControl* p :
+             {popups->pausePopup.Get(), popups->itemRewardsPopup.Get(), popups->settingsPopup.Get(),
+              popups->languagesPopup.Get(), popups->rateUsPopup.Get()})
+            if (p && p->gameObject().activeInHierarchy()) return p;
+    for (UIControl* s : Screens())
+        if (s && s->gameObject().activeInHierarchy()) return s;
+    return nullptr;
+}
+
+void UIManager::Update() {
+    const bool back = BackPressedThisFrame();
+    const bool start = engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start);
+    if (!back && !start) return;
+    UIControl* target = BackTarget();
+    if (!target) return;
+    if (!back && target->menuUI != MenuUI::GamePlay && target->menuPopup != PopupUI::Pause) return;
+    target->Back();
 }
 
 std::array<UIControl*, 7> UIManager::Screens() const {

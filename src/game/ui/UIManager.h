@@ -9,6 +9,9 @@ namespace game {
 class GamePlayUI;
 class LoadSceneUI;
 
+// Esc, the pad's back button or its B button went down this frame.
+bool BackPressedThisFrame();
+
 class UIManager : public UIControl {
 public:
     static inline engine::Ref<UIManager> ins;
@@ -24,6 +27,13 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The back action (Esc, the pad's back or B button; Start, too, on the HUD and the
+    // pause popup) goes to the topmost of: the quit popup, the popup shown, the screen
+    // shown. Nothing takes it while the connection popup, an advertisement or the
+    // consent form is up: those close only by their own buttons.
+    void Update() override;
+    // The screen or popup the back action would go to now, or none.
+    UIControl* BackTarget() const;
     // Show(menu == entry) on each screen, in the order intro, home, gameplay, transition
     // panel, lose, win, chapter complete; None hides them all.
     void ShowUI(MenuUI menu);

@@ -131,22 +131,27 @@ TEST(DrawList, BestFitDrawsATooWideTextAtTheLargestSizeThatFitsOnOneLine) {
         const char* what;
         const char* text;
         bool bestFit;
-        int expected; // 0: the largest size whose widest line fits in 200 pixels
+        int expected;    // 0: the largest size whose widest line fits in 200 pixels
+        int height = 60; // canvas units: 40 pixels, one line
     };
     const Case cases[] = {
         {"a short text keeps its size", "SHORT", true, 32},
         {"a long text shrinks", "A MUCH LONGER LABEL", true, 0},
-        {"the widest line decides", "SHORT\nA MUCH LONGER LABEL\nMID LENGTH", true, 0},
+        {"the widest line decides", "SHORT\nA MUCH LONGER LABEL\nMID LENGTH", true, 0, 200},
         {"never below the minimum size", "A LABEL FAR TOO LONG FOR ANY BUTTON AT ALL", true, 12},
         {"without best fit the size stays", "A MUCH LONGER LABEL", false, 32},
+        {"lines that do not fit the height shrink too", "SHORT\nMID\nLONG", true, 0, 120},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         UiContext c;
         InputFeed::SetScreenSize({1280, 720}); // canvas scale 2/3: 300 x 60 units -> 200 x 40
-        ASSERT_TRUE(c.Load(CanvasScene(R"({"name": "Label", "components": [{"type": "RectTransform",
-            "sizeDelta": [300, 60]}, {"type": "Text", "fontSize": 48, "minFontSize": 18, "bestFit": )" +
-                                       std::string(k.bestFit ? "true" : "false") + "}]}")));
+        ASSERT_TRUE(c.Load(CanvasScene(
+            R"({"name": "Label", "components": [{"type": "RectTransform",
+            "sizeDelta": [300, )" +
+            std::to_string(k.height) +
+            R"(]}, {"type": "Text", "fontSize": 48, "minFontSize": 18, "wrap": false, "bestFit": )" +
+            std::string(k.bestFit ? "true" : "false") + "}]}")));
         c.Get<ui::Text>("Canvas/Label")->SetText(k.text);
         c.Step();
         ui::UiDrawList list;
@@ -158,6 +163,12 @@ TEST(DrawList, BestFitDrawsATooWideTextAtTheLargestSizeThatFitsOnOneLine) {
             continue;
         }
         EXPECT_LT(size, 32);
+        if (std::string(k.text) == "SHORT\nMID\nLONG") {
+            // Three lines of 1.17 times the size in 80 pixels.
+            EXPECT_LE(3 * 1.17f * size, 80.f);
+            EXPECT_GT(3 * 1.17f * (size + 1), 80.f);
+            continue;
+        }
         float widest = 0, widestOneUp = 0;
         for (const std::string line : {"SHORT", "A MUCH LONGER LABEL", "MID LENGTH"}) {
             widest = std::max(widest, StandInWidth(line, size));
@@ -186,6 +197,38 @@ TEST(DrawList, BestFitDrawsATooWideTextAtTheLargestSizeThatFitsOnOneLine) {
     c.Get<ui::Text>("Canvas/Label")->SetText("A MUCH LONGER LABEL");
     ui::BuildUiDrawList(c.world, list);
     EXPECT_EQ(list.items.at(0).pixelSize, 32) << "with nothing to measure, the size stays";
+}
+
+// Lines break at spaces only: a word wider than the box stays whole on its own line (and
+// the layout's width says by how much it runs over), never split.
+TEST(TextLayout, LinesBreakAtSpacesAndAWordIsNeverBroken) {
+    ui::SetTextWidthMeasure([](const std::string&, const std::string& line, int pixels) {
+        return std::optional<float>(StandInWidth(line, pixels) - 40); // 10 px a letter at 20
+    });
+    struct Case {
+        const char* text;
+        float wrap;
+        std::vector<std::string> lines;
+        float width;
+    } cases[] = {
+        {"ONE TWO THREE", 0, {"ONE TWO THREE"}, 130},
+        {"ONE TWO THREE", 80, {"ONE TWO", "THREE"}, 70},
+        {"ONE TWO THREE", 30, {"ONE", "TWO", "THREE"}, 50},
+        {"UNBREAKABLEWORD IS", 60, {"UNBREAKABLEWORD", "IS"}, 150},
+        {"A\nB C", 1000, {"A", "B C"}, 30},
+        {"", 50, {""}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const ui::TextLayout l = ui::LayoutText(k.text, "DejaVuSans", 20, k.wrap);
+        EXPECT_TRUE(l.measured);
+        EXPECT_EQ(l.lines, k.lines);
+        EXPECT_FLOAT_EQ(l.width, k.width);
+        EXPECT_FLOAT_EQ(l.height, 1.17f * 20 * static_cast<float>(k.lines.size()));
+    }
+    ui::SetTextWidthMeasure(nullptr);
+    EXPECT_EQ(ui::LayoutText("A B", "DejaVuSans", 20, 5).lines, std::vector<std::string>{"A B"})
+        << "no measure: the lines as written";
 }
 
 TEST(TextWidget, AMinimumSizeAboveTheSizeIsRefusedUnderBestFit) {

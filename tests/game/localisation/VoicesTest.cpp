@@ -18,18 +18,20 @@ double Rms(const engine::AudioClip& clip) {
     return clip.samples.empty() ? 0 : std::sqrt(sum / clip.samples.size());
 }
 
-// The build speaks every line in every language; one line's six recordings are heard.
+// The build speaks every line in every language; one line's six recordings are heard,
+// and so are the intro narration's.
 TEST(Voices, EachLanguageHasAnAudibleRecordingOfALine) {
-    const std::string key = PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO;
-    for (const std::string& language : PreConstsSave::LanguageNames()) {
-        const std::string path = SpeechVoices::VoicePath(language, key);
-        engine::Result<engine::AudioClipPtr> clip = SpeechVoices::ReadWav(path, key);
-        ASSERT_TRUE(clip) << clip.status().error()
-                          << " (the build makes the recordings with espeak-ng and sox)";
-        EXPECT_GT(clip.value()->length(), 0.8) << language;
-        EXPECT_LT(clip.value()->length(), 15) << language;
-        EXPECT_GT(Rms(*clip.value()), 0.02) << language << ": silent";
-    }
+    for (const std::string& key : {std::string(PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO),
+                                   std::string("Intro_Story1"), std::string("Intro_Story4")})
+        for (const std::string& language : PreConstsSave::LanguageNames()) {
+            const std::string path = SpeechVoices::VoicePath(language, key);
+            engine::Result<engine::AudioClipPtr> clip = SpeechVoices::ReadWav(path, key);
+            ASSERT_TRUE(clip) << clip.status().error()
+                              << " (the build makes the recordings with espeak-ng and sox)";
+            EXPECT_GT(clip.value()->length(), 0.8) << language;
+            EXPECT_LT(clip.value()->length(), 15) << language;
+            EXPECT_GT(Rms(*clip.value()), 0.02) << language << ": silent";
+        }
 }
 
 TEST(Voices, AFileThatIsNotSixteenBitPcmIsRefusedWithItsReason) {

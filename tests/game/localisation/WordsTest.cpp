@@ -5,10 +5,12 @@
 // "MapPopup/<key>"); the code through its constant tables of those keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +158,104 @@ TEST(Words, EveryTermTheScenesAndTheCodeUseHasItsSixTexts) {
         MissingWords(assets / "localisation" / "texts.json", uses);
     EXPECT_TRUE(missing.empty()) << "texts missing from assets/localisation/texts.json:"
                                  << Lines(missing);
+}
+
+// Where a term is shown: a Localize text of a scene or prefab names it, the intro's story
+// list names it, the item-rewards popup shows the line of each of its offers' keys (when
+// it has its offer line), or the code puts it on a text by name.
+void ShownInValue(const Json& v, std::set<std::string>& out) {
+    if (v.is_array()) {
+        for (const Json& e : v)
+            ShownInValue(e, out);
+        return;
+    }
+    if (!v.is_object()) return;
+    const std::string type = v.value("type", "");
+    if (type == "Localize" && v.contains("term") && v["term"].is_string())
+        out.insert(v["term"].get<std::string>());
+    if (v.contains("m_lstStoryTerms") && v["m_lstStoryTerms"].is_array())
+        for (const Json& t : v["m_lstStoryTerms"])
+            if (t.is_string()) out.insert(t.get<std::string>());
+    if (type == "ItemRewardsPopup" && v.value("m_txtOfferLine", "") != "" &&
+        v.contains("m_arrPopupRewards"))
+        for (const Json& r : v["m_arrPopupRewards"])
+            if (r.is_object() && r.contains("namePopup"))
+                out.insert("MapPopup/" + r["namePopup"].get<std::string>());
+    for (const auto& [field, value] : v.items())
+        ShownInValue(value, out);
+}
+
+std::set<std::string> ShownTerms(const fs::path& assets, const fs::path& src) {
+    std::set<std::string> shown;
+    for (const char* folder : {"scenes", "prefabs"})
+        for (const auto& entry : fs::directory_iterator(assets / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            ShownInValue(Json::parse(in, nullptr, false, true), shown);
+        }
+    const std::regex literal(R"re("([A-Z][A-Za-z]+/[A-Za-z0-9_]+)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m)
+            shown.insert((*m)[1].str());
+    }
+    return shown;
+}
+
+// Every term written in the six languages is shown somewhere: a text nobody sees is a
+// translation kept for nothing, or a line some screen lost.
+TEST(Words, EveryTermOfTheTextsIsShownSomewhere) {
+    const fs::path assets = engine::DefaultAssetsDir();
+    const std::set<std::string> shown = ShownTerms(assets, assets.parent_path() / "src" / "game");
+    std::ifstream in(assets / "localisation" / "texts.json");
+    const Json texts = Json::parse(in, nullptr, false, true);
+    ASSERT_FALSE(texts.is_discarded());
+    std::vector<std::string> unseen;
+    for (const auto& [term, byLanguage] : texts["terms"].items())
+        if (!shown.count(term)) unseen.push_back(term);
+    EXPECT_TRUE(unseen.empty()) << unseen.size() << " terms are shown nowhere:" << Lines(unseen);
+}
+
+// One register per language: Russian and Indonesian address the player formally
+// everywhere (вы, Anda), never with the familiar forms a text slipped into.
+TEST(Words, RussianAndIndonesianAddressThePlayerFormallyInEveryText) {
+    std::ifstream in(engine::DefaultAssetsDir() + "/localisation/texts.json");
+    const Json texts = Json::parse(in, nullptr, false, true);
+    ASSERT_FALSE(texts.is_discarded());
+    // The familiar forms, in the cases the texts are written in; a text's words are the
+    // runs between spaces and punctuation.
+    const std::set<std::string> russian{"ты",   "тебя", "тебе", "тобой", "твой", "твоя", "твоё",
+                                        "твою", "твои", "Ты",   "Тебя",  "Тебе", "Твой", "ТЫ",
+                                        "ТЕБЯ", "ТЕБЕ", "ТВОЙ", "ТВОЯ",  "ТВОЁ", "ТВОЮ", "ТВОИ"};
+    const std::set<std::string> indonesian{"kamu", "Kamu", "KAMU", "kau", "Kau", "engkau"};
+    // Indonesian's familiar "-mu" on a verb or a preposition ("menangkapmu", "untukmu").
+    const std::regex suffixMu("^(\\w+(kan|ap|at|uk|ik|ri|ar|hu)mu|milikmu|bahasamu)$");
+    std::vector<std::string> familiar;
+    for (const auto& [term, byLanguage] : texts["terms"].items())
+        for (const char* language : {"Russian", "Indonesian"}) {
+            if (!byLanguage.contains(language)) continue;
+            const std::string text = byLanguage[language].get<std::string>();
+            std::string word;
+            bool found = false;
+            for (size_t i = 0; i <= text.size(); ++i) {
+                const char ch = i < text.size() ? text[i] : ' ';
+                if (!std::strchr(" ,.?!:;-()\"\n", ch)) {
+                    word += ch;
+                    continue;
+                }
+                found =
+                    found || (std::string(language) == "Russian"
+                                  ? russian.count(word) > 0
+                                  : indonesian.count(word) > 0 || std::regex_match(word, suffixMu));
+                word.clear();
+            }
+            if (found) familiar.push_back(term + " (" + language + "): " + text);
+        }
+    EXPECT_TRUE(familiar.empty()) << "familiar address:" << Lines(familiar);
 }
 
 // The check itself, on a small tree: a scene text, a volume's popup and a table constant.

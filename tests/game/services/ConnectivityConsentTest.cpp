@@ -11,6 +11,7 @@
 #include "engine/sdk/AppState.h"
 #include "engine/sdk/Consent.h"
 #include "engine/sdk/Mediation.h"
+#include "game/audio/GameFreeze.h"
 #include "game/services/ManagerAds.h"
 #include "game/services/PopupInternetConnect.h"
 #include "game/support/GameTestSupport.h"
@@ -93,7 +94,7 @@ TEST_F(Connectivity, ALostNetworkFreezesTheGameUntilReconnectFindsItBack) {
 
 TEST_F(Connectivity, AGameFrozenBeforeTheLossStaysFrozenAfterReconnecting) {
     c.StepSeconds(1);
-    Time::SetTimeScale(0); // the pause popup
+    GameFreeze::Hold(Freezer::Pause);
     Network(false);
     c.StepSeconds(5);
     ASSERT_TRUE(PopupUp());
@@ -103,6 +104,8 @@ TEST_F(Connectivity, AGameFrozenBeforeTheLossStaysFrozenAfterReconnecting) {
     EXPECT_FALSE(PopupUp());
     EXPECT_EQ(Time::timeScale(), 0) << "the pause popup's own resume applies";
     EXPECT_FALSE(watch->m_checkAudio);
+    GameFreeze::Release(Freezer::Pause);
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST_F(Connectivity, ADropAndReturnBetweenTwoChecksGoesUnnoticed) {

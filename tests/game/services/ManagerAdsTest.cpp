@@ -10,6 +10,7 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Mediation.h"
 #include "engine/sdk/RemoteConfig.h"
+#include "game/audio/GameFreeze.h"
 #include "game/services/ConfigRemote.h"
 #include "game/services/ManagerAds.h"
 #include "game/support/GameTestSupport.h"
@@ -159,33 +160,39 @@ TEST_F(Ads, OnlyAClickedInterstitialIsFollowedByAnAppOpenAdvertisement) {
     }
 }
 
-TEST_F(Ads, ClosingAnAdvertisementPutsBackTheTimeScaleItFound) {
+TEST_F(Ads, AnAdvertisementHoldsItsOwnFreezeAndLetsGoOfOnlyThatOnClosing) {
     struct Case {
         const char* what;
-        float before;
-        bool rewarded;
-        float setByReward; // < 0: the reward leaves the time scale alone
+        float before;           // the time scale found
+        bool paused;            // the pause popup holds the game under it
+        bool rewarded;          // else an interstitial
+        bool rewardLetsGoOffer; // the offer under it is released by the granted reward
         float after;
     };
     const Case cases[] = {
-        {"running game", 1, false, -1, 1},
-        {"paused game stays paused", 0, false, -1, 0},
-        {"half speed", 0.5f, true, -1, 0.5f},
-        {"a reward that resumes a frozen popup keeps its own scale", 0, true, 1, 1},
+        {"running game", 1, false, false, false, 1},
+        {"paused game stays paused", 1, true, false, false, 0},
+        {"half speed comes back", 0.5f, false, true, false, 0.5f},
+        {"a reward that lets go of its offer runs the game", 1, false, true, true, 1},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         Start();
         engine::Time::SetTimeScale(k.before);
+        if (k.paused) GameFreeze::Hold(Freezer::Pause);
+        if (k.rewardLetsGoOffer) GameFreeze::Hold(Freezer::Offer);
         if (k.rewarded)
             ads->ShowRewarded([&](bool) {
-                if (k.setByReward >= 0) engine::Time::SetTimeScale(k.setByReward);
+                if (k.rewardLetsGoOffer) GameFreeze::Release(Freezer::Offer);
             });
         else
             ads->ShowInterstitial0s();
         c.StepSeconds(1);
-        EXPECT_EQ(engine::Time::timeScale(), 0) << k.what << ": frozen while it is up";
+        EXPECT_EQ(engine::Time::timeScale(), 0) << "frozen while it is up";
         c.StepSeconds(Mediation::showSeconds());
-        EXPECT_EQ(engine::Time::timeScale(), k.after) << k.what;
+        EXPECT_FALSE(Mediation::showing());
+        EXPECT_EQ(engine::Time::timeScale(), k.after);
+        GameFreeze::Release(Freezer::Pause);
         engine::Time::SetTimeScale(1);
         Mediation::Reset();
     }

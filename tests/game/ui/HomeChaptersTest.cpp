@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Input.h"
 #include "engine/core/SceneManager.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Mediation.h"
@@ -12,6 +13,7 @@
 #include "game/support/GameTestSupport.h"
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/HomeUI.h"
+#include "game/ui/IntroUI.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
 
@@ -49,8 +51,12 @@ std::string HomeScene(const std::string& adsFields = "") {
         {"name": "Intro", "active": false, "components": [{"type": "IntroUI", "menuUI": "IntroUI"}]},
         {"name": "Home", "active": false, "components": [{"type": "HomeUI", "menuUI": "HomeUI",
             "m_mainHome": "Canvas/Home/Main", "m_mainChapters": "Canvas/Home/Chapters",
+            "m_mainSettings": "Canvas/Home/Settings", "m_mainLanguages": "Canvas/Home/Languages",
+            "m_mainQuit": "Canvas/Home/Quit",
             "m_lstChooseChapter": ["Canvas/Home/Chapters/C0", "Canvas/Home/Chapters/C1", "Canvas/Home/Chapters/C2"]}],
-         "children": [{"name": "Main"}, {"name": "Chapters", "active": false, "children": [)" +
+         "children": [{"name": "Main"}, {"name": "Settings", "active": false},
+                      {"name": "Languages", "active": false}, {"name": "Quit", "active": false},
+                      {"name": "Chapters", "active": false, "children": [)" +
            Entry(0, 2) + "," + Entry(1, 2) + "," + Entry(2, 1) + R"(]}]}]}]})";
 }
 
@@ -252,6 +258,65 @@ TEST_F(Home, TheFirstRunStoresHalfSensitivityAndLaterRunsDeriveTheCameraFactor) 
     PrefsSave::SAVESENDITIVITY = 1;
     Launch();
     EXPECT_FLOAT_EQ(GameManager::ins->rotationCamPlayerData, 2.4f);
+}
+
+// Esc (or the pad's back button) on the home screen: each panel goes back to the main
+// one as its own back button does, and on the main panel the quit prompt comes.
+TEST_F(Home, TheBackActionClosesEachPanelAndOnTheMainOneAsksToQuit) {
+    const struct {
+        void (HomeUI::*open)();
+        const char* from;
+        const char* to;
+    } cases[] = {{&HomeUI::BtnShowChapters, "Chapters", "Main"},
+                 {&HomeUI::BtnShowSettings, "Settings", "Main"},
+                 {&HomeUI::BtnShowLanguages, "Languages", "Main"},
+                 {&HomeUI::HideQuitGame, "Main", "Quit"},
+                 {&HomeUI::ShowQuitGame, "Quit", "Main"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.from);
+        (home->*k.open)();
+        ASSERT_TRUE(Active(std::string("Canvas/Home/") + k.from));
+        engine::InputFeed::PressKey(engine::Key::Escape);
+        c->Step(2);
+        EXPECT_TRUE(Active(std::string("Canvas/Home/") + k.to));
+        EXPECT_FALSE(Active(std::string("Canvas/Home/") + k.from));
+        EXPECT_FALSE(c->world.quitRequested()) << "the prompt asks first";
+    }
+}
+
+// A new game after the last map played was Map2: the item slots are the first map's
+// from the start, not the ones of the level stored before the new game reset it.
+TEST_F(Home, ANewGameAfterTheSecondMapShowsTheFirstMapsItemSlots) {
+    c.reset();
+    c = std::make_unique<SceneTestContext>();
+    c->AddScene("Map1", R"({"objects": [{"name": "Map1"}]})");
+    ASSERT_TRUE(c->Load(R"({"objects": [
+      {"name": "GC", "components": [{"type": "GameController"}, {"type": "GameManager", "mapMax": 2},
+                                    {"type": "AnalyticsLog"}]},
+      {"name": "Canvas", "components": [{"type": "UIManager", "introUI": "Canvas/Intro",
+          "homeUI": "Canvas/Home", "gamePlay": "Canvas/Hud"}], "children": [
+        {"name": "Intro", "active": false, "components": [{"type": "IntroUI", "menuUI": "IntroUI"}]},
+        {"name": "Home", "active": false, "components": [{"type": "HomeUI", "menuUI": "HomeUI"}]},
+        {"name": "Hud", "active": false, "components": [{"type": "RectTransform"}, {"type": "GamePlayUI", "menuUI": "GamePlay",
+            "m_lstObjItems": ["Canvas/Hud/Slot0", "Canvas/Hud/Slot1"],
+            "m_lstTxtItemsPick": ["Canvas/Hud/Slot0", "Canvas/Hud/Slot1"],
+            "m_lstItemStartInMap": [
+              {"nameMap": "Map1", "countItem": 1, "lstNumberStart": [0]},
+              {"nameMap": "Map2", "countItem": 2, "lstNumberStart": [1, 2]}]}],
+         "children": [{"name": "Slot0", "components": [{"type": "Text"}]},
+                      {"name": "Slot1", "components": [{"type": "Text"}]}]}]}]})",
+                        "InGame"));
+    c->Step();
+    PrefsSave::SAVE_LEVEL_GAME = 1; // the last game ended on Map2
+    PrefsSave::LEVEL_CONTINUE_GAME = 1;
+    c->Get<HomeUI>("Canvas/Home")->PlayGame();
+    c->Step();
+    c->Get<IntroUI>("Canvas/Intro")->SkipFullIntro();
+    c->StepSeconds(1);
+    EXPECT_EQ(PrefsSave::SAVE_LEVEL_GAME.get(), 0);
+    EXPECT_TRUE(Active("Canvas/Hud/Slot0"));
+    EXPECT_FALSE(Active("Canvas/Hud/Slot1")) << "Map2's second slot";
+    EXPECT_EQ(c->Get<engine::ui::Text>("Canvas/Hud/Slot0")->text(), "0");
 }
 
 // A screen or popup that names the wrong entry, or none, would be shown by ShowUI(None)

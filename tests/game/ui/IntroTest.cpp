@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/Localization.h"
+#include "game/localisation/SpeechVoices.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/IntroUI.h"
@@ -125,6 +128,51 @@ TEST_F(Intro, SkippingTwiceStartsOneNewGameAndShowingItAgainStartsOver) {
     PrefsSave::SAVE_LEVEL_GAME = 1;
     intro->SkipFullIntro();
     EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_LEVEL_GAME), 0) << "a new showing may start a game";
+}
+
+// The intro's lines are read out, as the speech lines are, in the interface language:
+// each picture's recording starts with its line, the next picture's replaces it, and
+// the end of the intro stops it.
+TEST(IntroNarration, EachPictureReadsItsLineOutInTheInterfaceLanguage) {
+    RegisterAllTypes();
+    engine::RegisterAudioTypes();
+    testing::ScratchDataFolder data{"narration"};
+    Localization::Reset();
+    SceneTestContext c;
+    c.AddScene("Map1", R"({"objects": [{"name": "Map1"}]})");
+    std::string scene = kIntro;
+    scene.insert(
+        scene.find("{\"name\": \"Canvas\""),
+        R"({"name": "Audio", "components": [{"type": "AudioManager", "audioSourceSpeech": ["Audio/Speech"],
+                       "soundsSpeech": [{"name": "AnyLine"}]}],
+                     "children": [{"name": "Speech", "components": [{"type": "AudioSource", "playOnAwake": false}]}]},
+                   )");
+    const engine::Status loaded = c.Load(scene, "InGame");
+    ASSERT_TRUE(loaded) << loaded.error();
+    c.Step();
+    auto* speech = c.Get<engine::AudioSource>("Audio/Speech");
+    for (const char* language : {"Russian", "Vietnamese"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(Localization::SetCurrentLanguage(language));
+        UIManager::ins->ShowUI(MenuUI::None);
+        UIManager::ins->ShowUI(MenuUI::IntroUI);
+        auto* intro = c.Get<IntroUI>("Canvas/Intro");
+        c.Step();
+        EXPECT_EQ(intro->narration(), "Intro_Story1")
+            << "the build voices the intro (espeak-ng and sox)";
+        ASSERT_TRUE(speech->clip());
+        EXPECT_EQ(speech->clip(), SpeechVoices::Load(language, "Intro_Story1").value());
+        EXPECT_TRUE(speech->isPlaying());
+        c.StepSeconds(3);
+        intro->SkipOneImageIntro();
+        c.StepSeconds(1);
+        EXPECT_EQ(intro->narration(), "Intro_Story2");
+        EXPECT_EQ(speech->clip(), SpeechVoices::Load(language, "Intro_Story2").value());
+    }
+    c.Get<IntroUI>("Canvas/Intro")->SkipFullIntro();
+    EXPECT_EQ(c.Get<IntroUI>("Canvas/Intro")->narration(), "");
+    EXPECT_FALSE(speech->isPlaying());
+    Localization::Reset();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/ui/Popups.h"
+#include "game/audio/GameFreeze.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -18,7 +20,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameController.h"
 #include "game/level/MapController.h"
+#include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
@@ -76,7 +80,8 @@ std::string Scene(const std::string& adsFields) {
         "objectMain": "Canvas/RateUs/Panel",
         "btnStar": ["Canvas/RateUs/Panel/S0", "Canvas/RateUs/Panel/S1", "Canvas/RateUs/Panel/S2", "Canvas/RateUs/Panel/S3", "Canvas/RateUs/Panel/S4"],
         "imgStarYellow": ["Canvas/RateUs/Panel/L0", "Canvas/RateUs/Panel/L1", "Canvas/RateUs/Panel/L2", "Canvas/RateUs/Panel/L3", "Canvas/RateUs/Panel/L4"],
-        "btnMaybeLater": "Canvas/RateUs/Panel/Later", "btnClose": "Canvas/RateUs/Panel/Close"}],
+        "btnMaybeLater": "Canvas/RateUs/Panel/Later", "btnClose": "Canvas/RateUs/Panel/Close",
+        "objQuestion": "Canvas/RateUs/Panel/Question", "objThanks": "Canvas/RateUs/Panel/Thanks"}],
      "children": [{"name": "Panel", "scale": [0, 0, 0], "children": [
         {"name": "S0", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
         {"name": "S1", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
@@ -85,13 +90,17 @@ std::string Scene(const std::string& adsFields) {
         {"name": "S4", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
         {"name": "L0", "active": false}, {"name": "L1", "active": false}, {"name": "L2", "active": false},
         {"name": "L3", "active": false}, {"name": "L4", "active": false},
-        {"name": "Later"}, {"name": "Close", "active": false}]}]},
+        {"name": "Later"}, {"name": "Close", "active": false},
+        {"name": "Question"}, {"name": "Thanks", "active": false}]}]},
     {"name": "Rewards", "active": false, "components": [{"type": "RectTransform"}, {"type": "ItemRewardsPopup", "menuPopup": "ItemRewards",
         "m_arrPopupRewards": [{"namePopup": "A", "popup": "Canvas/Rewards/OfferA", "amimPop": "Canvas/Rewards/OfferA"},
                               {"namePopup": "MAP1_CONTAINERS_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
                               {"namePopup": "MAP1_CANDIES_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"},
-                              {"namePopup": "MAP1_THE_DARK_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}]}],
-     "children": [{"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
+                              {"namePopup": "MAP1_THE_DARK_NSPEED", "popup": "Canvas/Rewards/OfferB", "amimPop": "Canvas/Rewards/OfferB"}],
+        "m_txtOfferLine": "Canvas/Rewards/Line"}],
+     "children": [{"name": "Line", "components": [{"type": "RectTransform"}, {"type": "Text"},
+                      {"type": "Localize", "term": "Popup/ItemRewards"}]},
+                  {"name": "OfferA", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]},
                   {"name": "OfferB", "active": false, "scale": [0, 0, 0], "components": [{"type": "Animator"}]}]}]}]})";
 }
 
@@ -322,6 +331,79 @@ TEST_F(Popups, ASecondBoostRestartsTheFifteenSecondsAndFrozenTimeDoesNotCount) {
     EXPECT_TRUE(Active("Canvas/Hud/Boost"));
 }
 
+// A boost cut short while the HUD is hidden (a catch shows the lose screen) ends whole
+// when the HUD is shown again (a revive, a new game): the button is back for the rest
+// of the run and the speed is the base one.
+TEST_F(Popups, ABoostCutShortByACatchGivesTheButtonBackWhenTheHudReturns) {
+    Start();
+    hud->RewardsSpeedPop();
+    c->StepSeconds(3);
+    ASSERT_FALSE(Active("Canvas/Hud/Boost"));
+    UIManager::ins->ShowUI(MenuUI::HomeUI); // the HUD goes, the boost's routine with it
+    c->StepSeconds(20);
+    UIManager::ins->ShowUI(MenuUI::GamePlay);
+    c->Step();
+    EXPECT_TRUE(Active("Canvas/Hud/Boost"));
+    EXPECT_FALSE(Active("Canvas/Hud/Speed"));
+    EXPECT_FLOAT_EQ(player->m_speed, GameController::ins->speedPlayer);
+}
+
+// Esc on a popup does what its own back or close button does.
+TEST_F(Popups, TheBackActionClosesEachPopupAsItsOwnCloseButtonDoes) {
+    const struct {
+        PopupUI popup;
+        const char* path;
+    } cases[] = {{PopupUI::Pause, "Canvas/Pause"},
+                 {PopupUI::Settings, "Canvas/Settings"},
+                 {PopupUI::RateUs, "Canvas/RateUs"},
+                 {PopupUI::ItemRewards, "Canvas/Rewards"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        Start();
+        player->m_speed = 5;
+        PrefsSave::SAVE_Time_Rate_Us = 300;
+        c->Get<ItemRewardsPopup>("Canvas/Rewards")->NamePrepareShow("A", false);
+        if (k.popup == PopupUI::ItemRewards) GameFreeze::Hold(Freezer::Offer);
+        Show(k.popup);
+        c->StepSeconds(0.5);
+        ASSERT_TRUE(Active(k.path));
+        engine::InputFeed::PressKey(engine::Key::Escape);
+        c->StepSeconds(0.5);
+        EXPECT_FALSE(Active(k.path));
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_FLOAT_EQ(player->m_speed, 5) << "declined: no boost";
+        EXPECT_EQ(PrefsSave::SAVE_Time_Rate_Us.get(), k.popup == PopupUI::RateUs ? 480 : 300)
+            << "the rate-us prompt's back is its later button";
+    }
+}
+
+// Each offer shows its own line (the map popup key's text) over the panel of its kind.
+TEST_F(Popups, EachOfferShowsItsOwnLine) {
+    Start();
+    auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
+    for (const char* key : {"MAP1_CONTAINERS_NSPEED", "MAP1_CANDIES_NSPEED"}) {
+        SCOPED_TRACE(key);
+        rewards->NamePrepareShow(key, false);
+        GameFreeze::Hold(Freezer::Offer);
+        Show(PopupUI::ItemRewards);
+        EXPECT_EQ(c->Get<engine::ui::Text>("Canvas/Rewards/Line")->text(),
+                  Localization::TryGetTranslation(std::string("MapPopup/") + key).value());
+        rewards->HidePopupInter();
+        c->Step();
+    }
+}
+
+// The rate-us popup thanks the player once a star is pressed, and only then.
+TEST_F(Popups, TheRateUsPopupThanksThePlayerAfterARating) {
+    Start();
+    Show(PopupUI::RateUs);
+    EXPECT_TRUE(Active("Canvas/RateUs/Panel/Question"));
+    EXPECT_FALSE(Active("Canvas/RateUs/Panel/Thanks"));
+    c->Get<RateUsPopup>("Canvas/RateUs")->ClickStar(2);
+    EXPECT_FALSE(Active("Canvas/RateUs/Panel/Question"));
+    EXPECT_TRUE(Active("Canvas/RateUs/Panel/Thanks"));
+}
+
 TEST_F(Popups, TheBoostButtonWithNoRewardedVideoReadyGivesNoBoost) {
     engine::AdStandIns::SetFill(engine::AdFormat::Rewarded, engine::AdFill::NoFill);
     Start("");
@@ -382,7 +464,7 @@ TEST_F(Popups, AnOfferWithNoRecordClosesAtOnceAndTheGameRunsAgain) {
     Start();
     auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
     rewards->NamePrepareShow("NO_SUCH_KEY", false);
-    Time::SetTimeScale(0);
+    GameFreeze::Hold(Freezer::Offer); // the notification's freeze
     Show(PopupUI::ItemRewards);
     EXPECT_FALSE(Active("Canvas/Rewards"));
     EXPECT_EQ(Time::timeScale(), 1);
@@ -426,7 +508,7 @@ TEST_F(Popups, AWatchedOfferGivesItsKeysRewardAndADeclinedOneNothing) {
         player->m_gravity = -30;
         auto* rewards = c->Get<ItemRewardsPopup>("Canvas/Rewards");
         rewards->NamePrepareShow(k.key, false);
-        Time::SetTimeScale(0);
+        GameFreeze::Hold(Freezer::Offer); // the notification's freeze
         Show(PopupUI::ItemRewards);
         if (k.watch)
             rewards->RewardsItem();
