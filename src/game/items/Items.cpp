@@ -23,7 +23,8 @@ void Items::Start() {
 
 void Items::OnEnable() {
     itemSelf = this;
-    if (m_glowOnEnable) ShowHighlightEffect();
+    // A spent item is untagged: a revive that reactivates the map leaves it dark.
+    if (m_glowOnEnable && !gameObject().CompareTag("Untagged")) ShowHighlightEffect();
 }
 
 namespace {
@@ -111,6 +112,15 @@ void Items::ShowHighlight() {
         glow->innerGlow = 0;
     }
     m_corHightEffect = StartCoroutine(IeHighlight());
+}
+
+void Items::HideHighlight() {
+    if (m_corHightEffect) StopCoroutine(m_corHightEffect);
+    m_corHightEffect = {};
+    if (Outline* glow = m_highlightEffect.Get()) {
+        glow->highlighted = false;
+        glow->innerGlow = 0;
+    }
 }
 
 Routine ItemGlowPulse(const Ref<Outline>& glow) {
