@@ -61,14 +61,20 @@ endfunction()
 
 # lowlight_test(<name> SOURCES ... DEPS ...)
 # One GoogleTest binary per layer; cases are registered with CTest one by one.
+# TIMEOUT <seconds> bounds each case: programs whose cases plant FIFOs give one, so that a
+# reader that blocks fails its case instead of hanging the run.
 function(lowlight_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  set(extra)
+  if(ARG_TIMEOUT)
+    set(extra TIMEOUT ${ARG_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main
                                         lowlight_warnings)
   lowlight_precompile(${name} <gtest/gtest.h>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "LOWLIGHT_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+                       PROPERTIES ENVIRONMENT "LOWLIGHT_ASSETS=${CMAKE_SOURCE_DIR}/assets" ${extra})
 endfunction()
 
 # lowlight_bench(<name> [COUNT_ALLOCATIONS] SOURCES ... DEPS ...)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/, address and undefined-behaviour
-# sanitizers) and runs each for a given time, all at once (five processes).
+# sanitizers) and runs each for a given time, all at once (one process a target).
 #
 #   tools/fuzz.sh [SECONDS] [TARGET...]     default: 600 s, every target
-#   targets: scene script preferences save localisation model
+#   targets: scene script preferences save localisation soundcache recording model
 #   LOWLIGHT_FUZZ_ARGS adds libFuzzer options ("-fork=1 -ignore_crashes=1" runs on past a
 #   crash, collecting every finding; that is two processes a target).
 #
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene script preferences save localisation model)
+[ ${#targets[@]} -eq 0 ] && targets=(scene script preferences save localisation soundcache recording model)
 build=${LOWLIGHT_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${LOWLIGHT_JOBS:-4}
 
@@ -35,12 +35,15 @@ seed() { # target -> extra seed files from the current tree
     scene) ls assets/scenes/*.json ;;
     script) find tests/scripts -name '*.txt' ! -name CMakeLists.txt ;;
     localisation) ls assets/localisation/*.json ;;
+    recording) ls tests/scripts/damaged/replays/*.txt ;;
     esac
 }
 max_len() {
     case $1 in
     scene) echo 131072 ;;
     localisation) echo 65536 ;;
+    soundcache) echo 16384 ;;
+    recording) echo 65536 ;;
     *) echo 8192 ;;
     esac
 }

@@ -75,3 +75,39 @@ put("script", "values.txt",
     'active Spinner true\nexpect active Spinner == true\npref K "v"\nexpect pref K == v\n'
     'scene Small\nscene ../scenes/Map1\nkey Space\nlog hello\nquit\n')
 put("script", "bad-utf8.txt", b"print \xff\xfe\n")
+
+# Sound cache entries: click.pcm is a whole entry written by the game (kept in the corpus
+# as it is); the damaged ones are made from it. The frame count sits at bytes 24-31.
+click_path = os.path.join(root, "soundcache", "click.pcm")
+if os.path.exists(click_path):
+    with open(click_path, "rb") as f:
+        click = f.read()
+
+    def flipped(at, bit):
+        b = bytearray(click)
+        b[at] ^= bit
+        return bytes(b)
+
+    put("soundcache", "frames-bit62.pcm", flipped(31, 0x40))
+    put("soundcache", "frames-bit63.pcm", flipped(31, 0x80))
+    put("soundcache", "loop-flag.pcm", flipped(20, 0x01))
+    put("soundcache", "sample.pcm", flipped(len(click) - 3, 0x40))
+    put("soundcache", "cut-short.pcm", click[: len(click) // 2])
+    put("soundcache", "header-only.pcm", click[:40])
+    put("soundcache", "old-version.pcm", b"LLSOUND1" + click[8:])
+    put("soundcache", "not-a-cache.pcm", b"RIFFWAVE" + click[8:64])
+
+# Recordings with their end state after a "%state%" line (RecordingFuzz.cpp), on the
+# target's small world; the hand-edited ones of tests/scripts/damaged/replays are added by
+# tools/fuzz.sh.
+header = ("replay 2\nseed 7\nscene Small\ndevice language English\ndevice network on\n"
+          "input screen 1280 720\n")
+frames = "".join("input key W %s\nframe %d 0.016666666666666666\n" % ("down" if i == 1 else "up", i)
+                 for i in range(1, 4))
+put("recording", "three-frames.txt", header + frames + "checksum 3 0123456789abcdef\n")
+put("recording", "with-state.txt", header + frames +
+    "\n%state%\n" + json.dumps({"scene": "Small", "frame": 3, "time": 0.05, "objects": [
+        {"name": "Rig", "components": [{"type": "Transform", "localPosition": [1, 2, 3]}]}]}))
+put("recording", "deep-state.txt", header + frames + "\n%state%\n" + "[" * 300 + "]" * 300)
+put("recording", "bad-numbers.txt", header.replace("seed 7", "seed 18446744073709551616") +
+    "frame -1 0.016\nframe 2 nan\nframe 3 -0\ninput finger down 1 1e39 0\n")

@@ -12,9 +12,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/automation/Recording.h"
 #include "engine/automation/ScriptRunner.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
@@ -172,9 +174,10 @@ Status StartWorld(World& world, const AppOptions& options, const std::string& fo
 Result<std::vector<std::vector<std::string>>> MonkeyStarts() {
     using Starts = std::vector<std::vector<std::string>>;
     const std::string path = DefaultAssetsDir() + "/config/monkey.json";
-    std::ifstream in(path);
-    if (!in) return Starts{};
-    const Json doc = Json::parse(in, nullptr, false, true);
+    if (IsMissing(path)) return Starts{};
+    Result<Json> read = ReadJsonFile(path, file_limits::kConfig);
+    if (!read) return Result<Starts>::Error(read.error());
+    const Json& doc = read.value();
     const auto bad = [&path] {
         return Result<Starts>::Error(Str(path, ": expected {\"starts\": [[\"line\", ...], ...]}"));
     };
@@ -304,7 +307,7 @@ int RunApp(const AppOptions& commandLine) {
     game::RegisterAllTypes();
     // Layer names and the collision matrix, before any scene names a layer. Without the
     // file the built-in layers stand; a bad file stops the start.
-    if (std::ifstream(DefaultProjectSettingsPath()))
+    if (!IsMissing(DefaultProjectSettingsPath()))
         if (Status s = LoadProjectSettings(); !s) return StartFailure(s.error());
     if (options.monkeySeconds > 0) return RunMonkey(options, folder.value(), seed);
     World world;

@@ -15,6 +15,8 @@ int Script(const uint8_t* data, size_t size);       // an automation script
 int Preferences(const uint8_t* data, size_t size);  // the preference store's file
 int SaveCodec(const uint8_t* data, size_t size);    // a save file's bytes
 int Localisation(const uint8_t* data, size_t size); // the translation table
+int SoundCache(const uint8_t* data, size_t size);   // a sound cache entry's bytes
+int Recording(const uint8_t* data, size_t size);    // a recording, then its end state
 int Model(const uint8_t* data, size_t size);        // a model file (glTF)
 
 // The targets share one quiet log: what they report is not what is being tested.

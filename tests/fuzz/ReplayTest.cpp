@@ -22,9 +22,14 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"scene", fuzz::Scene},         {"script", fuzz::Script},
-    {"preferences", fuzz::Preferences}, {"save", fuzz::SaveCodec},
-    {"localisation", fuzz::Localisation}, {"model", fuzz::Model},
+    {"scene", fuzz::Scene},
+    {"script", fuzz::Script},
+    {"preferences", fuzz::Preferences},
+    {"save", fuzz::SaveCodec},
+    {"localisation", fuzz::Localisation},
+    {"soundcache", fuzz::SoundCache},
+    {"recording", fuzz::Recording},
+    {"model", fuzz::Model},
 };
 
 std::vector<fs::path> Inputs(const std::string& folder) {

@@ -10,8 +10,9 @@ namespace engine::testing {
 
 inline void NameTestProject() {
     Layers::ResetToDefaults();
-    const char* const names[] = {"Ground", "Player", "NotAffectRaycast", "Enemy", "Drone", "Wall"};
-    for (int i = 0; i < 6; ++i)
+    const char* const names[] = {"Ground", "Player", "NotAffectRaycast", "Enemy",
+                                 "Drone",  "Wall",   "PlayerBarrier"};
+    for (int i = 0; i < 7; ++i)
         Layers::SetName(6 + i, names[i]);
     SetProjectNames({"Ground", "Rooms"});
 }

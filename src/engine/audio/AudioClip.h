@@ -16,6 +16,7 @@
 // and the clip is synthesised and written again.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Reflection.h"
@@ -54,6 +55,12 @@ public:
     // Where synthesised clips are kept between runs; empty (the default) keeps none.
     static void SetCacheDir(const std::string& dir);
     static std::string CachePath(const std::string& name);
+    // A cache file's bytes: the clip (and the recipe key it was made for), or why the
+    // bytes are not an entry that reads back exactly (another version of the format, a
+    // header that does not match the size, a checksum over header and samples that
+    // fails). Every entry Encode writes decodes to the same clip.
+    static Result<AudioClip> DecodeCacheEntry(std::string_view bytes, uint64_t* key = nullptr);
+    static std::string EncodeCacheEntry(const AudioClip& clip, uint64_t key);
 };
 
 template <> struct FieldCodec<AudioClipPtr> {

@@ -107,17 +107,17 @@ void AudioListener::OnDisable() {
 
 void AudioSource::Reflect(Reflector<AudioSource>& r) {
     r.Property("clip", &AudioSource::clip, &AudioSource::SetClip);
-    r.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
-    r.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch);
-    r.Property("panStereo", &AudioSource::panStereo, &AudioSource::SetPanStereo);
+    r.Property("volume", &AudioSource::volume, &AudioSource::SetVolume).Range(0, 1);
+    r.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch).Range(-3, 3);
+    r.Property("panStereo", &AudioSource::panStereo, &AudioSource::SetPanStereo).Range(-1, 1);
     r.Property("loop", &AudioSource::loop, &AudioSource::SetLoop);
     r.Property("mute", &AudioSource::mute, &AudioSource::SetMute);
     r.Property("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake);
     r.Property("isPlaying", &AudioSource::isPlaying, &AudioSource::SetPlayingState);
     r.Property("time", &AudioSource::time, &AudioSource::SetTime);
-    r.Field("spatialBlend", &AudioSource::spatialBlend);
-    r.Field("minDistance", &AudioSource::minDistance);
-    r.Field("maxDistance", &AudioSource::maxDistance);
+    r.Field("spatialBlend", &AudioSource::spatialBlend).Range(0, 1);
+    r.Field("minDistance", &AudioSource::minDistance).Range(0, 1e5);
+    r.Field("maxDistance", &AudioSource::maxDistance).Range(0, 1e5);
     r.Property("group", &AudioSource::group, &AudioSource::SetGroup);
     r.Property("fade", &AudioSource::fade, &AudioSource::SetFade);
     r.Op("Play", &AudioSource::Play);

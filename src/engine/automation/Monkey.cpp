@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "engine/automation/Bot.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -165,7 +167,13 @@ private:
 
 Monkey::Monkey(Options options) : m_options(std::move(options)), m_random(m_options.seed) {
     m_framesWanted = static_cast<uint64_t>(std::max(0.0, m_options.seconds) / kFrame + 0.5);
-    if (!m_options.tracePath.empty()) m_trace.open(m_options.tracePath, std::ios::trunc);
+    if (!m_options.tracePath.empty()) {
+        // A new trace each run: the old file goes (a link goes itself, its target stays).
+        std::error_code ec;
+        std::filesystem::remove(m_options.tracePath, ec);
+        if (Status s = m_trace.Open(m_options.tracePath); !s)
+            Log::Error(Str("monkey: ", s.error()));
+    }
 }
 
 Monkey::~Monkey() = default;
@@ -180,13 +188,12 @@ float Monkey::Between(float lo, float hi) {
 }
 
 void Monkey::Trace(const std::string& text) {
-    if (!m_trace || m_traceLines > kMaxTraceLines) return;
+    if (!m_trace.is_open() || m_traceLines > kMaxTraceLines) return;
+    // Each line is written before the frame that plays it: a crash leaves the trace whole.
     if (++m_traceLines > kMaxTraceLines)
-        m_trace << "the trace ends here (" << kMaxTraceLines << " lines)\n";
+        (void)m_trace.Append(Str("the trace ends here (", kMaxTraceLines, " lines)\n"));
     else
-        m_trace << m_framesPlayed << ": " << text << '\n';
-    // Each line is on disk before the frame that plays it: a crash leaves the trace whole.
-    m_trace.flush();
+        (void)m_trace.Append(Str(m_framesPlayed, ": ", text, "\n"));
 }
 
 void Monkey::Play(World& world) {

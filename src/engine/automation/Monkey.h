@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileAccess.h"
+
 namespace engine {
 
 class ScriptRunner;
@@ -110,7 +112,7 @@ private:
     std::set<std::string> m_screens;
     std::map<std::string, uint64_t> m_counts; // lines played by command
     std::vector<double> m_memory;             // resident MB at the end of each minute of play
-    std::ofstream m_trace;
+    AppendFile m_trace; // a link or a FIFO planted at the trace's name is refused
     uint64_t m_traceLines = 0;
     std::ostringstream m_errors;
 };

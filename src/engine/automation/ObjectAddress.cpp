@@ -230,6 +230,9 @@ Status CallMember(World& world, std::string_view text, const std::string& argume
         if (!read) return Status::Error(Str(text, ": ", read.error()));
         arg = read.value();
     }
+    if (op->check)
+        if (Status s = op->check(t->component, arg); !s)
+            return Status::Error(Str(text, ": the argument is refused: ", s.error()));
     op->invoke(t->component, arg);
     return {};
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/automation/ObjectAddress.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/ProjectNames.h"
 #include "engine/core/World.h"
@@ -23,10 +24,7 @@ namespace {
 constexpr int kMemoryEveryFrames = 60;
 
 std::string ReadWholeFile(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadRegularFile(path, 1 << 16).bytes;
 }
 
 double Ms(double seconds) {

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/automation/Automation.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -210,13 +211,10 @@ void Recorder::Checkpoint(const World& world, std::string& fieldLines) {
 
 Status Recorder::WriteCopy(const World& world, const std::string& path) {
     auto copy = [](const std::string& from, const std::string& to) -> Status {
-        std::ifstream in(from, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) return Status::Error(Str("cannot read ", from));
-        std::string text = bytes.str();
-        text.resize(std::min(text.find('\0'), text.size())); // the lines, not the zeros past them
-        return WriteFileAtomically(to, text);
+        Result<std::string> bytes = ReadFileBytes(from, file_limits::kRecording);
+        if (!bytes) return bytes.status();
+        CutAtFirstNul(bytes.value()); // the lines, not the zeros past them
+        return WriteFileAtomically(to, bytes.value());
     };
     if (Status s = copy(m_path, path); !s) return s;
     if (Status s = copy(RecordingFieldsPath(m_path), RecordingFieldsPath(path)); !s) return s;
@@ -274,12 +272,12 @@ void InstallRecordingCommands() {
     });
     Automation::RegisterCommand("seed", [](CommandContext& c) -> Status {
         if (c.args().size() != 1) return Status::Error("usage: seed <number>");
-        char* end = nullptr;
         const std::string& t = c.args()[0].text;
-        const unsigned long long v = std::strtoull(t.c_str(), &end, 10);
-        if (t.empty() || *end != '\0' || t[0] == '-')
-            return Status::Error(Str("'", t, "' is not a seed"));
-        Random::InitState(v);
+        const std::optional<uint64_t> v = Count(t);
+        if (!v)
+            return Status::Error(
+                Str("'", ClipForMessage(t), "' is not a seed (0 to ", UINT64_MAX, ")"));
+        Random::InitState(*v);
         return {};
     });
     // The state-changing commands write themselves into a recording as they run.

@@ -121,6 +121,16 @@ Result<double> Number(const std::string& text) {
     return v;
 }
 
+std::optional<uint64_t> Count(const std::string& text) {
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE) return std::nullopt;
+    return v;
+}
+
 Result<int> WholeNumber(const std::string& text) {
     Result<double> v = Number(text);
     if (!v) return v.status();

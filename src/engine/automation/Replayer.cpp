@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/automation/Automation.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -82,17 +83,14 @@ Replayer* Replayer::Active() {
 
 Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
     using R = Result<std::unique_ptr<Replayer>>;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return R::Error(Str("cannot read the recording ", path, ": ", std::strerror(errno)));
+    Result<std::string> bytes = ReadFileBytes(path, file_limits::kRecording);
+    if (!bytes) return R::Error(Str("the recording: ", bytes.error()));
     std::unique_ptr<Replayer> r(new Replayer());
     r->m_path = path;
     // A recording being written (or one whose run was killed) ends in zero bytes past its
     // lines (Recorder): the lines end at the first.
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
-    text.resize(std::min(text.find('\0'), text.size()));
-    std::istringstream lines(std::move(text));
+    CutAtFirstNul(bytes.value());
+    std::istringstream lines(std::move(bytes.value()));
     for (std::string line; std::getline(lines, line);)
         r->m_lines.push_back(std::move(line));
 
@@ -115,11 +113,11 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
             return R::Error(
                 Str(where, ": not a recording (it starts with 'replay ", kRecordingVersion, "')"));
         } else if (cmd == "seed" && w.size() == 2) {
-            char* end = nullptr;
-            const unsigned long long v = std::strtoull(w[1].text.c_str(), &end, 10);
-            if (w[1].text.empty() || *end != '\0' || w[1].text[0] == '-')
-                return R::Error(Str(where, ": '", ClipForMessage(w[1].text), "' is not a seed"));
-            h.seed = v;
+            const std::optional<uint64_t> v = Count(w[1].text);
+            if (!v)
+                return R::Error(Str(where, ": '", ClipForMessage(w[1].text),
+                                    "' is not a seed (0 to ", UINT64_MAX, ")"));
+            h.seed = *v;
         } else if (cmd == "scene" && w.size() == 2 && h.scene.empty()) {
             h.scene = w[1].text;
         } else if (cmd == "device" && w.size() == 3 && w[1].text == "language") {
@@ -142,8 +140,11 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
     if (!versioned) return R::Error(Str(path, ": not a recording (it is empty)"));
 
     // The fields beside it, when the recording has them.
-    std::ifstream fields(RecordingFieldsPath(path), std::ios::binary);
-    if (fields) {
+    FileRead fieldsFile = ReadRegularFile(RecordingFieldsPath(path), file_limits::kRecording);
+    if (fieldsFile.state != FileRead::State::Read && fieldsFile.state != FileRead::State::Missing)
+        return R::Error(fieldsFile.error);
+    std::istringstream fields(std::move(fieldsFile.bytes));
+    if (fieldsFile.state == FileRead::State::Read) {
         r->m_haveFields = true;
         for (std::string line; std::getline(fields, line);) {
             if (line.rfind("@ ", 0) == 0) {
@@ -211,16 +212,21 @@ std::optional<double> Replayer::BeginFrame(World& world) {
         Result<std::vector<ScriptWord>> split = SplitScriptLine(m_lines[index]);
         if (split && !split->empty() && split->front().text == "frame") {
             const std::vector<ScriptWord>& w = split.value();
-            char* end = nullptr;
-            const unsigned long long n =
-                w.size() == 3 ? std::strtoull(w[1].text.c_str(), &end, 10) : 0;
+            const std::optional<uint64_t> n = w.size() == 3 ? Count(w[1].text) : std::nullopt;
             Result<double> step = w.size() == 3 ? Number(w[2].text) : Result<double>::Error("");
-            if (w.size() != 3 || *end != '\0' || !step) {
+            if (w.size() != 3 || !n || !step) {
                 Fail(kScriptError,
                      Str(m_path, ":", index + 1, ": usage: frame <number> <seconds>"));
                 return std::nullopt;
             }
-            m_frameExpected = n;
+            const uint64_t number = n.value_or(0);
+            if (!(step.value() >= kMinFrameStep && step.value() <= kMaxFrameStep)) {
+                Fail(kScriptError, Str(m_path, ":", index + 1, ": frame ", number, ": a step of ",
+                                       w[2].text, " s is not one a frame runs (", kMinFrameStep,
+                                       " to ", kMaxFrameStep, " s)"));
+                return std::nullopt;
+            }
+            m_frameExpected = number;
             return step.value();
         }
         if (split && !split->empty() && split->front().text == "checksum") continue;
@@ -295,20 +301,20 @@ int Replayer::Finish(World& world, std::ostream& out, std::ostream& err) {
             Fail(kScriptError, Str(m_path, ":", index + 1, ": ", s.error()));
     }
     if (m_exitCode == 0) {
-        std::ifstream in(RecordingStatePath(m_path), std::ios::binary);
-        if (!in) {
+        const std::string statePath = RecordingStatePath(m_path);
+        if (IsMissing(statePath)) {
             out << "replay: " << m_framesRun << " frames; the recording has no end state (it "
                 << "was cut short), so the replay ends at its last whole frame" << std::endl;
             return 0;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        Json recorded = Json::parse(text.str(), nullptr, false);
-        if (recorded.is_discarded()) {
-            Fail(kScriptError, Str("replay: ", RecordingStatePath(m_path), " is not JSON"));
+        // Through the one reader and the JSON boundary: a FIFO, a huge file or a document
+        // nested past the limit is one line, never a hang or a stack overflow.
+        Result<Json> recorded = ReadJsonFile(statePath, file_limits::kRecording);
+        if (!recorded) {
+            Fail(kScriptError, Str("replay: ", recorded.error()));
         } else {
             std::unordered_map<std::string, std::string> fields;
-            for (StateEntry& e : FlattenState(recorded))
+            for (StateEntry& e : FlattenState(recorded.value()))
                 fields.emplace(std::move(e.key), std::move(e.value));
             const std::string difference = FirstDifference(FlattenState(DumpState(world)), fields);
             if (!difference.empty())

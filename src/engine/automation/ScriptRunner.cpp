@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/World.h"
 #include "engine/data/JsonText.h"
 
@@ -80,16 +81,11 @@ std::unique_ptr<LineSource> LinesFromText(std::string text) {
 }
 
 Result<std::unique_ptr<LineSource>> LinesFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Result<std::unique_ptr<LineSource>>::Error(
-            Str("cannot read the script ", path, ": ", std::strerror(errno)));
-    std::ostringstream text;
-    text << in.rdbuf();
+    Result<std::string> text = ReadFileBytes(path, file_limits::kScript);
+    if (!text) return Result<std::unique_ptr<LineSource>>::Error(Str("the script: ", text.error()));
     // A recording whose run was killed ends in zero bytes past its lines (Recording.h).
-    std::string lines = text.str();
-    lines.resize(std::min(lines.find('\0'), lines.size()));
-    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(lines)));
+    CutAtFirstNul(text.value());
+    return std::unique_ptr<LineSource>(std::make_unique<TextLines>(std::move(text.value())));
 }
 
 std::unique_ptr<LineSource> LinesFromStream(std::istream& in) {

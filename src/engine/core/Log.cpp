@@ -1,8 +1,9 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+
+#include "engine/core/FileAccess.h"
 
 namespace engine {
 namespace {
@@ -14,7 +15,7 @@ struct LogState {
     std::vector<std::string> lines;
     std::vector<bool> isError;
     size_t errors = 0;
-    std::ofstream file;
+    AppendFile file; // a link or a FIFO at the name is refused
     bool echo = true;
 };
 
@@ -27,10 +28,8 @@ void Write(std::string_view line, bool error) {
     LogState& s = State();
     std::string text = error ? "error: " + std::string(line) : std::string(line);
     if (s.echo) std::cerr << text << '\n';
-    if (s.file.is_open()) {
-        s.file << text << '\n';
-        s.file.flush();
-    }
+    // A log that cannot be written (a full disk) is not written; stderr still has it.
+    if (s.file.is_open()) (void)s.file.Append(text + '\n');
     if (s.lines.size() >= kMaxKeptLines) {
         s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
         s.isError.erase(s.isError.begin(), s.isError.begin() + kMaxKeptLines / 2);
@@ -51,11 +50,10 @@ void Log::Error(std::string_view line) {
 
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
-    if (s.file.is_open()) s.file.close();
-    if (!path.empty()) {
-        s.file.open(path, std::ios::app);
-        if (!s.file) std::cerr << "error: cannot open the log file " << path << '\n';
-    }
+    s.file.Close();
+    if (!path.empty())
+        if (Status opened = s.file.Open(path); !opened)
+            std::cerr << "error: the log file: " << opened.error() << '\n';
 }
 
 void Log::SetEcho(bool toStderr) {

@@ -1,10 +1,24 @@
 #include "engine/core/Reflection.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+// A value in a range line: short, whatever the value.
+std::string JsonForRange(const Json& v) {
+    std::string text = v.dump();
+    if (text.size() > 120) {
+        text.resize(120);
+        text.append("...");
+    }
+    return text;
+}
+} // namespace
 
 Status FieldCodec<Color>::Read(Color& c, const Json& j, RefContext&) {
     if (j.is_string()) {
@@ -54,6 +68,32 @@ Status ReadFields(const std::vector<FieldInfo>& fields, void* self, const Json& 
     return {};
 }
 
+std::string ClampToFieldRange(const FieldInfo& field, Json& value) {
+    if (!field.hasRange) return {};
+    const Json was = value;
+    bool changed = false;
+    const auto clamp = [&](Json& v) {
+        if (!v.is_number()) return;
+        const double d = v.get<double>();
+        const double c = std::clamp(d, field.rangeMin, field.rangeMax);
+        if (c == d) return;
+        changed = true;
+        v = v.is_number_float() ? Json(c) : Json(static_cast<long long>(c));
+    };
+    if (value.is_array())
+        for (Json& v : value)
+            clamp(v);
+    else
+        clamp(value);
+    if (!changed) return {};
+    return Str(JsonForRange(was), " is outside ", field.rangeMin, " to ", field.rangeMax,
+               "; kept as ", JsonForRange(value));
+}
+
+void LogRefusedCall(const std::string& op, const std::string& why) {
+    Log::Errorf("operation ", op, " not called: ", why);
+}
+
 const char* OpArgKindName(OpInfo::Arg kind) {
     switch (kind) {
     case OpInfo::Arg::None:
@@ -84,14 +124,28 @@ Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs) {
         if (!value.is_boolean()) return wrong();
         out.emplace<bool>(value.get<bool>());
         break;
-    case OpInfo::Arg::Int:
+    case OpInfo::Arg::Int: {
+        // Refused outside the int range, never truncated into it.
         if (!value.is_number_integer()) return wrong();
+        const bool fits = value.is_number_unsigned()
+                              ? std::in_range<int>(value.get<unsigned long long>())
+                              : std::in_range<int>(value.get<long long>());
+        if (!fits)
+            return Result<OpArg>::Error(Str("the argument ", value.dump(),
+                                            " is outside the whole numbers an operation takes (",
+                                            INT_MIN, " to ", INT_MAX, ")"));
         out.emplace<int>(value.get<int>());
         break;
-    case OpInfo::Arg::Float:
+    }
+    case OpInfo::Arg::Float: {
         if (!value.is_number()) return wrong();
-        out.emplace<float>(value.get<float>());
+        const double d = value.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return Result<OpArg>::Error(
+                Str("the argument ", value.dump(), " is outside the range of a float"));
+        out.emplace<float>(static_cast<float>(d));
         break;
+    }
     case OpInfo::Arg::String:
         if (!value.is_string()) return wrong();
         out.emplace<std::string>(value.get<std::string>());

@@ -90,7 +90,18 @@ struct FieldInfo {
     // Feeds the value into a running hash (HashFields); empty where the kind has no
     // direct form, and then the JSON that `write` gives is hashed.
     std::function<uint64_t(const void* self, uint64_t h)> hash;
+    // The values that make sense for a number (each number of a vector or a list), when the
+    // field declares them (Reflector::Range). Outside them a scene file is wrong: the
+    // checker reports it, the loader keeps the nearest sensible value with one line.
+    bool hasRange = false;
+    double rangeMin = 0, rangeMax = 0;
 };
+
+// When a value about to be read into `field` lies outside the field's range, moves it to
+// the nearest value within and returns the line saying so ("-1000 is outside 0 to 1; kept
+// as 0"); an empty string when it lies within (or the field has no range). The value as
+// written is checked, before a setter could quietly clamp it.
+std::string ClampToFieldRange(const FieldInfo& field, Json& value);
 
 // The argument of an operation called from a scene event or the automation `call`.
 using OpArg = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>>;
@@ -99,8 +110,17 @@ struct OpInfo {
     enum class Arg { None, Bool, Int, Float, String, Object };
     std::string name;
     Arg arg = Arg::None;
+    // Runs the operation. An argument its check refuses is not passed on: the call is
+    // dropped with one error line instead.
     std::function<void(void* self, const OpArg& arg)> invoke;
+    // Whether the argument is one the operation takes (a value of its enumeration, within
+    // its integer type, within the range it declares); empty when every value of the
+    // kind is. Callers that can refuse (a script's `call`) ask before invoking.
+    std::function<Status(const void* self, const OpArg& arg)> check;
 };
+
+// The one error line of a call whose argument the operation's check refused.
+void LogRefusedCall(const std::string& op, const std::string& why);
 
 const char* OpArgKindName(OpInfo::Arg kind);
 // Reads an operation argument from JSON; objects are resolved through `refs`.
@@ -282,11 +302,35 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return Status::Error(Str("expected ", Expected()));
             }
         }
+        // A number stands for the value of that index (or that underlying value, for an
+        // enumeration without names); one past the names would index out of every table
+        // the enumeration keys, so it is refused with the value it had.
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
+            const bool isSigned = !j.is_number_unsigned();
+            const long long i = isSigned ? j.get<long long>() : 0;
+            const unsigned long long u = isSigned ? 0 : j.get<unsigned long long>();
+            bool inRange;
+            if constexpr (HasEnumNames<E>::value) {
+                const size_t n = EnumNames<E>::kNames.size();
+                inRange = isSigned ? i >= 0 && static_cast<unsigned long long>(i) < n : u < n;
+            } else {
+                using U = std::underlying_type_t<E>;
+                inRange = isSigned ? std::in_range<U>(i) : std::in_range<U>(u);
+            }
+            if (!inRange)
+                return Status::Error(
+                    Str("expected ", Expected(), ", not ", isSigned ? Str(i) : Str(u)));
+            v = isSigned ? static_cast<E>(i) : static_cast<E>(u);
             return {};
         }
         return Status::Error(Str("expected ", Expected()));
+    }
+    // Whether `i` is a value of the enumeration (an index of its names, when it has them).
+    static bool Holds(long long i) {
+        if constexpr (HasEnumNames<E>::value)
+            return i >= 0 && static_cast<unsigned long long>(i) < EnumNames<E>::kNames.size();
+        else
+            return std::in_range<std::underlying_type_t<E>>(i);
     }
 };
 
@@ -431,6 +475,14 @@ public:
         return *this;
     }
 
+    // The sensible values of the field declared last: `r.Field("volume", &A::volume).Range(0, 1)`.
+    Reflector& Range(double min, double max) {
+        m_fields.back().hasRange = true;
+        m_fields.back().rangeMin = min;
+        m_fields.back().rangeMax = max;
+        return *this;
+    }
+
     // An operation with no argument or one bool, int, float, string, enum or object
     // (GameObject*) argument. Its result, if any, is dropped.
     template <class R> Reflector& Op(std::string key, R (T::*fn)()) {
@@ -451,7 +503,24 @@ public:
             };
         } else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) {
             op.arg = OpInfo::Arg::Int;
-            op.invoke = [fn](void* s, const OpArg& a) {
+            // The argument arrives as an int: a value the parameter's type cannot hold,
+            // or one that names no value of its enumeration, is refused, never cast.
+            op.check = [](const void*, const OpArg& a) -> Status {
+                const int i = std::get<int>(a);
+                bool holds;
+                if constexpr (std::is_enum_v<D>)
+                    holds = FieldCodec<D>::Holds(i);
+                else
+                    holds = std::in_range<D>(i);
+                if (holds) return {};
+                if constexpr (std::is_enum_v<D>)
+                    return Status::Error(Str(i, " is not ", FieldCodec<D>::Expected()));
+                else
+                    return Status::Error(Str(i, " is outside ", +std::numeric_limits<D>::min(),
+                                             " to ", +std::numeric_limits<D>::max()));
+            };
+            op.invoke = [fn, name = op.name, check = op.check](void* s, const OpArg& a) {
+                if (Status ok = check(s, a); !ok) return LogRefusedCall(name, ok.error());
                 (ReflectedSelf<T>(s)->*fn)(static_cast<D>(std::get<int>(a)));
             };
         } else if constexpr (std::is_floating_point_v<D>) {
@@ -475,6 +544,25 @@ public:
                           "operation argument must be bool, int, float, string or GameObject*");
         }
         m_ops.push_back(std::move(op));
+        return *this;
+    }
+
+    // An operation with one whole-number argument and the member that says whether an
+    // argument is one it takes (a map index within the maps, say). `check` returns an
+    // error line for an argument to refuse.
+    template <class R, class A>
+    requires std::is_integral_v<std::decay_t<A>> Reflector&
+    Op(std::string key, R (T::*fn)(A), Status (T::*check)(std::decay_t<A>) const) {
+        Op(std::move(key), fn);
+        OpInfo& op = m_ops.back();
+        op.check = [typeCheck = op.check, check](const void* s, const OpArg& a) -> Status {
+            if (Status ok = typeCheck(s, a); !ok) return ok;
+            return (ReflectedSelf<T>(s)->*check)(static_cast<std::decay_t<A>>(std::get<int>(a)));
+        };
+        op.invoke = [fn, name = op.name, check = op.check](void* s, const OpArg& a) {
+            if (Status ok = check(s, a); !ok) return LogRefusedCall(name, ok.error());
+            (ReflectedSelf<T>(s)->*fn)(static_cast<std::decay_t<A>>(std::get<int>(a)));
+        };
         return *this;
     }
 
@@ -514,6 +602,10 @@ public:
             p.invoke = [inv = o.invoke](void* self, const OpArg& a) {
                 inv(ReflectedBaseSelf<B, T>(self), a);
             };
+            if (o.check)
+                p.check = [check = o.check](const void* self, const OpArg& a) {
+                    return check(ReflectedBaseSelf<B, T>(self), a);
+                };
             m_ops.push_back(std::move(p));
         }
         return *this;

@@ -1,11 +1,9 @@
 #include "engine/data/JsonText.h"
 
-#include <sys/stat.h>
+#include <set>
+#include <vector>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "engine/core/FileAccess.h"
 
 namespace engine {
 
@@ -33,12 +31,44 @@ int JsonNestingDepth(std::string_view text, bool comments, int limit) {
     return deepest;
 }
 
+namespace {
+// Thrown out of the parser's callback at the second sight of a key in one object; caught
+// below and turned into the error line.
+struct DuplicateKey {
+    std::string key;
+};
+} // namespace
+
 Result<Json> ParseJsonText(std::string_view text, const std::string& file, bool allowComments) {
     if (JsonNestingDepth(text, allowComments) > kMaxJsonDepth)
         return Result<Json>::Error(
             Str(file, ": values nest deeper than ", kMaxJsonDepth, " levels of [ and {"));
+    // The library keeps the last of two equal keys; a second key in a hand-edited file is
+    // a mistake that silently drops the first value, so it is refused. One set of keys
+    // per open object (the depth is bounded above).
+    std::vector<std::set<std::string>> open;
+    const Json::parser_callback_t seen = [&open](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+            open.emplace_back();
+            break;
+        case Json::parse_event_t::object_end:
+            if (!open.empty()) open.pop_back();
+            break;
+        case Json::parse_event_t::key:
+            if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second)
+                throw DuplicateKey{parsed.get<std::string>()};
+            break;
+        default:
+            break;
+        }
+        return true;
+    };
     try {
-        return Json::parse(text, nullptr, true, allowComments);
+        return Json::parse(text, seen, true, allowComments);
+    } catch (const DuplicateKey& d) {
+        return Result<Json>::Error(
+            Str(file, ": the key \"", ClipForMessage(d.key), "\" appears twice in one object"));
     } catch (const Json::exception& e) {
         // The library's text quotes the last token read, which may be any length.
         return Result<Json>::Error(Str(file, ": not valid JSON: ", ClipForMessage(e.what())));
@@ -47,21 +77,10 @@ Result<Json> ParseJsonText(std::string_view text, const std::string& file, bool 
     }
 }
 
-Result<Json> ReadJsonFile(const std::string& path) {
-    // A FIFO or a device would block or never end: only regular files are read.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return Result<Json>::Error(Str(path, ": cannot open the file: ", std::strerror(errno)));
-    if (!S_ISREG(st.st_mode)) return Result<Json>::Error(Str(path, ": not a regular file"));
-    if (static_cast<unsigned long long>(st.st_size) > kMaxJsonBytes)
-        return Result<Json>::Error(
-            Str(path, ": ", st.st_size, " bytes, more than a data file may hold (",
-                kMaxJsonBytes, ")"));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<Json>::Error(Str(path, ": cannot open the file"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.str(), path);
+Result<Json> ReadJsonFile(const std::string& path, size_t maxBytes) {
+    Result<std::string> text = ReadFileBytes(path, maxBytes);
+    if (!text) return Result<Json>::Error(text.error());
+    return ParseJsonText(text.value(), path);
 }
 
 namespace {

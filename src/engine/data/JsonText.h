@@ -30,12 +30,13 @@ inline constexpr size_t kQuoteLimit = 200;
 int JsonNestingDepth(std::string_view text, bool comments, int limit = kMaxJsonDepth);
 
 // Parses one JSON document. `file` names it in the error line ("<file>: not valid JSON:
-// ..."); a document nested past kMaxJsonDepth, a number out of the double range, bad
-// UTF-8 in a string or any other fault of the library is such a line.
+// ..."); a key twice in one object, a document nested past kMaxJsonDepth, a number out of the
+// double range, bad UTF-8 in a string or any other fault of the library is such a line.
 Result<Json> ParseJsonText(std::string_view text, const std::string& file,
                            bool allowComments = true);
-// Reads and parses a JSON asset: a regular file of at most kMaxJsonBytes.
-Result<Json> ReadJsonFile(const std::string& path);
+// Reads (through the one file reader) and parses a JSON file: a regular file of at most
+// `maxBytes`. A key twice in one object is an error naming the file and the key.
+Result<Json> ReadJsonFile(const std::string& path, size_t maxBytes = kMaxJsonBytes);
 
 // `text` as an error line quotes it: at most `limit` bytes, cut on a character boundary,
 // followed by "... (N more bytes)" when cut.

@@ -14,8 +14,9 @@ std::vector<std::string> JsonNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            names.push_back(entry.path().stem().string());
+        // Every entry named *.json, whatever it is: one that is not a regular file is a
+        // fault the reader reports, never skipped.
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }

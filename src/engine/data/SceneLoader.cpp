@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonText.h"
@@ -95,18 +96,31 @@ public:
                 const FieldInfo* field = type.FindField(it.key());
                 const std::string where =
                     Str(p.file, ": ", p.component->gameObject().path(), ": ", type.name, ".");
-                Status s = field ? field->read(p.component, it.value(), *p.refs)
+                Json value = it.value();
+                const std::string kept = field ? ClampToFieldRange(*field, value) : "";
+                Status s = field ? field->read(p.component, value, *p.refs)
                                  : Status::Error("no such field");
                 if (!s) {
                     Status fault = Status::Error(Str(where, it.key(), ": ", s.error()));
                     if (!m_faults) return fault;
                     m_faults->push_back(fault.error());
+                } else if (!kept.empty()) {
+                    OutOfRange(Str(where, it.key(), ": ", kept));
                 }
             }
         }
         for (GameObject* root : m_roots)
             if (Status s = ValidateTree(*root, file); !s) return s;
         return {};
+    }
+
+    // A value with no sense that the loader can go on with (kept at the nearest sensible
+    // one): a fault for the checker, one line for a real load.
+    void OutOfRange(const std::string& line) {
+        if (m_faults)
+            m_faults->push_back(line);
+        else
+            Log::Error(line);
     }
 
     // With a list, faults of field values and of Validate() are added to it and the build
@@ -177,9 +191,26 @@ private:
             apply(v);
             return {};
         };
-        if (Status s = vec3("position", [&](Vec3 v) { t.SetLocalPosition(v); }); !s) return s;
+        // Positions and scales past these are no place in a level: the physics and the
+        // navigation grid would work in numbers that have lost their precision.
+        auto within = [&](const char* key, float limit, Vec3 v) {
+            const Vec3 kept = glm::clamp(v, Vec3(-limit), Vec3(limit));
+            if (kept != v)
+                OutOfRange(Str(where, ": ", key, ": ", JsonForMessage(Json::array({v.x, v.y, v.z})),
+                               " is outside ", -limit, " to ", limit, "; kept as ",
+                               JsonForMessage(Json::array({kept.x, kept.y, kept.z}))));
+            return kept;
+        };
+        if (Status s =
+                vec3("position",
+                     [&](Vec3 v) { t.SetLocalPosition(within("position", kMaxCoordinate, v)); });
+            !s)
+            return s;
         if (Status s = vec3("rotation", [&](Vec3 v) { t.SetLocalEulerAngles(v); }); !s) return s;
-        if (Status s = vec3("scale", [&](Vec3 v) { t.SetLocalScale(v); }); !s) return s;
+        if (Status s =
+                vec3("scale", [&](Vec3 v) { t.SetLocalScale(within("scale", kMaxScale, v)); });
+            !s)
+            return s;
         if (auto it = entry.find("dontDestroyOnLoad"); it != entry.end()) {
             if (!it->is_boolean())
                 return Status::Error(Str(where, ": dontDestroyOnLoad: expected true or false"));
@@ -257,6 +288,12 @@ private:
         const std::string name = entry["name"].get<std::string>();
         if (name.find('/') != std::string::npos)
             return Status::Error(Str(file, ": ", parentPath, name, ": a name may not contain '/'"));
+        // The depth caps bound the nesting, not the count: a few prefabs that each place
+        // several of the next multiply into millions of objects.
+        if (++m_objects > kMaxSceneObjects)
+            return Status::Error(Str(file, ": ", parentPath, name, ": the scene holds more than ",
+                                     kMaxSceneObjects,
+                                     " objects (prefabs that place many of one another?)"));
         GameObject* go = m_world.CreateStaged(name, parent);
         *out = go;
         const std::string where = Str(file, ": ", go->path());
@@ -291,10 +328,13 @@ private:
         const std::string prefabFile = m_assets + "/prefabs/" + prefabName + ".json";
         auto cached = m_prefabs.find(prefabName);
         if (cached == m_prefabs.end()) {
+            // A missing prefab is the placing file's fault (a misspelt name); a bad one is
+            // the prefab file's own, the same line wherever it is placed.
+            if (IsMissing(prefabFile))
+                return Status::Error(Str(file, ": ", parentPath, prefabName, ": prefab not found (",
+                                         prefabFile, ")"));
             Result<Json> doc = ReadJsonFile(prefabFile);
-            if (!doc)
-                return Status::Error(Str(file, ": ", parentPath, prefabName,
-                                         ": prefab not found or bad: ", doc.error()));
+            if (!doc) return Status::Error(Str("prefab ", prefabName, ": ", doc.error()));
             cached = m_prefabs.emplace(prefabName, std::move(doc.value())).first;
         }
         // The prefab's own references resolve within the prefab, by its own names.
@@ -362,6 +402,7 @@ private:
     std::deque<PathRefs> m_prefabRefs;
     std::map<std::string, Json> m_prefabs;
     int m_level = 0; // objects being built, outermost first
+    int m_objects = 0; // objects staged from this document, prefabs' included
     bool m_committed = false;
     std::vector<std::string>* m_faults = nullptr;
 };

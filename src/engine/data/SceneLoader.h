@@ -26,6 +26,7 @@
 //   a file's values nest at most kMaxJsonDepth (256) levels of [ and { (JsonText.h);
 //   objects nest at most kMaxObjectDepth levels, prefabs included;
 //   prefabs place prefabs at most 16 deep;
+//   a scene stages at most kMaxSceneObjects objects, its prefabs' included;
 //   scene and prefab names are plain names: no '/', '\\' or '..' (IsPlainAssetName).
 // An error line quotes at most kQuoteLimit (200) characters of an offending value.
 #include <map>
@@ -38,6 +39,10 @@
 namespace engine {
 
 inline constexpr int kMaxObjectDepth = 100;
+inline constexpr int kMaxSceneObjects = 50000;
+// Sensible bounds of an object's local position and scale, on each axis.
+inline constexpr float kMaxCoordinate = 100000;
+inline constexpr float kMaxScale = 10000;
 
 class SceneLoader {
 public:

@@ -1,5 +1,7 @@
 #include "engine/model/ModelLoader.h"
 
+#include "engine/core/FileAccess.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -600,17 +602,14 @@ Result<Model> LoadModelFromMemory(const std::string& bytes, const std::string& n
 }
 
 Result<Model> LoadModel(const std::string& path, ModelRead read, const ModelLimits& limits) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Result<Model>::Error(Str("model '", path, "': no such file"));
-    if (!S_ISREG(st.st_mode)) return Result<Model>::Error(Str("model '", path, "': not a regular file"));
-    if (static_cast<size_t>(st.st_size) > limits.maxFileBytes)
-        return Result<Model>::Error(Str("model '", path, "': ", st.st_size, " bytes, more than the ",
-                                        limits.maxFileBytes, " a model may have"));
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return Result<Model>::Error(Str("model '", path, "': cannot be read"));
-    return LoadModelFromMemory(bytes, path, read, limits);
+    // Through the one reader: a FIFO or a device in place of the file is refused, a file
+    // swapped after a check is caught on what was opened.
+    const FileRead file = ReadRegularFile(path, limits.maxFileBytes);
+    if (file.state == FileRead::State::Missing)
+        return Result<Model>::Error(Str("model '", path, "': no such file"));
+    if (file.state != FileRead::State::Read)
+        return Result<Model>::Error(Str("model '", path, "': ", file.error));
+    return LoadModelFromMemory(file.bytes, path, read, limits);
 }
 
 } // namespace engine

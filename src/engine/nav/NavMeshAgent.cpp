@@ -81,15 +81,15 @@ Status NavMeshAgent::Validate() const {
 }
 
 void NavMeshAgent::Reflect(Reflector<NavMeshAgent>& r) {
-    r.Field("speed", &NavMeshAgent::speed);
-    r.Field("angularSpeed", &NavMeshAgent::angularSpeed);
-    r.Field("acceleration", &NavMeshAgent::acceleration);
-    r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    r.Field("speed", &NavMeshAgent::speed).Range(0, 1e4);
+    r.Field("angularSpeed", &NavMeshAgent::angularSpeed).Range(0, 1e6);
+    r.Field("acceleration", &NavMeshAgent::acceleration).Range(0, 1e6);
+    r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance).Range(0, 1e5);
     r.Field("autoBraking", &NavMeshAgent::autoBraking);
     r.Field("updateRotation", &NavMeshAgent::updateRotation);
     r.Field("baseOffset", &NavMeshAgent::baseOffset);
-    r.Field("radius", &NavMeshAgent::radius);
-    r.Field("height", &NavMeshAgent::height);
+    r.Field("radius", &NavMeshAgent::radius).Range(0, 1e3);
+    r.Field("height", &NavMeshAgent::height).Range(0, 1e3);
     r.Field("avoidOthers", &NavMeshAgent::avoidOthers);
     r.Property("isStopped", &NavMeshAgent::isStopped, &NavMeshAgent::SetIsStopped);
     r.ReadOnly("remainingDistance", &NavMeshAgent::remainingDistance);

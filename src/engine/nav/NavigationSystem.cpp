@@ -89,6 +89,15 @@ bool IsLevelGeometry(const Collider& c) {
            !go.GetComponentInParent<NavMeshAgent>();
 }
 
+// The floors' box as the bake grids it: raised by the agent height so ceilings and
+// overhangs count, a cell beyond the floors on each side.
+void BakeBounds(const Geometry& geo, const NavBakeSettings& settings, Vec3& lo, Vec3& hi) {
+    const float cs = settings.cellSize;
+    const float ch = settings.cellHeight > 0 ? settings.cellHeight : cs * 0.5f;
+    lo = geo.lo - Vec3(cs, ch, cs);
+    hi = geo.hi + Vec3(cs, settings.agentHeight + ch, cs);
+}
+
 float HorizontalDistance(const Vec3& a, const Vec3& b) {
     return glm::length(Vec3(a.x - b.x, 0, a.z - b.z));
 }
@@ -274,6 +283,51 @@ void NavigationSystem::OnSceneUnloading(World&, const Scene&) {
     Clear();
 }
 
+Status CheckBakeGrid(const Vec3& lo, const Vec3& hi, const NavBakeSettings& settings) {
+    const double cs = settings.cellSize;
+    const double w = std::ceil((static_cast<double>(hi.x) - lo.x) / cs);
+    const double h = std::ceil((static_cast<double>(hi.z) - lo.z) / cs);
+    if (std::isfinite(w) && std::isfinite(h) && w <= kMaxBakeSide && h <= kMaxBakeSide &&
+        w * h <= static_cast<double>(kMaxBakeCells))
+        return {};
+    return Status::Error(Str("the walkable floors span ", hi.x - lo.x, " x ", hi.z - lo.z,
+                             " units, a grid of ", w, " x ", h, " cells of ", cs,
+                             "; a bake takes at most ", kMaxBakeSide, " cells a side and ",
+                             kMaxBakeCells, " in all (a floor scaled too far?)"));
+}
+
+Status CheckBakeGrid(const std::vector<GameObject*>& roots, const NavBakeSettings& settings) {
+    // Staged objects are not live: their colliders are not enabled yet, so the filter is
+    // the bake's without the run-time state.
+    Geometry geo;
+    const int ground = Layers::NameToLayer("Ground");
+    std::vector<const Transform*> open;
+    for (GameObject* root : roots)
+        if (root) open.push_back(&root->transform());
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        const GameObject& go = t->gameObject();
+        if (!go.activeSelf()) continue;
+        for (const Transform* child : t->children())
+            open.push_back(child);
+        if (go.GetComponentInParent<CharacterController>() ||
+            go.GetComponentInParent<NavMeshAgent>() || go.GetComponentInParent<Rigidbody>())
+            continue;
+        for (Collider* c : go.GetComponents<Collider>()) {
+            if (!c->enabled() || c->isTrigger()) continue;
+            const NavMeshModifier* mod = ModifierOf(go);
+            if (mod && mod->ignoreFromBuild) continue;
+            const bool walkable = mod ? mod->walkable : go.layer == ground;
+            if (walkable) geo.Add(*c, true);
+        }
+    }
+    if (geo.walkTris.empty()) return {};
+    Vec3 lo, hi;
+    BakeBounds(geo, settings, lo, hi);
+    return CheckBakeGrid(lo, hi, settings);
+}
+
 Status NavigationSystem::Bake(World& world, const NavBakeSettings& settings, int sceneHandle) {
     if (Status s = settings.Validate(); !s)
         return Status::Error(Str("navigation bake: ", s.error()));
@@ -322,9 +376,12 @@ Status NavigationSystem::Bake(World& world, const NavBakeSettings& settings, int
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cs * 6;
     cfg.detailSampleMaxError = ch;
-    // The floors' box, raised by the agent height so ceilings and overhangs count.
-    const Vec3 lo = geo.lo - Vec3(cs, ch, cs);
-    const Vec3 hi = geo.hi + Vec3(cs, settings.agentHeight + ch, cs);
+    Vec3 lo, hi;
+    BakeBounds(geo, settings, lo, hi);
+    // Sized in doubles before Recast sees it: a floor scaled past reason would take
+    // seconds and gigabytes, or overflow the grid's int sizes.
+    if (Status s = CheckBakeGrid(lo, hi, settings); !s)
+        return Status::Error(Str("navigation bake: ", s.error()));
     rcVcopy(cfg.bmin, &lo.x);
     rcVcopy(cfg.bmax, &hi.x);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);

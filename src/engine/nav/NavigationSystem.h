@@ -38,6 +38,15 @@ struct NavBakeSettings {
     static Result<NavBakeSettings> FromJson(const Json& block);
 };
 
+// The largest grid a bake builds: past it the bake is refused with one line (the
+// heightfield alone would take seconds and gigabytes). Our largest map uses a fraction.
+inline constexpr int kMaxBakeSide = 8192;
+inline constexpr long long kMaxBakeCells = 4LL << 20;
+// Ok when the floors within `lo`..`hi` grid within those limits, else the line saying why.
+Status CheckBakeGrid(const Vec3& lo, const Vec3& hi, const NavBakeSettings& settings);
+// The same over staged (not yet live) objects, for the assets' checker.
+Status CheckBakeGrid(const std::vector<GameObject*>& roots, const NavBakeSettings& settings);
+
 struct NavMeshBakeStats {
     int walkableTriangles = 0;
     int obstacleTriangles = 0;

@@ -82,10 +82,14 @@ Status CharacterController::Validate() const {
 
 void CharacterController::Reflect(Reflector<CharacterController>& r) {
     r.Property("center", &Collider::center, &Collider::SetCenter);
-    r.Property("radius", &CharacterController::radius, &CharacterController::SetRadius);
-    r.Property("height", &CharacterController::height, &CharacterController::SetHeight);
-    r.Property("slopeLimit", &CharacterController::slopeLimit, &CharacterController::SetSlopeLimit);
-    r.Property("stepOffset", &CharacterController::stepOffset, &CharacterController::SetStepOffset);
+    r.Property("radius", &CharacterController::radius, &CharacterController::SetRadius)
+        .Range(0, 1e3);
+    r.Property("height", &CharacterController::height, &CharacterController::SetHeight)
+        .Range(0, 1e3);
+    r.Property("slopeLimit", &CharacterController::slopeLimit, &CharacterController::SetSlopeLimit)
+        .Range(0, 180);
+    r.Property("stepOffset", &CharacterController::stepOffset, &CharacterController::SetStepOffset)
+        .Range(0, 1e3);
     r.Property("skinWidth", &CharacterController::skinWidth, &CharacterController::SetSkinWidth);
     r.Property("minMoveDistance", &CharacterController::minMoveDistance,
                &CharacterController::SetMinMoveDistance);

@@ -152,7 +152,7 @@ Vec3 Collider::WorldCenter() const {
 }
 
 void Collider::Reflect(Reflector<Collider>& r) {
-    r.Property("center", &Collider::center, &Collider::SetCenter);
+    r.Property("center", &Collider::center, &Collider::SetCenter).Range(-1e5, 1e5);
     r.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
 }
 
@@ -190,7 +190,7 @@ Status BoxCollider::Validate() const {
 
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
     r.Base<Collider>();
-    r.Property("size", &BoxCollider::size, &BoxCollider::SetSize);
+    r.Property("size", &BoxCollider::size, &BoxCollider::SetSize).Range(0, 1e5);
 }
 
 // --- SphereCollider -------------------------------------------------------------------
@@ -214,7 +214,7 @@ Status SphereCollider::Validate() const {
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
     r.Base<Collider>();
-    r.Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
+    r.Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius).Range(0, 1e5);
 }
 
 // --- CapsuleCollider ------------------------------------------------------------------
@@ -261,8 +261,8 @@ Status CapsuleCollider::Validate() const {
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
     r.Base<Collider>();
-    r.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
-    r.Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
+    r.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius).Range(0, 1e5);
+    r.Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight).Range(0, 1e5);
     r.Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
 }
 

@@ -2,16 +2,18 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectNames.h"
 #include "engine/core/Reflection.h"
+#include "engine/data/JsonText.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -122,13 +124,7 @@ Status ParsePhysics(const Json& j, const std::string& file, Parsed& out) {
 } // namespace
 
 std::string DefaultProjectSettingsPath() {
-    if (const char* env = std::getenv("LOWLIGHT_ASSETS"); env && *env)
-        return std::string(env) + "/config/project.json";
-#ifdef LOWLIGHT_ASSETS_DIR
-    return std::string(LOWLIGHT_ASSETS_DIR) + "/config/project.json";
-#else
-    return "assets/config/project.json";
-#endif
+    return DefaultAssetsDir() + "/config/project.json";
 }
 
 Status LoadProjectSettings() {
@@ -136,12 +132,9 @@ Status LoadProjectSettings() {
 }
 
 Status LoadProjectSettings(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Status::Error(Str(path, ": cannot open the project settings file"));
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, false, true);
-    if (doc.is_discarded()) return Status::Error(Str(path, ": not valid JSON"));
+    Result<Json> read = ReadJsonFile(path, file_limits::kConfig);
+    if (!read) return read.status();
+    const Json& doc = read.value();
     if (!doc.is_object())
         return Status::Error(Str(path, ": expected an object with \"layers\" and \"physics\""));
 

@@ -270,9 +270,9 @@ Status Rigidbody::Validate() const {
 }
 
 void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
-    r.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass);
-    r.Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
-    r.Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
+    r.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass).Range(0, 1e6);
+    r.Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag).Range(0, 1e6);
+    r.Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag).Range(0, 1e6);
     r.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
     r.Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
     r.Property("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/FileWriter.h"
@@ -18,8 +19,9 @@
 namespace engine {
 
 Status WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file of a unique name: nothing planted beside the target is written through.
+    std::string temp;
+    const int fd = CreateTempBeside(path, temp);
     if (fd < 0) return Status::Error(Str("cannot write ", temp, ": ", std::strerror(errno)));
     size_t written = 0;
     while (written < bytes.size()) {
@@ -65,25 +67,36 @@ Status PreferenceStore::Open(const std::string& path) {
     m_dirty = false;
     m_blocked = false;
     m_keptAside.clear();
+    m_lastGood = false;
+    m_restored = false;
     StoredFile file = ReadStoredFile(path, kMaxPreferenceFileBytes);
     switch (file.state) {
     case StoredFile::State::Missing:
         return {}; // a fresh install
     case StoredFile::State::Refused:
     case StoredFile::State::Unreadable:
-        return SetAside(file.error);
+        return SetAsideAndReadLastGood(file.error);
     case StoredFile::State::Read:
         break;
     }
-    if (!IsValidUtf8(file.bytes)) {
-        Log::Errorf("preferences ", path, ": bytes that are not UTF-8 replaced");
-        file.bytes = ReplaceInvalidUtf8(file.bytes);
-    }
-    const nlohmann::json doc = nlohmann::json::parse(file.bytes, nullptr, false);
+    const bool utf8 = IsValidUtf8(file.bytes);
+    const std::string text = utf8 ? file.bytes : ReplaceInvalidUtf8(file.bytes);
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
-        return SetAside(Str(path, " is not a preference file"));
+        return SetAsideAndReadLastGood(Str(path, " is not a preference file"));
+    if (!utf8) {
+        // Read with replacements; the file as it was is kept, as for dropped entries.
+        const Result<std::string> copy = KeepCopyAside(path, file.bytes);
+        Log::Errorf("preferences ", path, ": bytes that are not UTF-8 replaced; ",
+                    copy ? "the file as it was is kept as " + copy.value()
+                         : "no copy of the file kept (" + copy.error() + ")");
+        ReadEntries(text);
+        m_dirty = true; // written back valid, the damaged bytes kept in the copy
+        return {};
+    }
     const size_t before = doc.size();
     ReadEntries(file.bytes);
+    m_lastGood = m_values.size() == before;
     if (m_values.size() != before) {
         // The entries that were dropped are still in the copy.
         const Result<std::string> copy = KeepCopyAside(path, file.bytes);
@@ -145,18 +158,43 @@ void PreferenceStore::ReadEntries(const std::string& bytes) {
         Log::Errorf("preferences ", m_path, ": ", dropped - kNamed, " more entries dropped");
 }
 
-Status PreferenceStore::SetAside(const std::string& why) {
+std::string PreferenceStore::LastGoodPath() const {
+    return m_path + ".last";
+}
+
+bool PreferenceStore::ReadLastGood(const std::string& why) {
+    const std::string last = LastGoodPath();
+    StoredFile file = ReadStoredFile(last, kMaxPreferenceFileBytes);
+    if (file.state == StoredFile::State::Missing) return false;
+    const nlohmann::json doc = file.state == StoredFile::State::Read && IsValidUtf8(file.bytes)
+                                   ? nlohmann::json::parse(file.bytes, nullptr, false)
+                                   : nlohmann::json();
+    if (!doc.is_object()) {
+        Log::Errorf("preferences: ", why, ", and the last good version ", last,
+                    " cannot be read either; starting from defaults");
+        return false;
+    }
+    m_values.clear();
+    ReadEntries(file.bytes);
+    m_dirty = true; // the store is written back at once from the last good version
+    Log::Errorf("preferences: ", why, "; read back the last good version ", last,
+                " (at most its last write is lost)");
+    return true;
+}
+
+Status PreferenceStore::SetAsideAndReadLastGood(const std::string& why) {
+    m_restored = true;
     Result<std::string> aside = KeepAside(m_path);
-    if (aside) {
-        m_keptAside = aside.value();
-        m_blocked = false;
-        Log::Errorf("preferences: ", why, "; kept aside as ", m_keptAside,
-                    "; starting from defaults");
+    if (!aside) {
+        m_blocked = true;
+        Log::Errorf("preferences: ", why, "; ", aside.error(),
+                    ": starting from defaults, and the file will not be written over");
         return Status::Error(why);
     }
-    m_blocked = true;
-    Log::Errorf("preferences: ", why, "; ", aside.error(),
-                ": starting from defaults, and the file will not be written over");
+    m_keptAside = aside.value();
+    const std::string line = Str(why, "; kept aside as ", m_keptAside);
+    if (!ReadLastGood(line) && IsMissing(LastGoodPath()))
+        Log::Errorf("preferences: ", line, "; starting from defaults");
     return Status::Error(why);
 }
 
@@ -260,9 +298,29 @@ Status PreferenceStore::Save() {
         m_blocked = false;
         Log::Errorf("preferences: the unreadable ", m_path, " is now kept aside as ", m_keptAside);
     }
+    // The file there was read whole or written by this store: it becomes the last good
+    // version (a second name for the same bytes, no copy) before the new one replaces it,
+    // so a store damaged on the disk loses at most its last write.
+    if (m_lastGood) KeepLastGood();
     Status s = WriteFileAtomically(m_path, Encode());
-    if (s) m_dirty = false;
+    if (s) {
+        m_dirty = false;
+        m_lastGood = true;
+    }
     return s;
+}
+
+void PreferenceStore::KeepLastGood() {
+    // A second name for the file there, renamed over the old last version: link() never
+    // follows or replaces what is planted at the temporary name (it is removed first, a
+    // link removed is not its target), and rename() replaces a name, never writes through
+    // it. The file at the path is whole whenever this runs (every write replaces it by a
+    // rename), even with a write of the writer thread on its way.
+    const std::string last = LastGoodPath();
+    const std::string temp = last + ".tmp";
+    ::unlink(temp.c_str());
+    if (::link(m_path.c_str(), temp.c_str()) != 0) return;
+    if (::rename(temp.c_str(), last.c_str()) != 0) ::unlink(temp.c_str());
 }
 
 void PreferenceStore::SaveLater(FileWriter::Done done) {
@@ -276,6 +334,7 @@ void PreferenceStore::SaveLater(FileWriter::Done done) {
         if (done) done(s);
         return;
     }
+    if (m_lastGood) KeepLastGood();
     m_dirty = false;
     ++m_inFlight;
     FileWriter::Shared().Write(m_path, Encode(),
@@ -283,6 +342,7 @@ void PreferenceStore::SaveLater(FileWriter::Done done) {
                                    --m_inFlight;
                                    // Not on the disk: the next flush tries again.
                                    if (!s && path == m_path) m_dirty = true;
+                                   if (s && path == m_path) m_lastGood = true;
                                    if (done) done(s);
                                });
 }

@@ -8,7 +8,10 @@
 // old or the new store on disk, never a mix. Save and Open first wait for a write still on
 // its way, so the file is only ever written in the order of the changes.
 //
-// Reading never takes a damaged file for a fresh install. A file that cannot be read or
+// Before each write the file there, when it was read whole or written by the store, is
+// kept as `<name>.last`; a store that cannot be read is kept aside and the last version
+// read back instead (one line), so a store damaged on the disk loses at most its last
+// write. Reading never takes a damaged file for a fresh install. A file that cannot be read or
 // parsed at all (not a regular file, too large, no permission, not a store) is kept
 // aside as `<name>.damaged-<time>` before anything is written, with one error line naming
 // where it went, and the store starts empty. A file with some bad entries keeps every
@@ -67,12 +70,22 @@ public:
     // The file that could not be read and is kept aside, or "".
     const std::string& keptAside() const { return m_keptAside; }
     bool dirty() const { return m_dirty; }
+    // The file could not be read at the last Open: the store holds its last good version
+    // or the defaults, and may lag behind what other files of the game show.
+    bool restored() const { return m_restored; }
     size_t size() const { return m_values.size(); }
 
 private:
     void Set(const std::string& key, Value value);
     void ReadEntries(const std::string& bytes);
-    Status SetAside(const std::string& why);
+    // `<path>.last`: the store as it was before its last write.
+    std::string LastGoodPath() const;
+    // Reads the last good version after the store could not be (`why`); one line either way.
+    bool ReadLastGood(const std::string& why);
+    Status SetAsideAndReadLastGood(const std::string& why);
+    void KeepLastGood();
+    bool m_lastGood = false; // the file at m_path was read whole or written by this store
+    bool m_restored = false;
     std::string Encode() const;
     int m_inFlight = 0; // writes handed to the writer and not yet delivered
     std::string m_path;
@@ -117,7 +130,9 @@ public:
 constexpr size_t kMaxPreferenceFileBytes = 1 << 20;
 
 // Writes `bytes` to `path` through a temporary file in the same folder that is flushed
-// to the disk and renamed over the old file.
+// to the disk and renamed over the old file. The temporary file is created exclusively
+// under a unique name (CreateTempBeside), so a link planted beside `path` is never
+// followed; a link at `path` itself is replaced by the rename, never written through.
 Status WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 class World;

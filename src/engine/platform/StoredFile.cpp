@@ -13,69 +13,6 @@
 
 namespace engine {
 
-StoredFile ReadStoredFile(const std::string& path, size_t maxBytes) {
-    StoredFile out;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return out; // a dangling link reads as missing too
-        out.state = StoredFile::State::Unreadable;
-        out.error = Str("cannot read ", path, ": ", std::strerror(errno));
-        return out;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        out.state = StoredFile::State::Refused;
-        out.error = Str("cannot read ", path, ": it is not a regular file");
-        return out;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        out.state = StoredFile::State::Refused;
-        out.error = Str("cannot read ", path, ": ", st.st_size, " bytes, more than the ", maxBytes,
-                        " such a file may hold");
-        return out;
-    }
-    // O_NONBLOCK: if the path was swapped for a FIFO since the stat, the open does not wait
-    // for a writer; the fstat below then refuses it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        out.state = StoredFile::State::Unreadable;
-        out.error = Str("cannot read ", path, ": ", std::strerror(errno));
-        return out;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        out.state = StoredFile::State::Refused;
-        out.error = Str("cannot read ", path, ": it is not a regular file");
-        return out;
-    }
-    // Reads at most one byte past the bound, so a file that grows meanwhile is caught.
-    std::string bytes(maxBytes + 1, '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const std::string why = std::strerror(errno);
-            ::close(fd);
-            out.state = StoredFile::State::Unreadable;
-            out.error = Str("cannot read ", path, ": ", why);
-            return out;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (got > maxBytes) {
-        out.state = StoredFile::State::Refused;
-        out.error =
-            Str("cannot read ", path, ": more than the ", maxBytes, " bytes such a file may hold");
-        return out;
-    }
-    bytes.resize(got);
-    out.state = StoredFile::State::Read;
-    out.bytes = std::move(bytes);
-    return out;
-}
-
 namespace {
 // `<path>.damaged-<YYYYMMDD-HHMMSS>`, with "-2", "-3"... when that name is taken.
 Result<std::string> FreeDamagedName(const std::string& path) {

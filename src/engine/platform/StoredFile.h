@@ -10,23 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Result.h"
 
 namespace engine {
 
-struct StoredFile {
-    enum class State {
-        Read,       // bytes hold the whole file
-        Missing,    // nothing at the path: a fresh install
-        Refused,    // not a regular file, or larger than the bound
-        Unreadable, // there, but open or read failed (permissions, I/O)
-    };
-    State state = State::Missing;
-    std::string bytes;
-    std::string error; // one line for Refused and Unreadable
-};
-
-StoredFile ReadStoredFile(const std::string& path, size_t maxBytes);
+// The data folder's files are read by the one reader of every file (FileAccess.h).
+using StoredFile = FileRead;
+inline StoredFile ReadStoredFile(const std::string& path, size_t maxBytes) {
+    return ReadRegularFile(path, maxBytes);
+}
 
 // Renames `path` to `<path>.damaged-<YYYYMMDD-HHMMSS>` (with "-2", "-3"... when that
 // name is taken) and returns the new path.

@@ -75,9 +75,9 @@ Status Camera::Validate() const {
 }
 
 void Camera::Reflect(Reflector<Camera>& r) {
-    r.Field("fieldOfView", &Camera::fieldOfView);
-    r.Field("nearClipPlane", &Camera::nearClipPlane);
-    r.Field("farClipPlane", &Camera::farClipPlane);
+    r.Field("fieldOfView", &Camera::fieldOfView).Range(1, 179);
+    r.Field("nearClipPlane", &Camera::nearClipPlane).Range(1e-4, 1e5);
+    r.Field("farClipPlane", &Camera::farClipPlane).Range(1e-3, 1e7);
     r.Field("backgroundColor", &Camera::backgroundColor);
 }
 

@@ -25,9 +25,9 @@ Status Light::Validate() const {
 void Light::Reflect(Reflector<Light>& r) {
     r.Field("lightType", &Light::type); // "type" names the component in scene files
     r.Field("color", &Light::color);
-    r.Field("intensity", &Light::intensity);
-    r.Field("range", &Light::range);
-    r.Field("spotAngle", &Light::spotAngle);
+    r.Field("intensity", &Light::intensity).Range(0, 1e4);
+    r.Field("range", &Light::range).Range(0, 1e5);
+    r.Field("spotAngle", &Light::spotAngle).Range(0, 180);
 }
 
 } // namespace engine

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <stb_image.h>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonText.h"
 #include "engine/data/SceneLoader.h"
@@ -229,13 +229,14 @@ std::shared_ptr<const Image> Missing() {
 SpriteInfo ReadSidecar(const std::string& png) {
     SpriteInfo info;
     std::filesystem::path side = std::filesystem::path(png).replace_extension(".json");
-    std::ifstream in(side);
-    if (!in) return info;
-    Json j = Json::parse(in, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Errorf(side.string(), ": not a JSON object; sprite borders ignored");
+    if (IsMissing(side.string())) return info;
+    Result<Json> read = ReadJsonFile(side.string(), file_limits::kConfig);
+    if (!read || !read.value().is_object()) {
+        Log::Errorf(read ? side.string() + ": not a JSON object" : read.error(),
+                    "; sprite borders ignored");
         return info;
     }
+    const Json& j = read.value();
     if (auto b = j.find("border"); b != j.end() && b->is_array() && b->size() == 4)
         info.border = Vec4((*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(),
                            (*b)[3].get<float>());
@@ -271,7 +272,14 @@ std::shared_ptr<const Image> Textures::Get(const std::string& name) {
         s.sprites[name] = g->second.sprite;
     } else if (std::string file = s.FileFor(name); !file.empty()) {
         int w = 0, h = 0, n = 0;
-        if (stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4)) {
+        const FileRead bytes = ReadRegularFile(file, file_limits::kAsset);
+        stbi_uc* data = nullptr;
+        if (bytes.state == FileRead::State::Read && bytes.bytes.size() <= INT32_MAX)
+            data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.bytes.data()),
+                                         static_cast<int>(bytes.bytes.size()), &w, &h, &n, 4);
+        if (bytes.state != FileRead::State::Read) {
+            Log::Errorf("texture '", name, "': ", bytes.error);
+        } else if (data) {
             auto loaded = std::make_shared<Image>();
             loaded->width = w;
             loaded->height = h;

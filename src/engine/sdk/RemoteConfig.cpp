@@ -1,13 +1,15 @@
 #include "engine/sdk/RemoteConfig.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/StoredFile.h"
 #include "engine/sdk/AppOpenAd.h"
 
 namespace engine {
@@ -42,22 +44,38 @@ void PostConfig(double seconds, std::function<void()> fn) {
     World::Current().GetSystem<SdkCallbackQueue>().Post(seconds, std::move(fn));
 }
 
-// The service's values: the data folder's file when it exists, else the shipped one.
+// The values of one file, or its one error line.
+Result<nlohmann::json> ReadValuesFile(const std::string& path) {
+    Result<Json> doc = ReadJsonFile(path, file_limits::kConfig);
+    if (!doc) return doc;
+    if (!doc.value().is_object())
+        return Result<Json>::Error(Str(path, ": expected a JSON object of whole numbers"));
+    return doc;
+}
+
+// The service's values: the data folder's file when it exists, else the shipped one. A
+// data-folder file that cannot be read fails the fetch and is kept aside (one line), so
+// the next fetch reads the shipped values.
 bool ReadValues(std::map<std::string, int64_t>& out, std::string& error) {
-    std::string path = R().overridePath;
-    if (path.empty() || !std::ifstream(path)) path = R().servicePath;
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
+    Result<Json> doc = Result<Json>::Error("no remote values");
+    const std::string& local = R().overridePath;
+    if (!local.empty() && !IsMissing(local)) {
+        doc = ReadValuesFile(local);
+        if (!doc) {
+            const Result<std::string> aside = KeepAside(local);
+            error =
+                Str(doc.error(), "; ", aside ? "kept aside as " + aside.value() : aside.error());
+            return false;
+        }
+    } else {
+        doc = ReadValuesFile(R().servicePath);
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = path + ": expected a JSON object of whole numbers";
+    if (!doc) {
+        error = doc.error();
         return false;
     }
     out.clear();
-    for (auto it = j.begin(); it != j.end(); ++it)
+    for (auto it = doc.value().begin(); it != doc.value().end(); ++it)
         if (it->is_number_integer()) out[it.key()] = it->get<int64_t>();
     return true;
 }
@@ -106,6 +124,13 @@ void RemoteConfig::ActivateAsync(std::function<void(bool)> done) {
     PostConfig(0, [changed, cb = std::move(done)] {
         if (cb) cb(changed);
     });
+}
+
+bool RemoteConfig::TryGetLong(const std::string& key, int64_t& value) {
+    auto it = R().active.find(key);
+    if (it == R().active.end()) return false;
+    value = it->second;
+    return true;
 }
 
 int64_t RemoteConfig::GetLong(const std::string& key) {

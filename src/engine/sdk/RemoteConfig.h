@@ -7,7 +7,9 @@
 // fetchSeconds of real time; it fails (faulted) when the device has no network
 // (Application::internetReachability) or the file cannot be read. Fetched values become
 // active when activation is asked for: the stand-in applies them at once and reports the
-// activation in a later frame. A key the active values lack reads as 0.
+// activation in a later frame. A key the active values lack reads as 0. A data-folder file
+// that cannot be read fails the fetch and is kept aside (the fetch's error line says
+// where), so the next fetch reads the shipped file.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,6 +36,9 @@ public:
     static void ActivateAsync(std::function<void(bool activated)> done);
     // The active value of `key`, 0 when unset.
     static int64_t GetLong(const std::string& key);
+    // The active value of `key`; false (and `value` untouched) when the active values
+    // lack it or it was not a whole number.
+    static bool TryGetLong(const std::string& key, int64_t& value);
     static double fetchSeconds(); // default 0.3
     static void SetFetchSeconds(double seconds);
     static int fetchCount();

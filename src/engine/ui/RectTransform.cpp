@@ -144,7 +144,8 @@ void RectTransform::Reflect(Reflector<RectTransform>& r) {
     r.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin);
     r.Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax);
     r.Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot);
-    r.Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
+    r.Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Range(-1e4, 1e5);
     // Written as data: the value is applied at the next layout (the first one for a
     // freshly loaded element), whatever the Transform says.
     r.Property("anchoredPosition", &RectTransform::anchoredPosition,

@@ -149,7 +149,7 @@ Status Text::Validate() const {
 void Text::Reflect(Reflector<Text>& r) {
     r.Base<Graphic>();
     r.Property("text", &Text::text, &Text::SetText);
-    r.Property("fontSize", &Text::fontSize, &Text::SetFontSize);
+    r.Property("fontSize", &Text::fontSize, &Text::SetFontSize).Range(1, 1000);
     r.Property("alignment", &Text::alignment, &Text::SetAlignment);
     r.Property("wrap", &Text::wrap, &Text::SetWrap);
     r.Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing);

@@ -9,6 +9,7 @@
 #include "game/creatures/GlimmoxGallery.h"
 #include "game/creatures/GlimmoxTalk.h"
 #include "game/creatures/KangarooMovement.h"
+#include "game/creatures/RigRotHeadMonster.h"
 #include "game/creatures/ScrimletOneChaseMovement.h"
 #include "game/creatures/ScrimletOneMovement.h"
 #include "game/creatures/SirGrumboltMovement.h"
@@ -35,6 +36,7 @@ void RegisterCreaturesTypes() {
     TypeRegistry::Add<BoxCheckGameShootScrimletOne>("BoxCheckGameShootScrimletOne");
     TypeRegistry::Add<GlimmoxShootGun>("GlimmoxShootGun");
     TypeRegistry::Add<BulletGlimmox>("BulletGlimmox");
+    TypeRegistry::Add<RigRotHeadMonster>("RigRotHeadMonster");
     // The kangaroo chase.
     TypeRegistry::Add<KangarooMovement>("KangarooMovement");
     TypeRegistry::Add<BoxCollierPlayerKangaroo>("BoxCollierPlayerKangaroo");

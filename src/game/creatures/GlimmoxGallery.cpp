@@ -29,25 +29,36 @@ using creature_support::ShowPop;
 
 void BoxCheckGameShootScrimletOne::OnEnable() {
     lstTransScrimletOne.clear();
+    m_enemyColliders.clear();
+    m_playerColliders = 0;
 }
 
 void BoxCheckGameShootScrimletOne::OnTriggerEnter(Collider& other) {
     if (other.CompareTag("Player")) {
+        ++m_playerColliders;
         if (!m_spawnScrimletOne) StartGame();
         m_canShoot = true;
     } else if (other.CompareTag("Enemy")) {
-        lstTransScrimletOne.push_back(&other.transform());
+        Transform* t = &other.transform();
+        const bool listed = std::any_of(m_enemyColliders.begin(), m_enemyColliders.end(),
+                                        [&](const Ref<Transform>& r) { return r.Get() == t; });
+        m_enemyColliders.push_back(t);
+        if (!listed) lstTransScrimletOne.push_back(t);
     }
 }
 
 void BoxCheckGameShootScrimletOne::OnTriggerExit(Collider& other) {
     if (other.CompareTag("Enemy")) {
-        auto it =
-            std::find_if(lstTransScrimletOne.begin(), lstTransScrimletOne.end(),
-                         [&](const Ref<Transform>& t) { return t.Get() == &other.transform(); });
+        Transform* t = &other.transform();
+        auto same = [&](const Ref<Transform>& r) { return r.Get() == t; };
+        auto one = std::find_if(m_enemyColliders.begin(), m_enemyColliders.end(), same);
+        if (one != m_enemyColliders.end()) m_enemyColliders.erase(one);
+        if (std::any_of(m_enemyColliders.begin(), m_enemyColliders.end(), same)) return;
+        auto it = std::find_if(lstTransScrimletOne.begin(), lstTransScrimletOne.end(), same);
         if (it != lstTransScrimletOne.end()) lstTransScrimletOne.erase(it);
     } else if (other.CompareTag("Player")) {
-        m_canShoot = false;
+        if (m_playerColliders > 0) --m_playerColliders;
+        if (m_playerColliders == 0) m_canShoot = false;
     }
 }
 

@@ -27,7 +27,8 @@ public:
     static constexpr int kKillsToWin = 15;
     static constexpr float kDoorStep = 0.077f;
 
-    std::vector<engine::Ref<engine::Transform>> lstTransScrimletOne; // run time
+    // Run time: the creatures in the area, each once however many of its colliders are in.
+    std::vector<engine::Ref<engine::Transform>> lstTransScrimletOne;
     std::vector<engine::Ref<engine::GameObject>> m_lstControlScrimletOneChasePlayer;
     std::vector<engine::Ref<engine::Transform>> m_lstDoor;
     std::vector<engine::Ref<engine::GameObject>>
@@ -58,6 +59,10 @@ public:
     static void Reflect(engine::Reflector<BoxCheckGameShootScrimletOne>& r);
 
 private:
+    // Colliders inside the volume, one entry each: the player and a creature have more
+    // than one, and each enters and leaves on its own.
+    std::vector<engine::Ref<engine::Transform>> m_enemyColliders;
+    int m_playerColliders = 0;
     void StartGame();
     void Sign(size_t index, bool stage);
 };

@@ -79,8 +79,11 @@ void ScrimletOneChaseMovement::MoveScrimletOne() {
     // Only whether the player can be reached matters when they cannot: no search then.
     NavMesh::CalculatePath(here, target, NavMesh::kAllAreas, m_navMeshPath,
                            NavPathDetail::StatusOnly);
+    // Near is not enough: the player must be reachable over the mesh. A creature across a
+    // gap (the gallery's pen behind its trench) stands and watches.
     const DifficultyValues& difficulty = DifficultySettings::Values();
-    if (glm::length(target - here) <= kAttackDistance * difficulty.creatureReach) {
+    if (glm::length(target - here) <= kAttackDistance * difficulty.creatureReach &&
+        m_navMeshPath.status() == NavMeshPathStatus::PathComplete) {
         ScrimletOneAttack();
         return;
     }

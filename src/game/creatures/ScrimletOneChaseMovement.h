@@ -1,10 +1,10 @@
 #pragma once
 // One chasing creature of the second map. It waits inactive in its group's tube, jumps out
 // (ScrimletOneFirstActive), and while its navigation agent is enabled (its "AI") it hunts
-// the player over the navigation mesh every physics step: within 4 units it attacks
-// through its own camera, and when the player cannot be reached it stands in "Idle". The
-// drone knocks it out when it touches the walking player or when the piloted drone rams
-// it; a knock-out or a bullet makes it vanish and come back from its tube.
+// the player over the navigation mesh every physics step: within 4 units, with a complete
+// path to the player, it attacks through its own camera, and when the player cannot be reached it
+// stands in "Idle". The drone knocks it out when it touches the walking player or when the piloted
+// drone rams it; a knock-out or a bullet makes it vanish and come back from its tube.
 //
 // Contract:
 // - MoveScrimletOne runs in FixedUpdate, only while the agent is enabled and the player

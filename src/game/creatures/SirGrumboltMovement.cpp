@@ -474,19 +474,43 @@ void SirGrumboltMovement::Reflect(Reflector<SirGrumboltMovement>& r) {
 
 void BoxCheckStageAttackSirGrumbolt::OnTriggerEnter(Collider& other) {
     if (!m_sirGrumboltMovement) return;
-    if (other.CompareTag("Player"))
-        m_sirGrumboltMovement->OnChangedStageAttackSirGrumbolt(StageAttackSirGrumbolt::JumpAndFall);
-    else if (other.CompareTag("Enemy"))
-        m_sirGrumboltMovement->SetCanPunchlayer(true);
+    if (other.CompareTag("Player")) {
+        if (m_playerInside++ == 0)
+            m_sirGrumboltMovement->OnChangedStageAttackSirGrumbolt(
+                StageAttackSirGrumbolt::JumpAndFall);
+    } else if (other.CompareTag("Enemy")) {
+        if (m_bossInside++ == 0) m_sirGrumboltMovement->SetCanPunchlayer(true);
+    }
 }
 
 void BoxCheckStageAttackSirGrumbolt::OnTriggerExit(Collider& other) {
     if (!m_sirGrumboltMovement) return;
-    if (other.CompareTag("Player"))
+    if (other.CompareTag("Player")) {
+        if (m_playerInside > 0 && --m_playerInside == 0) PlayerLeft();
+    } else if (other.CompareTag("Enemy")) {
+        if (m_bossInside > 0 && --m_bossInside == 0) BossLeft();
+    }
+}
+
+void BoxCheckStageAttackSirGrumbolt::OnDisable() {
+    if (m_playerInside > 0) {
+        m_playerInside = 0;
+        PlayerLeft();
+    }
+    if (m_bossInside > 0) {
+        m_bossInside = 0;
+        BossLeft();
+    }
+}
+
+void BoxCheckStageAttackSirGrumbolt::PlayerLeft() {
+    if (m_sirGrumboltMovement)
         m_sirGrumboltMovement->OnChangedStageAttackSirGrumbolt(
             StageAttackSirGrumbolt::JumpFallAndEnergyRegenerationAndPunch);
-    else if (other.CompareTag("Enemy"))
-        m_sirGrumboltMovement->SetCanPunchlayer(false);
+}
+
+void BoxCheckStageAttackSirGrumbolt::BossLeft() {
+    if (m_sirGrumboltMovement) m_sirGrumboltMovement->SetCanPunchlayer(false);
 }
 
 void BoxCheckStageAttackSirGrumbolt::Reflect(Reflector<BoxCheckStageAttackSirGrumbolt>& r) {

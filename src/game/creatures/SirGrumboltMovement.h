@@ -126,14 +126,28 @@ private:
 // The part of the boss room where the player is safe from punches: standing in it keeps
 // the boss's leaps aimed at the player; leaving it turns the boss to stage 2. The boss
 // inside it punches again after every punch.
+// The volume counts what it holds (the player has more than one collider tagged "Player").
+// Going inactive with the map after a catch, it hears no leave: the revive moves the player
+// away while the map is off. So whatever it held leaves when the volume goes inactive, and
+// the physics' fresh enters after the reactivation bring back whatever is still inside; a
+// revive outside the volume then finds the boss aiming at the middle, not at the player.
 class BoxCheckStageAttackSirGrumbolt : public engine::Behaviour {
 public:
     engine::Ref<SirGrumboltMovement> m_sirGrumboltMovement;
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+    void OnDisable() override;
+
+    int PlayerCollidersInside() const { return m_playerInside; }
 
     static void Reflect(engine::Reflector<BoxCheckStageAttackSirGrumbolt>& r);
+
+private:
+    void PlayerLeft();
+    void BossLeft();
+    int m_playerInside = 0;
+    int m_bossInside = 0;
 };
 
 } // namespace game

@@ -260,7 +260,9 @@ void GameController::ChangeDrone() {
         if (playerController) playerController->ActiveCamTarget(true);
         if (droneMovement) droneMovement->canMove = false;
         if (droneController) droneController->ChangeIntoPlayer();
-        if (playerController) playerController->ActiveRemoteControl(true);
+        // Back in the hand only if it was picked: the batteries alone bring the drone.
+        if (playerController)
+            playerController->ActiveRemoteControl(PrefsSave::SAVE_PICK_REMOTECONTROL != 0);
         m_moveDrone = false;
     } else {
         SetTvLedFilter(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "engine/platform/PreferenceStore.h"
 
@@ -34,7 +35,24 @@ void GameManager::Awake() {
     engine::DontDestroyOnLoad(&gameObject());
 }
 
+void GameManager::ReconcileProgress() {
+    // Only a store read back from its last good version (or reset) lags: otherwise a
+    // continue map below the furthest reached is the player's own choice of chapter.
+    if (!engine::PlayerPrefs::store().restored()) return;
+    const int last = std::max(mapMax - 1, 0);
+    int furthest = 0;
+    for (int v : SaveSystem::LoadMapList())
+        if (v >= 0 && v <= last) furthest = std::max(furthest, v);
+    if (PrefsSave::LEVEL_CONTINUE_GAME >= furthest) return;
+    engine::Log::Errorf("the preferences continue at map ", PrefsSave::LEVEL_CONTINUE_GAME.get(),
+                        " but ", PreConstsSave::Path_SAVE_MAP(), " has reached map ", furthest,
+                        "; continuing at map ", furthest);
+    PrefsSave::LEVEL_CONTINUE_GAME = furthest;
+    if (PrefsSave::SAVE_LEVEL_GAME < furthest) PrefsSave::SAVE_LEVEL_GAME = furthest;
+}
+
 void GameManager::Start() {
+    ReconcileProgress();
     // Vertical sync on; the 60 fps pacing holds where a driver refuses it.
     engine::QualitySettings::SetVSyncCount(1);
     engine::QualitySettings::SetLodBias(0.5f);
@@ -45,7 +63,14 @@ int GameManager::CheckedMapIndex(const char* key, int stored) {
     // Without a GameManager the bound only keeps "+ 1" from overflowing.
     const int last = ins ? std::max(ins->mapMax - 1, 0) : 1 << 20;
     const int index = std::clamp(stored, 0, last);
-    if (index != stored)
+    // Read at every use: the same stored value is said once by the running GameManager.
+    bool said = false;
+    if (index != stored && ins) {
+        auto [it, fresh] = ins->m_reportedIndices.try_emplace(key, stored);
+        said = !fresh && it->second == stored;
+        it->second = stored;
+    }
+    if (index != stored && !said)
         engine::Log::Errorf("stored ", key, " = ", stored, " is not a map index (0 to ", last,
                             "); reading it as ", index);
     return index;
@@ -102,7 +127,17 @@ void GameManager::NextMap(const std::function<void()>& _updateNextMap) {
     if (ManagerAds::ins) ManagerAds::ins->CheckShowAdsAuto();
 }
 
+engine::Status GameManager::CheckMapIndex(int idMap) const {
+    if (idMap >= 0 && idMap < mapMax) return {};
+    return engine::Status::Error(
+        engine::Str("map ", idMap, " is not one of the maps (0 to ", mapMax - 1, ")"));
+}
+
 void GameManager::SaveMap(int idMap) {
+    if (engine::Status s = CheckMapIndex(idMap); !s) {
+        engine::Log::Errorf("the reached maps keep what they hold: ", s.error());
+        return;
+    }
     (void)m_mapsReport.Note(
         SaveSystem::SaveData(Save(SaveType::MAP, idMap), PreConstsSave::Path_SAVE_MAP()),
         PreConstsSave::Path_SAVE_MAP());
@@ -120,7 +155,8 @@ std::vector<int> GameManager::LoadMap() const {
     // preference flush and the list's write (see SaveSystem.h for why that is rare).
     const int continued = std::clamp(static_cast<int>(PrefsSave::LEVEL_CONTINUE_GAME), 0, last);
     if (std::find(list.begin(), list.end(), continued) == list.end()) list.push_back(continued);
-    if (list != stored)
+    // Not said for a file kept aside as unreadable: that line said it was lost.
+    if (list != stored && !SaveSystem::KeptAsideThisRun(PreConstsSave::Path_SAVE_MAP()))
         engine::Log::Errorf("the reached-maps list ", engine::Json(stored).dump(),
                             " is not a list of map indices (0 to ", last,
                             ", each once, from 0, with the stored level's); reading it as ",
@@ -143,9 +179,9 @@ void GameManager::Reflect(engine::Reflector<GameManager>& r) {
     r.Field("mapMax", &GameManager::mapMax);
     r.Field("m_mapContinue", &GameManager::m_mapContinue);
     r.Field("rotationCamPlayerData", &GameManager::rotationCamPlayerData);
-    r.Op("SaveMap", &GameManager::SaveMap);
+    r.Op("SaveMap", &GameManager::SaveMap, &GameManager::CheckMapIndex);
     r.Op("SaveFbLevelStartMap", &GameManager::SaveFbLevelStartMap);
-    r.Op("SetMapContinue", &GameManager::SetMapContinue);
+    r.Op("SetMapContinue", &GameManager::SetMapContinue, &GameManager::CheckMapIndex);
 }
 
 } // namespace game

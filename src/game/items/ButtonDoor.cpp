@@ -25,6 +25,11 @@ void ButtonDoor::Start() {
     meshRender = GetComponent<MeshRenderer>();
 }
 
+void ButtonDoor::OnEnable() {
+    Items::OnEnable();
+    if (m_doorPending && !m_doorMoved) StartCoroutine(IEWaitMoveDoor());
+}
+
 void ButtonDoor::ReleaseItemNotNumber() {
     if (m_pressed) return;
     stage::Flow* flow = item_kinds::Flow();
@@ -39,6 +44,7 @@ void ButtonDoor::ReleaseItemNotNumber() {
     }
     // On foot: the drone presses it for the player. The button is spent from here on.
     m_pressed = true;
+    m_doorPending = true;
     SetBoxCollider(false);
     if (!drone || !m_posDroneMoveActiveDoor) {
         Log::Errorf("'", gameObject().name,
@@ -65,13 +71,17 @@ void ButtonDoor::DroneArrived() {
 
 void ButtonDoor::OpenDoorBtn() {
     m_pressed = true;
+    m_doorPending = true;
     SetBoxCollider(false);
     SetListShowPopup(m_lstNamePopStart, true);
     SetListShowPopup(m_lstNamePopStop, false);
-    StartCoroutine(IEWaitMoveDoor());
+    // Refused while the map is off; OnEnable then finishes the press.
+    if (gameObject().activeInHierarchy()) StartCoroutine(IEWaitMoveDoor());
 }
 
 Routine ButtonDoor::IEWaitMoveDoor() {
+    if (m_doorMoved) co_return;
+    m_doorMoved = true;
     item_kinds::Play(m_nameSoundBtn);
     MoveDoor();
     if (MeshRenderer* face = meshRender.Get(); face && face->materials().size() > kFaceMaterial)

@@ -4,7 +4,9 @@
 // full size for the flight and shrinking back over the player after the press). A
 // broken drone refuses with "Wrong". The button works once: from the first accepted
 // press on it can no longer be selected, and a press that arrives while the drone is
-// still on its way is ignored, so a door never opens twice as far.
+// still on its way is ignored, so a door never opens twice as far. A press whose door had
+// not moved yet when the map went off (a catch during the flight) opens it when the map
+// comes back with the revive.
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ public:
 
     // Replaces the base step: only the renderer is fetched (the button has no body).
     void Start() override;
+    void OnEnable() override;
     void ReleaseItemNotNumber() override;
 
     static void Reflect(engine::Reflector<ButtonDoor>& r);
@@ -33,6 +36,8 @@ private:
     void SetListShowPopup(const std::vector<std::string>& _lstPopup, bool _stage);
     // The drone's flight to the button has ended: press it, give the drone back.
     void DroneArrived();
+    bool m_doorPending = false; // pressed, the door not moved yet
+    bool m_doorMoved = false;
 };
 
 } // namespace game

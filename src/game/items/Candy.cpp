@@ -15,6 +15,11 @@ constexpr const char* kPopupSpeed = "MAP1_CANDIES_SPEED";
 constexpr double kDoorWait = 2;
 } // namespace
 
+void Candy::OnEnable() {
+    ShowHighlightEffect();
+    if (m_doorPending) StartCoroutine(IEWaitMoveDoor());
+}
+
 void Candy::PickItemsNumber() {
     Items::PickItemsNumber();
     item_kinds::LogEvent(PreConstsAnalytics::FB_PICK_UP_CANDY);
@@ -36,6 +41,7 @@ void Candy::ReleaseItemNumber() {
     item_kinds::LogEvent(PreConstsAnalytics::FB_RELEASE_CANDY);
     gameObject().tag = "Untagged";
     item_kinds::Play(PreConstsAudio::AUDIO_PICKITEM);
+    m_doorPending = true;
     StartCoroutine(IEWaitMoveDoor());
 }
 
@@ -46,6 +52,7 @@ Routine Candy::IEWaitMoveDoor() {
     }
     if (m_candyRelease) m_candyRelease->SetActive(true);
     co_await WaitSeconds(kDoorWait);
+    m_doorPending = false;
     MoveDoor();
     co_await WaitSeconds(delaySoundOpenDoor);
     item_kinds::Play(PreConstsAudio::AUDIO_OPENDOOR);

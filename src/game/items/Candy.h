@@ -13,7 +13,8 @@ public:
     engine::Ref<engine::GameObject> m_candyRelease;            // the candy shown in the machine
     engine::Ref<engine::Transform> m_posTelePlayerToLandCandy; // where the reward puts the player
 
-    void OnEnable() override { ShowHighlightEffect(); }
+    // Also finishes a door's opening that a catch cut short (the map off during the wait).
+    void OnEnable() override;
     void ShowHighlightEffect() override { ShowHighlight(); }
     void PickItemsNumber() override;
     void ReleaseItemNumber() override;
@@ -23,6 +24,7 @@ public:
 
 private:
     engine::Routine IEWaitMoveDoor();
+    bool m_doorPending = false; // a candy went in, the door not moved yet
 };
 
 } // namespace game

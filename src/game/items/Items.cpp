@@ -23,7 +23,8 @@ void Items::Start() {
 
 void Items::OnEnable() {
     itemSelf = this;
-    if (m_glowOnEnable) ShowHighlightEffect();
+    // A spent item is untagged: a revive that reactivates the map leaves it dark.
+    if (m_glowOnEnable && !gameObject().CompareTag("Untagged")) ShowHighlightEffect();
 }
 
 namespace {
@@ -113,23 +114,39 @@ void Items::ShowHighlight() {
     m_corHightEffect = StartCoroutine(IeHighlight());
 }
 
-Routine ItemGlowPulse(const Ref<Outline>& glow) {
-    // A loop rather than a fresh routine per pulse: the handle stays the one stored, so
-    // stopping it always ends the glow.
-    for (;;) {
-        co_await WaitSeconds(Random::Range(0.0f, 0.5f));
-        if (!glow) co_return;
-        // The effect may be removed (or the reference cleared) mid-pulse; the pulse then
-        // simply ends.
-        while (glow && glow->innerGlow <= 1) {
-            glow->innerGlow += Time::deltaTime();
-            co_await NextFrame();
-        }
-        while (glow && glow->innerGlow > 0) {
-            glow->innerGlow -= Time::deltaTime();
-            co_await NextFrame();
-        }
+void Items::HideHighlight() {
+    if (m_corHightEffect) StopCoroutine(m_corHightEffect);
+    m_corHightEffect = {};
+    if (Outline* glow = m_highlightEffect.Get()) {
+        glow->highlighted = false;
+        glow->innerGlow = 0;
     }
+}
+
+Routine ItemGlowPulse(const Ref<Outline>& glow) {
+    // The body is a captureless lambda's coroutine, not this function's own: clang 14 with
+    // -fsanitize=function (the fuzz build) cannot assemble the resume and destroy parts of
+    // a coroutine that is a free function ("Cannot represent a difference across
+    // sections"); a member function's, as the lambda's call operator is, are not
+    // instrumented. The lambda keeps nothing, so its object may end at once.
+    return [](const Ref<Outline>& target) -> Routine {
+        // A loop rather than a fresh routine per pulse: the handle stays the one stored,
+        // so stopping it always ends the glow.
+        for (;;) {
+            co_await WaitSeconds(Random::Range(0.0f, 0.5f));
+            if (!target) co_return;
+            // The effect may be removed (or the reference cleared) mid-pulse; the pulse
+            // then simply ends.
+            while (target && target->innerGlow <= 1) {
+                target->innerGlow += Time::deltaTime();
+                co_await NextFrame();
+            }
+            while (target && target->innerGlow > 0) {
+                target->innerGlow -= Time::deltaTime();
+                co_await NextFrame();
+            }
+        }
+    }(glow);
 }
 
 Routine Items::IeHighlight() {

@@ -109,6 +109,8 @@ public:
     // Glow on (inner glow from 0) if there is an effect, and a fresh pulse routine in
     // any case. A second call starts a second routine; only the newest can be stopped.
     void ShowHighlight();
+    // The glow off and its pulse stopped: the item is spent.
+    void HideHighlight();
     // Switches the objects of m_lstSetActiveConditionFalse off, then those of
     // m_lstSetActiveConditionTrue on; missing objects are skipped.
     void SetActiveListObj();

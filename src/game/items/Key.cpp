@@ -5,6 +5,7 @@ namespace game {
 void Key::PickItemsNumber() {
     Items::PickItemsNumber();
     CanShowPopupRewards(nameReward);
+    onPicked.Invoke();
     gameObject().SetActive(false);
 }
 

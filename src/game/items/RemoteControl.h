@@ -7,7 +7,9 @@
 // The close-up runs once per pick: the ray meets the remote in every step while the
 // close-up frames it, and a hand-over restarted every step would never finish. The
 // hand-over hides the HUD's game controls; the close-up shows them again at once,
-// since its pick button is the only way out of it.
+// since its pick button is the only way out of it on foot. Switching to the drone also
+// leaves it (the drone takes the view); back on foot, the close-up comes again only once
+// the aim has left the remote and met it anew, so the player is free to walk away.
 #include <vector>
 
 #include "game/items/Items.h"
@@ -21,6 +23,7 @@ public:
     bool m_closeUp = false;                          // runtime: the close-up holds the view
 
     void OnEnable() override { ShowHighlightEffect(); }
+    void Update() override;
     // A remote taken before (a continued map) is hidden.
     void Start() override;
     void ShowHighlightEffect() override { ShowHighlight(); }
@@ -29,6 +32,10 @@ public:
     void ActiveCamRemoteControl(bool _stageCamPlayer);
 
     static void Reflect(engine::Reflector<RemoteControl>& r);
+
+private:
+    bool m_awaitFreshAim = false; // the drone ended a close-up: wait for a new meeting
+    float m_lastAim = -1;         // game time of the last ask while waiting, or -1
 };
 
 } // namespace game

@@ -63,6 +63,7 @@ Routine SteeringWheel::IECheckNotClick() {
     if (m_buttonCircle) co_return;
     item_kinds::Play(PreConstsAudio::AUDIO_CLICKBUTTON3D);
     gameObject().tag = "Untagged";
+    HideHighlight(); // the wheel is spent: its ring goes dark
     stage::Flow* flow = item_kinds::Flow();
     if (flow) flow->ChangeCam(m_cam.Get(), false, kWheelBlendSeconds);
     co_await WaitSeconds(kWheelBlendSeconds);

@@ -1,14 +1,16 @@
 #include "game/localisation/SpeechVoices.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 #include "game/audio/AudioManager.h"
 #include "game/localisation/Localization.h"
 
@@ -53,6 +55,21 @@ AudioClipPtr CurrentRecording(const std::string& key) {
     return nullptr;
 }
 
+// A key becomes a path below the language's folder: it may name subfolders ("Intro/Skip")
+// but never leave the folder (no "..", no leading '/', no '\\' or NUL).
+bool IsKeyBelowFolder(std::string_view key) {
+    if (key.empty() || key.front() == '/' ||
+        key.find_first_of(std::string_view("\\\0", 2)) != key.npos)
+        return false;
+    for (size_t at = 0; at <= key.size();) {
+        const size_t slash = std::min(key.find('/', at), key.size());
+        const std::string_view part = key.substr(at, slash - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = slash + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string SpeechVoices::VoicesDir() {
@@ -67,15 +84,21 @@ std::string SpeechVoices::VoicePath(const std::string& language, const std::stri
 Result<AudioClipPtr> SpeechVoices::Load(const std::string& language, const std::string& key) {
     const auto id = std::make_pair(language, key);
     if (auto it = C().clips.find(id); it != C().clips.end()) return it->second;
+    if (!IsPlainAssetName(language) || !IsKeyBelowFolder(key))
+        return Status::Error(Str("speech: the recording '", ClipForMessage(language), "/",
+                                 ClipForMessage(key), "' is not a name below the voices folder"));
     Result<AudioClipPtr> clip = ReadWav(VoicePath(language, key), "Voice/" + language + "/" + key);
     if (clip) C().clips[id] = clip.value();
     return clip;
 }
 
 Result<AudioClipPtr> SpeechVoices::ReadWav(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::Error(Str(path, ": cannot be read"));
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    // Through the one reader: a FIFO or a device in place of a recording is refused.
+    const FileRead read = ReadRegularFile(path, file_limits::kSound);
+    if (read.state == FileRead::State::Missing)
+        return Status::Error(Str(path, ": cannot be read: no such file"));
+    if (read.state != FileRead::State::Read) return Status::Error(read.error);
+    const std::vector<unsigned char> bytes(read.bytes.begin(), read.bytes.end());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return Status::Error(Str(path, ": not a WAVE file"));

@@ -192,11 +192,18 @@ std::set<std::string>& Blocked() {
     return paths;
 }
 
+// Save files kept aside in this run: their absence afterwards is already said.
+std::set<std::string>& KeptAside() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
 // Keeps an unusable save file aside, with the one line that says why and where it went.
 void SetAside(const std::string& path, const std::string& why) {
     engine::Result<std::string> aside = engine::KeepAside(path);
     if (aside) {
         Blocked().erase(path);
+        KeptAside().insert(path);
         engine::Log::Errorf("save file ", path, " cannot be read (", why, "); kept aside as ",
                             aside.value());
     } else {
@@ -211,7 +218,8 @@ std::optional<Save> LoadRecord(const std::string& path, bool quietWhenMissing) {
     engine::StoredFile file = engine::ReadStoredFile(path, kMaxSaveFileBytes);
     switch (file.state) {
     case engine::StoredFile::State::Missing:
-        if (!quietWhenMissing) engine::Log::Error("Save file not found in" + path);
+        if (!quietWhenMissing && !KeptAside().count(path))
+            engine::Log::Error("Save file not found in " + path);
         return std::nullopt;
     case engine::StoredFile::State::Refused:
     case engine::StoredFile::State::Unreadable:
@@ -243,7 +251,13 @@ engine::Status SaveSystem::SaveData(const Save& data, const std::string& path) {
         Blocked().erase(path);
         if (aside) engine::Log::Errorf("save file ", path, " is now kept aside as ", aside.value());
     }
-    return engine::WriteFileAtomically(path, Encode(data));
+    engine::Status written = engine::WriteFileAtomically(path, Encode(data));
+    if (written) KeptAside().erase(path);
+    return written;
+}
+
+bool SaveSystem::KeptAsideThisRun(const std::string& path) {
+    return KeptAside().count(path) != 0;
 }
 
 std::optional<Save> SaveSystem::LoadData(const std::string& path) {

@@ -64,6 +64,9 @@ public:
 
     // The lists of the two files: [0] and [""] when a file is absent or unreadable (the
     // reader has logged why; the next save replaces a damaged file).
+    // Whether the file at `path` was kept aside as unreadable in this run (and not
+    // written since): its loss is said already.
+    static bool KeptAsideThisRun(const std::string& path);
     static std::vector<int> LoadMapList();
     static std::vector<std::string> LoadLevelStartList();
 

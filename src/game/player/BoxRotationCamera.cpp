@@ -8,6 +8,7 @@
 #include "game/creatures/ControlScrimletOneChasePlayer.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
+#include "game/level/LightEffects.h"
 #include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/stage/PreConstsAnalytics.h"
@@ -49,6 +50,10 @@ void ForEachGroup(const std::vector<Ref<ControlScrimletOneChasePlayer>>& groups,
 
 void BoxRotationCamera::Start() {
     m_boxCollider = gameObject().GetComponent<BoxCollider>();
+}
+
+void BoxRotationCamera::OnEnable() {
+    m_deathShotRunning = false;
 }
 
 void BoxRotationCamera::OnTriggerEnter(Collider& other) {
@@ -99,6 +104,8 @@ void BoxRotationCamera::ChangeCam() {
 }
 
 void BoxRotationCamera::DeathAtTrap() {
+    if (m_deathShotRunning) return;
+    m_deathShotRunning = true;
     Vibration::Vibrate(kVibrationMs);
     Play(PreConstsAudio::AUDIO_SPIKEATTACKPLAYER);
     ActiveListObj(m_lstBlood, true);
@@ -166,6 +173,10 @@ void BoxRotationCamera::RotCamLookBrumselInfants() {
     SetShowPop("MAP1_THE_DARK_SPEED", false);
     SetShowPop("MAP1_CONTAINERS_NSPEED", true);
     SetShowPop("MAP1_CANDIES_NSPEED", true);
+    if (BoxActiveLightOnOff* lights = m_boxActiveLightOnOff.Get()) {
+        lights->SetCanShowPopupDontFall(true);
+        lights->StopCorCountDownPopDontFall();
+    }
     SetBoxCollider(false);
     ActiveListObj(m_lstObjActiveTrue, true);
     ActiveListObj(m_lstObjActiveFalse, false);
@@ -250,6 +261,7 @@ void BoxRotationCamera::Reflect(Reflector<BoxRotationCamera>& r) {
             &BoxRotationCamera::m_brumselInfantsControlContainer);
     r.Field("m_scrimletOne", &BoxRotationCamera::m_scrimletOne);
     r.Field("m_posTeleScrimletOne", &BoxRotationCamera::m_posTeleScrimletOne);
+    r.Field("m_boxActiveLightOnOff", &BoxRotationCamera::m_boxActiveLightOnOff);
     r.Field("m_lstControlScrimletOneChasePlayer",
             &BoxRotationCamera::m_lstControlScrimletOneChasePlayer);
     r.Field("m_animSirGrumbolt", &BoxRotationCamera::m_animSirGrumbolt);

@@ -23,6 +23,7 @@ class BoxCollider;
 
 namespace game {
 
+class BoxActiveLightOnOff;
 class BrumselInfantsControlContainer;
 class ControlScrimletOneChasePlayer;
 
@@ -49,10 +50,14 @@ public:
     engine::Ref<BrumselInfantsControlContainer> m_brumselInfantsControlContainer;
     engine::Ref<engine::Transform> m_scrimletOne;        // a creature shot 4 moves
     engine::Ref<engine::Transform> m_posTeleScrimletOne; // where it goes
+    // The dark room's light volume: shot 4 lights the infants' room, which ends the
+    // darkness reward for good (no second offer, no return to the dark).
+    engine::Ref<BoxActiveLightOnOff> m_boxActiveLightOnOff;
     std::vector<engine::Ref<ControlScrimletOneChasePlayer>> m_lstControlScrimletOneChasePlayer;
     engine::Ref<engine::Animator> m_animSirGrumbolt; // the boss figure of shot 6
 
     void Start() override;
+    void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
     // Plays the shot of m_rotationCam; NONE does nothing.
@@ -85,6 +90,9 @@ private:
     engine::Routine IEChangeCam();
     engine::Routine IEChangeCamNoEnd();
     void DeathAtTrap();
+    // The death shot under way: the player's colliders each enter, and the shot and its
+    // lose screen run once a catch. The map's reactivation after a revive re-arms it.
+    bool m_deathShotRunning = false;
     // The drone body back to its second-map size when it is not at the player's side.
     static void DroneBackToMap2Size();
 };

@@ -1,6 +1,9 @@
 #pragma once
 // A volume with a camera of its own and the hand-over steps as separate operations, for
 // scripted looks that drive them from elsewhere (scene events, subclasses).
+// No map places it yet: its steps take a blend time and a completion, which a scene event
+// (one argument) cannot pass, and no subclass of the game drives them; the maps' looks
+// are BoxRotationCamera shots.
 #include <functional>
 
 #include "engine/core/World.h"

@@ -48,14 +48,26 @@ void ConfigRemote::FetchDataAsync() {
     });
 }
 
-void ConfigRemote::ShowData() {
-    const auto showAds = static_cast<float>(RemoteConfig::GetLong(kTimeShowAds));
-    const auto recall = static_cast<float>(RemoteConfig::GetLong(kTimeRecallCMP));
-    if (ManagerAds* ads = ManagerAds::ins.Get()) {
-        ads->timeRecallCMP = recall;
-        ads->timeShowAds = showAds;
+namespace {
+// The fetched value of `key` into `field`; a key the values lack (or hold as something
+// other than a whole number) leaves the field at what it was, with one line: a missing
+// key reading as 0 would switch the countdown it sets off.
+void ApplyRemote(const char* key, float& field) {
+    int64_t value = 0;
+    if (!RemoteConfig::TryGetLong(key, value)) {
+        Log::Errorf("remote config: no whole number for ", key, "; it keeps ", field);
+        return;
     }
-    Log::Infof("remote config: ", kTimeShowAds, " = ", showAds);
+    field = static_cast<float>(value);
+}
+} // namespace
+
+void ConfigRemote::ShowData() {
+    ManagerAds* ads = ManagerAds::ins.Get();
+    if (!ads) return;
+    ApplyRemote(kTimeRecallCMP, ads->timeRecallCMP);
+    ApplyRemote(kTimeShowAds, ads->timeShowAds);
+    Log::Infof("remote config: ", kTimeShowAds, " = ", ads->timeShowAds);
 }
 
 void ConfigRemote::Reflect(Reflector<ConfigRemote>& r) {

@@ -19,6 +19,10 @@ namespace game {
 // Reveals m_text one character (a whole UTF-8 character) at a time, m_characterInterval
 // seconds of scaled time apart; long frames reveal several at once, and an interval of 0
 // or less reveals the whole text in the first frame.
+// No map or screen places it: its text is one fixed string of the scene, and every text a
+// player reads is localised into six languages (a Localize names its term). The intro
+// types its localised story lines itself (IntroUI); a typewriter over a Localize would
+// write the one fixed language over the player's.
 class TypewritterEffectNew : public engine::Behaviour {
 public:
     std::string m_text;
@@ -48,7 +52,8 @@ public:
 };
 
 // Development aid: while Space is held the sliced sprite grows by (0.05, 0.01) a frame
-// and its size goes to the debug log.
+// and its size goes to the debug log. No map places it: a player's Space (the jump) would
+// grow a sprite and fill the log, and its unused `rb` and the log lines serve no room.
 class CircularFillBar : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> rb; // not used

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/audio/SoundSynth.h"
@@ -116,6 +117,26 @@ TEST_F(SoundCache, ADamagedFileIsOneLineAndTheClipIsMadeAndKeptAgain) {
         {"a sample changed",
          [&](const fs::path& p) { rewrite(p, [](std::string& b) { b[b.size() - 3] ^= 0x40; }); }},
         {"bytes added", [&](const fs::path& p) { rewrite(p, [](std::string& b) { b += "xx"; }); }},
+        // The frame count sits at bytes 24-31; with bit 62 or 63 set, "header + frames * 4"
+        // wrapped to the true size and the samples were allocated from the bad count.
+        {"bit 62 of the frame count",
+         [&](const fs::path& p) { rewrite(p, [](std::string& b) { b[31] ^= 0x40; }); }},
+        {"bit 63 of the frame count",
+         [&](const fs::path& p) { rewrite(p, [](std::string& b) { b[31] ^= 0x80; }); }},
+        {"the loop flag flipped",
+         [&](const fs::path& p) { rewrite(p, [](std::string& b) { b[20] ^= 0x01; }); }},
+        {"the sample rate's low bit flipped",
+         [&](const fs::path& p) { rewrite(p, [](std::string& b) { b[16] ^= 0x01; }); }},
+        {"a FIFO in its place (a blocking read would hang the start)",
+         [](const fs::path& p) {
+             fs::remove(p);
+             ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+         }},
+        {"a link to /dev/zero in its place",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_symlink("/dev/zero", p);
+         }},
     };
     const AudioClip expected = Synthesised(kBeep);
     for (const Case& k : cases) {

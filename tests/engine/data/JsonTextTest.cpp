@@ -58,3 +58,38 @@ TEST(JsonText, AssetNamesAreOneFileInOneFolder) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine {
+namespace {
+
+// The library keeps the last of two equal keys: a kit wall with "components" twice, the
+// second [], lost its renderer and collider without a word.
+TEST(JsonText, AKeyTwiceInOneObjectIsAnErrorNamingFileAndKey) {
+    struct Case {
+        const char* text;
+        const char* key; // the key named, or null when the text is fine
+    };
+    const Case cases[] = {
+        {R"({"name": "Wall", "components": [{"type": "BoxCollider"}], "components": []})",
+         "components"},
+        {R"({"a": {"b": 1, "b": 2}})", "b"},
+        {R"([{"x": 1}, {"x": 2}])", nullptr},           // one key in each of two objects
+        {R"({"a": {"x": 1}, "b": {"x": 1}})", nullptr}, // the same key at two places
+        {R"({"a": {"k": 1}, "k": 2})", nullptr},        // an inner and an outer key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Result<Json> doc = ParseJsonText(c.text, "prefabs/KitWall.json");
+        if (!c.key) {
+            EXPECT_TRUE(doc) << doc.error();
+            continue;
+        }
+        ASSERT_FALSE(doc);
+        EXPECT_NE(doc.error().find("prefabs/KitWall.json"), std::string::npos) << doc.error();
+        EXPECT_NE(doc.error().find(Str("\"", c.key, "\" appears twice")), std::string::npos)
+            << doc.error();
+    }
+}
+
+} // namespace
+} // namespace engine

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/SceneLoader.h"
 
 #include "support/Recorder.h"
 #include "support/SceneTestContext.h"
@@ -34,6 +36,17 @@ public:
         r.Field("kind", &Sized::kind);
         r.Field("points", &Sized::points);
         r.Field("owner", &Sized::owner);
+    }
+};
+
+// Numbers with a sensible range declared beside them.
+class Ranged : public Component {
+public:
+    float volume = 1;
+    Vec2 size{1};
+    static void Reflect(Reflector<Ranged>& r) {
+        r.Field("volume", &Ranged::volume).Range(0, 1);
+        r.Field("size", &Ranged::size).Range(0, 1e5);
     }
 };
 
@@ -148,17 +161,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "NoSuchPrefab: prefab not found"},
         BadFile{"NotAList", R"({"objects": {"name": "A"}})", "expected a list of objects"},
         BadFile{"TopLevelKey", R"({"object": []})", "unknown key \"object\""},
-        BadFile{"FloatOutOfRange",
-                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "weight": 1e39}]}]})",
-                "Sized.weight: expected a number within the range of a float"},
+        BadFile{
+            "FloatOutOfRange",
+            R"({"objects": [{"name": "A", "components": [{"type": "Sized", "weight": 1e39}]}]})",
+            "Sized.weight: expected a number within the range of a float"},
         BadFile{"VectorOutOfRange", R"({"objects": [{"name": "A", "position": [0, -1e300, 0]}]})",
                 "A: position: expected [x, y, z]"},
-        BadFile{"IntOutOfRange",
-                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "count": 99999999999}]}]})",
-                "Sized.count: expected a whole number from -2147483648 to 2147483647"},
-        BadFile{"WholeFloatOutOfRange",
-                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "count": 1e300}]}]})",
-                "Sized.count: expected a whole number from"},
+        BadFile{
+            "IntOutOfRange",
+            R"({"objects": [{"name": "A", "components": [{"type": "Sized", "count": 99999999999}]}]})",
+            "Sized.count: expected a whole number from -2147483648 to 2147483647"},
+        BadFile{
+            "WholeFloatOutOfRange",
+            R"({"objects": [{"name": "A", "components": [{"type": "Sized", "count": 1e300}]}]})",
+            "Sized.count: expected a whole number from"},
+        // An index past the names read out of every table the enumeration keys.
+        BadFile{"EnumIndexOutOfRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "kind": 12345}]}]})",
+                "test scene: A: Sized.kind: expected one of \"Small\" \"Large\", not 12345"},
+        BadFile{"NegativeEnumIndex",
+                R"({"objects": [{"name": "A", "components": [{"type": "Sized", "kind": -1}]}]})",
+                "Sized.kind: expected one of \"Small\" \"Large\", not -1"},
         BadFile{"PrefabPath", R"({"objects": [{"prefab": "../scenes/Map1"}]})",
                 "prefab name '../scenes/Map1' is not a plain name"},
         BadFile{"PrefabFolder", R"({"objects": [{"prefab": "sub/Lamp"}]})",
@@ -282,6 +305,58 @@ TEST_F(Prefabs, PlacedWithOverridesAndOwnReferences) {
     ASSERT_TRUE(runtime);
     EXPECT_EQ(runtime.value()->transform().position(), Vec3(0, 3, 0));
     EXPECT_TRUE(runtime.value()->activeInHierarchy());
+}
+
+// Eight prefabs that each place eight of the next (tests/engine/data/fixtures/fanout):
+// within the depth cap, but two million objects; the load stops at the object limit with
+// one line instead of running out of memory.
+TEST_F(Loader, PrefabsThatFanOutPastTheObjectLimitFailTheLoad) {
+    InstallSceneSource(LOWLIGHT_TEST_FIXTURES "/fanout");
+    const size_t objects = c.world.objectCount();
+    const Status s = c.Load(R"({"objects": [{"prefab": "Fan0"}]})");
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.error().find(Str("more than ", kMaxSceneObjects, " objects")), std::string::npos)
+        << s.error();
+    EXPECT_EQ(c.world.objectCount(), objects) << "nothing half-loaded";
+    // Within the limit the same prefabs load.
+    ASSERT_TRUE(c.Load(R"({"objects": [{"prefab": "Fan5"}]})"));
+    EXPECT_NE(c.Find("Fan5/C7/C7"), nullptr);
+    InstallSceneSource(DefaultAssetsDir());
+}
+
+// Values with no sense (a negative size, a volume of -1000, a position of 9.2e18): the
+// checker lists each with its range; a load keeps the nearest sensible value, one line
+// each, and goes on.
+TEST_F(Loader, NumbersWithNoSenseAreCheckerFaultsAndTheLoadKeepsTheNearest) {
+    TypeRegistry::Add<Ranged>("Ranged");
+    const char* scene = R"({"objects": [
+        {"name": "Far", "position": [9.2e18, 0, 0], "scale": [1, -2e9, 1]},
+        {"name": "Loud", "components": [{"type": "Ranged", "volume": -1000, "size": [-90000, 5]}]},
+        {"name": "Fine", "position": [3, 0, 0], "components": [{"type": "Ranged", "volume": 0.5}]}]})";
+    std::vector<std::string> faults;
+    Result<StagedScene> staged = SceneLoader::StageCollecting(
+        c.world, ParseJsonText(scene, "ranges").value(), "ranges", "Ranges", faults);
+    ASSERT_TRUE(staged) << staged.error();
+    for (GameObject* root : staged.value().roots)
+        c.world.DiscardStaged(root);
+    const std::vector<std::string> expected = {
+        "ranges: Far: position: [9.2000002",
+        "ranges: Far: scale: [1.0,-2000000000.0,1.0] is outside -10000 to 10000",
+        "ranges: Loud: Ranged.size: [-90000,5] is outside 0 to 100000; kept as [0,5]",
+        "ranges: Loud: Ranged.volume: -1000 is outside 0 to 1; kept as 0",
+    };
+    ASSERT_EQ(faults.size(), expected.size()) << ::testing::PrintToString(faults);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(faults[i].rfind(expected[i], 0), 0u) << faults[i];
+    EXPECT_NE(faults[0].find("is outside -100000 to 100000"), std::string::npos) << faults[0];
+
+    Log::Clear();
+    ASSERT_TRUE(c.Load(scene));
+    EXPECT_EQ(Log::ErrorCount(), expected.size());
+    EXPECT_EQ(c.Find("Far")->transform().localPosition(), Vec3(100000, 0, 0));
+    EXPECT_EQ(c.Find("Loud")->GetComponent<Ranged>()->volume, 0);
+    EXPECT_EQ(c.Find("Loud")->GetComponent<Ranged>()->size, Vec2(0, 5));
+    EXPECT_EQ(c.Find("Fine")->GetComponent<Ranged>()->volume, 0.5f);
 }
 
 // A room prefab that places the lamp and wires it to its own parts: the placement's

@@ -142,6 +142,26 @@ TEST_F(NavTest, OnlyGroundFloorsAreWalkable) {
     EXPECT_TRUE(NavMesh::SamplePosition(Vec3(-10, 0, -10), hit, 0.5f));
 }
 
+// One floor scaled 1,500 made a bake of 10-23 s and 4 GB; a scale of 9.2e18 overflowed
+// the grid's int sizes. Past the limit the bake is refused at once, with the line that
+// says why, and the mesh is empty.
+TEST_F(NavTest, AGridPastTheLimitIsRefusedBeforeAnythingIsAllocated) {
+    GameObject* floor = world.Find("Floor");
+    for (float scale : {1500.0f, 9.2e18f}) {
+        SCOPED_TRACE(scale);
+        floor->transform().SetLocalScale(Vec3(scale, 1, scale));
+        NavBakeSettings s;
+        const Status baked = nav().Bake(world, s);
+        ASSERT_FALSE(baked);
+        EXPECT_NE(baked.error().find("a bake takes at most"), std::string::npos) << baked.error();
+        EXPECT_FALSE(nav().hasMesh());
+        EXPECT_FALSE(CheckBakeGrid(std::vector<GameObject*>{floor}, s)) << "the checker sees it";
+    }
+    floor->transform().SetLocalScale(Vec3(1));
+    EXPECT_TRUE(CheckBakeGrid(std::vector<GameObject*>{floor}, NavBakeSettings{}));
+    Bake();
+}
+
 TEST_F(NavTest, MovingAndDynamicCollidersAreNotLevelGeometry) {
     GameObject* crate = Box("Loose", Vec3(5, 0.5f, 5), Vec3(2));
     crate->AddComponent<Rigidbody>();

@@ -60,6 +60,21 @@ TEST_F(AtomicFileTest, AFailedReplaceKeepsTheOldContentAndCleansUp) {
     EXPECT_EQ(OtherFiles("slot"), 0u) << "the temporary file was left behind";
 }
 
+// A link planted where the temporary file used to go (`<file>.tmp`) had its target
+// overwritten with the new bytes: the temporary file is now always a new file.
+TEST_F(AtomicFileTest, ALinkPlantedBesideTheFileIsNeverWrittenThrough) {
+    const std::string path = m_root + "/preferences.json";
+    const std::string victim = m_root + "/victim";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, path + ".tmp");
+    ASSERT_TRUE(WriteFileAtomically(path, "new").ok());
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Read(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(path + ".tmp")) << "left as it was";
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(OtherFiles("preferences.json"), 2u) << "the link and the victim, no temporary";
+}
+
 TEST_F(AtomicFileTest, AMissingFolderIsAnError) {
     Status s = WriteFileAtomically(m_root + "/missing/file", "x");
     EXPECT_FALSE(s.ok());

@@ -236,6 +236,51 @@ TEST_F(PreferenceStoreTest, AFailingFlushIsReportedOnceUntilItSucceeds) {
     (void)PlayerPrefs::Open("");
 }
 
+// One flipped byte made the whole store unreadable, and every value went back to its
+// default. The store keeps the version before its last write and reads it back.
+TEST_F(PreferenceStoreTest, ADamagedStoreReadsBackItsLastGoodVersion) {
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(m_path));
+        store.SetInt("Level_Continue_Game", 1);
+        ASSERT_TRUE(store.Save());
+        store.SetInt("Save_level_Game", 1);
+        ASSERT_TRUE(store.Save()); // the first version is now the last good one
+    }
+    std::string bytes = Read(m_path);
+    bytes[bytes.find(':')] = ';';
+    Write(m_path, bytes);
+    Log::Clear();
+    PreferenceStore back;
+    EXPECT_FALSE(back.Open(m_path));
+    EXPECT_TRUE(back.restored());
+    EXPECT_EQ(back.GetInt("Level_Continue_Game"), 1) << "at most the last write is lost";
+    EXPECT_EQ(Log::ErrorCount(), 1u);
+    EXPECT_TRUE(Log::ContainsError("read back the last good version"));
+    ASSERT_EQ(Damaged().size(), 1u);
+    EXPECT_EQ(Read(Damaged()[0]), bytes) << "the damaged file kept aside as it was";
+    // Written back at once; the next start reads it whole.
+    ASSERT_TRUE(back.Save());
+    Log::Clear();
+    PreferenceStore again;
+    ASSERT_TRUE(again.Open(m_path));
+    EXPECT_FALSE(again.restored());
+    EXPECT_EQ(again.GetInt("Level_Continue_Game"), 1);
+    EXPECT_EQ(Log::ErrorCount(), 0u);
+}
+
+// Bytes that are not UTF-8 were replaced and the file rewritten, the original lost.
+TEST_F(PreferenceStoreTest, TextThatIsNotUtf8IsReadWithReplacementsAndTheFileKeptAside) {
+    const std::string bytes = "{\"L\": {\"s\": \"Espa\xF1ol\"}}";
+    Write(m_path, bytes);
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(m_path));
+    EXPECT_EQ(store.GetString("L"), "Espa\xEF\xBF\xBDol");
+    EXPECT_EQ(Log::ErrorCount(), 1u);
+    ASSERT_EQ(Damaged().size(), 1u);
+    EXPECT_EQ(Read(Damaged()[0]), bytes);
+}
+
 // The frame's flush does not wait for the disk: the store goes to the writer thread, and
 // reaches the file all the same. Failures come back to the frame and are reported as the
 // synchronous save reports them: once, and once more when writing works again.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
@@ -66,6 +69,44 @@ TEST_F(RemoteStandIn, AFetchFailsWithoutNetworkOrWithABadFileAndKeepsTheActiveVa
     Write("override.json", "{not json");
     EXPECT_TRUE(FetchAndActivate().faulted);
     EXPECT_EQ(RemoteConfig::GetLong("Time_Show_Ads"), 45);
+}
+
+// What stands in place of the data folder's file: the fetch fails with one line naming
+// it (a folder threw out of a stream, a FIFO hung the fetch), the thing is kept aside and
+// the next fetch reads the shipped values. A bad shipped file fails the fetch alone.
+TEST_F(RemoteStandIn, AnUnusableFileFailsTheFetchWithOneLineAndIsKeptAside) {
+    const fs::path local = dir / "override.json";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { fs::create_directory(local); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(local.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", local); }},
+        {"damaged", [&] { Write("override.json", "{\"Time_Show_Ads\": 4"); }},
+        {"a key twice",
+         [&] { Write("override.json", R"({"Time_Show_Ads": 4, "Time_Show_Ads": 0})"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != "service.json") fs::remove_all(e.path());
+        c.make();
+        const RemoteConfig::FetchTask failed = FetchAndActivate();
+        ASSERT_TRUE(failed.faulted);
+        EXPECT_NE(failed.error.find(local.string()), std::string::npos) << failed.error;
+        EXPECT_NE(failed.error.find("kept aside as"), std::string::npos) << failed.error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(local)));
+        ASSERT_FALSE(FetchAndActivate().faulted);
+        EXPECT_EQ(RemoteConfig::GetLong("Time_Show_Ads"), 45);
+    }
+    fs::remove(dir / "service.json");
+    fs::create_directory(dir / "service.json");
+    const RemoteConfig::FetchTask failed = FetchAndActivate();
+    ASSERT_TRUE(failed.faulted);
+    EXPECT_NE(failed.error.find("not a regular file"), std::string::npos) << failed.error;
+    EXPECT_TRUE(fs::is_directory(dir / "service.json")) << "the shipped file is never moved";
 }
 
 } // namespace

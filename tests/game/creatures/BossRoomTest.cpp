@@ -166,8 +166,8 @@ TEST_F(BossRoom, TwoOfThreeStatuesStartNothingTheThirdEndsTheFightOnceAndTheDoor
 // boss room's doorway, the room seals behind it, and the checkpoint a revive would use
 // then lies inside the room, clear of the boss's reach from where it restarts (its first
 // position) and from where its first leap lands when the player is off the entrance (the
-// middle of the room), and off the entrance zone (where the boss's leap would aim at the
-// player). A revive outside the sealed room could never get back in.
+// middle of the room, or an upper-floor spot), and off the entrance zone (where the boss's leap
+// would aim at the player). A revive outside the sealed room could never get back in.
 class BossRoomOnTheMap : public PlayerRig {
 protected:
     void SetUp() override {
@@ -220,6 +220,16 @@ TEST_F(BossRoomOnTheMap, ARevivedPlayerStandsInsideTheSealedRoomOutOfTheBosssRea
     EXPECT_GT(flat(revive, boss.m_spawnFirstGrumbolt->position()),
               SirGrumboltMovement::kCatchDistance);
     EXPECT_GT(flat(revive, boss.m_posJumpMidRoom->position()), SirGrumboltMovement::kCatchDistance);
+    // With no wall ahead to rush at, the boss walks to the middle and leaps upstairs, about
+    // four seconds after the revive: every upper-floor spot is out of reach too (the catch
+    // measures straight through the air).
+    ASSERT_FALSE(boss.m_posLstJump2ndFloor.empty());
+    for (const auto& spot : boss.m_posLstJump2ndFloor) {
+        ASSERT_TRUE(spot);
+        EXPECT_GT(engine::math::Magnitude(revive - spot->position()),
+                  SirGrumboltMovement::kCatchDistance)
+            << spot->gameObject().path();
+    }
     auto* zone = c->Get<engine::BoxCollider>("Map2/Rooms/BossRoom/StageVolume");
     ASSERT_NE(zone, nullptr);
     const engine::Bounds b = zone->bounds();

@@ -115,17 +115,18 @@ TEST_F(Gallery, TheFirstEntryStartsTheGameOnceAndLeavingOnlyStopsTheShooting) {
 TEST_F(Gallery, TargetsAreTheCreaturesInTheVolumeWhileThePlayerIsThere) {
     EXPECT_FALSE(gallery->RandomCount()) << "no creature";
     CreatureAt(3, 3);
-    ASSERT_EQ(gallery->lstTransScrimletOne.size(), 2u) << "two colliders: listed twice";
+    ASSERT_EQ(gallery->lstTransScrimletOne.size(), 1u)
+        << "two colliders, one creature: listed once";
     for (int i = 0; i < 20; ++i) {
         std::optional<int> pick = gallery->RandomCount();
         ASSERT_TRUE(pick);
-        EXPECT_TRUE(*pick == 0 || *pick == 1);
+        EXPECT_EQ(*pick, 0);
     }
     Body().SetPosition({0, 0.1f, -30});
     c->Step(3);
     EXPECT_FALSE(gallery->RandomCount()) << "no player";
     CreatureAt(30, 3);
-    EXPECT_TRUE(gallery->lstTransScrimletOne.empty()) << "each exit removes one entry";
+    EXPECT_TRUE(gallery->lstTransScrimletOne.empty()) << "both colliders out: forgotten";
 }
 
 TEST_F(Gallery, TheLaunchVelocityReachesTheAimPointUnderGravity) {

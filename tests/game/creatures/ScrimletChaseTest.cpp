@@ -29,11 +29,11 @@ using engine::Vec3;
 using engine::testing::SceneTestContext;
 
 // A 30 x 30 floor with the navigation mesh, an island 10 m east of it that cannot be
-// walked to, the flow controller with a player (a kinematic body tagged "Player"), the
-// drone and the lose screen, and a map holding one group of `n` creatures in a row of
-// tubes at x = -10, landing at x = -8. Creatures sit under a scaled parent, as in the
-// maps (32 here, so that positions go through it exactly), and their trigger spheres
-// reach 4.6 units once out.
+// walked to, a pen beside its east edge across a 0.6 m gap (x 15.6 .. 18.4), the flow controller
+// with a player (a kinematic body tagged "Player"), the drone and the lose screen, and a map
+// holding one group of `n` creatures in a row of tubes at x = -10, landing at x = -8. Creatures sit
+// under a scaled parent, as in the maps (32 here, so that positions go through it exactly), and
+// their trigger spheres reach 4.6 units once out.
 std::string Scene(int n, float timeSpawn) {
     std::string creatures, tubes, landings, list, tubeList, fallList;
     for (int i = 0; i < n; ++i) {
@@ -64,6 +64,7 @@ std::string Scene(int n, float timeSpawn) {
     return R"({"settings": {"navigation": {"agentRadius": 0.4, "cellSize": 0.2}}, "objects": [
   {"name": "Floor", "layer": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [30, 1, 30]}]},
   {"name": "Island", "layer": "Ground", "position": [30, -0.5, 0], "components": [{"type": "BoxCollider", "size": [6, 1, 6]}]},
+  {"name": "Pen", "layer": "Ground", "position": [17, -0.5, 0], "components": [{"type": "BoxCollider", "size": [2.8, 1, 6]}]},
   {"name": "GameController", "components": [
      {"type": "GameController", "playerMovement": "Player", "droneMovement": "Drone", "droneController": "Drone",
       "setCamDrone": "Drone", "setCamPlayer": "Player", "m_cameraBrain": "MainCamera", "mapController": "Map"}]},
@@ -273,6 +274,22 @@ TEST_F(Chase, APartialPathStopsTheCreatureAndAReachablePlayerStartsItAgain) {
     EXPECT_EQ(s->m_stageAnimScrimletOne, StageAnimScrimletOne::Walk);
     EXPECT_EQ(agent->speed, 3);
     EXPECT_GT(s->transform().position().x, stood.x + 1.5f) << "it walks at the player again";
+}
+
+// A creature in the pen, 3.3 units from the player across the gap: near, but with no way
+// to the player it does not attack; it stands and watches.
+TEST_F(Chase, ACreatureNearButWithNoWayToThePlayerDoesNotAttack) {
+    Load(1);
+    group->SetDroneCantAttackScrimletOne();
+    ScrimletOneChaseMovement* s = OutAt(0, Vec3(16.5f, 0, 0));
+    s->m_speedScrimletOne = 0;
+    Player().transform().SetPosition(Vec3(13.2f, 0, 0));
+    ctx->StepSeconds(1);
+    EXPECT_NE(s->navMeshPath().status(), engine::NavMeshPathStatus::PathComplete);
+    EXPECT_TRUE(s->GetAIScrimletOne()) << "no attack across the gap";
+    EXPECT_FALSE(s->GetCamScrimletOneActive());
+    EXPECT_EQ(s->m_stageAnimScrimletOne, StageAnimScrimletOne::Idle);
+    EXPECT_TRUE(ctx->Find("Map")->activeSelf());
 }
 
 // Two creatures touch the walking player in one step: the first is knocked out, the

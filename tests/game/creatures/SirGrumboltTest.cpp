@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/MultiAimConstraint.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/creatures/RigRotHeadMonster.h"
 #include "game/creatures/SirGrumboltMovement.h"
 #include "game/level/MapController.h"
 #include "game/player/PlayerRig.h"
@@ -204,6 +206,66 @@ TEST_F(SirGrumbolt, TheStageVolumeFollowsThePlayerAndTheBoss) {
     boss->transform().SetPosition({0, 0, 20});
     c->Step(3);
     EXPECT_FALSE(boss->m_canPunch);
+}
+
+// Caught inside the stage volume, the player is revived elsewhere while the map is off,
+// so the volume hears no leave. A revive outside it must find the boss aiming at the
+// middle (aimed at the player, its leap lands on the checkpoint and catches again); a
+// revive inside it, at the player.
+TEST_F(SirGrumbolt, AReviveOutsideTheStageVolumeAfterACatchInsideItAimsAtTheMiddle) {
+    struct Case {
+        const char* what;
+        Vec3 revive;
+        float markZ;
+    };
+    const Case cases[] = {
+        {"revived outside the volume", {5, 0.1f, -10}, 25},
+        {"revived inside the volume", {1, 0.1f, 1}, 1},
+    };
+    for (const Case& k : cases) {
+        Load(
+            R"(, {"name": "Stage", "layer": "NotAffectRaycast", "position": [0, 1.5, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 6]},
+        {"type": "BoxCheckStageAttackSirGrumbolt", "m_sirGrumboltMovement": "Map/Boss"}]})");
+        c->Step(3);
+        ASSERT_EQ(boss->GetStageAttackSirGrumbolt(), StageAttackSirGrumbolt::JumpAndFall);
+        boss->SkillJumpAndFall(); // at the player, who stands in the volume
+        c->StepSeconds(3.5);
+        ASSERT_FALSE(c->Find("Map")->activeSelf()) << k.what << ": caught";
+
+        Body().SetPosition(k.revive);
+        c->Step(2);
+        GameController::ins->ActiveMapCurrent(true);
+        c->StepSeconds(2.2);
+        EXPECT_TRUE(Active("Map/Circle")) << k.what;
+        EXPECT_NEAR(c->Find("Map/Circle")->transform().position().z, k.markZ, 0.05) << k.what;
+        if (k.markZ < 20) continue;
+        c->StepSeconds(1.5);
+        EXPECT_TRUE(c->Find("Map")->activeSelf()) << k.what << ": not caught by the leap";
+        EXPECT_GT(engine::math::Magnitude(BossAt() - k.revive), SirGrumboltMovement::kCatchDistance)
+            << k.what;
+    }
+}
+
+// The head rig's holder: a look target becomes a source of full weight once; without a
+// constraint or an object nothing changes and one line says why.
+TEST_F(SirGrumbolt, TheHeadRigTakesALookTargetOnce) {
+    Load(
+        R"(, {"name": "HeadLook", "components": [{"type": "MultiAimConstraint", "constrainedObject": "Map/Lamp"},
+        {"type": "RigRotHeadMonster", "m_multiAimConstraint": "Map/HeadLook"}]},
+        {"name": "Bare", "components": [{"type": "RigRotHeadMonster"}]})");
+    auto* rig = c->Get<RigRotHeadMonster>("Map/HeadLook");
+    auto* aim = c->Get<engine::MultiAimConstraint>("Map/HeadLook");
+    ASSERT_TRUE(rig && aim);
+    rig->AddSourceObjectMonster(c->Find("Map/Mid"));
+    rig->AddSourceObjectMonster(c->Find("Map/Mid"));
+    ASSERT_EQ(aim->sourceObjects().size(), 1u);
+    EXPECT_EQ(aim->sourceObjects()[0].transform.Get(), &c->Find("Map/Mid")->transform());
+    EXPECT_EQ(aim->sourceObjects()[0].weight, 1);
+    rig->AddSourceObjectMonster(nullptr);
+    c->Get<RigRotHeadMonster>("Map/Bare")->AddSourceObjectMonster(c->Find("Map/Mid"));
+    EXPECT_EQ(aim->sourceObjects().size(), 1u);
+    EXPECT_TRUE(engine::Log::ContainsError("Map/Bare': a look target needs an aim constraint"));
 }
 
 TEST_F(SirGrumbolt, NoCatchWhileAScriptedCameraHoldsTheView) {

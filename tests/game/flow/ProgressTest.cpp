@@ -129,6 +129,8 @@ TEST_F(Progress, StoredIndicesOutOfRangeReadAsTheNearestMap) {
                           Case{2147483647, 1}, Case{-2147483647 - 1, 0}}) {
         engine::Log::Clear();
         PrefsSave::LEVEL_CONTINUE_GAME = c.stored;
+        // Read at every use (the home screen, the loading, the map): said once.
+        EXPECT_EQ(GameManager::ContinueMapIndex(), c.index) << c.stored;
         EXPECT_EQ(GameManager::ContinueMapIndex(), c.index) << c.stored;
         EXPECT_EQ(engine::Log::ErrorCount(), c.stored == c.index ? 0u : 1u) << c.stored;
     }
@@ -139,6 +141,31 @@ TEST_F(Progress, StoredIndicesOutOfRangeReadAsTheNearestMap) {
     EXPECT_FALSE(loaded);
     EXPECT_EQ(Events(), "WIN_LEVEL_002");
     EXPECT_EQ(UIManager::ins->shown(), MenuUI::WinFullChapterUI);
+}
+
+// A store read back from its last good version, or reset, may lag behind the reached-maps
+// file: the furthest of the two wins, with one line. A store read whole keeps its own
+// continue map (the player may have chosen the first chapter again).
+TEST_F(Progress, AfterADamagedStoreTheFurthestReachedMapIsWhereContinueGoes) {
+    ASSERT_TRUE(SaveSystem::SaveData(Save(SaveType::MAP, 1), PreConstsSave::Path_SAVE_MAP()));
+    PrefsSave::LEVEL_CONTINUE_GAME = 0;
+    engine::Log::Clear();
+    manager->ReconcileProgress();
+    EXPECT_EQ(PrefsSave::LEVEL_CONTINUE_GAME.get(), 0)
+        << "a store read whole is not second-guessed";
+    EXPECT_EQ(engine::Log::ErrorCount(), 0u);
+
+    const std::string prefs = (dir / "prefs.json").string();
+    std::ofstream(prefs, std::ios::trunc)
+        << R"({"Level_Continue_Game": {"i": 0}, "Save_level_Game": {"i" 0}})";
+    (void)engine::PlayerPrefs::Open(prefs);
+    ASSERT_TRUE(engine::PlayerPrefs::store().restored());
+    engine::Log::Clear();
+    manager->ReconcileProgress();
+    EXPECT_EQ(PrefsSave::LEVEL_CONTINUE_GAME.get(), 1);
+    EXPECT_EQ(PrefsSave::SAVE_LEVEL_GAME.get(), 1);
+    EXPECT_EQ(engine::Log::ErrorCount(), 1u);
+    EXPECT_TRUE(engine::Log::ContainsError("continuing at map 1"));
 }
 
 TEST_F(Progress, TheReachedMapsListIsCheckedWhereItIsRead) {

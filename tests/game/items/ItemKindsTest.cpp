@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/sdk/Analytics.h"
@@ -321,6 +322,38 @@ TEST_F(Kinds, OnFootTheDroneFliesToTheButtonGrowingAndShrinkingOnTheSecondMap) {
     }
 }
 
+// A catch while a door's opening is under way switches the map off (here the item's own
+// object): the candy machine's 2 s wait, or the drone's flight to a button pressed on
+// foot, cannot finish then. The revive brings the map back and the door opens, once.
+TEST_F(Kinds, ADoorUnderWayWhenTheMapGoesOffOpensOnceWhenItComesBack) {
+    for (const bool machine : {true, false}) {
+        SCOPED_TRACE(machine ? "candy machine" : "button on foot");
+        Load(machine ? std::string(kMachine) : Button(""));
+        const char* item = machine ? "Machine" : "Btn";
+        engine::Transform& door = c->Find(machine ? "Machine/Door" : "Gate")->transform();
+        const float shut = door.localPosition().y;
+        if (machine) {
+            map->PickItem(0);
+            c->Get<Candy>("Machine")->ReleaseItemNumber();
+        } else {
+            c->Get<ButtonDoor>("Btn")->ReleaseItemNotNumber();
+        }
+        c->StepSeconds(0.2);
+        c->Find(item)->SetActive(false);
+        c->StepSeconds(4);
+        EXPECT_EQ(door.localPosition().y, shut) << "nothing moves while the map is off";
+        c->Find(item)->SetActive(true);
+        c->StepSeconds(6);
+        EXPECT_NEAR(door.localPosition().y, shut + (machine ? 1.0f : 2.0f), 1e-3f)
+            << "opened once when the map came back";
+        c->Find(item)->SetActive(false);
+        c->Find(item)->SetActive(true);
+        c->StepSeconds(6);
+        EXPECT_NEAR(door.localPosition().y, shut + (machine ? 1.0f : 2.0f), 1e-3f)
+            << "and not again";
+    }
+}
+
 TEST_F(Kinds, TheFirstBatteryOnlyCountsTheSecondBringsTheDrone) {
     Load(
         R"(, {"name": "B1", "tag": "Items", "components": [{"type": "BatteriesOfRemote", "statusItem": "PICK", "typeItem": "ITEMNOTNUMBER"}]},
@@ -372,6 +405,33 @@ TEST_F(Kinds, TheRemotesCloseUpRunsOncePerPickAndItsPickHandsTheViewBack) {
     EXPECT_FALSE(Active("Remote/OnTable")) << "its lists switched";
     EXPECT_FALSE(Active("CloseUp"));
     EXPECT_TRUE(gc->GetCamPlayerActive());
+}
+
+// The drone taken while the close-up frames the remote (the batteries alone brought it):
+// the close-up is over, and back on foot the player is free: the aim still on the remote
+// does not bring it back until it leaves and meets the remote anew. The hand holds no
+// remote that was never picked.
+TEST_F(Kinds, TheDroneEndsTheRemotesCloseUpAndBackOnFootTheHandIsEmpty) {
+    Load(kRemote);
+    auto* remote = c->Get<RemoteControl>("Remote");
+    remote->ActiveCamRemoteControl(false);
+    c->Step();
+    ASSERT_TRUE(remote->m_closeUp);
+    gc->ChangeDrone();
+    c->Step(2);
+    EXPECT_FALSE(remote->m_closeUp);
+    EXPECT_FALSE(Active("CloseUp"));
+    gc->ChangeDrone();
+    c->Step();
+    EXPECT_FALSE(Active("Player/Remote")) << "never picked";
+    for (int step = 0; step < 10; ++step) {
+        remote->ActiveCamRemoteControl(false); // the aim rests on the remote
+        c->StepSeconds(engine::Time::fixedDeltaTime());
+    }
+    EXPECT_FALSE(remote->m_closeUp) << "the player may walk away";
+    c->StepSeconds(0.5); // the aim elsewhere
+    remote->ActiveCamRemoteControl(false);
+    EXPECT_TRUE(remote->m_closeUp) << "met anew";
 }
 
 TEST_F(Kinds, ARemoteTakenBeforeStaysHidden) {

@@ -278,11 +278,31 @@ TEST_F(ItemTest, DroppingPutsTheThingBackAndOnlyUntaggedStopsItsGlow) {
     }
 }
 
+// A spent item (untagged) stays dark when a revive reactivates its map; one still to be
+// used glows again.
+TEST_F(ItemTest, AReactivatedItemGlowsOnlyWhileItCanStillBeUsed) {
+    Load(
+        R"({"name": "Spent", "tag": "Items", "components": [{"type": "Outline"},
+               {"type": "Items", "m_highlightEffect": "Spent", "m_glowOnEnable": true}]},
+            {"name": "Ready", "tag": "Items", "components": [{"type": "Outline"},
+               {"type": "Items", "m_highlightEffect": "Ready", "m_glowOnEnable": true}]})");
+    Items* spent = Get("Spent");
+    spent->gameObject().tag = "Untagged";
+    spent->HideHighlight();
+    for (const char* name : {"Spent", "Ready"}) {
+        c->Find(name)->SetActive(false);
+        c->Find(name)->SetActive(true);
+    }
+    c->Step();
+    EXPECT_FALSE(c->Get<engine::Outline>("Spent")->highlighted);
+    EXPECT_TRUE(c->Get<engine::Outline>("Ready")->highlighted);
+}
+
 TEST_F(ItemTest, TheGlowPulsesBetweenNoneAndFullAndWithoutAnOutlineStopsAtItsFirstPause) {
     Load(
-        R"({"name": "Lit", "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "Outline"},
+        R"({"name": "Lit", "tag": "Items", "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "Outline"},
                {"type": "Items", "m_highlightEffect": "Lit", "m_glowOnEnable": true}]},
-            {"name": "Dull", "components": [{"type": "Items", "m_glowOnEnable": true}]})");
+            {"name": "Dull", "tag": "Items", "components": [{"type": "Items", "m_glowOnEnable": true}]})");
     auto* glow = c->Get<engine::Outline>("Lit");
     EXPECT_TRUE(glow->highlighted);
     float highest = 0, lowest = 1;

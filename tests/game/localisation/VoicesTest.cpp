@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -49,8 +51,13 @@ TEST(Voices, AFileThatIsNotSixteenBitPcmIsRefusedWithItsReason) {
         std::string path;
         const char* reason;
     };
+    // A FIFO in place of a recording: a blocking read would stop the game at the line.
+    const std::string fifo = (dir / "fifo.wav").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const Case cases[] = {
         {(dir / "none.wav").string(), "cannot be read"},
+        {fifo, "not a regular file"},
+        {dir.string(), "not a regular file"},
         {write("text.wav", "hello, not a sound"), "not a WAVE file"},
         {write("eight.wav", eightBit), "expected 16-bit PCM"},
     };
@@ -60,6 +67,24 @@ TEST(Voices, AFileThatIsNotSixteenBitPcmIsRefusedWithItsReason) {
         EXPECT_NE(clip.status().error().find(k.reason), std::string::npos) << clip.status().error();
     }
     std::filesystem::remove_all(dir);
+}
+
+// A key is joined into a path below the language's folder: one that climbs out of it is
+// refused before any file is opened, one naming a subfolder is not.
+TEST(Voices, AKeyThatLeavesTheVoicesFolderIsRefused) {
+    for (const char* key :
+         {"../../../../etc/passwd", "..", "a/../../b", "/etc/passwd", "a//b", "a\\b"}) {
+        engine::Result<engine::AudioClipPtr> clip = SpeechVoices::Load("English", key);
+        ASSERT_FALSE(clip) << key;
+        EXPECT_NE(clip.status().error().find("not a name below the voices folder"),
+                  std::string::npos)
+            << clip.status().error();
+    }
+    engine::Result<engine::AudioClipPtr> nested = SpeechVoices::Load("English", "Intro/NoSuchLine");
+    ASSERT_FALSE(nested);
+    EXPECT_NE(nested.status().error().find("cannot be read"), std::string::npos)
+        << nested.status().error();
+    EXPECT_FALSE(SpeechVoices::Load("../English", PreConstsTextSpeech::Map1_Text2_2_IWANTTOGO));
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(Persistence, SaveFilesStartWithTheirDefaultElementAndNeverDuplicate) {
     EXPECT_EQ(*back, first);
     EXPECT_FALSE(SaveSystem::LoadData((dir / "nothing.kha").string()));
     EXPECT_TRUE(
-        engine::Log::ContainsError("Save file not found in" + (dir / "nothing.kha").string()));
+        engine::Log::ContainsError("Save file not found in " + (dir / "nothing.kha").string()));
 }
 
 TEST_F(Persistence, DamagedSaveFilesReadAsNoneAndTheNextSaveRepairsThem) {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../creatures/StageRig.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/sdk/Analytics.h"
 #include "game/creatures/BrumselInfantsControlContainer.h"
 #include "game/drone/DroneController.h"
 #include "game/drone/DroneMovement.h"
+#include "game/level/LightEffects.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/BoxRotationCamera.h"
 #include "game/player/RotationCamColliderBox.h"
@@ -33,7 +37,10 @@ constexpr const char* kShot = R"(
   {"name": "Creature"}, {"name": "CreatureSpot", "position": [3, 0, 7]},
   {"name": "Boss", "active": false, "components": [{"type": "Animator", "states": [{"name": "Idle"}, {"name": "Walk"}],
       "transitions": [{"trigger": "Walk", "to": "Walk"}]}]},
-  {"name": "Infants", "components": [{"type": "BrumselInfantsControlContainer"}]})";
+  {"name": "Infants", "components": [{"type": "BrumselInfantsControlContainer"}]},
+  {"name": "DarkLights", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1]},
+     {"type": "BoxActiveLightOnOff", "m_lstObjActiveTrue": ["Map1/DarkLamp"]}]},
+  {"name": "DarkLamp"})";
 
 constexpr const char* kPopups =
     R"(, "lstNamePopupMapShow": [{"namePop": "MAP1_THE_DARK_NSPEED", "canShowPop": true},
@@ -105,6 +112,27 @@ TEST_F(Shots, TheDeathShotLeavesTheBloodHiddenAndTheMapDarkUnderTheLoseScreen) {
     EXPECT_FALSE(S().c.Find("Map1")->activeSelf());
 }
 
+// The player has more than one collider tagged "Player": each enters the trap, and the
+// death shot still runs once a catch (one vibration, one shot, one lose screen). The
+// map's reactivation after a revive arms the trap again.
+TEST_F(Shots, TheDeathShotRunsOnceForEveryColliderOfThePlayerAndAgainAfterARevive) {
+    shot()->m_rotationCam = RotationCam::CamEndOngTruot1MapEnd;
+    const auto vibrations = [] {
+        return std::count(engine::Log::Lines().begin(), engine::Log::Lines().end(),
+                          std::string("vibrate 20 ms"));
+    };
+    const auto before = vibrations();
+    shot()->ChangeCam();
+    shot()->ChangeCam(); // the second collider
+    EXPECT_EQ(vibrations() - before, 1);
+    S().c.StepSeconds(3.4);
+    EXPECT_EQ(S().Screen(), MenuUI::LoseUI);
+    EXPECT_EQ(vibrations() - before, 1);
+    S().c.Find("Map1")->SetActive(true); // the revive
+    shot()->ChangeCam();
+    EXPECT_EQ(vibrations() - before, 2) << "armed again";
+}
+
 TEST_F(Shots, TheInfantsLinesStartTwoSecondsAfterTheTriggerEvenWhilePaused) {
     shot()->m_rotationCam = RotationCam::RotCamLookBrumselInfants;
     shot()->ChangeCam();
@@ -140,6 +168,26 @@ TEST_F(Shots, TheInfantsShotSwitchesItsRoomAndStartsTheContainersWhenTheTourEnds
     EXPECT_TRUE(room->m_lstContainerJustMoved2.empty()) << "not before the tour ends";
     S().c.StepSeconds(0.2);
     EXPECT_EQ(room->m_lstContainerJustMoved2, std::vector<int>{0}) << "the schedule has started";
+}
+
+// The infants' room lights up while the dark room's darkness reward runs: the reward is
+// over for good: its end does not switch the dark room's lights back nor offer the
+// darkness again, and the volume knows it (a revive does not re-offer it either).
+TEST_F(Shots, TheInfantsShotEndsARunningDarknessRewardForGood) {
+    shot()->m_rotationCam = RotationCam::RotCamLookBrumselInfants;
+    auto* lights = S().c.Get<BoxActiveLightOnOff>("Map1/DarkLights");
+    shot()->m_boxActiveLightOnOff = lights;
+    lights->OnChangedPopDontFall(); // the darkness reward was watched
+    EXPECT_FALSE(S().Shows("Map1/DarkLamp"));
+    S().c.StepSeconds(5);
+    shot()->ChangeCam();
+    MapController* map = S().gc->mapController.Get();
+    EXPECT_FALSE(map->GetCanShowPop("MAP1_THE_DARK_NSPEED"));
+    S().c.StepSeconds(20);
+    EXPECT_FALSE(S().Shows("Map1/DarkLamp")) << "the reward's end did not run";
+    EXPECT_FALSE(map->GetCanShowPop("MAP1_THE_DARK_NSPEED"));
+    EXPECT_FALSE(map->GetCanShowPop("MAP1_THE_DARK_SPEED"));
+    EXPECT_TRUE(lights->GetCanShowPopupDontFall());
 }
 
 TEST_F(Shots, TheWheelLookOnTheSecondMapShrinksTheDroneOnlyWhenItIsNotAtThePlayersSide) {

@@ -296,7 +296,11 @@ TEST_F(Remote, TheLaunchDecidesTheTwoAdvertisingNumbersForTheWholeRun) {
     const Case cases[] = {
         {"online", R"({"Time_Show_Ads": 45, "isTimeRecallCMP": 90})", true, 45, 90},
         {"remote Time_Show_Ads 0", R"({"Time_Show_Ads": 0, "isTimeRecallCMP": 90})", true, 0, 90},
-        {"a key the service lacks reads 0", R"({"isTimeRecallCMP": 90})", true, 0, 90},
+        // A key the service lacks, or holds as something else, must not read as 0: that
+        // would switch the automatic countdown off. The manager's own value stays.
+        {"a key the service lacks", R"({"isTimeRecallCMP": 90})", true, 10, 90},
+        {"a key of the wrong type", R"({"Time_Show_Ads": "45", "isTimeRecallCMP": 90})", true, 10,
+         90},
         {"offline at start", R"({"Time_Show_Ads": 45, "isTimeRecallCMP": 90})", false, 30, 120},
         {"the fetch fails: the manager's own values", nullptr, true, 10, 0},
     };
