@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -118,10 +117,13 @@ Status SetUpWorld(World& world, const std::string& folder) {
 // headless runs with them. Empty when the file says nothing, else "on" or "off"; an error
 // for a value that is not a bool.
 Result<std::string> AdvertisingSetting() {
-    const std::string path = DefaultAssetsDir() + "/config/project.json";
-    std::ifstream in(path);
-    if (!in) return std::string();
-    const Json doc = Json::parse(in, nullptr, false, true);
+    const std::string path = DefaultProjectSettingsPath();
+    if (IsMissing(path)) return std::string();
+    // Read as the project settings are (a regular file of a bounded size: a FIFO or a
+    // device there must not hang the start).
+    Result<Json> read = ReadJsonFile(path, file_limits::kConfig);
+    if (!read) return Result<std::string>::Error(read.status().error());
+    const Json& doc = read.value();
     if (!doc.is_object() || !doc.contains("advertising")) return std::string();
     const Json& section = doc["advertising"];
     if (!section.is_object() || !section.contains("standIns") || !section["standIns"].is_boolean())
