@@ -1,7 +1,7 @@
 # The installed tree: bin/lowlight, share/lowlight/assets (and the synthesised voices
 # when the build has them), a desktop entry and an icon. The game finds share/lowlight
 # beside its own bin folder, so the tree works wherever it is installed. CPack makes a
-# Debian package of the same tree.
+# Debian package of the same tree, stripped, with its debug symbols in a second package.
 include(GNUInstallDirs)
 install(PROGRAMS $<TARGET_FILE:game_app> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME lowlight)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lowlight/assets
@@ -28,4 +28,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The shared libraries the binary links decide the package's dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The package carries the binary stripped; its debug symbols go to a package of their
+# own beside it (lowlight-dbgsym_<version>_amd64.ddeb), found by the binary's build id.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -31,6 +30,7 @@
 #include "engine/sdk/Mediation.h"
 #include "game/GameSetup.h"
 #include "game/GameTypes.h"
+#include "game/stage/Controls.h"
 
 namespace app {
 namespace {
@@ -72,10 +72,14 @@ std::vector<std::string> RecordingHeaderLines(uint64_t seed, const std::string& 
     lines.push_back(Str(
         "device network ",
         Application::internetReachability() == NetworkReachability::NotReachable ? "off" : "on"));
-    for (AdFormat f :
-         {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
-        lines.push_back(Str("ads ", AdStandIns::FormatName(f), " ",
-                            AppOpenAdSdk::FillName(AdStandIns::fill(f))));
+    if (!AdStandIns::on()) {
+        lines.push_back("ads off");
+    } else {
+        for (AdFormat f :
+             {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
+            lines.push_back(Str("ads ", AdStandIns::FormatName(f), " ",
+                                AppOpenAdSdk::FillName(AdStandIns::fill(f))));
+    }
     return lines;
 }
 
@@ -89,7 +93,7 @@ void ApplyRecordingHeader(const RecordingHeader& h, AppOptions& options) {
         Application::SetInternetReachability(*h.network
                                                  ? NetworkReachability::ReachableViaLocalAreaNetwork
                                                  : NetworkReachability::NotReachable);
-    std::string ads;
+    std::string ads = h.adsOff ? "off" : "";
     for (const auto& [format, fill] : h.ads)
         ads += Str(ads.empty() ? "" : ",", format, "=", fill);
     if (!ads.empty()) options.ads = ads;
@@ -105,6 +109,42 @@ Status SetUpWorld(World& world, const std::string& folder) {
     world.GetSystem<DebugView>();
     // The game opens the store itself, with its save files and analytics beside it.
     if (Status s = game::SetUpGame(world, folder); !s) return s;
+    return {};
+}
+
+// The project setting "advertising": {"standIns": true} gives the windowed game the
+// advertisement stand-ins; false (or no setting) leaves the window advertisement-free and
+// headless runs with them. Empty when the file says nothing, else "on" or "off"; an error
+// for a value that is not a bool.
+Result<std::string> AdvertisingSetting() {
+    const std::string path = DefaultProjectSettingsPath();
+    if (IsMissing(path)) return std::string();
+    // Read as the project settings are (a regular file of a bounded size: a FIFO or a
+    // device there must not hang the start).
+    Result<Json> read = ReadJsonFile(path, file_limits::kConfig);
+    if (!read) return Result<std::string>::Error(read.status().error());
+    const Json& doc = read.value();
+    if (!doc.is_object() || !doc.contains("advertising")) return std::string();
+    const Json& section = doc["advertising"];
+    if (!section.is_object() || !section.contains("standIns") || !section["standIns"].is_boolean())
+        return Result<std::string>::Error(
+            Str(path, ": advertising: expected {\"standIns\": true or false}"));
+    return std::string(section["standIns"].get<bool>() ? "on" : "off");
+}
+
+// Whether this run shows the advertisement stand-ins: --ads says so (off or a fill),
+// else the project setting, else headless runs (tests) have them and the window does not.
+Status ChooseAdvertising(const AppOptions& options, bool windowed) {
+    if (!options.ads.empty()) {
+        if (Status s = AdStandIns::ApplyOption(options.ads); !s)
+            return Status::Error(Str("--ads: ", s.error()));
+    } else {
+        Result<std::string> setting = AdvertisingSetting();
+        if (!setting) return Status::Error(setting.error());
+        AdStandIns::SetOn(setting.value() == "on" || !windowed);
+    }
+    Log::Info(AdStandIns::on() ? Str("advertisement stand-ins on: ", AdStandIns::Describe())
+                               : std::string("advertisement-free: no advertisement stand-ins"));
     return {};
 }
 
@@ -240,10 +280,18 @@ int RunApp(const AppOptions& commandLine) {
         Application::SetSystemLanguage(*language);
     }
     Log::Info(Str("device language ", SystemLanguageName(Application::systemLanguage())));
-    if (!options.ads.empty()) {
-        if (Status s = AdStandIns::ApplyOption(options.ads); !s)
-            return StartFailure(Str("--ads: ", s.error()));
+    // A window that cannot open falls back to headless; the advertising is chosen for
+    // the loop that will run.
+    bool windowed = !options.headless;
+    std::string noWindow;
+    if (windowed) {
+        if (Status s = WindowAvailable(); !s) {
+            noWindow = s.error();
+            windowed = false;
+        }
     }
+    if (Status s = ChooseAdvertising(options, windowed); !s) return StartFailure(s.error());
+    Application::SetWindowed(windowed);
 
     const uint64_t seed = options.seed       ? *options.seed
                           : options.headless ? kHeadlessSeed
@@ -286,13 +334,7 @@ int RunApp(const AppOptions& commandLine) {
     if (Status s = LoadFirstScene(world, options); !s) return StartFailure(s.error());
 
     std::unique_ptr<ScriptRunner> runner;
-    bool windowed = !options.headless;
-    if (windowed) {
-        if (Status s = WindowAvailable(); !s) {
-            std::cout << "game: " << s.error() << ": running headless" << std::endl;
-            windowed = false;
-        }
-    }
+    if (!noWindow.empty()) std::cout << "game: " << noWindow << ": running headless" << std::endl;
     if (!options.script.empty()) {
         Result<std::unique_ptr<LineSource>> lines = LinesFromFile(options.script);
         if (!lines) return StartFailure(lines.error());
@@ -368,6 +410,26 @@ int RunApp(const AppOptions& commandLine) {
     FileWriter::Shared().Flush();
     Log::Info(Str("exit ", exitCode));
     return exitCode;
+}
+
+std::string ControlsHelp() {
+    std::string keys = game::Controls::Legend(game::ControlScheme::KeysAndMouse, 1);
+    std::string pad = game::Controls::Legend(game::ControlScheme::Pad, 1);
+    std::string out = "Controls (keys can be remapped in the settings):\n";
+    size_t a = 0, b = 0;
+    while (a < keys.size()) {
+        const size_t ea = keys.find('\n', a), eb = pad.find('\n', b);
+        const std::string k = keys.substr(a, ea - a);
+        const std::string p = pad.substr(b, eb - b);
+        const std::string padPart = p.substr(std::min(p.find(": ") + 2, p.size()));
+        out += Str("  ", k, std::string(k.size() < 34 ? 34 - k.size() : 1, ' '), "pad: ", padPart,
+                   "\n");
+        if (ea == std::string::npos) break;
+        a = ea + 1;
+        b = eb == std::string::npos ? pad.size() : eb + 1;
+    }
+    out += "  F3: debug view   F11 or Alt+Enter: full screen";
+    return out;
 }
 
 std::string CheckAdsOption(const std::string& text) {

@@ -48,6 +48,10 @@ int RunApp(const AppOptions& options);
 // each (CheckScenes.cpp). Returns 1 when any was found, else 0.
 int CheckScenes();
 
+// The controls by action for --help: each action's key and pad button (the defaults;
+// the settings popup remaps keys).
+std::string ControlsHelp();
+
 // Empty when `text` is a valid --ads value, else what is wrong with it.
 std::string CheckAdsOption(const std::string& text);
 

@@ -166,6 +166,7 @@ Status RunWindowedLoop(World& world, const AppOptions& options, ScriptRunner* ru
     if (int w = 0, h = 0; std::sscanf(options.windowSize.c_str(), "%dx%d", &w, &h) == 2) {
         window.width = w;
         window.height = h;
+        window.fitToScreen = false; // the size asked for is the size
     }
     if (options.fixedStep) {
         // As headless: the script runs up to its first wait before the first frame (and

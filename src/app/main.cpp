@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
     cli.add_option("--device-language", o.deviceLanguage,
                    "the device language (English, Spanish...)");
     cli.add_option("--ads", o.ads,
-                   "the advertisement stand-ins: fill (default), nofill or fail for every "
-                   "format, or format=mode,... (appopen, interstitial, rewarded, banner)")
+                   "the advertisement stand-ins (headless runs have them, the window does "
+                   "not): fill, nofill or fail for every format, format=mode,... (appopen, "
+                   "interstitial, rewarded, banner), or off for none")
         ->check(CLI::Validator([](const std::string& text) { return app::CheckAdsOption(text); },
                                "ADS"));
     cli.add_flag("--fullscreen", o.fullscreen, "open the window fullscreen");
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     bool checkScenes = false;
     cli.add_flag("--check-scenes", checkScenes,
                  "check every scene and prefab of the assets; each fault one line, exit 1 if any");
+    cli.footer(app::ControlsHelp());
     CLI11_PARSE(cli, argc, argv);
     if (checkScenes) return app::CheckScenes();
     if (seedOption->count() > 0) o.seed = seed;

@@ -11,8 +11,10 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/Analytics.h"
 #include "game/GameTypes.h"
+#include "game/localisation/Localization.h"
 #include "game/persistence/PreConstsSave.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/stage/Controls.h"
 #include "game/services/ServicesSetup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UIManager.h"
@@ -25,6 +27,11 @@ engine::Status SetUpGame(engine::World& world, const std::string& dataFolder) {
     // A damaged store has logged its line and reads as defaults; play goes on.
     (void)engine::PlayerPrefs::Open(dataFolder + "/preferences.json");
     engine::EnablePreferenceFlush(world);
+    // The player's keys, from this store (the monkey starts the game again on it), named
+    // in the interface language.
+    Controls::Load();
+    Controls::SetTranslator(
+        [](std::string_view term) { return Localization::TryGetTranslation(term); });
     engine::Analytics::SetOutput(dataFolder + "/analytics.jsonl");
 
     engine::Automation::RegisterQuery(

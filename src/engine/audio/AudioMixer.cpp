@@ -113,10 +113,11 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck
     const double step = static_cast<double>(clip.sampleRate) / outputRate * std::max(0.0f, v.pitch);
     const float pan = std::clamp(v.pan + v.spatialPan, -1.0f, 1.0f);
     const float level = v.group == AudioGroup::Speech ? 1.0f : std::clamp(duck, 0.0f, 1.0f);
-    const float gain = v.mute || v.groupMuted ? 0.0f
-                                              : std::clamp(v.volume, 0.0f, 1.0f) *
-                                                    std::clamp(v.spatialGain, 0.0f, 1.0f) *
-                                                    std::clamp(v.fade, 0.0f, 1.0f) * level;
+    const float gain =
+        v.mute || v.groupMuted
+            ? 0.0f
+            : std::clamp(v.volume, 0.0f, 1.0f) * std::clamp(v.spatialGain, 0.0f, 1.0f) *
+                  std::clamp(v.fade, 0.0f, 1.0f) * std::clamp(v.groupVolume, 0.0f, 1.0f) * level;
     const float left = gain * (1 - std::max(pan, 0.0f));
     const float right = gain * (1 + std::min(pan, 0.0f));
     float* mix = gain > 0 ? out : nullptr;
@@ -143,11 +144,13 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck
     }
 }
 
+// Below kLimitKnee the signal passes untouched; above it, it bends toward kLimitCeiling
+// and never goes past it, so no sample is ever clipped at full scale.
 float SoftLimit(float x) {
-    constexpr float kKnee = 0.9f;
     const float a = std::abs(x);
-    if (a <= kKnee) return x;
-    const float limited = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+    if (a <= kLimitKnee) return x;
+    const float room = kLimitCeiling - kLimitKnee;
+    const float limited = kLimitKnee + room * std::tanh((a - kLimitKnee) / room);
     return x < 0 ? -limited : limited;
 }
 
@@ -209,7 +212,7 @@ void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float mas
         if (v && v->clip && v->state == VoiceState::Playing)
             MixOne(*v, outputRate, out, frames, duck);
     if (!out) return;
-    const float master = std::clamp(masterVolume, 0.0f, 1.0f);
+    const float master = std::clamp(masterVolume, 0.0f, 1.0f) * kMasterBusLevel;
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = SoftLimit(out[i] * master);
 }

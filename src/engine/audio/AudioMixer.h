@@ -79,17 +79,27 @@ struct AudioVoice {
     float fadeRate = 0;
     bool fadeStops = false;
     // Set each frame by the system from its group switches: muted voices advance and
-    // add nothing.
+    // add nothing; the group's volume scales the voice.
     bool groupMuted = false;
+    float groupVolume = 1;
 };
 
 // Moves a playing voice's fade by `seconds`; stops it at a fade-out's end when asked.
 void StepFade(AudioVoice& v, float seconds);
 
+// The master bus: the sum of the voices is scaled by kMasterBusLevel (about -4 dB of
+// headroom, so that a room of loud sounds stays under the limiter most of the time),
+// then by the master volume, then a soft limiter passes levels up to kLimitKnee as they
+// are and bends louder ones toward kLimitCeiling, never above it: the output is never
+// clipped at full scale.
+inline constexpr float kMasterBusLevel = 0.63f;
+inline constexpr float kLimitKnee = 0.8f;
+inline constexpr float kLimitCeiling = 0.98f;
+
 // Adds `frames` frames of every playing voice to `out` (2 x frames floats, which the
-// caller clears), advancing them. Then applies the master volume and a soft limit that
-// leaves levels below 0.9 untouched. Voices other than speech are scaled by `duck`.
-// A null `out` advances the voices alone, exactly as far as a mix would.
+// caller clears), advancing them. Then the master bus (above). Voices other than speech
+// are scaled by `duck`. A null `out` advances the voices alone, exactly as far as a mix
+// would.
 void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float masterVolume,
                float* out, size_t frames, float duck = 1);
 // Whether a voice of the speech group is playing and audible.

@@ -61,6 +61,10 @@ void AudioSystem::SetGroupMuted(AudioGroup group, bool muted) {
     m_groupMuted[static_cast<size_t>(group)] = muted;
 }
 
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
+    m_groupVolume[static_cast<size_t>(group)] = std::clamp(volume, 0.0f, 1.0f);
+}
+
 void AudioSystem::SetGroupPaused(AudioGroup group, bool paused) {
     m_groupPaused[static_cast<size_t>(group)] = paused;
 }
@@ -103,6 +107,7 @@ void AudioSystem::Advance(double seconds) {
         const size_t g = static_cast<size_t>(v.group);
         if (m_groupPaused[g]) continue;
         v.groupMuted = m_groupMuted[g];
+        v.groupVolume = m_groupVolume[g];
         StepFade(v, static_cast<float>(seconds));
         m_voices.push_back(&v);
     }

@@ -47,6 +47,10 @@ public:
     void SetGroupMuted(AudioGroup group, bool muted);
     bool groupMuted(AudioGroup group) const { return m_groupMuted[static_cast<size_t>(group)]; }
     void SetGroupPaused(AudioGroup group, bool paused);
+    // A whole group's volume, 0 to 1 (1 unless set): the settings' music, effects and
+    // speech levels.
+    void SetGroupVolume(AudioGroup group, float volume);
+    float groupVolume(AudioGroup group) const { return m_groupVolume[static_cast<size_t>(group)]; }
     bool groupPaused(AudioGroup group) const { return m_groupPaused[static_cast<size_t>(group)]; }
     // The enabled sources (read-only use: automation queries, tests).
     std::vector<AudioSource*> sources() const;
@@ -74,6 +78,7 @@ private:
     float m_masterVolume = 1;
     std::array<bool, kAudioGroupCount> m_groupMuted{};
     std::array<bool, kAudioGroupCount> m_groupPaused{};
+    std::array<float, kAudioGroupCount> m_groupVolume{1, 1, 1, 1};
 };
 
 } // namespace engine

@@ -12,6 +12,7 @@
 //   key <Name> [down|up]    the key goes down in the next frame and up in the one after;
 //                           with down / up it is held / released until changed
 //   expect <query> <op> <value>   ops == != < <= > >= ; numbers within 1e-4
+//   await <query> <op> <value>   frames until it holds (a script error after 60 s)
 //   print <query>
 //   set <object>:<Component>.<field>[.<part>...] <value>
 //   call <object>:<Component>.<Operation> [argument]

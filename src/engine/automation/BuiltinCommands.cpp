@@ -159,6 +159,26 @@ Status Expect(CommandContext& c) {
     return {};
 }
 
+// await <query> <op> <value>: frames until the expectation holds (at most 60 s of
+// frames at 60 a second; then a script error naming it). For what waits on the world
+// outside the script: a player's keys in a window, a load.
+Status Await(CommandContext& c) {
+    Result<Expectation> e = ParseExpectation(c);
+    if (!e) return Usage("await <query> <op> <value>, op one of == != < <= > >=");
+    const Json expected = ParseScriptValue(e->valueText);
+    World* world = &c.world();
+    Expectation ex = e.value();
+    c.WaitUntil(
+        [world, ex, expected] {
+            Result<Json> found = EvaluateQuery(*world, ex.query);
+            if (!found) return false;
+            Result<bool> holds = CompareScriptValues(found.value(), ex.op, expected);
+            return holds && holds.value();
+        },
+        3600, Str("await ", Joined(ex.query), " ", ex.op, " ", ex.valueText));
+    return {};
+}
+
 Status Print(CommandContext& c) {
     if (c.args().empty()) return Usage("print <query>");
     Result<Json> v = EvaluateQuery(c.world(), c.args());
@@ -360,6 +380,7 @@ void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
     commands["frames"] = Frames;
     commands["key"] = KeyCommand;
     commands["expect"] = Expect;
+    commands["await"] = Await;
     commands["print"] = Print;
     commands["set"] = Set;
     commands["call"] = Call;

@@ -8,7 +8,8 @@
 //   scene Loading                 the first scene
 //   device language English       the device, and what the stand-ins answer
 //   device network on
-//   ads appopen fill              ... one line per advertisement format
+//   ads appopen fill              ... one line per advertisement format (or `ads off`:
+//                                  an advertisement-free run)
 //   input screen 1280 720         the screen size at the start
 // then, for each frame, every input fed since the previous frame, in the order it came,
 // and the frame itself:
@@ -136,6 +137,7 @@ struct RecordingHeader {
     std::string deviceLanguage;
     std::optional<bool> network;
     std::vector<std::pair<std::string, std::string>> ads; // format, answer
+    bool adsOff = false; // `ads off`: the run was advertisement-free
     std::optional<Vec2> screen;
 };
 

@@ -125,6 +125,8 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
         } else if (cmd == "device" && w.size() == 3 && w[1].text == "network" &&
                    (w[2].text == "on" || w[2].text == "off")) {
             h.network = w[2].text == "on";
+        } else if (cmd == "ads" && w.size() == 2 && w[1].text == "off") {
+            h.adsOff = true;
         } else if (cmd == "ads" && w.size() == 3) {
             h.ads.emplace_back(w[1].text, w[2].text);
         } else if (cmd == "input" && w.size() == 4 && w[1].text == "screen" && !h.screen) {

@@ -73,6 +73,7 @@ struct InputState {
     std::array<bool, kButtonCount> padPressedSinceFrame{};
     std::array<float, kAxisCount> padAxis{};
     InputDevice device = InputDevice::Touch;
+    std::array<Key, 4> moveKeys{Key::W, Key::S, Key::A, Key::D}; // forward, back, left, right
 
     // This frame's view.
     std::array<bool, kKeyCount> frameHeld{};
@@ -116,11 +117,13 @@ size_t Idx(Key k) {
 float RawAxis(std::string_view axis) {
     const InputState& s = S();
     auto h = [&](Key k) { return s.frameHeld[Idx(k)] ? 1.0f : 0.0f; };
+    const auto& m = s.moveKeys;
+    // A key that is both an arrow and a walking key counts once.
+    auto walk = [&](Key k, Key arrow) { return std::max(h(k), h(arrow)); };
     if (axis == "Horizontal")
-        return std::clamp(h(Key::D) + h(Key::RightArrow) - h(Key::A) - h(Key::LeftArrow), -1.0f,
-                          1.0f);
+        return std::clamp(walk(m[3], Key::RightArrow) - walk(m[2], Key::LeftArrow), -1.0f, 1.0f);
     if (axis == "Vertical")
-        return std::clamp(h(Key::W) + h(Key::UpArrow) - h(Key::S) - h(Key::DownArrow), -1.0f, 1.0f);
+        return std::clamp(walk(m[0], Key::UpArrow) - walk(m[1], Key::DownArrow), -1.0f, 1.0f);
     return 0;
 }
 
@@ -229,6 +232,9 @@ Vec2 Input::moveVector() {
            RawAxis("Vertical") + GetGamepadAxis(GamepadAxis::LeftY));
     const float len = glm::length(v);
     return len > 1 ? v / len : v;
+}
+void Input::SetMoveKeys(Key forward, Key back, Key left, Key right) {
+    S().moveKeys = {forward, back, left, right};
 }
 InputDevice Input::lastDevice() {
     return S().device;

@@ -89,7 +89,23 @@ std::string_view KeyName(Key key);
 enum class InputDevice { Touch, KeyboardMouse, Gamepad };
 
 // A game controller's buttons by position (South is A on most pads) and its sticks.
-enum class GamepadButton { South, East, West, North, Start, Back, Count };
+// The shoulders and the pad's cross come after the first six, so that recorded button
+// indexes keep their meaning.
+enum class GamepadButton {
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
+};
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, Count };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -139,9 +155,12 @@ public:
     // In [-1, 1], y up for both sticks; values within the dead zone (0.2) read 0 and the
     // rest is rescaled so the stick still reaches 1.
     static float GetGamepadAxis(GamepadAxis axis);
-    // Walking from the keyboard (WASD and the arrows, unsmoothed) and the left stick
-    // together, length at most 1.
+    // Walking from the keyboard (the four walking keys and the arrows, unsmoothed) and
+    // the left stick together, length at most 1.
     static Vec2 moveVector();
+    // The walking keys of moveVector and the axes (W, S, A, D until changed; the arrows
+    // always walk too). Held until changed or until the input is reset.
+    static void SetMoveKeys(Key forward, Key back, Key left, Key right);
 
     static InputDevice lastDevice();
 };

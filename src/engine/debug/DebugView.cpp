@@ -21,7 +21,8 @@ namespace {
 // edges stay in front of it.
 constexpr float kNavLift = 0.05f;
 
-// The overlay, in pixels from the upper left corner of the screen.
+// The overlay, in pixels, in the lower left corner of the screen: the game's own counters
+// and buttons keep the upper corners.
 constexpr float kMargin = 8, kPad = 8;
 constexpr float kBarWidth = 2;
 constexpr float kGraphHeight = 66; // pixels for kGraphMilliseconds
@@ -242,12 +243,12 @@ void DebugView::AppendOverlay(RenderFrame& frame) {
         for (size_t k = 0; k < kDebugKindCount; ++k)
             m_shownCounts[k] = m_lines.Count(static_cast<DebugKind>(k));
     }
-    const float top = frame.viewport.y - kMargin;
     const float width = kPad * 2 + kBarWidth * kFrameHistory + 40;
-    const float graphTop = top - kPad - kRowHeight - 4;
-    const float graphBottom = graphTop - kGraphHeight;
     const float height =
         kPad * 2 + kRowHeight + 4 + kGraphHeight + 6 + kRowHeight * kDebugKindCount;
+    const float top = std::min(kMargin + height, frame.viewport.y - kMargin);
+    const float graphTop = top - kPad - kRowHeight - 4;
+    const float graphBottom = graphTop - kGraphHeight;
 
     ScreenItem panel;
     AddRect(panel.quads, kMargin, top - height, width, height, Color(0, 0, 0, 0.6f));

@@ -143,13 +143,16 @@ Status LoadProjectSettings(const std::string& path) {
     if (auto it = doc.find("layers"); it != doc.end())
         if (Status s = ParseLayers(*it, path, parsed); !s) return s;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() == "layers") continue;
+        // The advertising section is the app's (whether the windowed game shows the
+        // advertisement stand-ins).
+        if (it.key() == "layers" || it.key() == "advertising") continue;
         if (it.key() == "physics") {
             if (Status s = ParsePhysics(it.value(), path, parsed); !s) return s;
         } else if (it.key() == "world") {
             if (Status s = ParseWorld(it.value(), path, parsed); !s) return s;
         } else if (!it.key().empty() && it.key()[0] != '_') {
-            return Fail(path, it.key(), "no such section (expected layers, physics, world)");
+            return Fail(path, it.key(),
+                        "no such section (expected layers, physics, world, advertising)");
         }
     }
 

@@ -20,6 +20,7 @@ struct DeviceState {
     SystemLanguage language = SystemLanguageFromLocale(LocaleFromEnvironment());
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::vector<pid_t> openers; // started and not yet reaped
+    bool windowed = false;
 };
 
 DeviceState& State() {
@@ -47,6 +48,13 @@ const std::string& Application::persistentDataPath() {
 }
 void Application::SetPersistentDataPath(std::string folder) {
     State().dataPath = std::move(folder);
+}
+
+bool Application::windowed() {
+    return State().windowed;
+}
+void Application::SetWindowed(bool windowed) {
+    State().windowed = windowed;
 }
 
 void Application::Quit() {

@@ -37,6 +37,11 @@ public:
     static SystemLanguage systemLanguage();
     static void SetSystemLanguage(SystemLanguage language);
 
+    // Whether this run shows a window someone looks at (false headless, the default):
+    // what only a player at a screen needs (the first start's brightness screen) asks.
+    static bool windowed();
+    static void SetWindowed(bool windowed);
+
     // Local network by default; the automation command `device network on|off` flips it.
     static NetworkReachability internetReachability();
     static void SetInternetReachability(NetworkReachability reachability);

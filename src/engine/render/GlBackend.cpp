@@ -28,6 +28,10 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
     Result<GlProgram> tv = LinkProgram(header, shaders::kPostVert, shaders::kTvLedFrag, "tv-led");
     if (!tv) return tv.status();
     impl->tvLed = tv.value();
+    Result<GlProgram> present =
+        LinkProgram(header, shaders::kPostVert, shaders::kPresentFrag, "present");
+    if (!present) return present.status();
+    impl->present = present.value();
     Result<GlProgram> depth =
         LinkProgram(header, shaders::kDepthVert, shaders::kDepthFrag, "depth");
     if (!depth) return depth.status();
@@ -57,7 +61,8 @@ void GlBackend::Draw(const RenderFrame& f) {
     const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
     const bool smaller = sw != w || sh != h;
-    const bool post = f.hasCamera && (f.tvLed.enabled || smaller) && g.EnsureFbo(sw, sh);
+    const bool post =
+        f.hasCamera && (f.tvLed.enabled || smaller || f.gamma != 1) && g.EnsureFbo(sw, sh);
     const int vw = post ? sw : w, vh = post ? sh : h;
     m_stats.sceneWidth = f.hasCamera ? vw : 0;
     m_stats.sceneHeight = f.hasCamera ? vh : 0;
@@ -90,7 +95,7 @@ void GlBackend::Draw(const RenderFrame& f) {
     if (post && f.tvLed.enabled)
         g.DrawTvLed(f, w, h);
     else if (post)
-        g.PresentScene(w, h);
+        g.PresentScene(f, w, h);
     g.DrawScreen(f);
     gl::BindVertexArray(0);
     if (g.frameNumber % 60 == 0) {

@@ -50,7 +50,7 @@ struct GlBackend::Impl {
     std::unordered_map<const Model*, GpuModel> models;
     bool litBroken = false;
     std::string litError;
-    GlProgram outline, quad, tvLed, depth, line;
+    GlProgram outline, quad, tvLed, present, depth, line;
     GlShadowMap shadow;
     std::array<GpuMesh, kPrimitiveCount> meshes;
     GLuint quadVao = 0, quadVbo = 0;
@@ -109,7 +109,7 @@ struct GlBackend::Impl {
     void DrawWorldOverlays(const Mat4& viewProj);
     void DrawLines(const Mat4& viewProj);
     void DrawScreen(const RenderFrame& f);
-    void PresentScene(int w, int h);
+    void PresentScene(const RenderFrame& f, int w, int h);
     void DrawTvLed(const RenderFrame& f, int w, int h);
 
 private:

@@ -273,8 +273,26 @@ void GlBackend::Impl::DrawScreen(const RenderFrame& f) {
     gl::Enable(GL_CULL_FACE);
 }
 
-// Scales the offscreen world (fboWidth x fboHeight) up to the window's w x h.
-void GlBackend::Impl::PresentScene(int w, int h) {
+// Scales the offscreen world (fboWidth x fboHeight) up to the window's w x h: a plain copy
+// at gamma 1, else through the gamma.
+void GlBackend::Impl::PresentScene(const RenderFrame& f, int w, int h) {
+    if (f.gamma != 1) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, w, h);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::UseProgram(present.id);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, fboColor);
+        gl::Uniform1i(present.U("uScene"), 0);
+        gl::Uniform1f(present.U("uInvGamma"), 1.0f / f.gamma);
+        gl::BindVertexArray(postVao);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats->drawCalls;
+        gl::Enable(GL_DEPTH_TEST);
+        gl::Enable(GL_CULL_FACE);
+        return;
+    }
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl::BlitFramebuffer(0, 0, fboWidth, fboHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -294,6 +312,7 @@ void GlBackend::Impl::DrawTvLed(const RenderFrame& f, int w, int h) {
     gl::Uniform2f(tvLed.U("uTexel"), 1.0f / fboWidth, 1.0f / fboHeight);
     gl::Uniform4f(tvLed.U("uParams"), f.tvLed.scanlineCount, f.tvLed.scanlineStrength,
                   f.tvLed.bleed, f.tvLed.brightness);
+    gl::Uniform1f(tvLed.U("uInvGamma"), 1.0f / f.gamma);
     gl::BindVertexArray(postVao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats->drawCalls;

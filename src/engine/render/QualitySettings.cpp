@@ -11,6 +11,7 @@ struct Settings {
     float lodBias = 1;
     GraphicsQuality quality = GraphicsQuality::High;
     bool reduceFlashing = false;
+    float gamma = 1;
 };
 Settings& S() {
     static Settings s;
@@ -44,6 +45,13 @@ GraphicsQuality QualitySettings::quality() {
 void QualitySettings::SetQuality(GraphicsQuality quality) {
     S().quality = quality;
 }
+float QualitySettings::gamma() {
+    return S().gamma;
+}
+void QualitySettings::SetGamma(float gamma) {
+    S().gamma = std::clamp(gamma, kMinGamma, kMaxGamma);
+}
+
 bool QualitySettings::reduceFlashing() {
     return S().reduceFlashing;
 }

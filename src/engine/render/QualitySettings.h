@@ -20,6 +20,14 @@ public:
     // 1 normally, kReducedFlashScale while flashing is reduced.
     static float FlashScale();
     static constexpr float kReducedFlashScale = 0.25f;
+    // The gamma the lit world is shown with (its lighting, fog and colours done): each
+    // channel c becomes c^(1 / gamma), so above 1 the shadows open up and white stays
+    // white. 1 unless set (kept within kMinGamma to kMaxGamma); the interface is drawn
+    // as it is.
+    static float gamma();
+    static void SetGamma(float gamma);
+    static constexpr float kMinGamma = 0.8f;
+    static constexpr float kMaxGamma = 2.4f;
 
     // 0: no vertical sync (the target frame rate paces frames); 1: wait for every
     // vertical blank; 2: every second one.

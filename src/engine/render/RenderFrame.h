@@ -127,6 +127,8 @@ struct RenderFrame {
     // The world is drawn at this fraction of the viewport's size and scaled up to it; the
     // interface is always drawn at full size.
     float sceneScale = 1;
+    // The gamma the world is shown with (QualitySettings::gamma); 1 draws it as lit.
+    float gamma = 1;
     Color clearColor = Color::Black();
     Color ambient;
     bool fog = false;

@@ -104,6 +104,7 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
     RenderFrame& f = m_frame;
     f.viewport = Input::screenSize();
     f.sceneScale = highQuality() ? 1.0f : kLowQualitySceneScale;
+    f.gamma = QualitySettings::gamma();
     f.lights.clear();
     f.outlines.clear();
     f.worldQuads.clear();

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <cstdlib>
-#include <sched.h>
-#include <string>
 #include <chrono>
+#include <cstdlib>
 #include <map>
+#include <sched.h>
 #include <stb_image_write.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +97,18 @@ GamepadButton PadButton(Uint8 b) {
         return GamepadButton::Start;
     case SDL_CONTROLLER_BUTTON_BACK:
         return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return GamepadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return GamepadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return GamepadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return GamepadButton::DPadRight;
     default:
         return GamepadButton::Count;
     }
@@ -340,6 +352,40 @@ void FitSoftwareGlThreads() {
 
 } // namespace
 
+WindowFit FitWindowToScreen(WindowFit want, WindowFit usable, WindowFit frame) {
+    if (want.width <= 0 || want.height <= 0 || usable.width <= 0 || usable.height <= 0) return want;
+    const double roomW = std::max(usable.width - frame.width, 160);
+    const double roomH = std::max(usable.height - frame.height, 160);
+    const double scale = std::min({1.0, roomW / want.width, roomH / want.height});
+    if (scale >= 1) return want;
+    return {std::max(160, static_cast<int>(want.width * scale)),
+            std::max(160, static_cast<int>(want.height * scale))};
+}
+
+namespace {
+// Shrinks a new window whose frame reaches past the usable area of its screen, and
+// centres it there. A window manager adds its title bar and borders once the window is
+// shown, so the first frames look again.
+void FitToScreen(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const WindowFit fit =
+        FitWindowToScreen({w, h}, {usable.w, usable.h}, {left + right, top + bottom});
+    if (fit.width == w && fit.height == h) return;
+    SDL_SetWindowSize(window, fit.width, fit.height);
+    SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - fit.width) / 2,
+                          usable.y + top + (usable.h - top - bottom - fit.height) / 2);
+    Log::Infof("window: ", w, "x", h, " does not fit the screen's ", usable.w, "x", usable.h,
+               "; opened at ", fit.width, "x", fit.height);
+}
+} // namespace
+
 Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
     FitSoftwareGlThreads();
     if (g_window) return Result<std::unique_ptr<Window>>::Error("a window is already open");
@@ -374,6 +420,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
             lastError = SDL_GetError();
             continue;
         }
+        if (options.fitToScreen && !options.fullscreen) FitToScreen(w.window);
         w.context = SDL_GL_CreateContext(w.window);
         if (w.context) {
             win->m_gles = a.gles;
@@ -479,7 +526,10 @@ Status RunWindowed(World& world, const WindowOptions& options, std::function<boo
     Log::Infof("window ", static_cast<int>(window.drawableSize().x), "x",
                static_cast<int>(window.drawableSize().y), ", ", window.glDescription());
     double delta = 1.0 / 60.0;
+    int turns = 0;
     while (window.PumpEvents()) {
+        if (options.fitToScreen && !options.fullscreen && ++turns <= 30)
+            if (SDL_Window* w = SDL_GL_GetCurrentWindow()) FitToScreen(w);
         if (options.frameStep) {
             std::optional<double> step = options.frameStep();
             if (!step) break;

@@ -72,12 +72,23 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false; // desktop-sized borderless fullscreen
     bool resizable = true;
+    // The size is a wish: a window (with its title bar and frame) larger than the screen's
+    // usable area is made smaller, keeping its shape. Off when the size was asked for.
+    bool fitToScreen = true;
     // Asks for OpenGL ES 3.0 only, as a phone has it (the desktop tries GL 3.3 core first).
     bool glesOnly = false;
     // When set, gives each frame's step instead of the real time the last turn took (a
     // replay plays its recorded steps); none ends the loop before that frame.
     std::function<std::optional<double>()> frameStep;
 };
+
+// The largest size of the shape of `want` that fits `usable` (the screen less its panels)
+// together with the window's `frame` (title bar and borders: left + right, top +
+// bottom); `want` itself when it fits. Never below 160 points a side.
+struct WindowFit {
+    int width = 0, height = 0;
+};
+WindowFit FitWindowToScreen(WindowFit want, WindowFit usable, WindowFit frame);
 
 class Window {
 public:

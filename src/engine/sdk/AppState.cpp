@@ -21,6 +21,10 @@ bool AppStateEventNotifier::subscribed() {
     return static_cast<bool>(H());
 }
 
+AppState AppStateEventNotifier::state() {
+    return Last();
+}
+
 void AppStateEventNotifier::Notify(AppState state) {
     if (state == Last()) return;
     Last() = state;

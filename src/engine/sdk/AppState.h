@@ -18,6 +18,8 @@ public:
     static bool subscribed();
     // A repeated state (two focus-lost events) is reported once.
     static void Notify(AppState state);
+    // The state last notified (Foreground at start), for those that only look.
+    static AppState state();
 };
 
 } // namespace engine

@@ -39,6 +39,7 @@ struct MediationState {
     Mediation::RewardedEvents rewarded;
     Mediation::BannerEvents banner;
     std::function<void(const ImpressionData&)> impression;
+    bool on = true;
 };
 MediationState& Med() {
     static MediationState s;
@@ -126,6 +127,13 @@ void Open(AdFormat format, const std::string& placement) {
 
 } // namespace
 
+bool AdStandIns::on() {
+    return Med().on;
+}
+void AdStandIns::SetOn(bool on) {
+    Med().on = on;
+}
+
 AdFill AdStandIns::fill(AdFormat format) {
     if (format == AdFormat::AppOpen) return AppOpenAdSdk::fill();
     return Med().fills[Slot(format)];
@@ -182,6 +190,7 @@ std::string_view AdStandIns::FormatName(AdFormat format) {
 Result<std::vector<std::pair<AdFormat, AdFill>>> AdStandIns::ParseOption(std::string_view text) {
     using Settings = std::vector<std::pair<AdFormat, AdFill>>;
     Settings settings;
+    if (text == "off") return settings;
     if (std::optional<AdFill> all = AppOpenAdSdk::ParseFill(text)) {
         for (AdFormat f :
              {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
@@ -201,7 +210,7 @@ Result<std::vector<std::pair<AdFormat, AdFill>>> AdStandIns::ParseOption(std::st
         }
         if (!format || !fill)
             return Result<Settings>::Error(
-                Str("expected fill, nofill, fail or a list of format=mode (formats appopen, "
+                Str("expected off, fill, nofill, fail or a list of format=mode (formats appopen, "
                     "interstitial, rewarded, banner), not '",
                     item, "'"));
         settings.emplace_back(*format, *fill);
@@ -213,6 +222,7 @@ Result<std::vector<std::pair<AdFormat, AdFill>>> AdStandIns::ParseOption(std::st
 Status AdStandIns::ApplyOption(std::string_view text) {
     auto settings = ParseOption(text);
     if (!settings) return Status::Error(settings.error());
+    SetOn(text != "off");
     for (auto [format, fill] : settings.value())
         SetFill(format, fill);
     return {};
@@ -293,7 +303,9 @@ void Mediation::ShowInterstitial(const std::string& placement) {
                                 : s.showing          ? "Another advertisement is on screen."
                                                      : "The interstitial failed to show.";
         s.interstitialReady = false;
-        Post(0, [why] { Raise(Med().interstitial.onShowFailed, AdError{kMediationErrorShow, why}); });
+        Post(0, [why] {
+            Raise(Med().interstitial.onShowFailed, AdError{kMediationErrorShow, why});
+        });
         return;
     }
     s.interstitialReady = false;

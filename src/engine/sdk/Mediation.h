@@ -37,6 +37,11 @@ enum class AdFormat { AppOpen, Interstitial, Rewarded, Banner };
 // The per-format answers of the stand-ins (the app-open one lives in AppOpenAdSdk).
 class AdStandIns {
 public:
+    // Whether this run has advertising at all. Off, the game runs in its
+    // advertisement-free mode: nothing is loaded or shown (the windowed desktop game's
+    // default). On by default, so that every test meets the advertising flow.
+    static bool on();
+    static void SetOn(bool on);
     static AdFill fill(AdFormat format);
     static void SetFill(AdFormat format, AdFill fill);
     static void SetFillAll(AdFill fill);
@@ -45,6 +50,7 @@ public:
     static std::string_view FormatName(AdFormat format);
     // The command line's form: "nofill" for every format, or a comma-separated list of
     // format=mode ("rewarded=nofill,appopen=fail"). Nothing changes on an error.
+    // "off" turns the stand-ins off (on(), above); any other valid text turns them on.
     static Status ApplyOption(std::string_view text);
     static Result<std::vector<std::pair<AdFormat, AdFill>>> ParseOption(std::string_view text);
     // "appopen=fill interstitial=fill rewarded=nofill banner=fill".

@@ -10,7 +10,8 @@ using namespace engine;
 
 namespace {
 constexpr std::array<const char*, GameFreeze::kHolders> kNames{
-    "Pause", "RateUs", "Offer", "Connection", "Interstitial", "Rewarded", "AppOpen", "Consent"};
+    "Pause",    "RateUs",  "Offer",   "Connection", "Interstitial",
+    "Rewarded", "AppOpen", "Consent", "Settings"};
 size_t Index(Freezer who) {
     return static_cast<size_t>(who);
 }

@@ -23,12 +23,13 @@ enum class Freezer {
     Interstitial, // a full-screen advertisement on screen, one holder per format
     Rewarded,
     AppOpen,
-    Consent, // the consent form
+    Consent,  // the consent form
+    Settings, // the settings opened from the pause popup, until the pause is back up
 };
 
 class GameFreeze final : public engine::System {
 public:
-    static constexpr size_t kHolders = 8;
+    static constexpr size_t kHolders = 9;
 
     static void Hold(Freezer who, bool pauseSounds = true);
     static void Release(Freezer who);

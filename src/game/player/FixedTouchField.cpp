@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "game/persistence/ViewPrefs.h"
 
 namespace game {
 using namespace engine;
@@ -31,6 +32,7 @@ Vec2 FixedTouchField::DesktopLook() {
     d += Vec2(Input::GetGamepadAxis(GamepadAxis::RightX),
               Input::GetGamepadAxis(GamepadAxis::RightY)) *
          (kPadLookPixelsPerSecond * Time::unscaledDeltaTime());
+    if (ViewPrefs::invertLook()) d.y = -d.y;
     return d;
 }
 

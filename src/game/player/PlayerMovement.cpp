@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "game/player/Footsteps.h"
+#include "game/stage/Controls.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/stage/Stage.h"
 
@@ -87,8 +88,7 @@ void PlayerMovement::Update() {
         }
         if (Animator* remote = m_remoteControl.Get(); remote && remote->gameObject().activeSelf())
             remote->SetEnabled(walking);
-        if (Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South))
-            Jump();
+        if (Controls::Down(Action::Jump)) Jump();
     } else {
         if (Footsteps* steps = m_footsteps.Get()) steps->Halt();
         if (audio && audio->CheckIfTheSoundIsOn(PreConstsAudio::AUDIO_STEP))

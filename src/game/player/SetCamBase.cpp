@@ -1,6 +1,7 @@
 #include "game/player/SetCamBase.h"
 
 #include "engine/render/VirtualCamera.h"
+#include "game/persistence/ViewPrefs.h"
 #include "game/player/CameraShake.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/LookFromDrag.h"
@@ -9,6 +10,8 @@ namespace game {
 using namespace engine;
 
 void SetCamBase::LateUpdate() {
+    // The field of view the player chose in the settings.
+    if (virCam) virCam->lens.fieldOfView = ViewPrefs::fieldOfView();
     if (!Steered() || m_stopRotCam) return;
     LookFromDrag(tempCamTarget, m_camTarget.Get(), m_touchField.Get(), m_sensitivityCam,
                  m_minCamAngle, m_maxCamAngle);

@@ -46,6 +46,9 @@ bool FullScreenAdShowing() {
 
 void ManagerAds::Awake() {
     ins = this;
+    // A run without advertising (the windowed desktop game's default) is the
+    // advertisement-free mode, whatever the scene says.
+    if (!AdStandIns::on()) checkNotShowAds = true;
     DontDestroyOnLoad(&gameObject());
     // The map controller stops the automatic timer when its map has no popup left.
     Ref<ManagerAds> self = this;

@@ -32,7 +32,7 @@ void SetUpServices(const std::string& assetsDir, const std::string& dataFolder) 
     // What the advertisement stand-ins answer from now on: `ads fill|nofill|fail` for
     // every format, `ads <format> fill|nofill|fail` for one (appopen, interstitial,
     // rewarded, banner); `ads close` / `ads click` are the viewer's close button and tap
-    // on the advertisement on screen. `print ads` tells each format's mode.
+    // on the advertisement on screen; `ads off`: no advertising from here on. `print ads` tells each format's mode.
     Automation::RegisterCommand("ads", [](CommandContext& c) -> Status {
         const auto& a = c.args();
         if (a.empty()) {
@@ -40,7 +40,7 @@ void SetUpServices(const std::string& assetsDir, const std::string& dataFolder) 
             return {};
         }
         constexpr const char* kUsage =
-            "usage: ads fill|nofill|fail, ads <appopen|interstitial|rewarded|banner> "
+            "usage: ads fill|nofill|fail|off, ads <appopen|interstitial|rewarded|banner> "
             "fill|nofill|fail, ads close, ads click";
         if (a.size() == 1 && a[0].text == "close") {
             Mediation::Close();
@@ -48,6 +48,13 @@ void SetUpServices(const std::string& assetsDir, const std::string& dataFolder) 
         }
         if (a.size() == 1 && a[0].text == "click") {
             Mediation::Click();
+            return {};
+        }
+        // A run without advertising from here on (a recording of one starts so): the ad
+        // manager in its advertisement-free mode.
+        if (a.size() == 1 && a[0].text == "off") {
+            AdStandIns::SetOn(false);
+            if (ManagerAds* m = ManagerAds::ins.Get()) m->checkNotShowAds = true;
             return {};
         }
         if (a.size() == 1) {

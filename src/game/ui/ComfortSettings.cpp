@@ -2,14 +2,99 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/persistence/ViewPrefs.h"
 
 namespace game {
 using namespace engine;
 
+namespace {
+const char* VolumeKey(ComfortSettings::Volume v) {
+    switch (v) {
+    case ComfortSettings::Volume::Music:
+        return ComfortSettings::kMusicVolumeKey;
+    case ComfortSettings::Volume::Speech:
+        return ComfortSettings::kSpeechVolumeKey;
+    default:
+        return ComfortSettings::kEffectsVolumeKey;
+    }
+}
+} // namespace
+
 void ComfortSettings::ApplyStored() {
     QualitySettings::SetQuality(quality());
     QualitySettings::SetReduceFlashing(reduceFlashing());
+    QualitySettings::SetGamma(GammaFor(brightness()));
+    for (Volume v : {Volume::Music, Volume::Effects, Volume::Speech})
+        ApplyVolume(v, volume(v));
+}
+
+float ComfortSettings::volume(Volume which) {
+    return std::clamp(PlayerPrefs::GetFloat(VolumeKey(which), 1), 0.0f, 1.0f);
+}
+
+void ComfortSettings::SetVolume(Volume which, float level) {
+    level = std::clamp(level, 0.0f, 1.0f);
+    PlayerPrefs::SetFloat(VolumeKey(which), level);
+    ApplyVolume(which, level);
+}
+
+void ComfortSettings::ApplyVolume(Volume which, float level) {
+    World* world = World::TryCurrent();
+    if (!world) return;
+    AudioSystem& audio = world->GetSystem<AudioSystem>();
+    switch (which) {
+    case Volume::Music:
+        audio.SetGroupVolume(AudioGroup::Music, level);
+        break;
+    case Volume::Speech:
+        audio.SetGroupVolume(AudioGroup::Speech, level);
+        break;
+    default:
+        audio.SetGroupVolume(AudioGroup::Effects, level);
+        audio.SetGroupVolume(AudioGroup::Ambience, level);
+        break;
+    }
+}
+
+bool ComfortSettings::invertLook() {
+    return ViewPrefs::invertLook();
+}
+
+void ComfortSettings::SetInvertLook(bool invert) {
+    ViewPrefs::SetInvertLook(invert);
+}
+
+float ComfortSettings::fieldOfView() {
+    return ViewPrefs::fieldOfView();
+}
+
+void ComfortSettings::SetFieldOfView(float degrees) {
+    ViewPrefs::SetFieldOfView(degrees);
+}
+
+float ComfortSettings::brightness() {
+    return std::clamp(PlayerPrefs::GetFloat(kBrightnessKey, kDefaultBrightness), 0.0f, 1.0f);
+}
+
+void ComfortSettings::SetBrightness(float value) {
+    value = std::clamp(value, 0.0f, 1.0f);
+    PlayerPrefs::SetFloat(kBrightnessKey, value);
+    QualitySettings::SetGamma(GammaFor(value));
+}
+
+float ComfortSettings::GammaFor(float b) {
+    return 0.8f + 1.4f * std::clamp(b, 0.0f, 1.0f);
+}
+
+bool ComfortSettings::brightnessChosen() {
+    return PlayerPrefs::GetInt(kBrightnessSetKey, 0) != 0;
+}
+
+void ComfortSettings::MarkBrightnessChosen() {
+    PlayerPrefs::SetInt(kBrightnessSetKey, 1);
 }
 
 GraphicsQuality ComfortSettings::quality() {

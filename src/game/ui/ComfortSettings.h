@@ -1,9 +1,10 @@
 #pragma once
 // The stored display and comfort choices of the settings popup: graphics quality (low or
 // high, high unless chosen), "reduce flashing" (off unless chosen), the subtitle size
-// (medium unless chosen), the captions of sounds (off unless chosen), and whether the content
-// warning was shown. Setting one stores it and applies it at once; ApplyStored applies them all
-// when the game starts.
+// (medium unless chosen), the brightness (the image's gamma), the captions of sounds (off
+// unless chosen), and whether the first start's brightness screen and content warning were
+// seen. Setting one stores it and applies it at once; ApplyStored applies them all when the
+// game starts.
 #include <string>
 
 #include "engine/render/QualitySettings.h"
@@ -14,11 +15,22 @@ enum class SubtitleSize { Small, Medium, Large };
 
 class ComfortSettings {
 public:
-    static constexpr const char* kQualityKey = "Save_GraphicsQuality";    // 0 low, 1 high
-    static constexpr const char* kFlashingKey = "Save_ReduceFlashing";    // 0 or 1
-    static constexpr const char* kSubtitleKey = "Save_SubtitleSize";      // 0, 1 or 2
-    static constexpr const char* kWarningKey = "Save_ContentWarningSeen"; // 0 or 1
-    static constexpr const char* kCaptionsKey = "Save_SoundCaptions";     // 0 or 1
+    static constexpr const char* kQualityKey = "Save_GraphicsQuality";          // 0 low, 1 high
+    static constexpr const char* kFlashingKey = "Save_ReduceFlashing";          // 0 or 1
+    static constexpr const char* kSubtitleKey = "Save_SubtitleSize";            // 0, 1 or 2
+    static constexpr const char* kWarningKey = "Save_ContentWarningSeen";       // 0 or 1
+    static constexpr const char* kBrightnessKey = "Save_Brightness";            // 0 to 1
+    static constexpr const char* kBrightnessSetKey = "Save_BrightnessSet";      // 0 or 1
+    static constexpr const char* kMusicVolumeKey = "Save_VolumeMusicLevel";     // 0 to 1
+    static constexpr const char* kEffectsVolumeKey = "Save_VolumeEffectsLevel"; // 0 to 1
+    static constexpr const char* kSpeechVolumeKey = "Save_VolumeSpeechLevel";   // 0 to 1
+    static constexpr const char* kInvertLookKey = "Save_InvertLook";            // 0 or 1
+    static constexpr const char* kFieldOfViewKey = "Save_FieldOfView";          // degrees
+    static constexpr const char* kCaptionsKey = "Save_SoundCaptions";           // 0 or 1
+    static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
+    // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
+    // still read on a dim monitor.
+    static constexpr float kDefaultBrightness = 0.5f;
 
     static void ApplyStored();
 
@@ -31,12 +43,38 @@ public:
     // The subtitles' font size factor: 0.8, 1 or 1.35.
     static float SubtitleScale();
 
+    // The brightness slider, 0 to 1, and the gamma it gives the lit world: 0.8 at 0,
+    // 1.5 at the default, 2.2 at 1.
+    static float brightness();
+    static void SetBrightness(float value);
+    static float GammaFor(float brightness);
+    // Whether the player has chosen the brightness (the first start's screen).
+    static bool brightnessChosen();
+    static void MarkBrightnessChosen();
+
+    // The three sound levels of the settings, 0 to 1 (1 unless chosen): music, effects
+    // (with the rooms' ambience) and speech, applied to the mixer's groups at once.
+    enum class Volume { Music, Effects, Speech };
+    static float volume(Volume which);
+    static void SetVolume(Volume which, float level);
+    // The desktop look (the mouse and the right stick) turned upside down; touch drags
+    // are not.
+    static bool invertLook();
+    static void SetInvertLook(bool invert);
+    // The player's and the drone's vertical field of view, 60 to 100 degrees (60 unless
+    // chosen); scripted camera shots keep their own.
+    static float fieldOfView();
+    static void SetFieldOfView(float degrees);
+
     // Captions of the sounds that matter to play, beside the subtitles (SoundCaptions).
     static bool soundCaptions();
     static void SetSoundCaptions(bool on);
 
     static bool contentWarningSeen();
     static void MarkContentWarningSeen();
+
+private:
+    static void ApplyVolume(Volume which, float level);
 };
 
 } // namespace game

@@ -2,42 +2,48 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "game/ui/BrightnessScreen.h"
 #include "game/ui/ComfortSettings.h"
 
 namespace game {
 using namespace engine;
 
 namespace {
-bool AnyInputThisFrame() {
+// Keys and pad buttons; pointers reach the warning itself (OnPointerDown).
+bool AnyKeyThisFrame() {
     for (int k = 1; k < static_cast<int>(Key::Count); ++k)
         if (Input::GetKeyDown(static_cast<Key>(k))) return true;
-    for (int b = 0; b < 3; ++b)
-        if (Input::GetMouseButtonDown(b)) return true;
     for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
         if (Input::GetGamepadButtonDown(static_cast<GamepadButton>(b))) return true;
-    for (const Touch& t : Input::touches())
-        if (t.phase == TouchPhase::Began) return true;
     return false;
 }
 } // namespace
 
 void ContentWarning::Start() {
-    if (ComfortSettings::contentWarningSeen()) {
+    // The warning is for a player at the window; headless runs are tests.
+    if (ComfortSettings::contentWarningSeen() || !Application::windowed()) {
         gameObject().SetActive(false);
         return;
     }
-    // Stored as soon as it shows: a game closed during the warning has still shown it.
-    ComfortSettings::MarkContentWarningSeen();
     m_shownFor = 0;
 }
 
 void ContentWarning::Update() {
+    // The brightness screen of a first start comes first; the warning waits under it.
+    if (BrightnessScreen::showing()) return;
     m_shownFor += Time::unscaledDeltaTime();
-    // The first frame's input is whatever started the game; it does not count.
-    if (m_shownFor >= kSeconds || (m_shownFor > 0.5f && AnyInputThisFrame())) Dismiss();
+    // The first moments' input is whatever started the game or closed the screen before.
+    if (m_shownFor >= kSeconds || (m_shownFor > 0.5f && AnyKeyThisFrame())) Dismiss();
+}
+
+void ContentWarning::OnPointerDown(ui::PointerEventData&) {
+    if (BrightnessScreen::showing() || m_shownFor <= 0.5f) return;
+    Dismiss();
 }
 
 void ContentWarning::Dismiss() {
+    ComfortSettings::MarkContentWarningSeen();
     gameObject().SetActive(false);
 }
 

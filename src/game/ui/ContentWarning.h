@@ -1,20 +1,23 @@
 #pragma once
 // The short content warning of the first start: shown over whatever the game opens with,
-// once per data folder, until kSeconds of real time pass or the player presses a key,
-// clicks, touches or pushes a pad button. It never catches pointers itself, so the
-// screen beneath works as usual while it shows. Seen once, it is stored and never shown
-// again.
+// once per data folder, after the brightness screen (BrightnessScreen.h) when that shows,
+// until kSeconds of real time pass or the player presses a key, clicks, touches or pushes
+// a pad button. It covers the screen and catches pointers, so the click or touch that
+// dismisses it presses nothing beneath. It counts as seen when it is dismissed: a game
+// closed while it shows shows it again.
 #include "engine/core/World.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace game {
 
-class ContentWarning : public engine::Behaviour {
+class ContentWarning : public engine::Behaviour, public engine::ui::IPointerDownHandler {
 public:
     static constexpr float kSeconds = 8;
     float m_shownFor = 0; // real seconds
 
     void Start() override;
     void Update() override;
+    void OnPointerDown(engine::ui::PointerEventData& e) override;
     void Dismiss();
     static void Reflect(engine::Reflector<ContentWarning>& r);
 };

@@ -43,11 +43,16 @@ void GamePlaySpeech::OnEnable() {
 
 void GamePlaySpeech::Update() {
     if (!m_clickTutorial || !m_hideSuggestOnTouch) return;
+    // The first move of any kind: a touch, a click, the walking keys or a stick, the
+    // locked mouse turning the view.
     const auto& touches = Input::touches();
     const bool touched = std::any_of(touches.begin(), touches.end(),
                                      [](const Touch& t) { return t.phase == TouchPhase::Began; }) ||
                          Input::GetMouseButtonDown(0);
-    if (touched) HideShowSuggest();
+    const bool moved = Input::moveVector() != Vec2(0) || Input::mouseDelta() != Vec2(0) ||
+                       Input::GetGamepadAxis(GamepadAxis::RightX) != 0 ||
+                       Input::GetGamepadAxis(GamepadAxis::RightY) != 0;
+    if (touched || moved) HideShowSuggest();
 }
 
 void GamePlaySpeech::UpdateTextSpeech(const std::string& _nameTextSpeech,
@@ -136,6 +141,10 @@ Routine GamePlaySpeech::IEUpdateTextSpeech(std::string _nameTextSpeech,
 }
 
 void GamePlaySpeech::ActiveTutorials(const std::string& _nameTutorial, bool _stageActiveObj) {
+    // One hint at a time: a hint that shows puts away any other, so two never overlap.
+    if (_stageActiveObj)
+        for (TutorialsUI& t : m_lstTutorialsUI)
+            if (t.nameTutorial != _nameTutorial) ActiveObj(t.objTutorials.Get(), false);
     for (TutorialsUI& t : m_lstTutorialsUI)
         if (t.nameTutorial == _nameTutorial) ActiveObj(t.objTutorials.Get(), _stageActiveObj);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/AppState.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -18,6 +19,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SelectionRaycast.h"
+#include "game/stage/Controls.h"
 #include "game/stage/PreConstsAudio.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/PopupManager.h"
@@ -69,8 +71,17 @@ void GamePlayUI::Update() {
     Input::SetCursorLocked(playing && device != InputDevice::Touch);
     if (m_touchControls) m_touchControls->SetAlpha(device == InputDevice::Touch ? 1.0f : 0.0f);
 
-    // Esc and Start (pause) go through the back action (UIManager).
-    if (playing && !BackPressedThisFrame()) DesktopActions();
+    // Leaving the window (its focus lost) pauses as Esc does; coming back leaves the
+    // pause popup up for the player to resume.
+    const bool away = AppStateEventNotifier::state() == AppState::Background;
+    if (playing && away && !m_wasAway && Shows(m_btnPause)) {
+        m_wasAway = away;
+        PauseGame();
+        return;
+    }
+    m_wasAway = away;
+    // Esc, the pause key and Start pause through the back routing (UIManager, Back()).
+    if (playing && !PausePressedThisFrame()) DesktopActions();
 }
 
 bool GamePlayUI::Back() {
@@ -85,22 +96,30 @@ bool GamePlayUI::Back() {
 void GamePlayUI::DesktopActions() {
     // The body jumps on its own (PlayerMovement); the HUD's part of the jump button is
     // the hint it ends.
-    if ((Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(GamepadButton::South)) &&
-        m_canvasGrJump && m_canvasGrJump->gameObject().activeInHierarchy())
+    if (Controls::Down(Action::Jump) && m_canvasGrJump &&
+        m_canvasGrJump->gameObject().activeInHierarchy())
         EndJumpHint();
-    if ((Input::GetKeyDown(Key::Q) || Input::GetKeyDown(Key::B) ||
-         Input::GetGamepadButtonDown(GamepadButton::North)) &&
-        Shows(m_btnChangeCamDrone)) {
+    if (Controls::Down(Action::Drone) && Shows(m_btnChangeCamDrone)) {
         BtnChangeDrone();
+        return;
+    }
+    if (Controls::Down(Action::Call) && Shows(m_btnTeleportDrone)) {
+        BtnTeleportDrone();
+        return;
+    }
+    if (Controls::Down(Action::Drop) && Shows(m_btnDropItem)) {
+        BtnDropItem();
+        return;
+    }
+    if (Controls::Down(Action::Speed) && Shows(m_btnRewardSpeed)) {
+        RewardsBoost();
         return;
     }
     SelectionRaycast* selection = m_selection.Get();
     if (!selection) return;
-    const bool useDown = Input::GetKeyDown(Key::E) ||
-                         (Input::cursorLocked() && Input::GetMouseButtonDown(0)) ||
-                         Input::GetGamepadButtonDown(GamepadButton::West);
-    const bool useUp = Input::GetKeyUp(Key::E) || Input::GetMouseButtonUp(0) ||
-                       Input::GetGamepadButtonUp(GamepadButton::West);
+    const bool useDown =
+        Controls::Down(Action::Use) || (Input::cursorLocked() && Input::GetMouseButtonDown(0));
+    const bool useUp = Controls::Up(Action::Use) || Input::GetMouseButtonUp(0);
     if (m_keyUsing && useUp) {
         m_keyUsing = false;
         selection->PointUpItemUse();

@@ -95,18 +95,19 @@ public:
     engine::Ref<engine::ui::CanvasGroup> m_touchControls;
     engine::Ref<engine::GameObject> m_btnPause;
     bool m_keyUsing = false; // the use button is held down by a key or a pad button
+    bool m_wasAway = false;  // the app was in the background last frame
 
     void OnEnable() override {
         UpdateOnShowGame();
         RateUs();
     }
     void OnDisable() override;
-    // The desktop controls, each the operation of the HUD button it stands for and only
-    // while that button shows: Space or pad South the jump, E, a left click (cursor
-    // locked) or pad West the pick button (or holds the use button), Q, B or pad North
-    // the drone button, Esc or pad Start the pause button (and again to resume). The
-    // cursor is locked while the game is played (controls shown, no popup, time running)
-    // by anything but touches, and the touch controls fade with the device.
+    // The desktop controls (Controls.h), each the operation of the HUD button it stands
+    // for and only while that button shows: Jump, Use (or a left click while the cursor is
+    // locked; it also holds the use button), Drone, Call, Drop, Speed, and Pause (and
+    // again to resume). The cursor is locked while the game is played (controls shown, no
+    // popup, time running) by anything but touches, and the touch controls fade with the
+    // device.
     void Update() override;
     // The pause button, while play runs and it shows.
     bool Back() override;

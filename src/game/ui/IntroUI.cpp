@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
@@ -124,7 +125,24 @@ void IntroUI::ShowPicture(int index) {
     if (m_txtStory) m_txtStory->SetText("");
 }
 
+bool IntroUI::Back() {
+    if (m_completed) return false;
+    SkipFullIntro();
+    return true;
+}
+
 void IntroUI::Update() {
+    // Space, Enter or the pad's A are the clock button (the next picture) when it
+    // answers; the pad's Start skips the whole intro at once, as back does (Back()).
+    if (!m_completed) {
+        if (Input::GetGamepadButtonDown(GamepadButton::Start)) {
+            SkipFullIntro();
+            return;
+        }
+        const bool next = Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return) ||
+                          Input::GetGamepadButtonDown(GamepadButton::South);
+        if (next && m_btnClock && m_btnClock->interactable()) SkipOneImageIntro();
+    }
     if (m_typed.size() == m_story.size()) return;
     const double elapsed = Time::unscaledTimeAsDouble() - m_typingSince;
     m_typed = FirstCodePoints(m_story, static_cast<size_t>(elapsed * m_charactersPerSecond));

@@ -35,6 +35,8 @@ public:
     void OnDisable() override;
     // The typing, by real time.
     void Update() override;
+    // Esc, the pad's back button or B skip the whole intro.
+    bool Back() override;
 
     void UpdateOnEnbleIntro();
     void SkipOneImageIntro();

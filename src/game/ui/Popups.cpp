@@ -1,5 +1,7 @@
 #include "game/ui/Popups.h"
 
+#include <utility>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -23,6 +25,8 @@
 #include "game/services/ManagerAds.h"
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/SettingsRow.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -73,7 +77,11 @@ void ClosePanel(Transform* panel, float seconds, Ref<GameObject> popup) {
 void PausePopup::OnEnable() {
     if (_btnPause) _btnPause->SetInteractable(false);
     if (imgPause && !imgButtonPause.empty()) imgPause->SetSprite(imgButtonPause[0]);
-    OpenPanel(objectMain.Get(), 0.3f, [] { GameFreeze::Hold(Freezer::Pause); });
+    // Back from the settings, the settings' hold passes to the pause's own here.
+    OpenPanel(objectMain.Get(), 0.3f, [] {
+        GameFreeze::Hold(Freezer::Pause);
+        GameFreeze::Release(Freezer::Settings);
+    });
 }
 
 void PausePopup::OnDisable() {
@@ -89,6 +97,7 @@ void PausePopup::OnDisable() {
 void PausePopup::Hide() {
     PopupClick();
     GameFreeze::Release(Freezer::Pause);
+    GameFreeze::Release(Freezer::Settings);
     ClosePanel(objectMain.Get(), 0.3f, &gameObject());
 }
 
@@ -96,6 +105,7 @@ void PausePopup::BackToHome() {
     // The pause's freeze goes with it, sounds and all (the world's ambience too, which
     // the next game's rooms would otherwise start silent); what leaving stops follows.
     GameFreeze::Release(Freezer::Pause);
+    GameFreeze::Release(Freezer::Settings);
     gameObject().SetActive(false);
     PopupClick();
     if (ManagerAds::ins) ManagerAds::ins->ShowInterstitial0s();
@@ -106,6 +116,22 @@ void PausePopup::BackToHome() {
     if (UIManager::ins) UIManager::ins->ShowUI(MenuUI::HomeUI);
 }
 
+void PausePopup::OpenSettings() {
+    PopupClick();
+    auto* settings = PopupManager::ins
+                         ? dynamic_cast<SettingsPopup*>(PopupManager::ins->settingsPopup.Get())
+                         : nullptr;
+    if (!settings) {
+        engine::Log::Info("pause: no settings popup to open");
+        return;
+    }
+    // The game stays frozen: the settings hold a freeze of their own before the pause,
+    // going, releases its.
+    GameFreeze::Hold(Freezer::Settings);
+    settings->m_backToPause = true;
+    PopupManager::ins->ShowPopup(PopupUI::Settings);
+}
+
 void PausePopup::Reflect(Reflector<PausePopup>& r) {
     r.Base<UIControl>();
     r.Field("imgButtonPause", &PausePopup::imgButtonPause);
@@ -113,6 +139,7 @@ void PausePopup::Reflect(Reflector<PausePopup>& r) {
     r.Field("imgPause", &PausePopup::imgPause);
     r.Op("Hide", &PausePopup::Hide);
     r.Op("BackToHome", &PausePopup::BackToHome);
+    r.Op("OpenSettings", &PausePopup::OpenSettings);
 }
 
 // --- settings ------------------------------------------------------------------------
@@ -125,6 +152,10 @@ void SettingsPopup::OnEnable() {
     checkOnMusic = musicMuted;
     checkOnSound = soundMuted;
     if (m_sliderSensitivity) m_sliderSensitivity->SetValueWithoutNotify(PrefsSave::SAVESENDITIVITY);
+    if (m_sliderBrightness)
+        m_sliderBrightness->SetValueWithoutNotify(ComfortSettings::brightness());
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]) m_pages[i]->SetActive(i == 0);
     ShowComfortValues();
     if (objectMain) {
         Tweens::Kill(objectMain.Get());
@@ -133,6 +164,8 @@ void SettingsPopup::OnEnable() {
 }
 
 void SettingsPopup::Update() {
+    if (m_sliderBrightness && m_sliderBrightness->value() != ComfortSettings::brightness())
+        ComfortSettings::SetBrightness(m_sliderBrightness->value());
     if (!m_sliderSensitivity) return;
     PrefsSave::SAVESENDITIVITY = m_sliderSensitivity->value();
     if (GameManager::ins)
@@ -206,7 +239,40 @@ void SettingsPopup::SettingsSubtitles() {
 
 void SettingsPopup::HideSettings() {
     PopupClick();
-    ClosePanel(objectMain.Get(), 0.3f, &gameObject());
+    if (!std::exchange(m_backToPause, false)) {
+        ClosePanel(objectMain.Get(), 0.3f, &gameObject());
+        return;
+    }
+    Ref<GameObject> self = &gameObject();
+    ClosePanel(objectMain.Get(), 0.3f, nullptr);
+    Tweens::DelayedCall(0.3f, [self] {
+        if (PopupManager::ins && PopupManager::ins->pausePopup)
+            PopupManager::ins->ShowPopup(PopupUI::Pause); // the settings' hold passes to it
+        else
+            GameFreeze::Release(Freezer::Settings);
+        if (self) self->SetActive(false);
+    });
+}
+
+void SettingsPopup::OnDisable() {
+    // Closed some other way than back to the pause (the pause shown again takes the
+    // hold over when its opening ends).
+    if (!(PopupManager::ins && PopupManager::ins->shown() == PopupUI::Pause))
+        GameFreeze::Release(Freezer::Settings);
+}
+
+bool SettingsPopup::Back() {
+    // Esc while a key row waits is that row's: it keeps the old key.
+    for (const SettingsRow* row : gameObject().GetComponentsInChildren<SettingsRow>())
+        if (row->takesEscape()) return true;
+    HideSettings();
+    return true;
+}
+
+void SettingsPopup::ShowPage(int page) {
+    PopupClick();
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]) m_pages[i]->SetActive(static_cast<int>(i) == page);
 }
 
 void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
@@ -217,6 +283,9 @@ void SettingsPopup::Reflect(Reflector<SettingsPopup>& r) {
     r.Field("checkOnMusic", &SettingsPopup::checkOnMusic);
     r.Field("checkOnSound", &SettingsPopup::checkOnSound);
     r.Field("m_txtQuality", &SettingsPopup::m_txtQuality);
+    r.Field("m_sliderBrightness", &SettingsPopup::m_sliderBrightness);
+    r.Field("m_pages", &SettingsPopup::m_pages);
+    r.Op("ShowPage", &SettingsPopup::ShowPage);
     r.Field("m_txtFlashing", &SettingsPopup::m_txtFlashing);
     r.Field("m_txtSubtitles", &SettingsPopup::m_txtSubtitles);
     r.Op("SettingsQuality", &SettingsPopup::SettingsQuality);

@@ -44,6 +44,8 @@ public:
     // effects and speech stop (not the in-game music: the home screen stops that), the
     // home screen.
     void BackToHome();
+    // The settings over the paused game; closing them comes back here, still paused.
+    void OpenSettings();
     bool Back() override {
         Hide();
         return true;
@@ -64,6 +66,15 @@ public:
     engine::Ref<engine::ui::Text> m_txtQuality;
     engine::Ref<engine::ui::Text> m_txtFlashing;
     engine::Ref<engine::ui::Text> m_txtSubtitles;
+    // The brightness (the world's gamma), the first start's slider again; stored as it
+    // moves and shown live behind the popup.
+    engine::Ref<engine::ui::Slider> m_sliderBrightness;
+    // The pages of rows (SettingsRow.h), one shown at a time by the tabs; the first when
+    // the popup opens.
+    std::vector<engine::Ref<engine::GameObject>> m_pages;
+    // Opened from the pause popup: closing goes back to it.
+    bool m_backToPause = false;
+    void ShowPage(int page);
 
     // The switches and the slider from the stored values; the panel at full size (a
     // previous HideSettings left it at 0, and a popup shown again must be seen).
@@ -78,10 +89,10 @@ public:
     // Small, medium, large, then small again.
     void SettingsSubtitles();
     void HideSettings();
-    bool Back() override {
-        HideSettings();
-        return true;
-    }
+    void OnDisable() override;
+    // Closes the settings as their close button does: back to the pause when opened from
+    // it, to what was under them otherwise.
+    bool Back() override;
     engine::Status Validate() const override { return RequirePopup(PopupUI::Settings); }
     static void Reflect(engine::Reflector<SettingsPopup>& r);
 

@@ -5,9 +5,13 @@
 
 namespace game {
 
-void UIControl::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+void UIControl::Awake() {
+    engine::DontDestroyOnLoad(&gameObject());
+}
 
-void UIControl::Show(bool value) { gameObject().SetActive(value); }
+void UIControl::Show(bool value) {
+    gameObject().SetActive(value);
+}
 
 void UIControl::ShowUI() {
     if (UIManager::ins) UIManager::ins->ShowUI(menuUI);

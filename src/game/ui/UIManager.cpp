@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "game/audio/GameFreeze.h"
+#include "game/stage/Controls.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/PopupManager.h"
@@ -30,6 +31,11 @@ bool BackPressedThisFrame() {
            Input::GetGamepadButtonDown(GamepadButton::East);
 }
 
+bool PausePressedThisFrame() {
+    return Controls::Down(Action::Pause) ||
+           engine::Input::GetGamepadButtonDown(engine::GamepadButton::Back);
+}
+
 UIControl* UIManager::BackTarget() const {
     for (Freezer modal : {Freezer::Connection, Freezer::Interstitial, Freezer::Rewarded,
                           Freezer::AppOpen, Freezer::Consent})
@@ -46,12 +52,19 @@ UIControl* UIManager::BackTarget() const {
 }
 
 void UIManager::Update() {
+    // Back (Esc, the pad's Back and B) goes to the topmost screen; the pause action (Esc,
+    // the pause key, Start) only to the HUD and the pause popup, and on the HUD the pad's
+    // B is the drop action, not back.
     const bool back = BackPressedThisFrame();
-    const bool start = engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start);
-    if (!back && !start) return;
+    const bool pause = PausePressedThisFrame();
+    if (!back && !pause) return;
     UIControl* target = BackTarget();
     if (!target) return;
-    if (!back && target->menuUI != MenuUI::GamePlay && target->menuPopup != PopupUI::Pause) return;
+    if (target->menuUI == MenuUI::GamePlay) {
+        if (!pause) return;
+    } else if (target->menuPopup != PopupUI::Pause && !back) {
+        return;
+    }
     target->Back();
 }
 

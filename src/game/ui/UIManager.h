@@ -11,6 +11,10 @@ class LoadSceneUI;
 
 // Esc, the pad's back button or its B button went down this frame.
 bool BackPressedThisFrame();
+// The pause action (Esc, its remappable key, the pad's Start) or the pad's back button
+// went down this frame: what pauses the game and resumes it. The pad's B is not among
+// them, as it drops what is carried while playing.
+bool PausePressedThisFrame();
 
 class UIManager : public UIControl {
 public:

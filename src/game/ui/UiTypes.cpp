@@ -1,8 +1,10 @@
 #include "game/ui/UiTypes.h"
 
 #include "engine/core/TypeInfo.h"
+#include "game/ui/BrightnessScreen.h"
 #include "game/ui/ChooseChapter.h"
 #include "game/ui/ContentWarning.h"
+#include "game/ui/ControlHint.h"
 #include "game/ui/GamePlaySpeech.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/GoalReminder.h"
@@ -13,6 +15,7 @@
 #include "game/ui/Popups.h"
 #include "game/ui/ResultScreens.h"
 #include "game/ui/SaveRecordingButton.h"
+#include "game/ui/SettingsRow.h"
 #include "game/ui/SoundCaptions.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
@@ -28,6 +31,9 @@ void RegisterUiTypes() {
     TypeRegistry::Add<GamePlayUI>("GamePlayUI");
     TypeRegistry::Add<HomeUI>("HomeUI");
     TypeRegistry::Add<ContentWarning>("ContentWarning");
+    TypeRegistry::Add<BrightnessScreen>("BrightnessScreen");
+    TypeRegistry::Add<ControlHint>("ControlHint");
+    TypeRegistry::Add<SettingsRow>("SettingsRow");
     TypeRegistry::Add<IntroUI>("IntroUI");
     TypeRegistry::Add<ChooseChapter>("ChooseChapter");
     TypeRegistry::Add<LoseUI>("LoseUI");

@@ -135,13 +135,13 @@ TEST(MixVoices, RunsGiveTheBitsOfTheFrameByFrameSum) {
             MixVoices({&unheard}, 48000, 1, none.data(), frames);
             if (reference.state == VoiceState::Playing)
                 ReferenceMix(reference, 48000, want.data(), frames);
-            // (The master stage leaves these levels, under its knee, as they are.)
+            // (The master stage scales these by the bus level and, under its knee, no more.)
             ASSERT_EQ(mixed.position, reference.position);
             ASSERT_EQ(mixed.state, reference.state);
             ASSERT_EQ(unheard.position, reference.position) << "a muted voice keeps the same place";
             ASSERT_EQ(unheard.state, reference.state);
             for (size_t i = 0; i < got.size(); ++i)
-                ASSERT_EQ(got[i], want[i]) << "sample " << i / 2;
+                ASSERT_EQ(got[i], want[i] * kMasterBusLevel) << "sample " << i / 2;
             ASSERT_EQ(*std::max_element(none.begin(), none.end()), 0.0f);
         }
         // With no buffer at all the voice moves just as far.
@@ -176,12 +176,15 @@ protected:
                    objects + "]}");
         ASSERT_TRUE(s.ok()) << s.error();
     }
-    // Left and right levels of the last mixed buffer (constant clips: any frame).
+    // Left and right levels of the last mixed buffer (constant clips: any frame), before
+    // the master bus's level.
     std::pair<float, float> Levels() {
         const auto& b =
             static_cast<NullAudioBackend&>(c.world.GetSystem<AudioSystem>().backend()).lastBuffer();
         EXPECT_GE(b.size(), 2u);
-        return b.size() >= 2 ? std::pair{b[b.size() - 2], b.back()} : std::pair{0.0f, 0.0f};
+        return b.size() >= 2
+                   ? std::pair{b[b.size() - 2] / kMasterBusLevel, b.back() / kMasterBusLevel}
+                   : std::pair{0.0f, 0.0f};
     }
     SceneTestContext c;
 };
@@ -210,6 +213,24 @@ TEST_F(AudioMixTest, PlacedSoundIsQuieterFarAndLouderOnItsSide) {
     std::tie(left, right) = Levels();
     EXPECT_NEAR(left, 0.25f, 1e-4f);
     EXPECT_NEAR(right, 0.25f, 1e-4f);
+}
+
+TEST_F(AudioMixTest, EachGroupHasItsOwnVolume) {
+    Load(R"(, {"name": "Music", "components": [{"type": "AudioSource", "clip": "MixMusic",
+               "loop": true, "group": "Music"}]},
+             {"name": "Step", "components": [{"type": "AudioSource", "clip": "MixStep",
+               "loop": true, "group": "Effects"}]})");
+    AudioSystem& audio = c.world.GetSystem<AudioSystem>();
+    c.Step(2);
+    EXPECT_NEAR(Levels().first, 0.5f, 1e-4f);
+    audio.SetGroupVolume(AudioGroup::Music, 0.2f);
+    c.Step(1);
+    EXPECT_NEAR(Levels().first, 0.25f * 0.2f + 0.25f, 1e-4f);
+    audio.SetGroupVolume(AudioGroup::Effects, 0);
+    c.Step(1);
+    EXPECT_NEAR(Levels().first, 0.25f * 0.2f, 1e-4f);
+    audio.SetGroupVolume(AudioGroup::Music, 7); // kept to [0, 1]
+    EXPECT_EQ(audio.groupVolume(AudioGroup::Music), 1);
 }
 
 TEST_F(AudioMixTest, SpeechDucksMusicAndEffectsButNotItself) {

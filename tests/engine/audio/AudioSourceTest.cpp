@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
@@ -66,7 +67,7 @@ TEST_F(AudioTest, PauseAndResumeAtTimeScaleZero) {
     c.Step(6);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.7f, 1e-5f) << "resumed from where it paused";
-    EXPECT_NEAR(Out().lastPeak(), 0.5f, 1e-5f);
+    EXPECT_NEAR(Out().lastPeak(), 0.5f * kMasterBusLevel, 1e-5f);
 
     c.Step(18); // runs off the end of its one-second clip
     EXPECT_FALSE(s->isPlaying());
@@ -150,17 +151,24 @@ TEST_F(AudioTest, VolumeMuteAndPanShapeTheMix) {
         c.Step();
         const std::vector<float>& mix = Out().lastBuffer();
         ASSERT_EQ(mix.size(), 1600u) << "800 stereo frames for 1/60 s at 48 kHz";
-        EXPECT_NEAR(mix[100], k.left, 1e-5f) << k.fields;
-        EXPECT_NEAR(mix[101], k.right, 1e-5f) << k.fields;
+        // Through the master bus: its level, and no limiting at these levels.
+        EXPECT_NEAR(mix[100], k.left * kMasterBusLevel, 1e-5f) << k.fields;
+        EXPECT_NEAR(mix[101], k.right * kMasterBusLevel, 1e-5f) << k.fields;
     }
-    // Two loud sources together stay within [-1, 1] and quiet ones add up unchanged.
+    // Loud sources together are limited to the ceiling, short of full scale, however
+    // many play: the output never clips.
     Constant("Loud", 1.0, 0.8f);
-    ASSERT_TRUE(c.Load(
-        R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "Loud"}]},
-        {"name": "B", "components": [{"type": "AudioSource", "clip": "Loud"}]}]})"));
-    c.Step();
-    EXPECT_GT(Out().lastPeak(), 0.9f);
-    EXPECT_LE(Out().lastPeak(), 1.0f);
+    for (int count : {2, 12}) {
+        std::string objects;
+        for (int i = 0; i < count; ++i)
+            objects += Str(i ? "," : "", R"({"name": "S)", i,
+                           R"(", "components": [{"type": "AudioSource", "clip": "Loud"}]})");
+        ASSERT_TRUE(c.Load(R"({"objects": [)" + objects + "]}"));
+        c.Step();
+        EXPECT_GT(Out().lastPeak(), kLimitKnee) << count << " sources";
+        EXPECT_LE(Out().lastPeak(), kLimitCeiling) << count << " sources";
+        EXPECT_LT(Out().lastPeak(), 0.999f) << count << " sources";
+    }
 }
 
 TEST_F(AudioTest, SceneFilesNameClipsAndABadNameFailsTheLoad) {

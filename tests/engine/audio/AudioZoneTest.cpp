@@ -1,6 +1,7 @@
 // Sounds that belong to a place (AudioZone) and the system's group switches.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
@@ -36,10 +37,11 @@ protected:
         zone = c.Get<AudioZone>("Room");
     }
     void MoveEar(Vec3 p) { c.Find("Ear")->transform().SetPosition(p); }
+    // What the room adds to the mix, before the master bus's level.
     float Heard() {
         const auto& b =
             static_cast<NullAudioBackend&>(c.world.GetSystem<AudioSystem>().backend()).lastBuffer();
-        return b.empty() ? 0 : b.back();
+        return b.empty() ? 0 : b.back() / kMasterBusLevel;
     }
     SceneTestContext c;
     AudioSource* hum = nullptr;

@@ -67,7 +67,8 @@ TEST(DebugWindow, F3ShowsTheWireframesAndTheFrameTimesAndHidesThemAgain) {
     ASSERT_TRUE(off.ok() && on.ok() && again.ok()) << out;
 
     // The crate spans the middle fifth of the width, the volume sits to its right; the
-    // overlay is in the upper left corner, clear of both.
+    // overlay is in the lower left corner, clear of both and of the upper corners, where
+    // the game keeps its counters.
     for (const Picture* hidden : {&off, &again}) {
         EXPECT_EQ(hidden->Count(0, 0, 1, 1, Green), 0);
         EXPECT_EQ(hidden->Count(0, 0, 1, 1, Orange), 0);
@@ -76,7 +77,8 @@ TEST(DebugWindow, F3ShowsTheWireframesAndTheFrameTimesAndHidesThemAgain) {
     EXPECT_GT(on.Count(0.35f, 0.2f, 0.65f, 0.8f, Green), 400) << "the crate's edges";
     EXPECT_EQ(on.Count(0.35f, 0.2f, 0.65f, 0.8f, Orange), 0);
     EXPECT_GT(on.Count(0.65f, 0.2f, 0.85f, 0.8f, Orange), 200) << "the volume's edges";
-    EXPECT_GT(on.Count(0, 0, 0.3f, 0.1f, White), 50) << "the frame rate's text";
+    EXPECT_GT(on.Count(0, 0.55f, 0.3f, 1, White), 50) << "the frame rate's text";
+    EXPECT_EQ(on.Count(0, 0, 1, 0.3f, White), 0) << "nothing in the upper part";
     fs::remove_all(dir);
 }
 

@@ -2,6 +2,8 @@
 // pixels: the cube is drawn, the light shades it, and the 3D text is there.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "engine/core/Input.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/ModelRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TvLedFilter.h"
@@ -252,7 +255,8 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
     double fps = 0;
     const size_t at = out.find("framestats frames=");
     ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "framestats frames=%d fps=%lf", &measured, &fps), 2) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "framestats frames=%d fps=%lf", &measured, &fps), 2)
+        << out;
     EXPECT_GT(measured, 2) << out;
     EXPECT_GT(fps, 0) << out;
     Picture pic((dir / "shot.png").string());
@@ -347,7 +351,9 @@ TEST(WindowedRender, OutlineParticlesFogAndTvLedFilterShow) {
 
 // Synthetic SDL events through a real window's event pump into the core's input.
 // A spot light at the left shines along +x onto a concrete wall at x = 3; a small cube
-// halfway stands in its way and throws a shadow on the wall, which the camera sees from the side: the cube at z = 2 shades the wall around z = 4. No ambient light: what the lamp does not reach is black.
+// halfway stands in its way and throws a shadow on the wall, which the camera sees from the side:
+// the cube at z = 2 shades the wall around z = 4. No ambient light: what the lamp does not reach is
+// black.
 constexpr const char* kLamp = R"({
   "objects": [
     {"name": "Main", "tag": "MainCamera", "position": [0, 1, -6],
@@ -556,9 +562,9 @@ TEST(WindowedRender, ACasterOutOfViewStillThrowsItsShadow) {
 
 // Linear fog ending at 20 m over a dark red fog colour. A wall 30 m ahead, turned about
 // the view axis, lies wholly past the fog's end (its bounding sphere, 11 m round its
-// centre, reaches into the fog; its box does not); a white sprite (which the fog does not touch) stands behind it, and
-// another one beside it to the right with nothing in front of it. A grey cube at 6 m and
-// the near end of a slab running from 15 m to 40 m are only partly fogged.
+// centre, reaches into the fog; its box does not); a white sprite (which the fog does not touch)
+// stands behind it, and another one beside it to the right with nothing in front of it. A grey cube
+// at 6 m and the near end of a slab running from 15 m to 40 m are only partly fogged.
 constexpr const char* kFogEnd = R"({
   "settings": {"render": {"ambientColor": [1, 1, 1], "fog": true, "fogColor": [0.4, 0, 0],
                           "fogStart": 2, "fogEnd": 20}},
@@ -605,6 +611,70 @@ TEST(WindowedRender, AWallPastTheFogsEndHidesWhatIsBehindIt) {
     const Rgb open = pic.At(0.5f + 14 / (33 * 1.0264f) / 2, 0.5f);
     EXPECT_GT(open.g, 200) << open.r << "," << open.g << "," << open.b;
     EXPECT_EQ(pic.Count(0.42f, 0.3f, 0.58f, 0.7f, [](Rgb p) { return p.g > 150; }), 0);
+}
+
+// The display's gamma lifts the lit world's dark shades (c^(1/gamma)) and leaves the
+// interface as it is: the dark face of kScene and its background open up, the bar keeps
+// its yellow, and gamma 1 is the picture as lit.
+TEST(WindowedRender, TheGammaOpensTheWorldsShadowsAndLeavesTheInterface) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    std::string scene = kScene;
+#ifdef LOWLIGHT_RENDER_UI
+    RegisterUiTypes();
+    scene += kInterface;
+#endif
+    Status loaded = c.Load(scene + "]}");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::string plain = ShotPath("gamma_1"), lifted = ShotPath("gamma_2");
+    int frames = 0;
+    Status saved[2] = {Status::Error("no frame"), Status::Error("no frame")};
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        ++frames;
+        if (frames == 3) {
+            saved[0] = SaveScreenshot(plain);
+            QualitySettings::SetGamma(2);
+        }
+        if (frames == 5) saved[1] = SaveScreenshot(lifted);
+        return frames < 5;
+    });
+    QualitySettings::SetGamma(1);
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_TRUE(saved[0].ok() && saved[1].ok());
+    Picture a(plain), b(lifted);
+    ASSERT_TRUE(a.ok() && b.ok());
+    std::filesystem::remove(plain);
+    std::filesystem::remove(lifted);
+    ExpectLitCubeAndText(a);
+    auto lift = [](int c) { return static_cast<int>(std::lround(std::pow(c / 255.0, 0.5) * 255)); };
+    const Rgb darkA = a.At(0.54f, 0.5f), darkB = b.At(0.54f, 0.5f);
+    EXPECT_NEAR(darkB.g, lift(darkA.g), 4) << darkA.g << " -> " << darkB.g;
+    const Rgb cornerA = a.At(0.02f, 0.98f), cornerB = b.At(0.02f, 0.98f);
+    EXPECT_NEAR(cornerB.b, lift(cornerA.b), 4) << cornerA.b << " -> " << cornerB.b;
+#ifdef LOWLIGHT_RENDER_UI
+    const Rgb barA = a.At(100 / 1280.0f, 640 / 720.0f), barB = b.At(100 / 1280.0f, 640 / 720.0f);
+    EXPECT_NEAR(barB.r, barA.r, 2);
+    EXPECT_NEAR(barB.b, barA.b, 2); // the bar's blue stays at 0: not lifted
+#endif
+}
+
+TEST(WindowFit, AWindowLargerThanTheScreenShrinksToItKeepingItsShape) {
+    struct Case {
+        WindowFit want, usable, frame, expected;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {1920, 1050}, {0, 37}, {1280, 720}}, // fits with its title bar
+        {{1280, 720}, {1280, 720}, {0, 0}, {1280, 720}},   // exactly, with no frame
+        {{1280, 720}, {1366, 738}, {0, 37}, {1246, 701}},  // the title bar does not fit
+        {{1280, 720}, {1024, 768}, {4, 30}, {1020, 573}},  // too wide: the width decides
+        {{1280, 720}, {200, 100}, {0, 37}, {200, 160}},    // never below 160 a side
+        {{1280, 720}, {0, 0}, {0, 0}, {1280, 720}},        // no screen known: as asked
+    };
+    for (const Case& k : cases) {
+        const WindowFit got = FitWindowToScreen(k.want, k.usable, k.frame);
+        EXPECT_EQ(got.width, k.expected.width) << k.usable.width << "x" << k.usable.height;
+        EXPECT_EQ(got.height, k.expected.height) << k.usable.width << "x" << k.usable.height;
+    }
 }
 
 TEST(WindowInput, MouseIsFingerZeroTouchesGetFreeIdsKeysFollowTheKeyboard) {

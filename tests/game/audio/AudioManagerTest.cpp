@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
@@ -77,11 +78,12 @@ protected:
         return c.Get<AudioSource>("Audio/" + name);
     }
     bool Playing(const std::string& name) const { return Source(name)->isPlaying(); }
-    // The level of the last mixed buffer (the test clips are constant: any sample).
+    // The level of the last mixed buffer (the test clips are constant: any sample),
+    // before the master bus's level.
     float Heard() {
         auto& out = static_cast<engine::NullAudioBackend&>(
             c.world.GetSystem<engine::AudioSystem>().backend());
-        return out.lastBuffer().empty() ? 0 : out.lastBuffer().back();
+        return out.lastBuffer().empty() ? 0 : out.lastBuffer().back() / engine::kMasterBusLevel;
     }
 
     testing::ScratchDataFolder data{"audio"};

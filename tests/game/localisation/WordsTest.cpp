@@ -164,11 +164,11 @@ TEST(Words, EveryTermTheScenesAndTheCodeUseHasItsSixTexts) {
                                  << Lines(missing);
 }
 
-// Where a term is shown: a Localize text of a scene or prefab names it, the intro's story
-// list names it, the item-rewards popup shows the line of each of its offers' keys (when
-// it has its offer line), a sound's caption names it (a SoundCaption, a catalogue entry),
-// the pause popup's goal line shows it for a room of a map, or the code puts it on a text
-// by name.
+// Where a term is shown: a Localize text or a control hint of a scene or prefab names it,
+// the intro's story list names it, the item-rewards popup shows the line of each of its
+// offers' keys (when it has its offer line), a sound's caption names it (a SoundCaption, a
+// catalogue entry), the pause popup's goal line shows it for a room of a map, or the code
+// puts it on a text by name.
 void ShownInValue(const Json& v, std::set<std::string>& out) {
     if (v.is_array()) {
         for (const Json& e : v)
@@ -179,6 +179,11 @@ void ShownInValue(const Json& v, std::set<std::string>& out) {
     const std::string type = v.value("type", "");
     if (type == "Localize" && v.contains("term") && v["term"].is_string())
         out.insert(v["term"].get<std::string>());
+    // A hint shows its term in the scheme in use: the term with "/Keys", "/Pad" or
+    // "/Touch" where that is written, the plain term otherwise.
+    if (type == "ControlHint" && v.contains("term") && v["term"].is_string())
+        for (const char* scheme : {"", "/Keys", "/Pad", "/Touch"})
+            out.insert(v["term"].get<std::string>() + scheme);
     if (v.contains("caption") && v["caption"].is_string())
         out.insert(v["caption"].get<std::string>());
     if (v.contains("m_lstStoryTerms") && v["m_lstStoryTerms"].is_array())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -217,22 +219,64 @@ TEST_F(Speech, EveryHintHidesWhenTheHudShowsAndTheTouchHintAppearsOnTheFirstMap)
     EXPECT_FALSE(Shown("Canvas/Hud/Guide/Touch"));
 }
 
-TEST_F(Speech, TheFirstTouchAfterTheHintsFirstSecondDismissesIt) {
+TEST_F(Speech, TheFirstMoveOfAnySchemeAfterTheHintsFirstSecondDismissesIt) {
+    using engine::InputFeed;
+    struct Case {
+        const char* what;
+        std::function<void()> down, up;
+    };
+    const Case cases[] = {
+        {"a touch",
+         [] {
+             InputFeed::FingerDown(3, {100, 100});
+         },
+         [] { InputFeed::FingerUp(3); }},
+        {"a walking key", [] { InputFeed::SetKey(engine::Key::W, true); },
+         [] { InputFeed::SetKey(engine::Key::W, false); }},
+        {"the mouse turning the view",
+         [] {
+             InputFeed::AddMouseDelta({6, 0});
+         },
+         [] {}},
+        {"the left stick", [] { InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftY, 1); },
+         [] { InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftY, 0); }},
+        {"the right stick", [] { InputFeed::SetGamepadAxis(engine::GamepadAxis::RightX, -1); },
+         [] { InputFeed::SetGamepadAxis(engine::GamepadAxis::RightX, 0); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PrefsSave::SAVE_LEVEL_GAME = 0;
+        PrefsSave::SAVE_DROP_HIDE_TUTORIALS = 0;
+        c.Find("Canvas/Hud")->SetActive(false);
+        c.Find("Canvas/Hud")->SetActive(true);
+        k.down();
+        c.Step();
+        k.up();
+        c.Step();
+        EXPECT_TRUE(Shown("Canvas/Hud/Guide/Touch")) << "too early";
+        c.StepSeconds(1);
+        k.down();
+        c.Step();
+        k.up();
+        c.Step();
+        EXPECT_FALSE(Shown("Canvas/Hud/Guide/Touch"));
+        EXPECT_EQ(PrefsSave::SAVE_DROP_HIDE_TUTORIALS.get(), 1);
+    }
+}
+
+TEST_F(Speech, TwoHintsNeverShowTogether) {
     PrefsSave::SAVE_LEVEL_GAME = 0;
     PrefsSave::SAVE_DROP_HIDE_TUTORIALS = 0;
     c.Find("Canvas/Hud")->SetActive(false);
     c.Find("Canvas/Hud")->SetActive(true);
-    engine::InputFeed::FingerDown(3, {100, 100});
-    c.Step();
-    engine::InputFeed::FingerUp(3);
-    c.Step();
-    EXPECT_TRUE(Shown("Canvas/Hud/Guide/Touch")) << "too early";
-    c.StepSeconds(1);
-    engine::InputFeed::FingerDown(3, {100, 100});
-    c.Step();
-    engine::InputFeed::FingerUp(3);
-    c.Step();
+    ASSERT_TRUE(Shown("Canvas/Hud/Guide/Touch"));
+    speech().ActiveToturialUse(true);
+    EXPECT_TRUE(Shown("Canvas/Hud/Guide/Use"));
     EXPECT_FALSE(Shown("Canvas/Hud/Guide/Touch"));
+    speech().ActiveTutorialDrone();
+    EXPECT_TRUE(Shown("Canvas/Hud/Guide/Drone"));
+    EXPECT_TRUE(Shown("Canvas/Hud/Guide/Drone2")) << "every panel of the one hint";
+    EXPECT_FALSE(Shown("Canvas/Hud/Guide/Use"));
 }
 
 TEST_F(Speech, TheUseHintFreezesTheLookAndTheDroneHintShowsEveryPanelOfItsKey) {

@@ -10,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/AppState.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -17,7 +18,10 @@
 #include "game/flow/GameController.h"
 #include "game/level/MapController.h"
 #include "game/persistence/PrefsSave.h"
+#include "game/stage/Controls.h"
 #include "game/support/GameTestSupport.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/Popups.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
 
@@ -39,9 +43,14 @@ constexpr const char* kHud = R"({"objects": [
       "m_lstPosTeleportDrone": ["Map/T0", "Map/T1"]}],
    "children": [{"name": "T0", "position": [1, 2, 3]}, {"name": "T1", "position": [-4, 5, 6], "rotation": [0, 30, 0]}]},
   {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
-                                    {"type": "UIManager", "gamePlay": "Canvas/Hud"}], "children": [
+                                    {"type": "UIManager", "gamePlay": "Canvas/Hud"},
+                                    {"type": "PopupManager", "pausePopup": "Canvas/Pause"}], "children": [
+    {"name": "Pause", "active": false, "components": [{"type": "RectTransform"}, {"type": "PausePopup", "menuPopup": "Pause",
+        "objectMain": "Canvas/Pause/Panel", "_btnPause": "Canvas/Hud/Main/Controls/Pause"}],
+     "children": [{"name": "Panel", "scale": [0, 0, 0]}]},
     {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "GamePlayUI", "menuUI": "GamePlay",
-        "objectMain": "Canvas/Hud/Main",
+        "objectMain": "Canvas/Hud/Main", "m_btnPause": "Canvas/Hud/Main/Controls/Pause",
+        "m_btnRewardSpeed": "Canvas/Hud/Main/Controls/Boost", "m_panelSpeed": "Canvas/Hud/Speed",
         "m_uIGame": ["Canvas/Hud/Main/Controls"],
         "m_btnChangeCamDrone": "Canvas/Hud/Main/Drone", "m_btnTeleportDrone": "Canvas/Hud/Main/Call",
         "m_canvasGrJump": "Canvas/Hud/Main/Controls/Jump", "m_touchControls": "Canvas/Hud/Main/Controls",
@@ -55,7 +64,8 @@ constexpr const char* kHud = R"({"objects": [
           {"nameMap": "Map2", "countItem": 1, "lstNumberStart": [1], "lstSpriteItem": ["icon_stick"]}]}],
      "children": [
       {"name": "Main", "children": [
-        {"name": "Controls", "components": [{"type": "CanvasGroup"}], "children": [{"name": "Jump", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}]}]},
+        {"name": "Controls", "components": [{"type": "CanvasGroup"}], "children": [{"name": "Jump", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}]},
+           {"name": "Pause", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}, {"name": "Boost"}]},
         {"name": "Drone", "active": false}, {"name": "Call", "active": false}]},
       {"name": "Slot0", "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
                                      {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
@@ -63,7 +73,7 @@ constexpr const char* kHud = R"({"objects": [
                                      {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
       {"name": "Slot2", "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
                                      {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-      {"name": "Wheel"}, {"name": "Lock"}, {"name": "Wheel2"}]}]}]})";
+      {"name": "Speed", "active": false}, {"name": "Wheel"}, {"name": "Lock"}, {"name": "Wheel2"}]}]}]})";
 
 class Hud : public ::testing::Test {
 protected:
@@ -77,6 +87,7 @@ protected:
         ASSERT_TRUE(hud);
     }
     bool Active(const std::string& path) const { return c->Find(path)->activeSelf(); }
+    void ActiveObjOf(const std::string& path, bool on) { c->Find(path)->SetActive(on); }
 
     ScratchDataFolder data{"hud"};
     std::unique_ptr<engine::testing::SceneTestContext> c;
@@ -210,6 +221,102 @@ TEST_F(Hud, TheMainPanelToggleHidesThenShows) {
     EXPECT_TRUE(hud->m_checkbtnBattat);
     hud->ButotnBatTat();
     EXPECT_TRUE(Active("Canvas/Hud/Main"));
+}
+
+// Each action is its key and its pad button while its button shows; a rebound key
+// replaces the old one at once.
+TEST_F(Hud, TheDesktopActionsPressTheirButtons) {
+    using engine::GamepadButton;
+    using engine::Key;
+    Controls::ResetToDefaults();
+    PrefsSave::SAVE_PICK_BATTERIES = 2;
+    PrefsSave::LEVEL_CONTINUE_GAME = 0;
+    hud->gameObject().SetActive(true);
+    hud->ActiveUIGame(true);
+    auto* flow = c->Get<GameController>("Flow");
+    auto* map = c->Get<MapController>("Map");
+    engine::Transform& drone = c->Find("Drone")->transform();
+    c->Step();
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        std::function<bool()> done;
+    };
+    auto key = [](Key k) { return [k] { engine::InputFeed::PressKey(k); }; };
+    auto pad = [](GamepadButton b) {
+        return [b] { engine::InputFeed::SetGamepadButton(b, true); };
+    };
+    auto called = [&] { return glm::distance(drone.position(), Vec3(-4, 5, 6)) < 1e-3f; };
+    auto boosted = [&] { return Active("Canvas/Hud/Speed"); };
+    auto paused = [] { return PopupManager::ins->shown() == PopupUI::Pause; };
+    const Case cases[] = {
+        {"R calls the drone back", key(Key::R), called},
+        {"the pad's LB calls it back", pad(GamepadButton::LeftShoulder), called},
+        {"F is the boost", key(Key::F), boosted},
+        {"the pad's RB is the boost", pad(GamepadButton::RightShoulder), boosted},
+        {"P pauses", key(Key::P), paused},
+        {"Esc pauses", key(Key::Escape), paused},
+        {"the pad's Start pauses", pad(GamepadButton::Start), paused},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        map->SetVtTeleportDrone(1);
+        drone.SetPosition(Vec3(0));
+        hud->m_timeSpeed = 0;
+        c->StepSeconds(0.1);
+        ASSERT_FALSE(k.done());
+        k.press();
+        c->Step();
+        EXPECT_TRUE(k.done());
+        engine::InputFeed::ReleaseAll();
+        if (paused()) {
+            dynamic_cast<PausePopup*>(PopupManager::ins->pausePopup.Get())->Hide();
+            c->StepSeconds(0.5);
+        }
+        hud->StopAllCoroutines();
+        ActiveObjOf("Canvas/Hud/Speed", false);
+        ActiveObjOf("Canvas/Hud/Main/Controls/Boost", true);
+        c->Step();
+    }
+    (void)flow;
+
+    // Rebound: T calls the drone, R no longer does.
+    ASSERT_TRUE(Controls::Bind(Action::Call, Key::T));
+    drone.SetPosition(Vec3(0));
+    engine::InputFeed::PressKey(Key::R);
+    c->Step();
+    EXPECT_FALSE(called());
+    engine::InputFeed::PressKey(Key::T);
+    c->Step();
+    EXPECT_TRUE(called());
+    Controls::ResetToDefaults();
+}
+
+// Losing the window's focus is the pause key; coming back leaves the game paused.
+TEST_F(Hud, LosingTheFocusPausesAndComingBackDoesNotResume) {
+    hud->gameObject().SetActive(true);
+    hud->ActiveUIGame(true);
+    c->Step();
+    engine::AppStateEventNotifier::Notify(engine::AppState::Background);
+    c->Step();
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Pause);
+    c->StepSeconds(1);
+    engine::AppStateEventNotifier::Notify(engine::AppState::Foreground);
+    c->StepSeconds(1);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Pause);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    dynamic_cast<PausePopup*>(PopupManager::ins->pausePopup.Get())->Hide();
+    c->StepSeconds(1);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    // Away while a popup is up already: nothing more, and no pause once back in play.
+    engine::AppStateEventNotifier::Notify(engine::AppState::Background);
+    engine::Time::SetTimeScale(0);
+    c->Step();
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::None);
+    engine::AppStateEventNotifier::Notify(engine::AppState::Foreground);
+    engine::Time::SetTimeScale(1);
+    c->StepSeconds(1);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::None);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Input.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -128,6 +131,48 @@ TEST_F(Intro, SkippingTwiceStartsOneNewGameAndShowingItAgainStartsOver) {
     PrefsSave::SAVE_LEVEL_GAME = 1;
     intro->SkipFullIntro();
     EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_LEVEL_GAME), 0) << "a new showing may start a game";
+}
+
+// Space, Enter and the pad's A are the clock button while it answers; Esc and Start skip
+// the whole intro at once, before the skip button has come.
+TEST_F(Intro, TheKeysAndThePadTurnThePicturesOrSkipItAll) {
+    using engine::GamepadButton;
+    using engine::InputFeed;
+    using engine::Key;
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        bool skipsAll;
+    };
+    const Case cases[] = {
+        {"Space", [] { InputFeed::PressKey(Key::Space); }, false},
+        {"Enter", [] { InputFeed::PressKey(Key::Return); }, false},
+        {"the pad's A", [] { InputFeed::SetGamepadButton(GamepadButton::South, true); }, false},
+        {"Esc", [] { InputFeed::PressKey(Key::Escape); }, true},
+        {"the pad's Start", [] { InputFeed::SetGamepadButton(GamepadButton::Start, true); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        UIManager::ins->ShowUI(MenuUI::HomeUI);
+        UIManager::ins->ShowUI(MenuUI::IntroUI);
+        c.Step();
+        k.press(); // too early for the clock: only a skip counts now
+        c.Step();
+        InputFeed::ReleaseAll();
+        EXPECT_EQ(intro->numberIntro, 0);
+        EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_INTRO), k.skipsAll ? 1 : 0);
+        if (k.skipsAll) {
+            PrefsSave::SAVE_INTRO = 0;
+            continue;
+        }
+        c.StepSeconds(4); // the clock answers
+        k.press();
+        c.Step();
+        InputFeed::ReleaseAll();
+        c.StepSeconds(1.1);
+        EXPECT_EQ(intro->numberIntro, 1);
+        EXPECT_EQ(static_cast<int>(PrefsSave::SAVE_INTRO), 0);
+    }
 }
 
 // The intro's lines are read out, as the speech lines are, in the interface language:

@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/TextRaster.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -96,6 +97,32 @@ TEST_P(LayoutAspect, NoTwoHudButtonsOverlap) {
         for (size_t j = i + 1; j < buttons.size(); ++j)
             EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second))
                 << buttons[i].first << " and " << buttons[j].first;
+}
+
+// The pause popup (its legend too), the settings and the brightness screen read in a
+// small desktop window: no text of theirs is drawn below 13 pixels at 800 x 600.
+TEST(SmallWindow, ThePauseTheSettingsAndTheBrightnessScreenReadAt800x600) {
+    RegisterAllTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterAudioTypes();
+    ScratchDataFolder data{"small-window"};
+    engine::testing::SceneTestContext c;
+    engine::InputFeed::SetScreenSize({800, 600});
+    const engine::Status loaded = c.Load(ReadScene("InGame"), "InGame");
+    ASSERT_TRUE(loaded) << loaded.error();
+    c.Step();
+    const float scale = c.Get<engine::ui::Canvas>("Canvas")->scaleFactor();
+    int texts = 0;
+    for (const char* root :
+         {"Canvas/Pause/Panel", "Canvas/Settings/Panel", "Canvas/BrightnessScreen"}) {
+        for (auto* t : c.Find(root)->GetComponentsInChildren<engine::ui::Text>(true)) {
+            const float box = t->gameObject().GetComponent<RectTransform>()->screenRect().size().x;
+            EXPECT_GE(t->DrawPixelSize(scale, box), 13)
+                << t->gameObject().path() << " (font " << t->fontSize() << ")";
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 40);
 }
 
 // 16:9, 4:3, 21:9, a portrait phone and a tall desktop window.

@@ -26,10 +26,12 @@
 #include "game/persistence/PrefsSave.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/ManagerAds.h"
+#include "game/stage/Controls.h"
 #include "game/support/GameTestSupport.h"
 #include "game/ui/ComfortSettings.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/SettingsRow.h"
 #include "game/ui/UIManager.h"
 #include "support/SceneTestContext.h"
 
@@ -75,7 +77,8 @@ std::string Scene(const std::string& adsFields) {
      "children": [{"name": "Panel", "children": [{"name": "Music"}, {"name": "Sound"},
         {"name": "Quality", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
         {"name": "Flashing", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-        {"name": "Subtitles", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]},
+        {"name": "Subtitles", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+        {"name": "CallKey", "components": [{"type": "RectTransform"}, {"type": "SettingsRow", "setting": "Key:Call"}]}]}]},
     {"name": "RateUs", "active": false, "components": [{"type": "RectTransform"}, {"type": "RateUsPopup", "menuPopup": "RateUs",
         "objectMain": "Canvas/RateUs/Panel",
         "btnStar": ["Canvas/RateUs/Panel/S0", "Canvas/RateUs/Panel/S1", "Canvas/RateUs/Panel/S2", "Canvas/RateUs/Panel/S3", "Canvas/RateUs/Panel/S4"],
@@ -144,6 +147,53 @@ protected:
 };
 
 // --- the freeze of pause and rate-us ------------------------------------------------------
+
+// The settings over the pause: the game stays frozen all the way (every frame of the
+// way back too), and Esc, the settings' back, comes back to the pause; from home they
+// simply close. Esc while a key row waits is the row's and leaves the settings up.
+TEST_F(Popups, SettingsOpenedFromThePauseGoBackToItStillFrozen) {
+    using engine::InputFeed;
+    using engine::Key;
+    auto esc = [&] {
+        InputFeed::PressKey(Key::Escape);
+        c->Step();
+        InputFeed::ReleaseAll();
+    };
+    Start();
+    Show(PopupUI::Pause);
+    c->StepSeconds(0.5);
+    ASSERT_EQ(Time::timeScale(), 0);
+    c->Get<PausePopup>("Canvas/Pause")->OpenSettings();
+    c->Step();
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Settings);
+    EXPECT_EQ(Time::timeScale(), 0);
+    c->Get<SettingsRow>("Canvas/Settings/Panel/CallKey")->Press();
+    c->Step();
+    esc();
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Settings) << "the Esc was the key row's";
+    EXPECT_EQ(Controls::KeyOf(Action::Call), Key::R);
+    c->StepSeconds(0.5);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Settings);
+    esc();
+    for (int frame = 0; frame < 60; ++frame) {
+        EXPECT_EQ(Time::timeScale(), 0)
+            << "frame " << frame << ", held by " << GameFreeze::Holders();
+        c->Step();
+    }
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::Pause);
+    EXPECT_EQ(GameFreeze::Holders(), "Pause");
+    esc();
+    c->StepSeconds(0.5);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::None);
+    EXPECT_EQ(Time::timeScale(), 1);
+
+    Show(PopupUI::Settings);
+    c->Step();
+    esc();
+    c->StepSeconds(1);
+    EXPECT_EQ(PopupManager::ins->shown(), PopupUI::None);
+    EXPECT_EQ(Time::timeScale(), 1);
+}
 
 TEST_F(Popups, PauseAndRateUsFreezeAfterOpeningAndAnEarlyCloseLeavesTheGameRunning) {
     Start();

@@ -36,6 +36,10 @@ endfunction()
 
 if(MODE STREQUAL "window")
   # The game records in the window; a driver moves the real pointer and presses keys.
+  # A device that has started the game before: its brightness chosen and the content
+  # warning seen, so the script's first click reaches the home screen.
+  file(WRITE ${DIR}/data1/preferences.json
+       "{\"Save_BrightnessSet\": {\"i\": 1}, \"Save_ContentWarningSeen\": {\"i\": 1}}\n")
   file(WRITE ${DIR}/drive.sh "#!/bin/sh
 ${GAME} --data-dir ${DIR}/data1 --scene InGame --record ${rec} --dump-state ${DIR}/dump1.json --script ${SCRIPT} &
 game=$!

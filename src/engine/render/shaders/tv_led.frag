@@ -3,6 +3,7 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 uniform vec4 uParams; // rows, gap strength, bleed pixels, brightness
+uniform float uInvGamma; // the display's gamma, 1 / gamma
 out vec4 fragColor;
 void main() {
     vec2 dx = vec2(uTexel.x * uParams.z, 0.0);
@@ -13,5 +14,5 @@ void main() {
     float row = fract(vUv.y * uParams.x);
     float s = sin(3.14159265 * row);
     float mask = 1.0 - uParams.y * (1.0 - s * s);
-    fragColor = vec4(bled * mask * uParams.w, 1.0);
+    fragColor = vec4(pow(max(bled * mask * uParams.w, vec3(0.0)), vec3(uInvGamma)), 1.0);
 }
