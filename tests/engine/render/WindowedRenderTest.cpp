@@ -167,6 +167,27 @@ TEST(WindowedRender, LitCubeAndTextShowInTheScreenshot) {
 #endif
 }
 
+std::string ShotPath(const char* tag) {
+    return (std::filesystem::temp_directory_path() / Str("lowlight_", tag, "_", ::getpid(), ".png"))
+        .string();
+}
+
+// Three frames of `world` in a window, the third saved to `path`. `run` fails where there
+// is no window or GL (the caller skips); `saved` says whether the picture was written.
+struct ThirdFrame {
+    Status run, saved = Status::Error("no frame ran");
+};
+ThirdFrame ShootThirdFrame(World& world, const std::string& path) {
+    ThirdFrame shot;
+    int frames = 0;
+    shot.run = RunWindowed(world, WindowOptions{}, [&] {
+        if (++frames < 3) return true;
+        shot.saved = SaveScreenshot(path);
+        return false;
+    });
+    return shot;
+}
+
 // A model from assets/models, skinned and textured: the scrimlet faces the camera in its
 // lunge's first pose under a white light, and shows as a lit figure over the dark ground
 // with its two eyes, which glow, brighter than anything around them.
@@ -184,17 +205,10 @@ TEST(WindowedRender, ASkinnedModelIsDrawnLitWithItsGlowingEyes) {
         {"name": "Scrimlet", "rotation": [0, 180, 0],
          "components": [{"type": "ModelRenderer", "model": "Scrimlet", "clip": "Idle", "speed": 0}]}]})");
     ASSERT_TRUE(loaded.ok()) << loaded.error();
-    const std::string shot =
-        (std::filesystem::temp_directory_path() / Str("lowlight_model_", ::getpid(), ".png")).string();
-    int frames = 0;
-    Status saved = Status::Error("no frame ran");
-    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
-        if (++frames < 3) return true;
-        saved = SaveScreenshot(shot);
-        return false;
-    });
-    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
-    ASSERT_TRUE(saved.ok()) << saved.error();
+    const std::string shot = ShotPath("model");
+    const ThirdFrame frame = ShootThirdFrame(c.world, shot);
+    if (!frame.run.ok()) GTEST_SKIP() << "no window or GL here: " << frame.run.error();
+    ASSERT_TRUE(frame.saved.ok()) << frame.saved.error();
     Picture pic(shot);
     ASSERT_TRUE(pic.ok());
     std::filesystem::remove(shot);
@@ -269,10 +283,6 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
 }
 #endif
 
-std::string ShotPath(const char* tag) {
-    return (std::filesystem::temp_directory_path() / Str("lowlight_", tag, "_", ::getpid(), ".png"))
-        .string();
-}
 
 // A grey backdrop over the left half of the view, a highlighted cube with a thick magenta
 // outline, a white particle cloud held still on the left, and a cube far off to the
@@ -541,16 +551,10 @@ TEST(WindowedRender, ACasterOutOfViewStillThrowsItsShadow) {
     Status loaded = c.Load(kHiddenCaster);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     const std::string shot = ShotPath("hidden_caster");
-    int frames = 0;
-    Status saved = Status::Error("no frame");
     RenderSystem::SetHighQuality(true);
-    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
-        if (++frames < 3) return true;
-        saved = SaveScreenshot(shot);
-        return false;
-    });
-    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
-    ASSERT_TRUE(saved.ok()) << saved.error();
+    const ThirdFrame frame = ShootThirdFrame(c.world, shot);
+    if (!frame.run.ok()) GTEST_SKIP() << "no window or GL here: " << frame.run.error();
+    ASSERT_TRUE(frame.saved.ok()) << frame.saved.error();
     Picture pic(shot);
     ASSERT_TRUE(pic.ok());
     std::filesystem::remove(shot);
@@ -589,15 +593,9 @@ TEST(WindowedRender, AWallPastTheFogsEndHidesWhatIsBehindIt) {
     Status loaded = c.Load(kFogEnd);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     const std::string shot = ShotPath("fog_end");
-    int frames = 0;
-    Status saved = Status::Error("no frame");
-    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
-        if (++frames < 3) return true;
-        saved = SaveScreenshot(shot);
-        return false;
-    });
-    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
-    ASSERT_TRUE(saved.ok()) << saved.error();
+    const ThirdFrame frame = ShootThirdFrame(c.world, shot);
+    if (!frame.run.ok()) GTEST_SKIP() << "no window or GL here: " << frame.run.error();
+    ASSERT_TRUE(frame.saved.ok()) << frame.saved.error();
     Picture pic(shot);
     ASSERT_TRUE(pic.ok());
     std::filesystem::remove(shot);
