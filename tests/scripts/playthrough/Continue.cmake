@@ -36,17 +36,22 @@ math(EXPR length "${end} - ${resume}")
 string(SUBSTRING "${text}" ${resume} ${length} route)
 string(REGEX REPLACE "[^\n]*(ItemRewards|RateUs|ads showing == interstitial)[^\n]*\n" "" route "${route}")
 
+# One run of the game on the shared data folder; a failure names what it was doing.
+function(play script what)
+  execute_process(COMMAND ${GAME} --headless --data-dir ${WORK}/data --ads appopen=nofill
+                          --script ${script}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${what} failed (exit ${code}; the script is ${script}):\n${err}")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 file(WRITE ${WORK}/reach.txt "${prefix}frames 2\nquit\n")
-execute_process(COMMAND ${GAME} --headless --data-dir ${WORK}/data --ads appopen=nofill
-                        --script ${WORK}/reach.txt
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "reaching ${MAP} checkpoint ${CHECKPOINT} failed (exit ${code}):\n${err}")
-endif()
+play(${WORK}/reach.txt "reaching ${MAP} checkpoint ${CHECKPOINT}")
 if(NOT EXISTS ${WORK}/data/checkpoint.json)
-  message(FATAL_ERROR "no checkpoint stored after crossing ${MAP} checkpoint ${CHECKPOINT}:\n${err}")
+  message(FATAL_ERROR "no checkpoint stored after crossing ${MAP} checkpoint ${CHECKPOINT}")
 endif()
 
 file(WRITE ${WORK}/data/remote.json "{ \"Time_Show_Ads\": 0, \"isTimeRecallCMP\": 120 }\n")
@@ -63,9 +68,4 @@ expect :MapController.m_vtSpawnPlayerAgainAndDrone == ${CHECKPOINT}
 wait 5
 expect screen == GamePlay
 ${route}")
-execute_process(COMMAND ${GAME} --headless --data-dir ${WORK}/data --ads appopen=nofill
-                        --script ${WORK}/continue.txt
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "continuing at ${MAP} checkpoint ${CHECKPOINT} failed (exit ${code}; the script is ${WORK}/continue.txt):\n${err}")
-endif()
+play(${WORK}/continue.txt "continuing at ${MAP} checkpoint ${CHECKPOINT}")
