@@ -132,7 +132,9 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
         BuildSprites(f);
         BuildTexts(f);
         BuildParticles(f);
+        BuildShafts(f);
     }
+    BuildFilm(f);
     std::erase_if(f.batches, [](const MeshBatch& b) { return b.instances.empty(); });
     for (const auto& overlay : Overlays())
         overlay(world, f);
@@ -350,7 +352,8 @@ void AppendSliced(QuadBatch& batch, const Mat4& model, Vec2 size, Vec2 pivot, co
 void RenderSystem::BuildModels(RenderFrame& f) {
     for (const ModelRenderer* r : m_models) {
         if (Gone(*r) || !r->loaded() || !r->loaded()->drawable) continue;
-        f.models.push_back({r->shared(), r->transform().localToWorldMatrix(), r->nodeMatrices(), r->tint});
+        f.models.push_back(
+            {r->shared(), r->transform().localToWorldMatrix(), r->nodeMatrices(), r->tint});
     }
 }
 
@@ -392,6 +395,65 @@ void RenderSystem::BuildTexts(RenderFrame& f) {
         ft.model = t->transform().localToWorldMatrix();
         ft.color = t->color;
         f.worldTexts.push_back(std::move(ft));
+    }
+}
+
+void RenderSystem::BuildFilm(RenderFrame& f) {
+    const RenderSettings& s = m_settings;
+    FilmLook& film = f.film;
+    film = FilmLook{};
+    if (!f.hasCamera) return;
+    const bool high = highQuality();
+    film.toneMap = s.toneMap && high;
+    film.hdr = film.toneMap;
+    film.exposure = s.exposure;
+    film.vignette = s.vignette;
+    // Grain and fringe shimmer and split the picture: high quality only, and never while
+    // flashing is reduced.
+    if (high && !QualitySettings::reduceFlashing()) {
+        film.grain = s.grain;
+        film.fringe = s.fringe;
+    }
+    film.seed = ++m_filmFrames;
+}
+
+void RenderSystem::BuildShafts(RenderFrame& f) {
+    const RenderSettings& s = m_settings;
+    if (!s.fog || s.shafts <= 0 || s.shaftLights.empty()) return;
+    QuadBatch* batch = nullptr;
+    for (const Light* l : m_lights) {
+        if (l->type != LightType::Point || l->intensity <= 0 || Gone(*l) ||
+            l->gameObject().name.find(s.shaftLights) == std::string::npos)
+            continue;
+        // A cone of lit fog hangs from the lamp, as long as a room is high, turned about
+        // its axis to face the camera; the sprite's picture gives it its soft shape.
+        const Vec3 top = l->transform().position() + Vec3(0, 0.25f, 0);
+        const float length = std::min(2.6f, l->range * 0.35f);
+        const Vec3 mid = top - Vec3(0, length * 0.5f, 0);
+        Vec3 toEye = f.cameraPosition - mid;
+        toEye.y = 0;
+        const float flat = glm::length(toEye);
+        const float dist = glm::distance(f.cameraPosition, mid);
+        if (flat < 0.05f) continue; // straight under or over it: nothing to see edge on
+        // Fog catches the light near the eye and hides it far off; a shaft the eye stands in
+        // fades out rather than fill the view.
+        float seen = math::Clamp01((dist - 0.8f) / 1.2f);
+        if (s.fogMode == FogMode::Linear)
+            seen *= math::Clamp01((s.fogEnd - dist) / std::max(s.fogEnd - s.fogStart, 1e-3f));
+        else
+            seen *= std::exp(-s.fogDensity * dist);
+        const float k = s.shafts * seen * std::min(l->intensity, 2.0f) * 0.5f;
+        if (k < 0.004f) continue;
+        const Vec3 right = Vec3(-toEye.z, 0, toEye.x) / flat * (length * 0.55f);
+        const Vec3 down = Vec3(0, -length, 0);
+        const Color c(l->color.r * k, l->color.g * k, l->color.b * k, 1);
+        if (!batch) {
+            f.worldQuads.push_back(QuadBatch{"shaft", true, {}});
+            batch = &f.worldQuads.back();
+        }
+        const QuadVertex a{top - right, {0, 0}, c}, b{top + right, {1, 0}, c},
+            d{top + down + right, {1, 1}, c}, e{top + down - right, {0, 1}, c};
+        batch->vertices.insert(batch->vertices.end(), {a, b, d, a, d, e});
     }
 }
 
