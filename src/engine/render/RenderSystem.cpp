@@ -425,9 +425,10 @@ void RenderSystem::BuildShafts(RenderFrame& f) {
         if (l->type != LightType::Point || l->intensity <= 0 || Gone(*l) ||
             l->gameObject().name.find(s.shaftLights) == std::string::npos)
             continue;
-        // A cone of lit fog hangs from the lamp, as long as a room is high, turned about
-        // its axis to face the camera; the sprite's picture gives it its soft shape.
-        const Vec3 top = l->transform().position() + Vec3(0, 0.25f, 0);
+        // A cone of lit fog hangs from the lamp (a kit lamp's light sits at its fixture),
+        // about as long as a room is high, turned about its axis to face the camera; the
+        // sprite's picture gives it its soft shape.
+        const Vec3 top = l->transform().position();
         const float length = std::min(2.6f, l->range * 0.35f);
         const Vec3 mid = top - Vec3(0, length * 0.5f, 0);
         Vec3 toEye = f.cameraPosition - mid;
@@ -442,7 +443,7 @@ void RenderSystem::BuildShafts(RenderFrame& f) {
             seen *= math::Clamp01((s.fogEnd - dist) / std::max(s.fogEnd - s.fogStart, 1e-3f));
         else
             seen *= std::exp(-s.fogDensity * dist);
-        const float k = s.shafts * seen * std::min(l->intensity, 2.0f) * 0.5f;
+        const float k = s.shafts * seen * std::min(l->intensity, 2.0f) * 0.7f;
         if (k < 0.004f) continue;
         const Vec3 right = Vec3(-toEye.z, 0, toEye.x) / flat * (length * 0.55f);
         const Vec3 down = Vec3(0, -length, 0);
@@ -451,8 +452,9 @@ void RenderSystem::BuildShafts(RenderFrame& f) {
             f.worldQuads.push_back(QuadBatch{"shaft", true, {}});
             batch = &f.worldQuads.back();
         }
-        const QuadVertex a{top - right, {0, 0}, c}, b{top + right, {1, 0}, c},
-            d{top + down + right, {1, 1}, c}, e{top + down - right, {0, 1}, c};
+        // Textures are sampled with v up, so the picture's top row is v = 1.
+        const QuadVertex a{top - right, {0, 1}, c}, b{top + right, {1, 1}, c},
+            d{top + down + right, {1, 0}, c}, e{top + down - right, {0, 0}, c};
         batch->vertices.insert(batch->vertices.end(), {a, b, d, a, d, e});
     }
 }

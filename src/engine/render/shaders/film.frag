@@ -8,12 +8,12 @@ uniform vec4 uLook; // exposure, vignette, 1 / gamma, 1 with the tone curve else
 uniform vec4 uFilm; // grain, fringe (uv at the corner), seed, width / height
 out vec4 fragColor;
 // Below the knee colours are kept as lit; above it they roll off toward 1 with slope 1 at
-// the knee, so dark and middle tones (the rooms' mean) stay as they were and a lamp's hot
-// spot keeps its shape instead of clipping flat.
+// the knee (1 becomes 0.8, 2 0.91, 3 0.94), so dark and middle tones (the rooms' mean)
+// stay as they were and a lamp's hot spot keeps its shape instead of clipping flat.
 vec3 Shoulder(vec3 x) {
     const float knee = 0.6;
     vec3 over = max(x - knee, 0.0);
-    return min(x, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+    return min(x, vec3(knee)) + over / (1.0 + over / (1.0 - knee));
 }
 void main() {
     vec2 c = vUv - 0.5;
