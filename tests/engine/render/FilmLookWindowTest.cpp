@@ -214,3 +214,89 @@ TEST(FilmLook, AShaftOfLightHangsUnderALampWhereTheFogCatchesIt) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// How far a picture is from its reference: the mean difference over every channel of
+// every pixel, and the share of pixels where some channel differs by more than 32.
+struct Difference {
+    double mean = 0;
+    double farShare = 0;
+};
+Difference Compare(const Picture& a, const Picture& b) {
+    Difference d;
+    long far = 0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgb p = a.Pixel(x, y), q = b.Pixel(x, y);
+            const int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
+            sum += dr + dg + db;
+            far += std::max({dr, dg, db}) > 32;
+        }
+    const double n = static_cast<double>(a.width()) * a.height();
+    d.mean = sum / (3 * n);
+    d.farShare = far / n;
+    return d;
+}
+
+// Each creature on the turntable, facing the camera in its idle clip's first pose, at 256
+// pixels, matches its stored picture within a tolerance that absorbs rounding but not a
+// changed figure, material, skinning or framing (the figure turned by 8 degrees is well
+// outside it); the figure stands clear of the picture's edges. After a deliberate change
+// to a model, the references are written again with
+//   build/tools/turntable --yaws 0 --out tests/engine/render/reference/turntable
+TEST(Turntable, EachCreaturesPictureMatchesItsReference) {
+    const char* creatures[] = {"Scrimlet", "SirGrumbolt", "Glimmox", "Infant", "Kangaroo"};
+    ModelLibrary::SetRead(ModelRead::Drawable);
+    for (const char* name : creatures) {
+        SCOPED_TRACE(name);
+        SceneTestContext c;
+        RegisterRenderTypes();
+        TurntableOptions options;
+        options.model = name;
+        options.yaws = {0};
+        const std::string prefix = TempShot(Str("turntable_", name));
+        std::vector<std::string> written;
+        const Status s = ShootTurntable(c.world, options, prefix, &written);
+        if (!s.ok() && s.error().find("window") != std::string::npos)
+            GTEST_SKIP() << "no window or GL here: " << s.error();
+        ASSERT_TRUE(s.ok()) << s.error();
+        ASSERT_EQ(written.size(), 1u);
+        const fs::path reference =
+            fs::path(LOWLIGHT_RENDER_REFERENCES) / "turntable" / Str(name, "_0.png");
+        Picture shot(written[0]), ref(reference);
+        ASSERT_TRUE(shot.ok());
+        ASSERT_TRUE(ref.ok()) << "no reference " << reference;
+        ASSERT_EQ(shot.width(), ref.width());
+        ASSERT_EQ(shot.height(), ref.height());
+        const Difference d = Compare(shot, ref);
+        EXPECT_LT(d.mean, 1.5) << "the picture, kept at " << written[0];
+        EXPECT_LT(d.farShare, 0.004) << "the picture, kept at " << written[0];
+        // The background all round the border: the whole figure is in the picture.
+        const Rgb bg = shot.Pixel(0, 0);
+        int edge = 0;
+        for (int i = 0; i < shot.width(); ++i)
+            for (const Rgb p : {shot.Pixel(i, 0), shot.Pixel(i, shot.height() - 1),
+                                shot.Pixel(0, i), shot.Pixel(shot.width() - 1, i)})
+                edge += std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) > 6;
+        EXPECT_EQ(edge, 0) << "the figure is cut by the picture's edge";
+        if (!HasFailure()) fs::remove(written[0]);
+    }
+}
+
+// A model the library cannot read is one line, and no window opens for it.
+TEST(Turntable, AMissingModelIsRefusedWithOneLine) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    TurntableOptions options;
+    options.model = "NoSuchCreature";
+    const Status s = ShootTurntable(c.world, options, TempShot("none"));
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.error().find("NoSuchCreature"), std::string::npos) << s.error();
+    EXPECT_EQ(s.error().find('\n'), std::string::npos) << s.error();
+}
+
+} // namespace
+} // namespace engine::testing
