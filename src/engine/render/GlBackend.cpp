@@ -32,14 +32,6 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(bool gles) {
         LinkProgram(header, shaders::kPostVert, shaders::kPresentFrag, "present");
     if (!present) return present.status();
     impl->present = present.value();
-    Result<GlProgram> film =
-        LinkProgram(header + "#define FULL 0\n", shaders::kPostVert, shaders::kFilmFrag, "film");
-    if (!film) return film.status();
-    impl->film = film.value();
-    Result<GlProgram> filmFull =
-        LinkProgram(header + "#define FULL 1\n", shaders::kPostVert, shaders::kFilmFrag, "film");
-    if (!filmFull) return filmFull.status();
-    impl->filmFull = filmFull.value();
     Result<GlProgram> depth =
         LinkProgram(header, shaders::kDepthVert, shaders::kDepthFrag, "depth");
     if (!depth) return depth.status();
@@ -104,9 +96,7 @@ void GlBackend::Draw(const RenderFrame& f) {
     }
     if (post && f.tvLed.enabled)
         g.DrawTvLed(f, w, h);
-    else if (post && film)
-        g.DrawFilm(f, w, h);
-    else if (post)
+    else if (post && !(film && g.DrawFilm(f, w, h)))
         g.PresentScene(f, w, h);
     g.DrawScreen(f);
     gl::BindVertexArray(0);

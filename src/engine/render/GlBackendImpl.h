@@ -51,7 +51,10 @@ struct GlBackend::Impl {
     bool litBroken = false;
     std::string litError;
     GlProgram outline, quad, tvLed, present, depth, line;
-    GlProgram film, filmFull; // the film look without and with grain and fringe
+    // The film look's variants by FilmVariant's bits, linked on first use (id 0 and
+    // filmTried set: it did not link, logged once).
+    std::array<GlProgram, 16> film{};
+    std::array<bool, 16> filmTried{};
     GlShadowMap shadow;
     std::array<GpuMesh, kPrimitiveCount> meshes;
     GLuint quadVao = 0, quadVbo = 0;
@@ -118,8 +121,9 @@ struct GlBackend::Impl {
     void DrawScreen(const RenderFrame& f);
     void PresentScene(const RenderFrame& f, int w, int h);
     void DrawTvLed(const RenderFrame& f, int w, int h);
-    // The offscreen world onto the window through the film look (GlFilm.cpp).
-    void DrawFilm(const RenderFrame& f, int w, int h);
+    // The offscreen world onto the window through the film look (GlFilm.cpp); false
+    // when its shader does not link (the caller presents the world plainly).
+    bool DrawFilm(const RenderFrame& f, int w, int h);
 
 private:
     void BindInstances(uint32_t first);

@@ -61,9 +61,11 @@ GlBackend::Impl::~Impl() {
         gl::DeleteTextures(1, &t);
     for (auto& [k, t] : texts)
         gl::DeleteTextures(1, &t.texture);
-    for (GlProgram* p : {&outline, &quad, &tvLed, &present, &film, &filmFull, &depth, &line})
+    for (GlProgram* p : {&outline, &quad, &tvLed, &present, &depth, &line})
         if (p->id) gl::DeleteProgram(p->id);
     for (auto& [key, p] : litPrograms)
+        if (p.id) gl::DeleteProgram(p.id);
+    for (GlProgram& p : film)
         if (p.id) gl::DeleteProgram(p.id);
     for (auto& [key, p] : modelPrograms)
         if (p.id) gl::DeleteProgram(p.id);
