@@ -417,6 +417,9 @@ void RenderSystem::BuildFilm(RenderFrame& f) {
     film.seed = ++m_filmFrames;
 }
 
+// How far down its length a lamp's shaft is drawn: below, its light has faded out.
+constexpr float kShaftFoot = 0.85f;
+
 void RenderSystem::BuildShafts(RenderFrame& f) {
     const RenderSettings& s = m_settings;
     if (!s.fog || s.shafts <= 0 || s.shaftLights.empty()) return;
@@ -445,17 +448,25 @@ void RenderSystem::BuildShafts(RenderFrame& f) {
             seen *= std::exp(-s.fogDensity * dist);
         const float k = s.shafts * seen * std::min(l->intensity, 2.0f) * 0.7f;
         if (k < 0.004f) continue;
-        const Vec3 right = Vec3(-toEye.z, 0, toEye.x) / flat * (length * 0.55f);
-        const Vec3 down = Vec3(0, -length, 0);
+        // The cone's outline itself, not a rectangle round it: software GL pays for every
+        // pixel a sprite covers, lit or not. Narrow at the lamp, 0.48 of the length either
+        // side at the foot, which stops where the light has faded to nothing; two halves
+        // mirrored about the axis (each split from the lamp to its outer foot), so the
+        // picture's soft sides bend alike on both.
+        const Vec3 side = Vec3(-toEye.z, 0, toEye.x) / flat * length;
+        const Vec3 foot = top - Vec3(0, length * kShaftFoot, 0);
         const Color c(l->color.r * k, l->color.g * k, l->color.b * k, 1);
         if (!batch) {
             f.worldQuads.push_back(QuadBatch{"shaft", true, {}});
             batch = &f.worldQuads.back();
         }
-        // Textures are sampled with v up, so the picture's top row is v = 1.
-        const QuadVertex a{top - right, {0, 1}, c}, b{top + right, {1, 1}, c},
-            d{top + down + right, {1, 0}, c}, e{top + down - right, {0, 0}, c};
-        batch->vertices.insert(batch->vertices.end(), {a, b, d, a, d, e});
+        // Textures are sampled with v up: the lamp's row is v = 1, the foot's 1 - kShaftFoot.
+        const float footV = 1 - kShaftFoot;
+        const QuadVertex tl{top - side * 0.1f, {0, 1}, c}, tm{top, {0.5f, 1}, c},
+            tr{top + side * 0.1f, {1, 1}, c}, bl{foot - side * 0.48f, {0, footV}, c},
+            bm{foot, {0.5f, footV}, c}, br{foot + side * 0.48f, {1, footV}, c};
+        batch->vertices.insert(batch->vertices.end(),
+                               {tl, tm, bl, tm, bm, bl, tm, tr, br, tm, br, bm});
     }
 }
 

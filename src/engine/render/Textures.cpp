@@ -188,13 +188,11 @@ struct State {
                                    });
                                },
                                {Vec4(0), 32}};
-        // A lamp's shaft of lit fog, top row at the lamp: narrow there, widening and
-        // fading toward the bottom, soft at the sides.
+        // A lamp's shaft of lit fog across its cone (the sprite's outline is the cone's),
+        // top row at the lamp: soft at the sides, fading toward the bottom.
         generated["shaft"] = {[] {
                                   return Fill(32, 64, [](float u, float v, int, int) {
-                                      const float half = 0.18f + 0.82f * v;
-                                      const float x = std::abs(u - 0.5f) * 2 / half;
-                                      const float side = math::Clamp01(1 - x);
+                                      const float side = math::Clamp01(1 - std::abs(u - 0.5f) * 2);
                                       const float fall = (1 - v) * (1 - v) * math::Clamp01(v * 12);
                                       return Color(1, 1, 1, side * side * fall);
                                   });
