@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioZone.h"
 #include "engine/audio/Reverb.h"
+#include "engine/core/World.h"
 
 namespace engine {
 void RegisterAudioTypes() {

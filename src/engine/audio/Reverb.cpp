@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -82,7 +83,10 @@ Result<ReverbSettings> ReadReverbSettings(const Json& block) {
     if (!block.is_object()) return R::Error("expected an object");
     ReverbSettings s;
     NoRefs refs;
-    if (Status st = ReadFields(RecordFields<ReverbSettings>(), &s, block, refs); !st) return st;
+    Json fields = block; // a "//" key is a comment
+    for (auto it = fields.begin(); it != fields.end();)
+        it = it.key().rfind("//", 0) == 0 ? fields.erase(it) : std::next(it);
+    if (Status st = ReadFields(RecordFields<ReverbSettings>(), &s, fields, refs); !st) return st;
     if (!(s.fadeSeconds >= 0 && s.fadeSeconds <= 30))
         return R::Error("reverbFadeSeconds: expected 0 to 30 seconds");
     for (size_t i = 0; i < s.zones.size(); ++i) {
