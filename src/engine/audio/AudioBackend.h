@@ -34,8 +34,8 @@ struct VoiceView {
     const void* key = nullptr; // the same voice from frame to frame
     uint32_t serial = 0;       // changes when the voice starts again (AudioVoice::serial)
     AudioClipPtr clip;
-    bool paused = false;  // paused, or in a paused group (it holds its place)
-    double position = 0;  // clip frames from the start, where the voice is now
+    bool paused = false; // paused, or in a paused group (it holds its place)
+    double position = 0; // clip frames from the start, where the voice is now
     bool loop = false;
     float pitch = 1;
     float gain = 0; // VoiceGain: volume, distance, fade, group volume and duck

@@ -164,9 +164,9 @@ void FinishBus(float* out, size_t frames, float masterVolume, bool mono) {
 }
 
 float VoiceGain(const AudioVoice& v, const GroupGains& duck) {
-    const float level =
-        v.group == AudioGroup::Speech ? 1.0f
-                                      : std::clamp(duck[static_cast<size_t>(v.group)], 0.0f, 1.0f);
+    const float level = v.group == AudioGroup::Speech
+                            ? 1.0f
+                            : std::clamp(duck[static_cast<size_t>(v.group)], 0.0f, 1.0f);
     return v.mute || v.groupMuted
                ? 0.0f
                : std::clamp(v.volume, 0.0f, 1.0f) * std::clamp(v.spatialGain, 0.0f, 1.0f) *

@@ -34,8 +34,8 @@ Status AudioSystem::OpenDevice() {
             m_backend = std::move(al.value());
             return {};
         }
-        Log::Info(Str("audio: OpenAL Soft unavailable (", al.error(),
-                      "); the engine's own mixer plays"));
+        Log::Info(
+            Str("audio: OpenAL Soft unavailable (", al.error(), "); the engine's own mixer plays"));
     }
     Result<std::unique_ptr<SdlAudioBackend>> sdl = SdlAudioBackend::Open(kSampleRate);
     if (!sdl) return sdl.status();
@@ -100,9 +100,9 @@ void AudioSystem::PlaceVoices() {
         v.spatialPan = m.pan * b;
         const Vec3 d = at - head.position();
         v.spatial = true;
-        v.heardFrom = Vec3(glm::dot(d, glm::normalize(head.right())),
-                           glm::dot(d, glm::normalize(head.up())),
-                           glm::dot(d, glm::normalize(head.forward())));
+        v.heardFrom =
+            Vec3(glm::dot(d, glm::normalize(head.right())), glm::dot(d, glm::normalize(head.up())),
+                 glm::dot(d, glm::normalize(head.forward())));
     }
 }
 
@@ -176,8 +176,8 @@ void AudioSystem::Advance(double seconds) {
 
 void AudioSystem::StepRooms(double seconds) {
     const AudioListener* ear = m_listener.Get();
-    m_zone = ear && ear->isActiveAndEnabled() ? ZoneAt(m_rooms.zones, ear->transform().position())
-                                              : -1;
+    m_zone =
+        ear && ear->isActiveAndEnabled() ? ZoneAt(m_rooms.zones, ear->transform().position()) : -1;
     const ReverbPreset target =
         m_zone >= 0 ? m_rooms.zones[static_cast<size_t>(m_zone)].preset : ReverbPreset::None;
     m_reverb.Step(target, static_cast<float>(seconds), m_reverbSnap ? 0 : m_rooms.fadeSeconds);

@@ -89,7 +89,7 @@ struct OpenAlBackend::Impl {
     ALuint TakeSource();
     void GiveBack(Voice& v);
     void Sync(Voice& slot, const VoiceView& v, bool fresh);
-    void Place(ALuint source, const VoiceView& v);
+    bool Place(ALuint source, const VoiceView& v);
     void SetSends(Voice& slot, bool reverb);
     void Rooms(const std::array<ReverbBlend::Layer, 2>& layers);
     void LoadPreset(Room& room, ReverbPreset preset);
@@ -259,7 +259,8 @@ ALuint OpenAlBackend::Impl::BufferOf(const AudioClipPtr& clip) {
     } else {
         std::vector<int16_t> pcm(clip->samples.size());
         for (size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip->samples[i], -1.0f, 1.0f) * 32767));
+            pcm[i] = static_cast<int16_t>(
+                std::lround(std::clamp(clip->samples[i], -1.0f, 1.0f) * 32767));
         alBufferData(id, AL_FORMAT_MONO16, pcm.data(), count * 2, clip->sampleRate);
     }
     if (alGetError() != AL_NO_ERROR) {
@@ -285,6 +286,7 @@ ALuint OpenAlBackend::Impl::TakeSource() {
     ++madeSources;
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(s, AL_ROLLOFF_FACTOR, 0);
+    alSourcef(s, AL_MAX_GAIN, 2);
     return s;
 }
 
@@ -304,7 +306,8 @@ void OpenAlBackend::Impl::SetSends(Voice& slot, bool reverb) {
                    i, AL_FILTER_NULL);
 }
 
-void OpenAlBackend::Impl::Place(ALuint source, const VoiceView& v) {
+// Returns whether the voice is placed in a direction (else it plays in the middle).
+bool OpenAlBackend::Impl::Place(ALuint source, const VoiceView& v) {
     // OpenAL's listener frame: x right, y up, -z ahead.
     ALfloat x = 0, y = 0, z = 0;
     bool spatialize = false;
@@ -320,7 +323,9 @@ void OpenAlBackend::Impl::Place(ALuint source, const VoiceView& v) {
         spatialize = true;
     }
     alSource3f(source, AL_POSITION, x, y, z);
-    if (spatializeExt) alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, spatialize ? AL_TRUE : AL_FALSE);
+    if (spatializeExt)
+        alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, spatialize ? AL_TRUE : AL_FALSE);
+    return spatialize;
 }
 
 void OpenAlBackend::Impl::Sync(Voice& slot, const VoiceView& v, bool fresh) {
@@ -328,9 +333,14 @@ void OpenAlBackend::Impl::Sync(Voice& slot, const VoiceView& v, bool fresh) {
     const double rateOf = v.clip->sampleRate;
     const double length = static_cast<double>(v.clip->frames()) / rateOf;
     const auto logical = static_cast<ALfloat>(v.position / rateOf);
-    alSourcef(s, AL_GAIN, std::clamp(v.gain, 0.0f, 1.0f));
+    // OpenAL Soft spreads a sound in the middle over both sides at equal power (-3 dB
+    // each); the engine's mixer gives it to both at full level, so 2D sounds (music,
+    // speech, the interface) are raised by that much to sound as loud on either path.
+    const bool placed = Place(s, v);
+    const float gain =
+        std::clamp(v.gain, 0.0f, 1.0f) * (placed ? 1.0f : std::numbers::sqrt2_v<float>);
+    alSourcef(s, AL_GAIN, gain);
     alSourcef(s, AL_PITCH, std::clamp(v.pitch, 0.01f, 3.0f));
-    Place(s, v);
     if (slot.reverb != v.reverb || fresh) SetSends(slot, v.reverb);
     if (fresh) {
         alSourceStop(s);

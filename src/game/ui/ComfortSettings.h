@@ -29,8 +29,8 @@ public:
     static constexpr const char* kFieldOfViewKey = "Save_FieldOfView";          // degrees
     static constexpr const char* kCaptionsKey = "Save_SoundCaptions";           // 0 or 1
     // The sound page: headphones or speakers, mono, the music's level under speech.
-    static constexpr const char* kHeadphonesKey = "Save_AudioHeadphones";     // 0 or 1
-    static constexpr const char* kMonoKey = "Save_AudioMono";                 // 0 or 1
+    static constexpr const char* kHeadphonesKey = "Save_AudioHeadphones";        // 0 or 1
+    static constexpr const char* kMonoKey = "Save_AudioMono";                    // 0 or 1
     static constexpr const char* kMusicUnderSpeechKey = "Save_MusicUnderSpeech"; // 0 to 1
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
