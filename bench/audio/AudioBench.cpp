@@ -79,7 +79,9 @@ void BM_PresentOneFrameToOpenAl(benchmark::State& state) {
         al.value()->Present(scene);
     }
 }
-BENCHMARK(BM_PresentOneFrameToOpenAl)->ArgsProduct({{8, 32}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOneFrameToOpenAl)
+    ->ArgsProduct({{8, 32}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SynthesizeRecipes(benchmark::State& state) {
     const std::vector<std::string> names = AudioClips::RecipeNames();
