@@ -142,6 +142,21 @@ TEST_F(OpenAlTest, SoundComesOutFromTheSideItIsOn) {
     }
 }
 
+TEST_F(OpenAlTest, TheOutputSettingSwitchesHrtfWhilePlaying) {
+    Result<std::unique_ptr<OpenAlBackend>> al =
+        OpenAlBackend::Open(AudioSystem::kSampleRate, false);
+    ASSERT_TRUE(al.ok()) << al.error();
+    OpenAlBackend& backend = *al.value();
+    EXPECT_FALSE(backend.hrtfActive());
+    for (bool headphones : {true, false, true}) {
+        backend.SetHeadphones(headphones);
+        EXPECT_EQ(backend.hrtfActive(), headphones);
+        const uint64_t before = backend.renderedFrames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_GT(backend.renderedFrames(), before) << "the device plays on after the reset";
+    }
+}
+
 TEST_F(OpenAlTest, OnHeadphonesASoundBehindSoundsApartFromOneAhead) {
     // Panning cannot tell ahead from behind; the head-related filters can.
     double apart[2];
