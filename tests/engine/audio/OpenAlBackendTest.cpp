@@ -18,6 +18,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/OpenAlBackend.h"
+#include "engine/core/Log.h"
 #include "support/SceneTestContext.h"
 
 namespace engine::testing {
@@ -204,6 +205,21 @@ TEST_F(OpenAlTest, TheDarkRoomRingsOnWhereNoRoomIsSilent) {
         "center": [0, 0, 0], "size": [20, 10, 20]}]})");
     EXPECT_LT(dry, 1e-4) << "nothing after the click without a room";
     EXPECT_GT(dark, 20 * std::max(dry, 1e-6)) << "the large room's reverb rings on";
+}
+
+// Run by its own CTest entry (audio.fallback_without_reverb) in a process whose OpenAL Soft
+// is configured without auxiliary sends, so that it has no room reverb to give.
+TEST(AudioFallback, DISABLED_WithoutOpenAlsReverbTheEnginesMixerPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SceneTestContext c;
+    AudioSystem& audio = c.world.GetSystem<AudioSystem>();
+    ASSERT_TRUE(audio.OpenDevice());
+    EXPECT_STREQ(audio.backend().name(), "sdl");
+    size_t lines = 0;
+    for (const std::string& line : Log::Lines())
+        lines += line.find("OpenAL Soft unavailable (no auxiliary sends); the engine's own mixer "
+                           "plays") != std::string::npos;
+    EXPECT_EQ(lines, 1u) << "one line says why";
 }
 
 } // namespace
