@@ -34,6 +34,8 @@ Status AudioSystem::OpenDevice() {
             m_backend = std::move(al.value());
             return {};
         }
+        // No device at all: the mixer would find none either.
+        if (al.error().rfind("SDL audio", 0) == 0) return al.status();
         Log::Info(
             Str("audio: OpenAL Soft unavailable (", al.error(), "); the engine's own mixer plays"));
     }

@@ -38,7 +38,7 @@ public:
 
     // Opens the sound device: OpenAL Soft when it is there with its reverb (unless
     // $LOWLIGHT_AUDIO is "mixer"), else the engine's own mixer through SDL, saying why in
-    // one log line. On failure of both the null backend stays and the status carries
+    // one log line. Without a sound device the null backend stays and the status carries
     // SDL's line.
     Status OpenDevice();
     void SetBackend(std::unique_ptr<AudioBackend> backend);
