@@ -207,6 +207,38 @@ TEST_F(OpenAlTest, TheDarkRoomRingsOnWhereNoRoomIsSilent) {
     EXPECT_GT(dark, 20 * std::max(dry, 1e-6)) << "the large room's reverb rings on";
 }
 
+TEST_F(OpenAlTest, TheVoicesAdvanceAsTheyDoHeadless) {
+    // The device plays on its own clock; the voices' places are still the engine's sums.
+    std::vector<double> places[2];
+    for (int run = 0; run < 2; ++run) {
+        SceneTestContext c;
+        AudioSystem& audio = c.world.GetSystem<AudioSystem>();
+        ASSERT_TRUE(
+            c.Load(R"({"objects": [{"name": "Ear", "components": [{"type": "AudioListener"}]},
+            {"name": "A", "position": [2, 0, 3], "components": [{"type": "AudioSource", "clip": "AlTone",
+             "loop": true, "pitch": 1.37, "spatialBlend": 1}]},
+            {"name": "B", "components": [{"type": "AudioSource", "clip": "AlNoise", "pitch": 0.71,
+             "group": "Music"}]}]})")
+                .ok());
+        if (run == 1) {
+            Result<std::unique_ptr<OpenAlBackend>> al =
+                OpenAlBackend::Open(AudioSystem::kSampleRate, true);
+            ASSERT_TRUE(al.ok()) << al.error();
+            audio.SetBackend(std::move(al.value()));
+        }
+        for (int f = 0; f < 90; ++f) {
+            c.world.Frame(f % 3 ? 1.0 / 60 : 1.0 / 47);
+            if (f == 40) c.Get<AudioSource>("A")->Pause();
+            if (f == 50) c.Get<AudioSource>("A")->UnPause();
+            if (f == 60) c.Get<AudioSource>("B")->SetTime(0.5f);
+        }
+        for (const char* name : {"A", "B"})
+            places[run].push_back(c.Get<AudioSource>(name)->voice().position);
+        audio.SetBackend(nullptr);
+    }
+    EXPECT_EQ(places[0], places[1]);
+}
+
 // Run by its own CTest entry (audio.fallback_without_reverb) in a process whose OpenAL Soft
 // is configured without auxiliary sends, so that it has no room reverb to give.
 TEST(AudioFallback, DISABLED_WithoutOpenAlsReverbTheEnginesMixerPlays) {
