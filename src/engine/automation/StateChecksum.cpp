@@ -162,6 +162,14 @@ template <class V> uint64_t HashOf(const V& v) {
     return FieldCodec<V>::Hash(v, kFnvBasis);
 }
 
+// A field's hash: a plain member's bytes where they lie, else its codec's hash, else the
+// hash of its JSON.
+uint64_t FieldHash(const FieldInfo& f, const void* self, RefContext& refs) {
+    if (f.rawSize)
+        return HashBytes(kFnvBasis, static_cast<const char*>(self) + f.RawOffset(self), f.rawSize);
+    return f.hash ? f.hash(self, kFnvBasis) : std::hash<Json>{}(f.write(self, refs));
+}
+
 // The transform's fields from its local values, without working out the world ones: those
 // hash as the pose of the whole chain of parents (the same locals up the chain give the
 // same world values), so a child's world fields count as changed when a parent moved.
@@ -209,7 +217,7 @@ uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPar
     case TransformPart::Other:
         break;
     }
-    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, refs));
+    return FieldHash(f, &t, refs);
 }
 
 } // namespace
@@ -285,8 +293,7 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
                             known.transformFields.end());
         } else {
             for (const FieldInfo& f : fields)
-                m_fields.push_back(f.hash ? f.hash(c, kFnvBasis)
-                                          : std::hash<Json>{}(f.write(c, m_refs)));
+                m_fields.push_back(FieldHash(f, c, m_refs));
         }
         m_repeats.push_back(n);
     }
