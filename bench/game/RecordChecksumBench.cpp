@@ -1,11 +1,13 @@
-// The recorder's once-a-second state checksum on Map1 as the headless game runs it: the
-// in-game scene loaded from the real assets, the game played, then a second of frames
-// (the player turning, so that some objects move) between checksums. Each iteration is
-// one checksum with its field lines, timed alone. Counters: the fields hashed, split into
-// the transforms', the engine components' and the game's, and the bytes of field lines.
+// The recorder's state checksum on Map1 as the headless game runs it: the in-game scene
+// loaded from the real assets, the game played, then a second of frames (the player
+// turning, so that some objects move) between checksums. BM_Map1Checksum is the whole walk
+// at once with its field lines, timed alone; BM_Map1ChecksumSlice is what the recorder runs
+// each frame (a sixtieth of the walk). Counters: the fields hashed, split into the
+// transforms', the engine components' and the game's, and the bytes of field lines.
 //   build/bench/game/record_checksum_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -139,6 +141,36 @@ void BM_Map1ChecksumUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Map1ChecksumUnchanged)->Unit(benchmark::kMicrosecond);
+
+// What the recorder does each frame: a slice of the walk (a pass a second), with the
+// field lines of that slice. Each iteration is one frame's slice, timed alone; the first
+// pass (every field written) is left out. Counter: the slowest slice seen.
+void BM_Map1ChecksumSlice(benchmark::State& state) {
+    Map1& map = TheMap();
+    if (!map.ok) {
+        state.SkipWithError(map.error.c_str());
+        return;
+    }
+    StateChecksum checksum;
+    std::string lines;
+    for (int i = 0; i <= kChecksumSlices; ++i)
+        checksum.Step(map.world, kChecksumSlices, &lines);
+    Transform& player = game::GameController::ins->playerController->transform();
+    double worst = 0;
+    for (auto _ : state) {
+        player.Rotate({0, 0.2f, 0});
+        map.Frames(kFrame);
+        lines.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(checksum.Step(map.world, kChecksumSlices, &lines));
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        worst = std::max(worst, t);
+    }
+    state.counters["worst_us"] = worst * 1e6;
+}
+BENCHMARK(BM_Map1ChecksumSlice)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The first checksum of a run: every field hashed and written.
 void BM_Map1FirstChecksum(benchmark::State& state) {

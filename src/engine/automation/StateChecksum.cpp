@@ -123,25 +123,46 @@ struct StateChecksum::Writer {
 };
 
 uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
+    // A pass of its own, from the first root to the last.
+    m_stack.clear();
+    m_inPass = false;
+    const uint64_t h = Sweep(world, SIZE_MAX, lines, true);
+    m_inPass = false;
+    return h;
+}
+
+uint64_t StateChecksum::Step(const World& world, int slices, std::string* lines) {
+    if (!m_inPass) {
+        // The slice's size, from the objects there are as the pass begins.
+        size_t objects = 0;
+        std::vector<const Transform*> open;
+        for (const GameObject* root : world.roots())
+            open.push_back(&root->transform());
+        while (!open.empty()) {
+            const Transform* t = open.back();
+            open.pop_back();
+            ++objects;
+            for (const Transform* c : t->children())
+                open.push_back(c);
+        }
+        const size_t n = static_cast<size_t>(std::max(1, slices));
+        m_sliceSize = std::max<size_t>(1, (objects + n - 1) / n);
+    }
+    return Sweep(world, m_sliceSize, lines, false);
+}
+
+void StateChecksum::BeginPass() {
     ++m_pass;
     m_walked = 0;
-    m_refs.Clear();
+    m_stack.clear();
+    m_nextRoot = 0;
+    m_path.clear();
     std::fill(m_seen.begin(), m_seen.end(), Seen{});
     m_seenUsed = 0;
-    const Clock& clock = world.clock();
-    const std::string& scene = world.activeScene().name;
-    uint64_t h = HashText(kFnvBasis, scene);
-    h = HashMix(h, clock.frameCount);
-    h = HashNumber(h, clock.time);
-    if (lines)
-        *lines += Str("scene\t", Json(scene).dump(), "\nframe\t", clock.frameCount, "\ntime\t",
-                      Json(clock.time).dump(), "\n");
-    std::optional<Writer> out;
-    if (lines) out.emplace(*lines);
-    for (const GameObject* root : world.roots()) {
-        m_path.clear();
-        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, out ? &*out : nullptr));
-    }
+    m_inPass = true;
+}
+
+void StateChecksum::EndPass(std::string* lines) {
     m_order.resize(m_walked); // the entries past it may go now
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (it->second.pass == m_pass) {
@@ -152,6 +173,60 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
             for (uint64_t key : it->second.keys)
                 *lines += Str("-\t#", ChecksumText(key), "\n");
         it = m_known.erase(it);
+    }
+    m_stack.clear();
+    m_inPass = false;
+}
+
+uint64_t StateChecksum::Sweep(const World& world, size_t budget, std::string* lines,
+                              bool clockLines) {
+    if (!m_inPass) BeginPass();
+    m_refs.Clear(); // the paths of this moment
+    m_slice.clear();
+    const Clock& clock = world.clock();
+    const std::string& scene = world.activeScene().name;
+    uint64_t h = HashText(kFnvBasis, scene);
+    h = HashMix(h, clock.frameCount);
+    h = HashNumber(h, clock.time);
+    if (lines && clockLines)
+        *lines += Str("scene\t", Json(scene).dump(), "\nframe\t", clock.frameCount, "\ntime\t",
+                      Json(clock.time).dump(), "\n");
+    std::optional<Writer> out;
+    if (lines) out.emplace(*lines);
+    Writer* w = out ? &*out : nullptr;
+    // Depth first, in the dump's order, resumed where the last slice stopped: the open
+    // objects of the walk stay on the stack from one slice to the next.
+    const std::vector<GameObject*>& roots = world.roots();
+    size_t visited = 0;
+    while (visited < budget) {
+        const GameObject* next = nullptr;
+        uint64_t parentPath = kFnvBasis, parentPose = kFnvBasis;
+        if (m_stack.empty()) {
+            if (m_nextRoot >= roots.size()) {
+                EndPass(lines);
+                break;
+            }
+            next = roots[m_nextRoot++];
+            m_path.clear();
+        } else {
+            Open& top = m_stack.back();
+            const GameObject* go = top.object.Get();
+            const auto* children = go ? &go->transform().children() : nullptr;
+            if (!children || top.nextChild >= children->size()) {
+                m_stack.pop_back();
+                continue;
+            }
+            next = &(*children)[top.nextChild++]->gameObject();
+            m_path.resize(top.pathEnd);
+            parentPath = top.path;
+            parentPose = top.pose;
+        }
+        uint64_t path = 0, pose = 0;
+        h = HashMix(h, Visit(*next, parentPath, parentPose, w, path, pose));
+        ++visited;
+        m_slice.push_back(path);
+        m_stack.push_back(
+            {Ref<GameObject>(const_cast<GameObject*>(next)), 0, path, pose, m_path.size()});
     }
     return h;
 }
@@ -222,8 +297,8 @@ uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPar
 
 } // namespace
 
-uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
-                             Writer* out) {
+uint64_t StateChecksum::Visit(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
+                              Writer* out, uint64_t& pathOut, uint64_t& poseOut) {
     // The path as FlattenState names it: "<parent>/<name>", "#2", "#3"... where repeated.
     uint64_t path = parentHash;
     if (!m_path.empty()) {
@@ -237,7 +312,6 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
         m_path += suffix;
         path = Fnv(path, suffix);
     }
-    const size_t pathEnd = m_path.size();
 
     // A hash per field, in the order WriteObject names them; the layout (the path, the
     // components and their field counts) on its own.
@@ -309,10 +383,8 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     known.layout = layout;
     known.pass = m_pass;
     known.fields.swap(m_fields);
-    for (const Transform* t : go.transform().children()) {
-        m_path.resize(pathEnd);
-        h = HashMix(h, Walk(t->gameObject(), path, pose, out));
-    }
+    pathOut = path;
+    poseOut = pose;
     return h;
 }
 

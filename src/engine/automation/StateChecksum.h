@@ -63,6 +63,19 @@ public:
     // call is not hashed again: its hashes are the ones kept.
     uint64_t Compute(const World& world, std::string* fieldLines = nullptr);
 
+    // The same walk spread over `slices` calls (a frame each): every call hashes the
+    // next objects of the walk, about 1/slices of those there were when the pass began,
+    // and returns the hash of the scene, frame, time and those objects. A pass walks each
+    // object once, in the dump's order, resuming where the last call stopped; objects that
+    // came behind the walk are hashed in the next pass. The field lines are those of the
+    // objects walked (the scene, frame and time are not written); the "-" lines come with
+    // the call that ends a pass. A recording and its replay call it alike every frame, so
+    // they hash the same objects at the same frames.
+    uint64_t Step(const World& world, int slices, std::string* fieldLines = nullptr);
+    // The path hashes (Fnv of the unique path, as FlattenState names it) of the objects the
+    // last call walked.
+    const std::vector<uint64_t>& slice() const { return m_slice; }
+
 private:
     struct Seen {
         uint64_t key = 0;
@@ -95,7 +108,12 @@ private:
     };
 
     struct Writer; // the field lines being written, and the JSON writer that feeds them
-    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose, Writer* out);
+    uint64_t Sweep(const World& world, size_t budget, std::string* lines, bool clockLines);
+    void BeginPass();
+    void EndPass(std::string* lines);
+    // Hashes one object (not its children); gives its path hash and its pose.
+    uint64_t Visit(const GameObject& go, uint64_t parentHash, uint64_t parentPose, Writer* out,
+                   uint64_t& path, uint64_t& pose);
     int Count(uint64_t key); // how often a path or a component came in this pass
     void WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out);
 
@@ -111,6 +129,19 @@ private:
     size_t m_walked = 0; // objects walked so far in this pass
     uint64_t m_pass = 0;
     Paths m_refs;
+    // Where the walk stands between slices: the open objects from the root down, each with
+    // the next child to walk, its path hash and pose and where its path ends in m_path.
+    struct Open {
+        Ref<GameObject> object;
+        size_t nextChild = 0;
+        uint64_t path = 0, pose = 0;
+        size_t pathEnd = 0;
+    };
+    std::vector<Open> m_stack;
+    size_t m_nextRoot = 0;
+    bool m_inPass = false;
+    size_t m_sliceSize = 1;
+    std::vector<uint64_t> m_slice;
 };
 
 // The first place two states differ: "<key>: recorded <a>, replayed <b>", or empty.
