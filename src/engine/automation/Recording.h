@@ -44,9 +44,9 @@
 // recorded step, shutting out live input (a replay in the window ignores the mouse).
 // Recorded commands act at once and do not wait: the frames they waited for follow them
 // in the file. At a checksum that differs it stops with exit 1 naming the frame and the
-// first differing object and field among the objects that checksum walked; at the end it compares its state with
-// FILE.state.json when there is one (a killed recording has none).
-// Under --script the same file also runs, frames at the runner's fixed step.
+// first differing object and field among the objects that checksum walked; at the end it compares
+// its state with FILE.state.json when there is one (a killed recording has none). Under --script
+// the same file also runs, frames at the runner's fixed step.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
