@@ -288,7 +288,7 @@ bool Replayer::EndFrame(World& world) {
             const std::unordered_set<uint64_t> slice(walked.begin(), walked.end());
             auto inSlice = [&slice](const std::string& key) {
                 const size_t colon = key.rfind(':');
-                return colon != std::string::npos &&
+                return colon != std::string::npos && !IsWorldPoseKey(key) &&
                        slice.count(Fnv(kFnvBasis, std::string_view(key).substr(0, colon)));
             };
             std::vector<StateEntry> mine = FlattenState(DumpState(world));

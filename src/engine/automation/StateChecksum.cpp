@@ -200,7 +200,7 @@ uint64_t StateChecksum::Sweep(const World& world, size_t budget, std::string* li
     size_t visited = 0;
     while (visited < budget) {
         const GameObject* next = nullptr;
-        uint64_t parentPath = kFnvBasis, parentPose = kFnvBasis;
+        uint64_t parentPath = kFnvBasis;
         if (m_stack.empty()) {
             if (m_nextRoot >= roots.size()) {
                 EndPass(lines);
@@ -219,14 +219,12 @@ uint64_t StateChecksum::Sweep(const World& world, size_t budget, std::string* li
             next = &(*children)[top.nextChild++]->gameObject();
             m_path.resize(top.pathEnd);
             parentPath = top.path;
-            parentPose = top.pose;
         }
-        uint64_t path = 0, pose = 0;
-        h = HashMix(h, Visit(*next, parentPath, parentPose, w, path, pose));
+        uint64_t path = 0;
+        h = HashMix(h, Visit(*next, parentPath, w, path));
         ++visited;
         m_slice.push_back(path);
-        m_stack.push_back(
-            {Ref<GameObject>(const_cast<GameObject*>(next)), 0, path, pose, m_path.size()});
+        m_stack.push_back({Ref<GameObject>(const_cast<GameObject*>(next)), 0, path, m_path.size()});
     }
     return h;
 }
@@ -246,9 +244,10 @@ uint64_t FieldHash(const FieldInfo& f, const void* self, RefContext& refs) {
 }
 
 // The transform's fields from its local values, without working out the world ones: those
-// hash as the pose of the whole chain of parents (the same locals up the chain give the
-// same world values), so a child's world fields count as changed when a parent moved.
-// Which of these each field is, found by its name once rather than at every object.
+// follow from the locals up the chain of parents, each hashed with its own object, so they
+// are neither hashed nor written (a parent that moves changes its own fields, not its
+// children's). Which of these each field is, found by its name once rather than at every
+// object.
 enum class TransformPart : uint8_t { LocalPosition, LocalRotation, LocalScale, World, Other };
 
 std::vector<TransformPart> FindTransformParts(const std::vector<FieldInfo>& fields) {
@@ -279,7 +278,7 @@ const std::vector<TransformPart>& TransformParts(const std::vector<FieldInfo>& f
 }
 
 uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPart part,
-                            uint64_t pose, RefContext& refs) {
+                            RefContext& refs) {
     switch (part) {
     case TransformPart::LocalPosition:
         return HashOf(t.localPosition());
@@ -288,7 +287,7 @@ uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPar
     case TransformPart::LocalScale:
         return HashOf(t.localScale());
     case TransformPart::World:
-        return HashText(pose, f.name);
+        return kFnvBasis; // not hashed: see above
     case TransformPart::Other:
         break;
     }
@@ -297,8 +296,8 @@ uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPar
 
 } // namespace
 
-uint64_t StateChecksum::Visit(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
-                              Writer* out, uint64_t& pathOut, uint64_t& poseOut) {
+uint64_t StateChecksum::Visit(const GameObject& go, uint64_t parentHash, Writer* out,
+                              uint64_t& pathOut) {
     // The path as FlattenState names it: "<parent>/<name>", "#2", "#3"... where repeated.
     uint64_t path = parentHash;
     if (!m_path.empty()) {
@@ -327,41 +326,54 @@ uint64_t StateChecksum::Visit(const GameObject& go, uint64_t parentHash, uint64_
     if (m_order[at].first != path || !m_order[at].second)
         m_order[at] = {path, &m_known[path]}; // the map's entries stay where they are
     Known& known = *m_order[at].second;
-    // Unmoved since the last call (the same transform at the same version): the pose and
-    // the transform's field hashes are the ones kept.
+    // Unmoved since the last call (the same transform at the same version): the
+    // transform's field hashes are the ones kept.
     const bool unmoved = known.transform == &transform &&
                          known.poseVersion == transform.worldVersion() && known.pass != 0;
     if (!unmoved) {
         known.transform = &transform;
         known.poseVersion = transform.worldVersion();
-        known.pose = HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
-                                     HashOf(transform.localRotation())),
-                             HashOf(transform.localScale()));
         known.transformFields.clear();
     }
-    const uint64_t pose = known.pose;
-    m_repeats.clear();
     const auto& components = go.components();
-    const uint64_t ownerBase = Fnv(path, ":");
-    for (size_t ci = 0; ci < components.size(); ++ci) {
-        const Component* c = components[ci].get();
-        const TypeInfo& info = c->type();
-        const std::string& type = info.name;
-        const uint64_t owner = Fnv(ownerBase, type);
-        // A type repeated on the object is "#2", "#3"...: its key can only be shared with
-        // the object's earlier components (the object's path is unique already).
-        int n = 1;
-        for (size_t k = 0; k < ci; ++k)
-            if (&components[k]->type() == &info || components[k]->type().name == type) ++n;
-        const std::vector<FieldInfo>& fields = info.fields;
-        layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
+    // The same components as at the last walk (the same objects, of the same types): the
+    // layout and the counts of repeated types are the ones kept, without hashing the
+    // types' names again.
+    bool sameComponents = known.pass != 0 && known.components.size() == components.size();
+    for (size_t ci = 0; sameComponents && ci < components.size(); ++ci)
+        sameComponents = known.components[ci].first == components[ci].get() &&
+                         known.components[ci].second == &components[ci]->type();
+    if (sameComponents) {
+        layout = known.layout;
+    } else {
+        known.components.clear();
+        known.repeats.clear();
+        const uint64_t ownerBase = Fnv(path, ":");
+        for (size_t ci = 0; ci < components.size(); ++ci) {
+            const TypeInfo& info = components[ci]->type();
+            const std::string& type = info.name;
+            const uint64_t owner = Fnv(ownerBase, type);
+            // A type repeated on the object is "#2", "#3"...: its key can only be shared
+            // with the object's earlier components (the object's path is unique already).
+            int n = 1;
+            for (size_t k = 0; k < ci; ++k)
+                if (&components[k]->type() == &info || components[k]->type().name == type) ++n;
+            layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)),
+                             info.fields.size());
+            known.components.emplace_back(components[ci].get(), &info);
+            known.repeats.push_back(n);
+        }
+    }
+    for (const auto& component : components) {
+        const Component* c = component.get();
+        const std::vector<FieldInfo>& fields = c->type().fields;
         if (c == &transform) {
             if (known.transformFields.size() != fields.size()) {
                 const std::vector<TransformPart>& parts = TransformParts(fields);
                 known.transformFields.clear();
                 for (size_t i = 0; i < fields.size(); ++i)
                     known.transformFields.push_back(
-                        TransformFieldHash(transform, fields[i], parts[i], pose, m_refs));
+                        TransformFieldHash(transform, fields[i], parts[i], m_refs));
             }
             m_fields.insert(m_fields.end(), known.transformFields.begin(),
                             known.transformFields.end());
@@ -369,7 +381,6 @@ uint64_t StateChecksum::Visit(const GameObject& go, uint64_t parentHash, uint64_
             for (const FieldInfo& f : fields)
                 m_fields.push_back(FieldHash(f, c, m_refs));
         }
-        m_repeats.push_back(n);
     }
     uint64_t h = layout;
     for (uint64_t f : m_fields)
@@ -384,7 +395,6 @@ uint64_t StateChecksum::Visit(const GameObject& go, uint64_t parentHash, uint64_
     known.pass = m_pass;
     known.fields.swap(m_fields);
     pathOut = path;
-    poseOut = pose;
     return h;
 }
 
@@ -418,11 +428,16 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh, 
         // "<path>:<Component>." or "<path>:<Component>#2."...
         name = owner;
         name += c.type().name;
-        if (m_repeats[i] > 1) name += Str("#", m_repeats[i]);
+        if (known.repeats[i] > 1) name += Str("#", known.repeats[i]);
         name += '.';
-        for (const FieldInfo& f : c.type().fields) {
-            if (f.name == "type") {
-                ++index; // the dump's "type" is the component's
+        const std::vector<FieldInfo>& fields = c.type().fields;
+        const std::vector<TransformPart>* parts =
+            &c == &go.transform() ? &TransformParts(fields) : nullptr;
+        for (size_t fi = 0; fi < fields.size(); ++fi) {
+            const FieldInfo& f = fields[fi];
+            // The dump's "type" is the component's; the world pose is not recorded.
+            if (f.name == "type" || (parts && (*parts)[fi] == TransformPart::World)) {
+                ++index;
                 continue;
             }
             add(name, f.name, [&] { return f.write(&c, m_refs); });
@@ -438,6 +453,14 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh, 
     for (uint64_t k : gone)
         lines += Str("-\t#", ChecksumText(k), "\n");
     known.keys = std::move(keys);
+}
+
+bool IsWorldPoseKey(std::string_view key) {
+    for (std::string_view field :
+         {":Transform.position", ":Transform.eulerAngles", ":Transform.forward"})
+        if (key.size() > field.size() && key.substr(key.size() - field.size()) == field)
+            return true;
+    return false;
 }
 
 std::vector<StateEntry> FlattenState(const Json& dump) {

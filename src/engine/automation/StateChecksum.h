@@ -51,9 +51,10 @@ std::string ChecksumText(uint64_t checksum);
 
 // The checksum of a world's state, hashed from the reflected fields as they stand (no
 // dump is built): the scene, frame and time, then a hash per object (its unique path as
-// FlattenState names it, tag, layer, active flags, and each component's type and fields)
-// in the dump's order. The hashes per object are kept from one call to the next, so that
-// the field lines need be built only for the objects that changed.
+// FlattenState names it, tag, layer, active flags, and each component's type and fields;
+// of a transform, its local fields only, see IsWorldPoseKey) in the dump's order. The hashes per
+// object are kept from one call to the next, so that the field lines need be built only for the
+// objects that changed.
 class StateChecksum {
 public:
     // Hashes the state. With `fieldLines`, appends the FILE.fields lines of this
@@ -87,11 +88,14 @@ private:
         uint64_t pass = 0;
         std::vector<uint64_t> fields; // a hash per field, at the last checksum
         std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
-        // The transform's pose and field hashes as they were at its worldVersion then:
-        // the same transform at the same version has the same pose (Transform.h).
+        // Its components at the last walk, and each one's count of its type on the object
+        // so far ("#2" from the second), for its layout.
+        std::vector<std::pair<const Component*, const TypeInfo*>> components;
+        std::vector<int> repeats;
+        // The transform's field hashes as they were at its worldVersion then: the same
+        // transform at the same version has the same pose (Transform.h).
         const Transform* transform = nullptr;
         uint64_t poseVersion = 0;
-        uint64_t pose = 0;
         std::vector<uint64_t> transformFields;
     };
     // References written as LiveRefs() writes them (the same JSON, so the same hash),
@@ -111,14 +115,12 @@ private:
     uint64_t Sweep(const World& world, size_t budget, std::string* lines, bool clockLines);
     void BeginPass();
     void EndPass(std::string* lines);
-    // Hashes one object (not its children); gives its path hash and its pose.
-    uint64_t Visit(const GameObject& go, uint64_t parentHash, uint64_t parentPose, Writer* out,
-                   uint64_t& path, uint64_t& pose);
+    // Hashes one object (not its children); gives its path hash.
+    uint64_t Visit(const GameObject& go, uint64_t parentHash, Writer* out, uint64_t& path);
     int Count(uint64_t key); // how often a path or a component came in this pass
     void WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out);
 
     std::string m_path;             // the path of the object being walked
-    std::vector<int> m_repeats;     // each component's count of its type on the object so far
     std::vector<uint64_t> m_fields; // the hash of each field of the object being walked
     std::vector<Seen> m_seen;       // open addressing, power-of-two size
     size_t m_seenUsed = 0;
@@ -130,11 +132,11 @@ private:
     uint64_t m_pass = 0;
     Paths m_refs;
     // Where the walk stands between slices: the open objects from the root down, each with
-    // the next child to walk, its path hash and pose and where its path ends in m_path.
+    // the next child to walk, its path hash and where its path ends in m_path.
     struct Open {
         Ref<GameObject> object;
         size_t nextChild = 0;
-        uint64_t path = 0, pose = 0;
+        uint64_t path = 0;
         size_t pathEnd = 0;
     };
     std::vector<Open> m_stack;
@@ -143,6 +145,11 @@ private:
     size_t m_sliceSize = 1;
     std::vector<uint64_t> m_slice;
 };
+
+// A transform's world fields ("<path>:Transform.position", eulerAngles, forward): they
+// follow from the local ones up the chain of parents, so the checksum leaves them out and
+// the field lines do not hold them.
+bool IsWorldPoseKey(std::string_view key);
 
 // The first place two states differ: "<key>: recorded <a>, replayed <b>", or empty.
 std::string FirstDifference(const std::vector<StateEntry>& replayed,

@@ -352,10 +352,11 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
             EXPECT_EQ(applied.size() + 1, before) << line;
         }
     };
+    // The state but the transforms' world fields, which follow from the local ones.
     auto flat = [&] {
         std::unordered_map<std::string, std::string> m;
         for (StateEntry& e : FlattenState(DumpState(c.world)))
-            m.emplace(std::move(e.key), std::move(e.value));
+            if (!IsWorldPoseKey(e.key)) m.emplace(std::move(e.key), std::move(e.value));
         return m;
     };
     StateChecksum recorder;
@@ -381,12 +382,12 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
     EXPECT_EQ(second.find("A#2:Probe.m_flag"), std::string::npos) << second;
     EXPECT_EQ(second.find("B/Deep"), std::string::npos) << second;
 
-    // A parent moves: its children's world fields are written again, their own are not.
+    // A parent moves: its own field is written again, nothing of its children's.
     std::string moved;
     c.Find("A")->transform().SetLocalPosition(Vec3(0, 3, 0));
-    step(moved);
-    EXPECT_NE(moved.find("A/Kin:Transform.position\t[0.0,3.0,0.0]\n"), std::string::npos) << moved;
-    EXPECT_EQ(moved.find("A/Kin:Transform.localPosition"), std::string::npos) << moved;
+    EXPECT_NE(step(moved), sum2);
+    EXPECT_NE(moved.find("A:Transform.localPosition\t[0.0,3.0,0.0]\n"), std::string::npos) << moved;
+    EXPECT_EQ(moved.find("A/Kin:"), std::string::npos) << moved;
 
     // The object a reference points to is renamed: the reference is written again, with
     // the path of this checksum (not the one of an earlier checksum).
@@ -465,12 +466,15 @@ TEST(RecordingState, KeptTransformHashesGiveTheChecksumOfAFreshHash) {
         EXPECT_NE(sum, last) << name;
         last = sum;
     }
-    // Under a parent that moved, a child's world fields are written again.
+    // Under a parent that moved, nothing of a child's is written: its world fields follow
+    // from its parent's and its own local ones, and are not recorded.
     t("Hall").SetLocalPosition({0, 0, -2});
     lines.clear();
     kept.Compute(w, &lines);
-    EXPECT_NE(lines.find("Hall/Mat:Transform.position\t[0.0,5.0,-2.0]\n"), std::string::npos)
+    EXPECT_NE(lines.find("Hall:Transform.localPosition\t[0.0,0.0,-2.0]\n"), std::string::npos)
         << lines;
+    EXPECT_EQ(lines.find("Hall/Mat:"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("Transform.position"), std::string::npos) << lines;
 }
 
 // The walk spread over frames: a pass hashes every object once, whatever went while the
@@ -512,15 +516,15 @@ TEST(RecordingState, ASweepInSlicesWalksEveryObjectOnceAndSurvivesWhatGoesUnderI
     }
     EXPECT_EQ(walked,
               (std::vector<uint64_t>{Fnv1a("Hall"), Fnv1a("Hall/Door"), Fnv1a("Hall/Door#2")}));
-    // Named gone (4 fields of the object's own and 7 of its transform, each): the cup, not
-    // walked in this pass, as it ends (the next call); the shelf, walked before it went,
-    // as the next pass ends (five objects, two a call: four calls more).
+    // Named gone (4 fields of the object's own and 4 local ones of its transform, each): the cup,
+    // not walked in this pass, as it ends (the next call); the shelf, walked before it went, as the
+    // next pass ends (five objects, two a call: four calls more).
     for (int i = 0; i < 5; ++i)
         sweep.Step(c.world, 3, &lines);
     size_t goneLines = 0;
     for (size_t at = lines.find("-\t#"); at != std::string::npos; at = lines.find("-\t#", at + 1))
         ++goneLines;
-    EXPECT_EQ(goneLines, 22u) << lines;
+    EXPECT_EQ(goneLines, 16u) << lines;
 }
 
 } // namespace
