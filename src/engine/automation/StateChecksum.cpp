@@ -164,6 +164,13 @@ void StateChecksum::BeginPass() {
 
 void StateChecksum::EndPass(std::string* lines) {
     m_order.resize(m_walked); // the entries past it may go now
+    // Each object walked has an entry of its own (its path is unique): as many entries as
+    // objects walked, and none is left over from an object that went.
+    if (m_known.size() == m_walked) {
+        m_stack.clear();
+        m_inPass = false;
+        return;
+    }
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (it->second.pass == m_pass) {
             ++it;
