@@ -134,17 +134,7 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
 uint64_t StateChecksum::Step(const World& world, int slices, std::string* lines) {
     if (!m_inPass) {
         // The slice's size, from the objects there are as the pass begins.
-        size_t objects = 0;
-        std::vector<const Transform*> open;
-        for (const GameObject* root : world.roots())
-            open.push_back(&root->transform());
-        while (!open.empty()) {
-            const Transform* t = open.back();
-            open.pop_back();
-            ++objects;
-            for (const Transform* c : t->children())
-                open.push_back(c);
-        }
+        const size_t objects = world.objectCount();
         const size_t n = static_cast<size_t>(std::max(1, slices));
         m_sliceSize = std::max<size_t>(1, (objects + n - 1) / n);
     }

@@ -104,7 +104,9 @@ private:
     public:
         Json WriteObject(const GameObject* target) override;
         Result<GameObject*> ReadObject(const Json& value) override;
-        void Clear() { m_paths.clear(); }
+        void Clear() {
+            if (!m_paths.empty()) m_paths.clear(); // every frame: no sweep of empty buckets
+        }
 
     private:
         const std::string& PathOf(const GameObject& go);
