@@ -266,6 +266,9 @@ bool Replayer::EndFrame(World& world) {
              Str("replay: frame ", frame, " ran where the recording has frame ", *m_frameExpected));
         return false;
     }
+    // The slice of the walk the recorder hashed after this frame: walked after every frame,
+    // so that the slices stay those of the recording where checksum lines were taken out.
+    const std::string slice = ChecksumText(m_checksum.Step(world, kChecksumSlices));
     // The checksums written after this frame.
     while (m_next < m_lines.size()) {
         Result<std::vector<ScriptWord>> split = SplitScriptLine(m_lines[m_next]);
@@ -277,19 +280,18 @@ bool Replayer::EndFrame(World& world) {
             Fail(kScriptError, Str(where, ": usage: checksum <frame> <hex>"));
             return false;
         }
-        // The same slice of the walk as the recorder hashed after this frame.
-        if (ChecksumText(m_checksum.Step(world, kChecksumSlices)) == w[2].text) continue;
+        if (slice == w[2].text) continue;
         // Naming the field costs a dump, here only: the fields of the objects this slice
         // walked, against what the recording holds for them (written when they changed).
         std::string difference;
         if (m_haveFields) {
             ApplyFieldsUpTo(frame);
             const std::vector<uint64_t>& walked = m_checksum.slice();
-            const std::unordered_set<uint64_t> slice(walked.begin(), walked.end());
-            auto inSlice = [&slice](const std::string& key) {
+            const std::unordered_set<uint64_t> paths(walked.begin(), walked.end());
+            auto inSlice = [&paths](const std::string& key) {
                 const size_t colon = key.rfind(':');
                 return colon != std::string::npos && !IsWorldPoseKey(key) &&
-                       slice.count(Fnv(kFnvBasis, std::string_view(key).substr(0, colon)));
+                       paths.count(Fnv(kFnvBasis, std::string_view(key).substr(0, colon)));
             };
             std::vector<StateEntry> mine = FlattenState(DumpState(world));
             std::erase_if(mine, [&](const StateEntry& e) { return !inSlice(e.key); });

@@ -194,6 +194,28 @@ TEST_F(Recording, AKilledRunLeavesWholeFramesThatReplayToTheirEnd) {
         << out.str();
 }
 
+TEST_F(Recording, ARecordingWithItsChecksumLinesTakenOutStillChecksTheOnesLeft) {
+    Record(130, {1.0 / 60}, [](int f, SceneTestContext&) {
+        if (f % 7 == 0) InputFeed::PressKey(Key::Space);
+    });
+    // Every checksum line before frame 100 taken out, as a person editing the file might.
+    std::istringstream in(ReadFile(path));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("checksum ", 0) != 0 || std::atoi(line.c_str() + 9) >= 100)
+            kept += line + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << kept;
+    EXPECT_EQ(Replay().size(), 130u);
+    EXPECT_EQ(code, 0) << err.str();
+    // The ones left still check: a change before frame 120 is found.
+    Replay([](int frame, SceneTestContext& c) {
+        if (frame == 110) c.Get<Probe>("Left/Twin")->m_count = 3;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("Left/Twin:Probe.m_count: recorded 0, replayed 3"), std::string::npos)
+        << err.str();
+}
+
 TEST_F(Recording, ScriptCommandsThatChangeTheStateAreRecordedAndADifferenceIsNamed) {
     // The script moves the hand at frame 30 and only asks where the arm is.
     const std::string script = "frames 30\nset Rig/Arm/Hand:Probe.m_count 5\nactive Rig/Arm\n"
