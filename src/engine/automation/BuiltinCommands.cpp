@@ -95,8 +95,7 @@ Status Frames(CommandContext& c) {
     if (Status s = ArgCount(c, 1, 1, "frames <count>"); !s) return s;
     Result<double> n = NumberIn(c.args()[0], 0, kMaxScriptFrames, "the count");
     if (!n) return n.status();
-    if (n.value() != std::floor(n.value()))
-        return Status::Error("the count must be a whole number");
+    if (n.value() != std::floor(n.value())) return Status::Error("the count must be a whole number");
     c.WaitFrames(static_cast<int>(n.value()));
     return {};
 }
