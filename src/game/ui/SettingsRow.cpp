@@ -119,6 +119,11 @@ void SettingsRow::Say(const std::string& line) {
     if (ui::Text* t = m_line.Get()) t->SetText(line);
 }
 
+bool SettingsRow::KeysTaken() {
+    const SettingsRow* row = s_lastWaiting.Get();
+    return row && (row->m_waiting || row->m_frameEnded == Time::frameCount());
+}
+
 bool SettingsRow::takesEscape() const {
     return m_waiting || m_frameEscaped == Time::frameCount();
 }
@@ -135,6 +140,7 @@ void SettingsRow::Update() {
         const Key key = static_cast<Key>(k);
         if (!Input::GetKeyDown(key)) continue;
         m_waiting = false;
+        m_frameEnded = Time::frameCount();
         if (key != Key::Escape) {
             const std::optional<Action> a = KeyAction(setting);
             const Status s = a ? Controls::Bind(*a, key) : Status::Error("no such action");
@@ -168,6 +174,7 @@ void SettingsRow::Press() {
         // The click (or key) that pressed the row does not count as the new key.
         m_waiting = true;
         m_frameOpened = Time::frameCount();
+        s_lastWaiting = this;
         Say("");
     }
     Show();

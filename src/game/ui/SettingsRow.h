@@ -36,6 +36,9 @@ public:
     bool waitingForKey() const { return m_waiting; }
     // Waiting for a key, or its wait ended by Esc this frame: Esc is the row's.
     bool takesEscape() const;
+    // A row is waiting for a key, or its wait ended this frame: the keys are its own and
+    // the focus does not move.
+    static bool KeysTaken();
     // The stored value of a slider setting, and its text.
     static float SliderValue(const std::string& setting);
     static std::string ValueText(const std::string& setting);
@@ -48,6 +51,8 @@ private:
     float m_shownValue = -1;
     uint64_t m_frameOpened = 0;
     uint64_t m_frameEscaped = ~uint64_t{0};
+    uint64_t m_frameEnded = ~uint64_t{0};
+    static inline engine::Ref<SettingsRow> s_lastWaiting;
 };
 
 } // namespace game

@@ -1,12 +1,15 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/core/Input.h"
+#include "engine/ui/UiSystem.h"
 #include "game/audio/GameFreeze.h"
 #include "game/stage/Controls.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/PopupManager.h"
+#include "game/services/PopupInternetConnect.h"
 #include "game/ui/Popups.h"
+#include "game/ui/SettingsRow.h"
 
 namespace game {
 
@@ -51,7 +54,25 @@ UIControl* UIManager::BackTarget() const {
     return nullptr;
 }
 
+engine::GameObject* UIManager::FocusScope() const {
+    if (engine::GameObject* lost = PopupInternetConnect::shownNow.Get();
+        lost && lost->activeInHierarchy())
+        return lost;
+    UIControl* target = BackTarget();
+    return target && target->TakesFocus() ? &target->gameObject() : nullptr;
+}
+
+void UIManager::UpdateFocus() {
+    engine::ui::UiFocus& focus = engine::ui::Ui().focus();
+    focus.SetScope(FocusScope());
+    // Read every frame, so that a stick held through a screen change counts once.
+    const engine::ui::FocusInput input = focus.ReadInput();
+    if (!focus.scope() || SettingsRow::KeysTaken()) return;
+    focus.Handle(input);
+}
+
 void UIManager::Update() {
+    UpdateFocus();
     // Back (Esc, the pad's Back and B) goes to the topmost screen; the pause action (Esc,
     // the pause key, Start) only to the HUD and the pause popup, and on the HUD the pad's
     // B is the drop action, not back.
