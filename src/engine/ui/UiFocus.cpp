@@ -192,8 +192,11 @@ bool UiFocus::Submit() {
 
 void UiFocus::Handle(const FocusInput& input) {
     if (!input.any()) return;
+    const bool hidden = !frameVisible();
     m_navigated = true;
     m_pointerUsed = false;
+    // The first move only shows where the focus is; a press presses at once.
+    if (hidden && !input.submit) return;
     if (input.up) Move(FocusMove::Up);
     if (input.down) Move(FocusMove::Down);
     if (input.left) Move(FocusMove::Left);
@@ -229,8 +232,7 @@ FocusInput UiFocus::ReadInput() {
 }
 
 bool UiFocus::frameVisible() const {
-    if (!m_scope || m_pointerUsed) return false;
-    return m_navigated || Input::lastDevice() != InputDevice::Touch;
+    return m_scope && m_navigated && !m_pointerUsed;
 }
 
 } // namespace engine::ui

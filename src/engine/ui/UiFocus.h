@@ -21,8 +21,9 @@
 // first candidate in reading order.
 //
 // The frame (UiDrawList draws it round the focused widget) shows while the focus is in
-// keyboard or pad use: from the first navigation input, or when the last device is not
-// touch, until a finger lands on the interface.
+// keyboard or pad use: from the first navigation input until a finger lands on the
+// interface. A move while the frame is hidden only shows it, on the widget the focus is
+// on; a submit presses at once.
 #include <vector>
 
 #include "engine/core/GameObject.h"

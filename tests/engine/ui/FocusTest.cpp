@@ -133,15 +133,16 @@ TEST_F(FocusFixture, ALostFocusGoesBackToTheWidgetThatHadItBefore) {
 }
 
 TEST_F(FocusFixture, TheFrameShowsFromTheFirstKeyUntilAFingerLands) {
-    InputFeed::NoteDevice(InputDevice::Touch);
-    c.Step();
     ui::UiDrawList list;
     ui::BuildUiDrawList(c.world, list);
     const size_t plain = list.items.size();
-    EXPECT_FALSE(focus->frameVisible()) << "a touch player sees no frame";
+    EXPECT_FALSE(focus->frameVisible()) << "no frame before a navigation input";
 
     focus->Handle(ui::FocusInput{.right = true});
     EXPECT_TRUE(focus->frameVisible());
+    EXPECT_EQ(Focused(), "A") << "the first move only shows the frame where the focus is";
+    focus->Handle(ui::FocusInput{.right = true});
+    EXPECT_EQ(Focused(), "B");
     ui::BuildUiDrawList(c.world, list);
     ASSERT_EQ(list.items.size(), plain + 8) << "two rings of four bars";
     // The light ring (the last four bars: bottom, top, left, right) lies 5 to 10 pixels
@@ -151,10 +152,11 @@ TEST_F(FocusFixture, TheFrameShowsFromTheFirstKeyUntilAFingerLands) {
 
     c.Tap(FromCentre({0, -450}));
     EXPECT_FALSE(focus->frameVisible()) << "a finger on the interface hides it";
-    InputFeed::NoteDevice(InputDevice::KeyboardMouse);
-    EXPECT_FALSE(focus->frameVisible()) << "until the next navigation input";
     focus->Handle(ui::FocusInput{.next = true});
-    EXPECT_TRUE(focus->frameVisible());
+    EXPECT_TRUE(focus->frameVisible()) << "until the next navigation input";
+    EXPECT_EQ(Focused(), "B") << "which again only shows it";
+    focus->Handle(ui::FocusInput{.submit = true});
+    EXPECT_EQ(c.Get<Recorder>("Log")->label, "B");
 }
 
 } // namespace
