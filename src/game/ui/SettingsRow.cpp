@@ -13,6 +13,7 @@
 #include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/stage/Controls.h"
+#include "game/stage/Difficulty.h"
 #include "game/ui/ComfortSettings.h"
 
 namespace game {
@@ -87,6 +88,18 @@ std::string SettingsRow::ValueText(const std::string& s) {
             return Term("Popup/SubtitleLarge", "LARGE");
         default:
             return Term("Popup/SubtitleMedium", "MEDIUM");
+        }
+    }
+    // The accessibility rows.
+    if (s == "SoundCaptions") return ComfortSettings::soundCaptions() ? on : off;
+    if (s == "Difficulty") {
+        switch (DifficultySettings::Current()) {
+        case Difficulty::Story:
+            return Term("Popup/DifficultyStory", "STORY");
+        case Difficulty::Hard:
+            return Term("Popup/DifficultyHard", "HARD");
+        default:
+            return Term("Popup/DifficultyNormal", "NORMAL");
         }
     }
     if (std::optional<Action> a = KeyAction(s)) return Controls::KeyLabel(Controls::KeyOf(*a));
@@ -167,6 +180,12 @@ void SettingsRow::Press() {
     else if (setting == "Subtitles")
         ComfortSettings::SetSubtitleSize(
             static_cast<SubtitleSize>((static_cast<int>(ComfortSettings::subtitleSize()) + 1) % 3));
+    // The accessibility rows: captions on and off; Story, Normal, Hard, then Story again.
+    else if (setting == "SoundCaptions")
+        ComfortSettings::SetSoundCaptions(!ComfortSettings::soundCaptions());
+    else if (setting == "Difficulty")
+        DifficultySettings::Set(
+            static_cast<Difficulty>((static_cast<int>(DifficultySettings::Current()) + 1) % 3));
     else if (setting == "ResetKeys") {
         Controls::ResetToDefaults();
         Say("");
