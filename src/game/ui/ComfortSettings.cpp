@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/persistence/ViewPrefs.h"
 
@@ -29,6 +30,16 @@ void ComfortSettings::ApplyStored() {
     QualitySettings::SetGamma(GammaFor(brightness()));
     for (Volume v : {Volume::Music, Volume::Effects, Volume::Speech})
         ApplyVolume(v, volume(v));
+    Vibration::SetEnabled(vibration());
+}
+
+bool ComfortSettings::vibration() {
+    return PlayerPrefs::GetInt(kVibrationKey, 1) != 0;
+}
+
+void ComfortSettings::SetVibration(bool on) {
+    PlayerPrefs::SetInt(kVibrationKey, on ? 1 : 0);
+    Vibration::SetEnabled(on);
 }
 
 float ComfortSettings::volume(Volume which) {

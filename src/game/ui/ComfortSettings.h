@@ -27,6 +27,7 @@ public:
     static constexpr const char* kInvertLookKey = "Save_InvertLook";            // 0 or 1
     static constexpr const char* kFieldOfViewKey = "Save_FieldOfView";          // degrees
     static constexpr const char* kCaptionsKey = "Save_SoundCaptions";           // 0 or 1
+    static constexpr const char* kVibrationKey = "Save_Vibration";              // 0 or 1
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
@@ -67,6 +68,9 @@ public:
     static void SetFieldOfView(float degrees);
 
     // Captions of the sounds that matter to play, beside the subtitles (SoundCaptions).
+    // The device's vibration on a creature's hit or step (on unless switched off).
+    static bool vibration();
+    static void SetVibration(bool on);
     static bool soundCaptions();
     static void SetSoundCaptions(bool on);
 

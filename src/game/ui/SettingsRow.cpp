@@ -92,6 +92,7 @@ std::string SettingsRow::ValueText(const std::string& s) {
     }
     // The accessibility rows.
     if (s == "SoundCaptions") return ComfortSettings::soundCaptions() ? on : off;
+    if (s == "Vibration") return ComfortSettings::vibration() ? on : off;
     if (s == "Difficulty") {
         switch (DifficultySettings::Current()) {
         case Difficulty::Story:
@@ -183,6 +184,8 @@ void SettingsRow::Press() {
     // The accessibility rows: captions on and off; Story, Normal, Hard, then Story again.
     else if (setting == "SoundCaptions")
         ComfortSettings::SetSoundCaptions(!ComfortSettings::soundCaptions());
+    else if (setting == "Vibration")
+        ComfortSettings::SetVibration(!ComfortSettings::vibration());
     else if (setting == "Difficulty")
         DifficultySettings::Set(
             static_cast<Difficulty>((static_cast<int>(DifficultySettings::Current()) + 1) % 3));
