@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/persistence/ViewPrefs.h"
+#include "game/ui/GameSpeedAssist.h"
 
 namespace game {
 using namespace engine;
@@ -31,6 +32,8 @@ void ComfortSettings::ApplyStored() {
     for (Volume v : {Volume::Music, Volume::Effects, Volume::Speech})
         ApplyVolume(v, volume(v));
     Vibration::SetEnabled(vibration());
+    // The speed assist watches the rooms from now on (it does nothing at 100 %).
+    if (World* world = World::TryCurrent()) world->GetSystem<GameSpeedAssist>();
 }
 
 bool ComfortSettings::vibration() {

@@ -15,6 +15,7 @@
 #include "game/stage/Controls.h"
 #include "game/stage/Difficulty.h"
 #include "game/ui/ComfortSettings.h"
+#include "game/ui/GameSpeedAssist.h"
 
 namespace game {
 using namespace engine;
@@ -93,6 +94,7 @@ std::string SettingsRow::ValueText(const std::string& s) {
     // The accessibility rows.
     if (s == "SoundCaptions") return ComfortSettings::soundCaptions() ? on : off;
     if (s == "Vibration") return ComfortSettings::vibration() ? on : off;
+    if (s == "GameSpeed") return Str(GameSpeedAssist::percent(), "%");
     if (s == "Difficulty") {
         switch (DifficultySettings::Current()) {
         case Difficulty::Story:
@@ -186,6 +188,8 @@ void SettingsRow::Press() {
         ComfortSettings::SetSoundCaptions(!ComfortSettings::soundCaptions());
     else if (setting == "Vibration")
         ComfortSettings::SetVibration(!ComfortSettings::vibration());
+    else if (setting == "GameSpeed")
+        GameSpeedAssist::Step();
     else if (setting == "Difficulty")
         DifficultySettings::Set(
             static_cast<Difficulty>((static_cast<int>(DifficultySettings::Current()) + 1) % 3));
