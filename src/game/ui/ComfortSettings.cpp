@@ -1,6 +1,7 @@
 #include "game/ui/ComfortSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
@@ -34,6 +35,22 @@ void ComfortSettings::ApplyStored() {
     Vibration::SetEnabled(vibration());
     // The speed assist watches the rooms from now on (it does nothing at 100 %).
     if (World* world = World::TryCurrent()) world->GetSystem<GameSpeedAssist>();
+}
+
+std::optional<float> ComfortSettings::subtitleBandOpacity() {
+    const int p = PlayerPrefs::GetInt(kBandKey, -1);
+    if (p < 0 || p > 100 || p % 25 != 0) return std::nullopt;
+    return static_cast<float>(p) / 100;
+}
+
+void ComfortSettings::StepSubtitleBand() {
+    const std::optional<float> now = subtitleBandOpacity();
+    if (!now)
+        PlayerPrefs::SetInt(kBandKey, 0);
+    else if (*now >= 1)
+        PlayerPrefs::DeleteKey(kBandKey);
+    else
+        PlayerPrefs::SetInt(kBandKey, static_cast<int>(std::lround(*now * 100)) + 25);
 }
 
 bool ComfortSettings::vibration() {

@@ -5,6 +5,7 @@
 // unless chosen), and whether the first start's brightness screen and content warning were
 // seen. Setting one stores it and applies it at once; ApplyStored applies them all when the
 // game starts.
+#include <optional>
 #include <string>
 
 #include "engine/render/QualitySettings.h"
@@ -28,6 +29,7 @@ public:
     static constexpr const char* kFieldOfViewKey = "Save_FieldOfView";          // degrees
     static constexpr const char* kCaptionsKey = "Save_SoundCaptions";           // 0 or 1
     static constexpr const char* kVibrationKey = "Save_Vibration";              // 0 or 1
+    static constexpr const char* kBandKey = "Save_SubtitleBand";                // percent
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
@@ -69,6 +71,11 @@ public:
 
     // Captions of the sounds that matter to play, beside the subtitles (SoundCaptions).
     // The device's vibration on a creature's hit or step (on unless switched off).
+    // The opacity of the band behind the subtitles: none until chosen (the band's own),
+    // then 0, 25, 50, 75 or 100 %, stepped by StepSubtitleBand (the built look, then
+    // 0 % and up to 100 %, then the built look again).
+    static std::optional<float> subtitleBandOpacity();
+    static void StepSubtitleBand();
     static bool vibration();
     static void SetVibration(bool on);
     static bool soundCaptions();

@@ -95,6 +95,13 @@ std::string SettingsRow::ValueText(const std::string& s) {
     if (s == "SoundCaptions") return ComfortSettings::soundCaptions() ? on : off;
     if (s == "Vibration") return ComfortSettings::vibration() ? on : off;
     if (s == "GameSpeed") return Str(GameSpeedAssist::percent(), "%");
+    if (s == "SubtitleBand") {
+        const std::optional<float> band = ComfortSettings::subtitleBandOpacity();
+        return band ? Str(static_cast<int>(std::lround(*band * 100)), "%")
+                    : Term("Popup/BandBuilt", "DEFAULT");
+    }
+    // On while the first map's touch hint will show (until it is dismissed once).
+    if (s == "TutorialHints") return PrefsSave::SAVE_DROP_HIDE_TUTORIALS == 0 ? on : off;
     if (s == "Difficulty") {
         switch (DifficultySettings::Current()) {
         case Difficulty::Story:
@@ -190,6 +197,10 @@ void SettingsRow::Press() {
         ComfortSettings::SetVibration(!ComfortSettings::vibration());
     else if (setting == "GameSpeed")
         GameSpeedAssist::Step();
+    else if (setting == "SubtitleBand")
+        ComfortSettings::StepSubtitleBand();
+    else if (setting == "TutorialHints")
+        PrefsSave::SAVE_DROP_HIDE_TUTORIALS = PrefsSave::SAVE_DROP_HIDE_TUTORIALS == 0 ? 1 : 0;
     else if (setting == "Difficulty")
         DifficultySettings::Set(
             static_cast<Difficulty>((static_cast<int>(DifficultySettings::Current()) + 1) % 3));

@@ -9,7 +9,9 @@
 //            the action's; a key another action has is refused with a line in
 //            `m_line`, Esc leaves the binding as it was), ResetKeys,
 //            SoundCaptions, Vibration (on and off), Difficulty (Story, Normal, Hard),
-//            GameSpeed (100, 75, 50 %: GameSpeedAssist.h)
+//            GameSpeed (100, 75, 50 %: GameSpeedAssist.h), SubtitleBand (the band's
+//            built opacity, then 0 to 100 % by quarters), TutorialHints (the first
+//            map's hint shown again, or put away)
 // `m_value` shows the value in the interface language.
 #include <cstdint>
 #include <string>
