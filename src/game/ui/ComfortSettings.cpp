@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PreferenceStore.h"
@@ -33,6 +34,7 @@ void ComfortSettings::ApplyStored() {
     for (Volume v : {Volume::Music, Volume::Effects, Volume::Speech})
         ApplyVolume(v, volume(v));
     Vibration::SetEnabled(vibration());
+    Input::SetForwardToggle(walkToggle());
     // The speed assist watches the rooms from now on (it does nothing at 100 %).
     if (World* world = World::TryCurrent()) world->GetSystem<GameSpeedAssist>();
 }
@@ -51,6 +53,15 @@ void ComfortSettings::StepSubtitleBand() {
         PlayerPrefs::DeleteKey(kBandKey);
     else
         PlayerPrefs::SetInt(kBandKey, static_cast<int>(std::lround(*now * 100)) + 25);
+}
+
+bool ComfortSettings::walkToggle() {
+    return PlayerPrefs::GetInt(kWalkToggleKey, 0) != 0;
+}
+
+void ComfortSettings::SetWalkToggle(bool on) {
+    PlayerPrefs::SetInt(kWalkToggleKey, on ? 1 : 0);
+    Input::SetForwardToggle(on);
 }
 
 bool ComfortSettings::vibration() {

@@ -30,6 +30,7 @@ public:
     static constexpr const char* kCaptionsKey = "Save_SoundCaptions";           // 0 or 1
     static constexpr const char* kVibrationKey = "Save_Vibration";              // 0 or 1
     static constexpr const char* kBandKey = "Save_SubtitleBand";                // percent
+    static constexpr const char* kWalkToggleKey = "Save_WalkToggle";            // 0 or 1
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
@@ -76,6 +77,10 @@ public:
     // 0 % and up to 100 %, then the built look again).
     static std::optional<float> subtitleBandOpacity();
     static void StepSubtitleBand();
+    // Walking forward by a press of the forward key instead of holding it (and so the
+    // drone's flight, which follows the same walking input).
+    static bool walkToggle();
+    static void SetWalkToggle(bool on);
     static bool vibration();
     static void SetVibration(bool on);
     static bool soundCaptions();

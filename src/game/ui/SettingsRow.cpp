@@ -94,6 +94,7 @@ std::string SettingsRow::ValueText(const std::string& s) {
     // The accessibility rows.
     if (s == "SoundCaptions") return ComfortSettings::soundCaptions() ? on : off;
     if (s == "Vibration") return ComfortSettings::vibration() ? on : off;
+    if (s == "WalkToggle") return ComfortSettings::walkToggle() ? on : off;
     if (s == "GameSpeed") return Str(GameSpeedAssist::percent(), "%");
     if (s == "SubtitleBand") {
         const std::optional<float> band = ComfortSettings::subtitleBandOpacity();
@@ -195,6 +196,8 @@ void SettingsRow::Press() {
         ComfortSettings::SetSoundCaptions(!ComfortSettings::soundCaptions());
     else if (setting == "Vibration")
         ComfortSettings::SetVibration(!ComfortSettings::vibration());
+    else if (setting == "WalkToggle")
+        ComfortSettings::SetWalkToggle(!ComfortSettings::walkToggle());
     else if (setting == "GameSpeed")
         GameSpeedAssist::Step();
     else if (setting == "SubtitleBand")

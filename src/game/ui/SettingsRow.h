@@ -8,7 +8,8 @@
 //            Subtitles (small, medium, large), Key:<Action> (the next key pressed is
 //            the action's; a key another action has is refused with a line in
 //            `m_line`, Esc leaves the binding as it was), ResetKeys,
-//            SoundCaptions, Vibration (on and off), Difficulty (Story, Normal, Hard),
+//            SoundCaptions, Vibration, WalkToggle (on and off), Difficulty (Story,
+//            Normal, Hard),
 //            GameSpeed (100, 75, 50 %: GameSpeedAssist.h), SubtitleBand (the band's
 //            built opacity, then 0 to 100 % by quarters), TutorialHints (the first
 //            map's hint shown again, or put away)
