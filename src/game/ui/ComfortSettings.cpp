@@ -55,6 +55,16 @@ void ComfortSettings::StepSubtitleBand() {
         PlayerPrefs::SetInt(kBandKey, static_cast<int>(std::lround(*now * 100)) + 25);
 }
 
+int ComfortSettings::interfaceSize() {
+    const int p = PlayerPrefs::GetInt(kInterfaceKey, 100);
+    return p == 125 || p == 150 ? p : 100;
+}
+
+void ComfortSettings::StepInterfaceSize() {
+    const int p = interfaceSize();
+    PlayerPrefs::SetInt(kInterfaceKey, p == 100 ? 125 : p == 125 ? 150 : 100);
+}
+
 bool ComfortSettings::walkToggle() {
     return PlayerPrefs::GetInt(kWalkToggleKey, 0) != 0;
 }

@@ -31,6 +31,7 @@ public:
     static constexpr const char* kVibrationKey = "Save_Vibration";              // 0 or 1
     static constexpr const char* kBandKey = "Save_SubtitleBand";                // percent
     static constexpr const char* kWalkToggleKey = "Save_WalkToggle";            // 0 or 1
+    static constexpr const char* kInterfaceKey = "Save_InterfaceSize";          // percent
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
@@ -79,6 +80,10 @@ public:
     static void StepSubtitleBand();
     // Walking forward by a press of the forward key instead of holding it (and so the
     // drone's flight, which follows the same walking input).
+    // The interface size: 100, 125 or 150 % (100 unless chosen), stepped in that order.
+    // The HUD grows by it; each menu grows as far as it still fits the screen.
+    static int interfaceSize();
+    static void StepInterfaceSize();
     static bool walkToggle();
     static void SetWalkToggle(bool on);
     static bool vibration();

@@ -95,6 +95,7 @@ std::string SettingsRow::ValueText(const std::string& s) {
     if (s == "SoundCaptions") return ComfortSettings::soundCaptions() ? on : off;
     if (s == "Vibration") return ComfortSettings::vibration() ? on : off;
     if (s == "WalkToggle") return ComfortSettings::walkToggle() ? on : off;
+    if (s == "InterfaceSize") return Str(ComfortSettings::interfaceSize(), "%");
     if (s == "GameSpeed") return Str(GameSpeedAssist::percent(), "%");
     if (s == "SubtitleBand") {
         const std::optional<float> band = ComfortSettings::subtitleBandOpacity();
@@ -198,6 +199,8 @@ void SettingsRow::Press() {
         ComfortSettings::SetVibration(!ComfortSettings::vibration());
     else if (setting == "WalkToggle")
         ComfortSettings::SetWalkToggle(!ComfortSettings::walkToggle());
+    else if (setting == "InterfaceSize")
+        ComfortSettings::StepInterfaceSize();
     else if (setting == "GameSpeed")
         GameSpeedAssist::Step();
     else if (setting == "SubtitleBand")

@@ -12,7 +12,7 @@
 //            Normal, Hard),
 //            GameSpeed (100, 75, 50 %: GameSpeedAssist.h), SubtitleBand (the band's
 //            built opacity, then 0 to 100 % by quarters), TutorialHints (the first
-//            map's hint shown again, or put away)
+//            map's hint shown again, or put away), InterfaceSize (100, 125, 150 %)
 // `m_value` shows the value in the interface language.
 #include <cstdint>
 #include <string>

@@ -58,6 +58,9 @@ public:
 
 private:
     void UpdateFocus();
+    // The interface size (ComfortSettings) on every screen and popup root.
+    void UpdateInterfaceSize();
+    bool m_interfaceScaled = false;
     // The seven screens in switching order.
     std::array<UIControl*, 7> Screens() const;
 };
