@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "game/ui/BrightnessScreen.h"
 #include "game/ui/ComfortSettings.h"
@@ -40,6 +41,11 @@ void ContentWarning::Update() {
 void ContentWarning::OnPointerDown(ui::PointerEventData&) {
     if (BrightnessScreen::showing() || m_shownFor <= 0.5f) return;
     Dismiss();
+}
+
+void ContentWarning::OnDisable() {
+    --s_shown;
+    closedFrame = engine::Time::frameCount();
 }
 
 void ContentWarning::Dismiss() {

@@ -1,6 +1,7 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/ui/InterfaceScale.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -11,7 +12,9 @@
 #include "game/ui/PopupManager.h"
 #include "game/services/PopupInternetConnect.h"
 #include "game/ui/Popups.h"
+#include "game/ui/BrightnessScreen.h"
 #include "game/ui/ComfortSettings.h"
+#include "game/ui/ContentWarning.h"
 #include "game/ui/SettingsRow.h"
 
 namespace game {
@@ -58,6 +61,11 @@ UIControl* UIManager::BackTarget() const {
 }
 
 engine::GameObject* UIManager::FocusScope() const {
+    // The first start's screens read every key themselves, the one that closes them too.
+    const uint64_t frame = engine::Time::frameCount();
+    if (BrightnessScreen::showing() || ContentWarning::showing() ||
+        BrightnessScreen::closedFrame == frame || ContentWarning::closedFrame == frame)
+        return nullptr;
     if (engine::GameObject* lost = PopupInternetConnect::shownNow.Get();
         lost && lost->activeInHierarchy())
         return lost;

@@ -38,9 +38,10 @@ public:
     void Update() override;
     // The screen or popup the back action would go to now, or none.
     UIControl* BackTarget() const;
-    // What the keyboard and pad focus moves over (engine UiFocus): the connection popup
-    // while it is up, else the back target when it takes the focus, else nothing (the
-    // HUD, the intro, an advertisement or the consent form). The arrows, Tab, Enter and
+    // What the keyboard and pad focus moves over (engine UiFocus): nothing while the first
+    // start's brightness screen or content warning shows (and in the frame it closes),
+    // the connection popup while it is up, else the back target when it takes the focus,
+    // else nothing (the HUD, the intro, an advertisement or the consent form). The arrows, Tab, Enter and
     // Space, the pad's cross, stick and A drive it; a settings row waiting for a key
     // takes the keys instead.
     engine::GameObject* FocusScope() const;
