@@ -118,7 +118,7 @@ Status KeyCommand(CommandContext& c) {
 
 // The pad's buttons by the names of GamepadButton.
 constexpr std::array<const char*, static_cast<size_t>(GamepadButton::Count)> kPadButtonNames{
-    "South",        "East",   "West",     "North",    "Start",     "Back",
+    "South",        "East",          "West",   "North",    "Start",    "Back",
     "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
 
 // pad <Button>: the button goes down for one frame, then up (the script goes on after

@@ -125,9 +125,9 @@ float RawAxis(std::string_view axis) {
     if (axis == "Horizontal")
         return std::clamp(walk(m[3], Key::RightArrow) - walk(m[2], Key::LeftArrow), -1.0f, 1.0f);
     if (axis == "Vertical") {
-        const float forward = s.forwardToggle ? std::max(s.forwardLatched ? 1.0f : 0.0f,
-                                                         h(Key::UpArrow))
-                                              : walk(m[0], Key::UpArrow);
+        const float forward = s.forwardToggle
+                                  ? std::max(s.forwardLatched ? 1.0f : 0.0f, h(Key::UpArrow))
+                                  : walk(m[0], Key::UpArrow);
         return std::clamp(forward - walk(m[1], Key::DownArrow), -1.0f, 1.0f);
     }
     return 0;

@@ -39,9 +39,9 @@ void AddFocusFrame(const GameObject& widget, UiDrawList& out) {
         const Vec2 a = lo - Vec2(gap + width), b = hi + Vec2(gap + width);
         const Vec2 c = lo - Vec2(gap), d = hi + Vec2(gap);
         const std::array<std::pair<Vec2, Vec2>, 4> bars{{{{a.x, a.y}, {b.x, c.y}},
-                                                        {{a.x, d.y}, {b.x, b.y}},
-                                                        {{a.x, c.y}, {c.x, d.y}},
-                                                        {{d.x, c.y}, {b.x, d.y}}}};
+                                                         {{a.x, d.y}, {b.x, b.y}},
+                                                         {{a.x, c.y}, {c.x, d.y}},
+                                                         {{d.x, c.y}, {b.x, d.y}}}};
         for (const auto& [min, max] : bars) {
             UiDrawItem item;
             item.kind = UiDrawKind::Image;

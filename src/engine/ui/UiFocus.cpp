@@ -22,11 +22,16 @@ bool Under(const GameObject& go, const GameObject& root) {
 
 Vec2 DirectionOf(FocusMove move) {
     switch (move) {
-    case FocusMove::Up: return {0, 1};
-    case FocusMove::Down: return {0, -1};
-    case FocusMove::Left: return {-1, 0};
-    case FocusMove::Right: return {1, 0};
-    default: return {0, 0};
+    case FocusMove::Up:
+        return {0, 1};
+    case FocusMove::Down:
+        return {0, -1};
+    case FocusMove::Left:
+        return {-1, 0};
+    case FocusMove::Right:
+        return {1, 0};
+    default:
+        return {0, 0};
     }
 }
 
@@ -73,12 +78,23 @@ std::vector<UiFocus::Candidate> UiFocus::Candidates() const {
         if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) return;
         out.push_back({widget, centre, hi - lo});
     });
-    // Reading order: rows from the top, then left to right. The walk's order breaks ties.
+    // Reading order: rows from the top, then left to right; the walk's order breaks ties.
+    // A row starts at its highest widget and takes those whose centres lie less than half
+    // the smaller height below it.
     std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
-        const float rowGap = 0.5f * std::max(1.0f, std::min(a.size.y, b.size.y));
-        if (std::abs(a.centre.y - b.centre.y) >= rowGap) return a.centre.y > b.centre.y;
-        return a.centre.x < b.centre.x;
+        return a.centre.y > b.centre.y;
     });
+    for (size_t first = 0; first < out.size();) {
+        size_t end = first + 1;
+        while (end < out.size() &&
+               out[first].centre.y - out[end].centre.y <
+                   0.5f * std::max(1.0f, std::min(out[first].size.y, out[end].size.y)))
+            ++end;
+        std::stable_sort(
+            out.begin() + static_cast<long>(first), out.begin() + static_cast<long>(end),
+            [](const Candidate& a, const Candidate& b) { return a.centre.x < b.centre.x; });
+        first = end;
+    }
     return out;
 }
 
@@ -223,8 +239,12 @@ FocusInput UiFocus::ReadInput() {
     // The stick counts once per push past half way on each axis.
     const Vec2 stick(Input::GetGamepadAxis(GamepadAxis::LeftX),
                      Input::GetGamepadAxis(GamepadAxis::LeftY));
-    const Vec2 held(stick.x > kStickPush ? 1.0f : stick.x < -kStickPush ? -1.0f : 0.0f,
-                    stick.y > kStickPush ? 1.0f : stick.y < -kStickPush ? -1.0f : 0.0f);
+    const Vec2 held(stick.x > kStickPush    ? 1.0f
+                    : stick.x < -kStickPush ? -1.0f
+                                            : 0.0f,
+                    stick.y > kStickPush    ? 1.0f
+                    : stick.y < -kStickPush ? -1.0f
+                                            : 0.0f);
     if (held.x != 0 && held.x != m_stickHeld.x) (held.x > 0 ? in.right : in.left) = true;
     if (held.y != 0 && held.y != m_stickHeld.y) (held.y > 0 ? in.up : in.down) = true;
     m_stickHeld = held;

@@ -6,7 +6,8 @@
 // The candidates are the Button and Slider components under the scope that are enabled,
 // active, interactable (their own flag and the canvas groups above) and on screen, in
 // reading order: top to bottom by their rectangles' centres, left to right within a row
-// (centres less than half the smaller height apart share a row).
+// (a row starts at its highest widget and takes those whose centres are less than half
+// the smaller height below it).
 // - Next / Previous step through reading order and wrap around.
 // - Up / Down / Left / Right go to the nearest candidate whose centre lies further that
 //   way: nearest by the gap between the two rectangles along the direction plus twice

@@ -2,7 +2,6 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "game/ui/BrightnessScreen.h"
 #include "game/ui/ComfortSettings.h"

@@ -41,8 +41,8 @@ public:
     // What the keyboard and pad focus moves over (engine UiFocus): nothing while the first
     // start's brightness screen or content warning shows (and in the frame it closes),
     // the connection popup while it is up, else the back target when it takes the focus,
-    // else nothing (the HUD, the intro, an advertisement or the consent form). The arrows, Tab, Enter and
-    // Space, the pad's cross, stick and A drive it; a settings row waiting for a key
+    // else nothing (the HUD, the intro, an advertisement or the consent form). The arrows, Tab,
+    // Enter and Space, the pad's cross, stick and A drive it; a settings row waiting for a key
     // takes the keys instead.
     engine::GameObject* FocusScope() const;
     // Show(menu == entry) on each screen, in the order intro, home, gameplay, transition

@@ -85,8 +85,8 @@ TEST_F(FocusFixture, ArrowsGoToTheNearestRectangleThatWay) {
         {"A", FocusMove::Right, "B"}, {"B", FocusMove::Right, "C"},
         {"C", FocusMove::Right, "C"}, // nothing further right: the focus stays
         {"A", FocusMove::Down, "D"},  {"C", FocusMove::Down, "S"},
-        {"B", FocusMove::Down, "D"},  // D's rectangle reaches under B
-        {"D", FocusMove::Up, "B"},    // A and B both over D: B sits lower, nearer
+        {"B", FocusMove::Down, "D"}, // D's rectangle reaches under B
+        {"D", FocusMove::Up, "B"},   // A and B both over D: B sits lower, nearer
         {"D", FocusMove::Right, "S"}, {"A", FocusMove::Up, "A"},
     };
     for (const Case& k : cases) {
