@@ -19,7 +19,7 @@ endfunction()
 
 check_cues("door buttons" ${TEXTURES}/button_red.png ${TEXTURES}/button_green.png)
 
-execute_process(COMMAND xvfb-run -a -s "-screen 0 1280x720x24"
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
                         ${GAME} --fixed-step --data-dir ${DIR}/data --script ${SCRIPT}
                 WORKING_DIRECTORY ${DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

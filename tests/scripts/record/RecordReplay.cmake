@@ -53,7 +53,7 @@ for i in 1 2 3; do
 done
 wait $game
 ")
-  run_game("windowed recording" 0 xvfb-run -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh)
+  run_game("windowed recording" 0 ${XVFB_RUN} -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh)
   file(STRINGS ${rec} fingers REGEX "^input (finger|key)")
   list(LENGTH fingers count)
   if(count LESS 3)
