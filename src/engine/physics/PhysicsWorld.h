@@ -42,6 +42,13 @@ inline bool LayersCollide(const Proxy& a, const Proxy& b) {
 // objects never collide with each other: controllers sweep instead).
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // The layers first, from the broadphase proxies themselves (each object's group is
+        // its layer's bit and its mask the layers it collides with, as in its Proxy): most
+        // overlaps in a crowd are of layers that ignore each other, and this answers them
+        // without reaching the objects.
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
         const Proxy* a = ProxyOf(p0);
         const Proxy* b = ProxyOf(p1);
         if (!a || !b || a->phantom || b->phantom) return false;
