@@ -255,10 +255,9 @@ TEST_F(PhysicsTest, ATriggerSphereMeetsEachColliderOfABodyAndAMesh) {
 namespace engine::testing {
 namespace {
 
-// Sense spheres of a crowd, on a layer that ignores itself, kept apart from the shared
-// broadphase: they still meet every other kind of collider (a controller, a body, a static
-// box, and triggers made before and after them), never each other, and the queries
-// still find them.
+// Sense spheres of a crowd, on a layer that ignores itself: they meet every other kind of
+// collider (a controller, a kinematic body, a static box, and triggers made before and
+// after them), never each other, and the queries find them.
 TEST_F(PhysicsTest, TriggersOfALayerThatIgnoresItselfMeetAllButEachOther) {
     const int crowdLayer = Layers::NameToLayer("Water");
     Physics::IgnoreLayerCollision(crowdLayer, crowdLayer);
@@ -274,6 +273,8 @@ TEST_F(PhysicsTest, TriggersOfALayerThatIgnoresItselfMeetAllButEachOther) {
     }
     GameObject* after = Box("After", Vec3(0, 0, 2.6f), Vec3(1), "Default", true);
     Log(after, "after");
+    GameObject* cart = Box("Cart", Vec3(0.6f, 0, 1), Vec3(0.4f));
+    cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
     GameObject* player = Object("Player", Vec3(0, 0, 1), "Player");
     player->AddComponent<CharacterController>();
     Box("Wall", Vec3(0, 0, -20), Vec3(1));
@@ -284,11 +285,11 @@ TEST_F(PhysicsTest, TriggersOfALayerThatIgnoresItselfMeetAllButEachOther) {
         h->transform().SetPosition(h->transform().position() + Vec3(10, 0, 0));
     Step();
     EXPECT_EQ(Journal::Joined(),
-              "before+H0 h0+Before h0+Player h1+Player h2+After after+H2 h2+Player");
+              "before+H0 h0+Before h0+Player h1+Cart h1+Player h2+After after+H2 h2+Player");
     Journal::Clear();
     hunters[0]->transform().SetPosition(Vec3(0, 0, -20));
     Step();
-    EXPECT_EQ(Journal::Joined(), "h0+Wall h1=Player h2=After after=H2 h2=Player "
+    EXPECT_EQ(Journal::Joined(), "h0+Wall h1=Cart h1=Player h2=After after=H2 h2=Player "
                                  "before-H0 h0-Before h0-Player");
 
     RaycastHit hit;
