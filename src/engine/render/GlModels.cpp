@@ -46,8 +46,7 @@ GlProgram* GlBackend::Impl::ModelProgram(uint32_t features, bool skinned) {
     const uint32_t key = features | (skinned ? 1u << 31 : 0u);
     if (auto it = modelPrograms.find(key); it != modelPrograms.end())
         return it->second.id ? &it->second : nullptr;
-    Result<GlProgram> p = LinkProgram(header + LitDefines(features) +
-                                          (skinned ? "#define SKINNED 1\n" : "#define SKINNED 0\n"),
+    Result<GlProgram> p = LinkProgram(header + LitDefines(features) + (skinned ? "#define SKINNED 1\n" : "#define SKINNED 0\n"),
                                       shaders::kModelVert, shaders::kLitFrag, "model");
     if (!p) {
         Log::Error(p.error());
@@ -86,8 +85,7 @@ GlBackend::Impl::GpuModel& GlBackend::Impl::UploadModel(const std::shared_ptr<co
             gl::BindVertexArray(part.vao);
             gl::GenBuffers(1, &part.vbo);
             gl::BindBuffer(GL_ARRAY_BUFFER, part.vbo);
-            gl::BufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(GpuVertex), verts.data(),
-                           GL_STATIC_DRAW);
+            gl::BufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(GpuVertex), verts.data(), GL_STATIC_DRAW);
             auto attr = [](GLuint loc, int n, size_t offset) {
                 gl::EnableVertexAttribArray(loc);
                 gl::VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
@@ -100,12 +98,11 @@ GlBackend::Impl::GpuModel& GlBackend::Impl::UploadModel(const std::shared_ptr<co
             attr(14, 4, offsetof(GpuVertex, weights));
             gl::GenBuffers(1, &part.ebo);
             gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ebo);
-            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, prim.indices.size() * sizeof(uint32_t),
-                           prim.indices.data(), GL_STATIC_DRAW);
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, prim.indices.size() * sizeof(uint32_t), prim.indices.data(),
+                           GL_STATIC_DRAW);
             g.parts.push_back(part);
         }
-    for (const ModelImage& img : model->images)
-        g.textures.push_back(img.rgba.empty() ? 0 : UploadImage(img));
+    for (const ModelImage& img : model->images) g.textures.push_back(img.rgba.empty() ? 0 : UploadImage(img));
     gl::BindVertexArray(0);
     return g;
 }
@@ -140,8 +137,7 @@ void GlBackend::Impl::DrawModels(const RenderFrame& f, const Mat4& viewProj, int
         for (size_t n = 0; n < model.nodes.size() && n < fm.nodes.size(); ++n) {
             const ModelNode& node = model.nodes[n];
             if (node.mesh < 0) continue;
-            const bool skinned =
-                node.skin >= 0 && model.skins[node.skin].joints.size() <= kMaxBones;
+            const bool skinned = node.skin >= 0 && model.skins[node.skin].joints.size() <= kMaxBones;
             // A skinned mesh is placed by its joints (relative to the model's root), a rigid
             // one by its node.
             const Mat4 place = skinned ? fm.world : fm.world * fm.nodes[n];
@@ -152,25 +148,20 @@ void GlBackend::Impl::DrawModels(const RenderFrame& f, const Mat4& viewProj, int
                 const ModelPrimitive& prim = model.meshes[part.mesh].primitives[part.primitive];
                 // Its bounds at rest, grown for a posed skin: enough to cull and pick lights.
                 const Vec3 centre = Vec3(place * Vec4((prim.boundsMin + prim.boundsMax) * 0.5f, 1));
-                const float scale =
-                    std::max({glm::length(Vec3(place[0])), glm::length(Vec3(place[1])),
-                              glm::length(Vec3(place[2]))});
-                const float radius = glm::length(prim.boundsMax - prim.boundsMin) * 0.5f * scale *
-                                     (skinned ? 1.5f : 1.0f);
+                const float scale = std::max({glm::length(Vec3(place[0])), glm::length(Vec3(place[1])),
+                                              glm::length(Vec3(place[2]))});
+                const float radius = glm::length(prim.boundsMax - prim.boundsMin) * 0.5f * scale * (skinned ? 1.5f : 1.0f);
                 if (!SphereInFrustum(planes, centre, radius)) continue;
                 const ModelMaterial* mat =
-                    prim.material >= 0 &&
-                            static_cast<size_t>(prim.material) < model.materials.size()
+                    prim.material >= 0 && static_cast<size_t>(prim.material) < model.materials.size()
                         ? &model.materials[prim.material]
                         : nullptr;
                 const int tex = mat ? mat->baseColorTexture : -1;
-                const GLuint texture = tex >= 0 && static_cast<size_t>(tex) < gpu.textures.size()
-                                           ? gpu.textures[tex]
-                                           : 0;
+                const GLuint texture =
+                    tex >= 0 && static_cast<size_t>(tex) < gpu.textures.size() ? gpu.textures[tex] : 0;
                 const uint8_t lights = LightsReaching(f, centre, radius, cap, shadowIndex);
-                GlProgram* prog = ModelProgram(
-                    LitFeatures(fog, texture != 0, 0, lights, prep.spotLights, shadowIndex),
-                    skinned);
+                GlProgram* prog =
+                    ModelProgram(LitFeatures(fog, texture != 0, 0, lights, prep.spotLights, shadowIndex), skinned);
                 if (!prog) continue;
                 gl::UseProgram(prog->id);
                 LitFrameUniforms(*prog, f, viewProj, shadowMat);
@@ -178,15 +169,15 @@ void GlBackend::Impl::DrawModels(const RenderFrame& f, const Mat4& viewProj, int
                 const Vec4 base = mat ? mat->baseColor : Vec4(1);
                 const Vec3 emission =
                     (mat ? mat->emissive : Vec3(0)) + Vec3(fm.glow.r, fm.glow.g, fm.glow.b);
-                gl::Uniform4f(prog->U("uColor"), base.r * fm.tint.r, base.g * fm.tint.g,
-                              base.b * fm.tint.b, base.a * fm.tint.a);
+                gl::Uniform4f(prog->U("uColor"), base.r * fm.tint.r, base.g * fm.tint.g, base.b * fm.tint.b,
+                              base.a * fm.tint.a);
                 gl::Uniform3f(prog->U("uEmission"), emission.r, emission.g, emission.b);
                 gl::UniformMatrix4fv(prog->U("uModel"), 1, GL_FALSE, glm::value_ptr(place));
                 const Mat4 normal(glm::inverseTranspose(glm::mat3(place)));
                 gl::UniformMatrix4fv(prog->U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normal));
                 if (skinned)
-                    gl::UniformMatrix4fv(prog->U("uBones"), static_cast<GLsizei>(bones.size()),
-                                         GL_FALSE, glm::value_ptr(bones[0]));
+                    gl::UniformMatrix4fv(prog->U("uBones"), static_cast<GLsizei>(bones.size()), GL_FALSE,
+                                         glm::value_ptr(bones[0]));
                 gl::BindTexture(GL_TEXTURE_2D, texture ? texture : Texture(""));
                 gl::BindVertexArray(part.vao);
                 gl::DrawElementsInstanced(GL_TRIANGLES, part.count, GL_UNSIGNED_INT, nullptr, 1);
