@@ -12,6 +12,7 @@
 // An Outline on the same object highlights the model as it does a primitive: its glow is
 // added to every material's emission and the rim is drawn around `outlineMesh` (the
 // primitive the object's collider and scale describe), so an item keeps the rim it had.
+// The bot aims at a model as at that primitive too.
 //
 // A model that cannot be read fails the scene's check and the load with the loader's line
 // (file and node); a clip the model lacks is a load error too.
