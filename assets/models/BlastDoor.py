@@ -25,4 +25,4 @@ for z in (-0.14, 0.14):
         k.box((-1.3 + i * 0.29, -1.0, z * 1.1), (0.13, 0.34, 0.01), stripe, rot=(0, 0, 40))
     k.box((0, -1.0, z * 1.03), (2.96, 0.36, 0.004), dark)
     k.box((0.9, 0.45, z * 1.05), (0.5, 0.3, 0.004), rust)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "BlastDoor.glb"), unit=(3.0, 2.4, 0.3))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "BlastDoor.glb"), unit=(3.0, 2.4, 0.3), hull="cube")

@@ -14,4 +14,4 @@ k.sphere((0, 0, 0), 0.045, sweet, scale=(1.0, 0.9, 0.85))
 for s in (-1, 1):
     k.cyl((s * 0.055, 0, 0), 0.004, 0.02, wrap, axis="x", radius2=0.015)
     k.cyl((s * 0.07, 0, 0), 0.03, 0.022, wrap, axis="x", radius2=0.006, rot=(0, 0, 0))
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Candy.glb"), unit=(0.16, 0.1, 0.16))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Candy.glb"), unit=(0.16, 0.1, 0.16), hull="sphere")

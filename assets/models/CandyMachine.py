@@ -37,4 +37,4 @@ k.box((-0.71, -0.82, 0), (0.06, 0.04, 0.5), trim)
 for x in (-0.55, 0.55):
     for z in (-0.4, 0.4):
         k.cyl((x, -1.09, z), 0.05, 0.04, dark)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "CandyMachine.glb"), unit=(1.4, 2.2, 1.0))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "CandyMachine.glb"), unit=(1.4, 2.2, 1.0), hull="cube")

@@ -21,4 +21,4 @@ for z in (-0.041, 0.041):
     for x in (-0.075, 0.075):
         k.cyl((x, 0.02, z * 1.08), 0.022, 0.006, hub, axis="z", verts=12)
     k.box((0, -0.09, z), (0.22, 0.05, 0.004), shell, bevel=0.002)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Cassette.glb"), unit=(0.4, 0.25, 0.1))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Cassette.glb"), unit=(0.4, 0.25, 0.1), hull="cube")

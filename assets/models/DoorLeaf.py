@@ -17,4 +17,4 @@ for z in (-0.045, 0.045):
     k.box((0, -0.5, z), (1.1, 0.9, 0.02), panel, bevel=0.008)
     k.box((0, -1.05, z * 1.05), (1.3, 0.2, 0.01), metal)
     k.box((0, 0.05, z * 1.2), (0.9, 0.05, 0.04), metal, bevel=0.01)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DoorLeaf.glb"), unit=(1.48, 2.38, 0.1))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DoorLeaf.glb"), unit=(1.48, 2.38, 0.1), hull="cube")

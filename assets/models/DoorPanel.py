@@ -18,4 +18,4 @@ k.box((0, 0.155, -0.047), (0.16, 0.03, 0.005), screen)
 for r in range(2):
     for c in range(3):
         k.box((-0.06 + c * 0.06, -0.13 - r * 0.035, -0.048), (0.04, 0.025, 0.01), key, bevel=0.003)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DoorPanel.glb"), unit=(0.3, 0.4, 0.1))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DoorPanel.glb"), unit=(0.3, 0.4, 0.1), hull="cube")

@@ -25,4 +25,4 @@ for z in (-0.09, 0.09):
     for i in range(6):
         k.box((-0.55 + i * 0.22, -1.02, z * 1.2), (0.1, 0.3, 0.01), stripe, rot=(0, 0, 35))
     k.box((0, -1.02, z * 1.1), (1.46, 0.3, 0.004), dark)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DoorWing.glb"), unit=(1.5, 2.4, 0.2))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DoorWing.glb"), unit=(1.5, 2.4, 0.2), hull="cube")

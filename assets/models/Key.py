@@ -17,4 +17,4 @@ for x, d in ((0.08, 0.028), (0.1, 0.02), (0.122, 0.032)):
 k.box((0.115, 0, -0.002), (0.03, 0.018, 0.022), brass, bevel=0.003)
 k.cyl((-0.04, 0, 0), 0.012, 0.03, brass, axis="x")
 k.box((-0.145, -0.004, -0.03), (0.04, 0.006, 0.05), tag, rot=(0, 25, 0), bevel=0.004)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Key.glb"), unit=(0.3, 0.06, 0.12))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Key.glb"), unit=(0.3, 0.06, 0.12), hull="cube")

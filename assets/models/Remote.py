@@ -24,4 +24,4 @@ k.box((0, 0.015, 0.055), (0.07, 0.004, 0.05), screen)
 for i, x in enumerate((-0.02, 0, 0.02)):
     k.cyl((x, 0.016, 0.0), 0.006, 0.006, metal)
 k.cyl((0.048, 0.018, 0.091), 0.013, 0.012, grip)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Remote.glb"), unit=(0.16, 0.07, 0.26))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Remote.glb"), unit=(0.16, 0.07, 0.26), hull="cube")

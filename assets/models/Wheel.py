@@ -24,4 +24,4 @@ for a in (90, 210, 330):
     k.box((x, -0.02, z), (0.5, 0.035, 0.06), rim, rot=(0, -a, 0), bevel=0.01)
 k.cyl((0, -0.03, 0), 0.1, 0.09, rim, verts=20)
 k.cyl((0, -0.08, 0), 0.07, 0.02, hub, verts=20)
-k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Wheel.glb"), unit=(1.2, 0.06, 1.2))
+k.finish(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Wheel.glb"), unit=(1.2, 0.06, 1.2), hull="cylinder")

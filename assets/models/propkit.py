@@ -243,10 +243,17 @@ def sign(at, size, board, stripe, facing="z"):
             box((at[0] + 0.012 * s, at[1], at[2] + dz * w), (0.01, h * 0.9, w * 0.14), stripe, rot=(35, 0, 0))
 
 
-def finish(path, unit=(1, 1, 1), name=None, turn=None):
+# Half extents, in the game's axes, of the primitives an item's object keeps as its hull
+# (its rim while highlighted and where the bot aims).
+HULLS = {"cube": (0.5, 0.5, 0.5), "cylinder": (0.5, 1.0, 0.5), "sphere": (0.5, 0.5, 0.5)}
+
+
+def finish(path, unit=(1, 1, 1), name=None, turn=None, hull=None):
     """Bakes every part into one mesh (one primitive per material), turns it by `turn`
     (Euler degrees, game axes) when given, divides it by the object scale `unit` (game
-    axes) and writes `path` as glTF binary."""
+    axes) and writes `path` as glTF binary. With `hull` ("cube", "cylinder", "sphere")
+    an axis that reaches past that primitive is squeezed back into it, so the model never
+    pokes out of the collider and rim its object keeps."""
     bpy.ops.object.select_all(action="DESELECT")
     for o in _parts:
         o.select_set(True)
@@ -261,6 +268,14 @@ def finish(path, unit=(1, 1, 1), name=None, turn=None):
         obj.data.transform(_rot(turn).to_4x4())
     s = _blender(unit)
     obj.data.transform(mathutils.Matrix.Diagonal((1 / abs(s[0]), 1 / abs(s[1]), 1 / abs(s[2]), 1)))
+    if hull is not None:
+        ext = HULLS[hull]
+        # Blender's x, y, z are the game's x, z, y.
+        for axis, half in ((0, ext[0]), (1, ext[2]), (2, ext[1])):
+            reach = max(abs(v.co[axis]) for v in obj.data.vertices)
+            if reach > half:
+                for v in obj.data.vertices:
+                    v.co[axis] *= half / reach
     obj.data.update()
     bpy.ops.object.mode_set(mode="EDIT")
     bpy.ops.mesh.select_all(action="SELECT")
