@@ -297,3 +297,75 @@ def export(path):
         export_normals=True,
         export_materials="EXPORT",
     )
+
+
+def dress_room(x0, x1, z0, z1, ceiling, seed, floor=0.0, doors=(), stains=(), grilles=(), pipes=("x1",),
+               signs=(), vents_on=("x0", "x1"), cables=True, pipe_y=None, vent_y=None, crates=()):
+    """A room's standard dressing inside the box x0..x1, z0..z1 (inner wall faces), from
+    `floor` up to `ceiling`: service pipes under the ceiling along the walls in `pipes`
+    ("x0", "x1", "z0", "z1"), a riser down one corner, vents every few metres on the walls
+    in `vents_on` (kept clear of `doors`, a list of (x, z) doorway centres), cables slung
+    across the ceiling, signs ((x, y, z, facing)), floor grilles ((x, z, w, d)), crates
+    ((x, z, size, turn)) and stains ((x, z, radius)). Every piece is drawn only."""
+    rng = random.Random(seed)
+    pipe = mat("DressPipe", (0.3, 0.32, 0.31), roughness=0.5, metallic=0.8)
+    rusty = mat("DressRust", (0.36, 0.2, 0.11), roughness=0.9, metallic=0.3)
+    steel = mat("DressSteel", (0.22, 0.23, 0.24), roughness=0.45, metallic=0.8)
+    wire = mat("DressCable", (0.05, 0.05, 0.05), roughness=0.7)
+    board = mat("DressSign", (0.85, 0.7, 0.12), roughness=0.6)
+    ink = mat("DressSignInk", (0.05, 0.05, 0.05), roughness=0.6)
+    stain = mat("DressStain", (0.07, 0.05, 0.04), roughness=0.95)
+    wood = mat("DressWood", (0.36, 0.27, 0.17), roughness=0.85)
+    wood_dark = mat("DressWoodDark", (0.16, 0.12, 0.08), roughness=0.9)
+    py = pipe_y if pipe_y is not None else ceiling - 0.3
+    vy = vent_y if vent_y is not None else floor + (ceiling - floor) * 0.62
+    m = 0.25
+    runs = {
+        "x0": [(x0 + m, py, z0 + m), (x0 + m, py, z1 - m)],
+        "x1": [(x1 - m, py, z0 + m), (x1 - m, py, z1 - m)],
+        "z0": [(x0 + m, py, z0 + m), (x1 - m, py, z0 + m)],
+        "z1": [(x0 + m, py, z1 - m), (x1 - m, py, z1 - m)],
+    }
+    for i, side in enumerate(pipes):
+        a, b = runs[side]
+        pipe_run([a, b], 0.09 if i == 0 else 0.06, pipe if i % 2 == 0 else rusty, rusty if i % 2 == 0 else pipe)
+        off = 0.22
+        a2 = tuple(c - off if j == 1 else c for j, c in enumerate(a))
+        b2 = tuple(c - off if j == 1 else c for j, c in enumerate(b))
+        pipe_run([a2, b2], 0.04, rusty, pipe)
+        if i == 0:
+            pipe_run([a, (a[0], floor, a[2])], 0.07, pipe, rusty)
+
+    def clear(x, z):
+        return all(abs(x - dx) > 2.2 or abs(z - dz) > 2.2 for dx, dz in doors)
+
+    for side in vents_on:
+        if side in ("x0", "x1"):
+            x = x0 + 0.03 if side == "x0" else x1 - 0.03
+            n = max(1, int((z1 - z0) / 6))
+            for i in range(n):
+                z = z0 + (z1 - z0) * (i + 0.5) / n + rng.uniform(-0.8, 0.8)
+                if clear(x, z):
+                    vent((x, vy, z), (0.7, 0.45), steel, steel, facing="x" if side == "x0" else "-x")
+        else:
+            z = z0 + 0.03 if side == "z0" else z1 - 0.03
+            n = max(1, int((x1 - x0) / 6))
+            for i in range(n):
+                x = x0 + (x1 - x0) * (i + 0.5) / n + rng.uniform(-0.8, 0.8)
+                if clear(x, z):
+                    vent((x, vy, z), (0.7, 0.45), steel, steel, facing="z" if side == "z0" else "-z")
+    if cables:
+        n = max(1, int((z1 - z0) / 7))
+        for i in range(n):
+            za = z0 + (z1 - z0) * (i + 0.3) / n
+            zb = za + rng.uniform(-1.5, 1.5)
+            cable([(x0 + 0.1, ceiling - 0.1, za), (x1 - 0.1, ceiling - 0.1, zb)], wire,
+                  sag=min(1.0, (ceiling - floor) * 0.12), steps=12)
+    for x, y, z, facing in signs:
+        sign((x, y, z), (0.55, 0.45), board, ink, facing=facing)
+    for x, z, w, d in grilles:
+        grille((x, floor + 0.012, z), (w, d), steel, bars=9)
+    for x, z, size, turn in crates:
+        crate((x, floor, z), (size, size, size), wood, wood_dark, rot=(0, turn, 0))
+    for x, z, r in stains:
+        blob((x, floor, z), r, stain, height=0.004)
