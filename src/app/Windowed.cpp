@@ -104,11 +104,13 @@ double Quantile(std::vector<double> v, double q) {
 
 // framestats <seconds>: runs that long with the frame pacing off (no vertical sync, no
 // target rate, so a frame takes what its work takes), then prints one line:
-//   framestats frames=N fps=F ms=M p90_ms=P render_ms=R cpu_ms=C
+//   framestats frames=N fps=F ms=M p90_ms=P render_ms=R cpu_ms=C max_ms=X
 // with the median frame rate and time, the 90th percentile, the median CPU time of the
-// Render phase and the process's CPU time a frame over every thread (the software
-// rasterizer's too), which a busy machine disturbs less than the frame rate. The pacing
-// is put back afterwards.
+// Render phase, the process's CPU time a frame over every thread (the software
+// rasterizer's too), which a busy machine disturbs less than the frame rate, and the
+// longest frame. The first frame counted is the one after the command, so a script that
+// moves the view and then measures sees the first frame of the new view (a hitch there
+// is the room's first sight). The pacing is put back afterwards.
 Status FrameStats(CommandContext& c) {
     if (c.args().size() != 1) return Status::Error("usage: framestats <seconds>");
     double seconds = 0;
@@ -124,7 +126,7 @@ Status FrameStats(CommandContext& c) {
     t.turns.clear();
     t.render.clear();
     t.on = true;
-    t.last = {};
+    t.last = std::chrono::steady_clock::now();
     t.cpuStart = ProcessCpuSeconds();
     c.WaitSeconds(seconds);
     c.Then([vsync, target](CommandContext& c) -> Status {
@@ -135,12 +137,14 @@ Status FrameStats(CommandContext& c) {
         const double ms = Quantile(t.turns, 0.5) * 1000;
         const double cpu = (ProcessCpuSeconds() - t.cpuStart) * 1000 /
                            static_cast<double>(std::max<size_t>(t.turns.size(), 1));
-        char line[192];
-        std::snprintf(
-            line, sizeof line,
-            "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
-            t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
-            Quantile(t.render, 0.5) * 1000, cpu);
+        const double longest =
+            t.turns.empty() ? 0.0 : *std::max_element(t.turns.begin(), t.turns.end()) * 1000;
+        char line[224];
+        std::snprintf(line, sizeof line,
+                      "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f "
+                      "cpu_ms=%.2f max_ms=%.2f",
+                      t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
+                      Quantile(t.render, 0.5) * 1000, cpu, longest);
         c.out() << line << std::endl;
         return {};
     });

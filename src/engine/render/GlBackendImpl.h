@@ -100,7 +100,7 @@ struct GlBackend::Impl {
     int DrawShadowMap(const RenderFrame& f, Mat4& shadowMat);
     void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                     const Mat4& shadowMat);
-    void DrawFogged(const Mat4& viewProj);
+    void DrawDepthFirst(const Mat4& viewProj);
     // The frame's models, lit as the meshes are (GlModels.cpp).
     void DrawModels(const RenderFrame& f, const Mat4& viewProj, int shadowIndex, const Mat4& shadowMat);
     GpuModel& UploadModel(const std::shared_ptr<const Model>& model);

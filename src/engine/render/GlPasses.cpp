@@ -116,6 +116,7 @@ void GlBackend::Impl::LitLightUniforms(GlProgram& lit, uint8_t lights, int shado
 
 void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                                  const Mat4& shadowMat) {
+    DrawDepthFirst(viewProj);
     // Bound even when unused: a shadow sampler must always read a depth texture.
     gl::ActiveTexture(GL_TEXTURE2);
     gl::BindTexture(GL_TEXTURE_2D, shadow.texture());
@@ -123,13 +124,19 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
     const uint32_t fog = f.fog ? (f.fogExponential ? kLitFogExp : kLitFogLinear) : 0u;
     GlProgram* current = nullptr;
     GLuint detailBound = 0;
-    bool farDrawn = false;
+    // The opaque surfaces' depth is already in place: each pixel passes for the surface
+    // that shows there only, and is shaded once.
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    bool blending = false;
     for (const GlMeshCmd& c : prep.meshCmds) {
         if (c.outline) continue;
-        if (c.transparent && !farDrawn) {
-            farDrawn = true;
-            DrawFogged(viewProj);
-            current = nullptr;
+        if (c.transparent && !blending) {
+            // Blended ones after them, tested as before against the opaque depth.
+            blending = true;
+            gl::DepthFunc(GL_LESS);
+            gl::Enable(GL_BLEND);
+            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
         stats->meshInstances += static_cast<int>(c.count);
         const Vec4 sp = SurfaceParams(c.surface);
@@ -157,27 +164,24 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
                 detailBound = detail;
             }
         }
-        if (c.transparent) {
-            gl::Enable(GL_BLEND);
-            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gl::DepthMask(GL_FALSE);
-        }
         gl::BindTexture(GL_TEXTURE_2D, c.texture);
         DrawMeshCmd(c);
-        if (c.transparent) {
-            gl::Disable(GL_BLEND);
-            gl::DepthMask(GL_TRUE);
-        }
     }
-    if (!farDrawn) DrawFogged(viewProj);
+    if (blending) gl::Disable(GL_BLEND);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
 }
 
-// The opaque instances hidden in the fog, into the depth buffer only.
-void GlBackend::Impl::DrawFogged(const Mat4& viewProj) {
-    if (prep.farCmds.empty()) return;
+// Every opaque instance in view into the depth buffer only, with a shader that computes
+// nothing but the position (the same way lit.vert does: both are invariant), so that the
+// lit pass shades no pixel that a nearer surface hides. The instances wholly in the fog
+// stop here: they show as the clear colour, but still hide what lies behind them.
+void GlBackend::Impl::DrawDepthFirst(const Mat4& viewProj) {
     gl::UseProgram(depth.id);
     gl::UniformMatrix4fv(depth.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const GlMeshCmd& c : prep.meshCmds)
+        if (!c.outline && !c.transparent) DrawMeshCmd(c);
     for (const GlMeshCmd& c : prep.farCmds)
         DrawMeshCmd(c);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
