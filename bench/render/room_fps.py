@@ -69,7 +69,7 @@ CASES = {
 
 VIEW = re.compile(r"MainCamera:Transform.position = \[([-\d.e]+), ([-\d.e]+), ([-\d.e]+)\]")
 STATS = re.compile(r"framestats frames=(\d+) fps=([\d.]+) ms=([\d.]+) p90_ms=([\d.]+) render_ms=([\d.]+)"
-                   r"(?: cpu_ms=([\d.]+))?(?: max_ms=([\d.]+))?")
+                   r"(?: cpu_ms=([\d.]+))?(?: max_ms=([\d.]+))?(?: cold=(\d+))?")
 
 
 def uptime():
@@ -185,7 +185,7 @@ def main():
                     if len(stats) != 2:
                         raise SystemExit(f"{name}: no measurement in {room[0]}/{room[1]}")
                     # The steady measure, with the first sight's longest frame in its place.
-                    results[name][i].append(stats[1][:6] + (stats[0][6],))
+                    results[name][i].append(stats[1][:6] + (stats[0][6], stats[0][7]))
                     fps.append(stats[1][1])
                     # A scripted shot (a room's cut scene) may hold the view elsewhere.
                     x, _, z = room[2]
@@ -203,19 +203,21 @@ def main():
     print(gl_line)
     print(f"median fps of {args.runs} run(s), {args.seconds:g} s in each room, 1280x720;"
           " cpu = the game's CPU ms a frame over all its threads (software GL included);"
-          f" first = the longest frame (ms) of the {args.settle:g} s after the room is first seen")
+          f" first = the longest frame (ms) of the {args.settle:g} s after the room is first seen,"
+          " cold = lit shaders compiled in it")
     names = [name for name, _, _, _ in cases]
     head = (f"{'room':<22}" + "".join(f"{c:>12}" for c in names) + "".join(f"{'cpu ' + c:>16}" for c in names)
-            + "".join(f"{'first ' + c:>16}" for c in names))
+            + "".join(f"{'first ' + c:>16}" for c in names) + "".join(f"{'cold ' + c:>13}" for c in names))
     print(head)
     out = {}
     for i, (m, r, _) in enumerate(rooms):
         fps = [statistics.median(s[1] for s in results[c][i]) for c in names]
         cpu = [statistics.median(s[5] for s in results[c][i]) for c in names]
         first = [statistics.median(s[6] for s in results[c][i]) for c in names]
+        cold = [statistics.median(s[7] for s in results[c][i]) for c in names]
         print(f"{m + '/' + r:<22}" + "".join(f"{v:>12.1f}" for v in fps) + "".join(f"{v:>16.1f}" for v in cpu)
-              + "".join(f"{v:>16.0f}" for v in first))
-        out[f"{m}/{r}"] = {c: {"fps": fps[k], "cpu_ms": cpu[k], "first_ms": first[k],
+              + "".join(f"{v:>16.0f}" for v in first) + "".join(f"{v:>13.0f}" for v in cold))
+        out[f"{m}/{r}"] = {c: {"fps": fps[k], "cpu_ms": cpu[k], "first_ms": first[k], "cold": cold[k],
                                "render_ms": statistics.median(s[4] for s in results[c][i]),
                                "runs": [s[1] for s in results[c][i]],
                                "first_runs": [s[6] for s in results[c][i]]} for k, c in enumerate(names)}

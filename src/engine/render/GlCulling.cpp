@@ -79,32 +79,48 @@ float FullFogDistance(const RenderFrame& f) {
     return std::max(f.fogEnd, f.fogStart);
 }
 
+bool LightTouches(const FrameLight& l, const Vec3& c, float r) {
+    if (l.type == LightType::Directional) return true;
+    const Vec3 v = c - l.position;
+    const float dist = glm::length(v);
+    if (dist - r >= l.range) return false;
+    if (l.type == LightType::Spot && dist > r) {
+        // Outside the cone by more than the sphere's angular size.
+        const Vec3 dir = glm::normalize(l.direction);
+        const float angle = std::acos(std::clamp(glm::dot(v, dir) / dist, -1.0f, 1.0f));
+        const float half = std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f));
+        if (angle - std::asin(std::min(r / dist, 1.0f)) > half) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// What a light that touches the sphere gives it, seen from `eye`: directional lights
+// first, then what the light gives at the sphere's nearest point, less what the fog
+// between the eye and the light takes (about where its pool of light lies on an object
+// larger than its reach).
+float LightScore(const RenderFrame& f, const FrameLight& l, const Vec3& c, float r,
+                 const Vec3& eye) {
+    if (l.type == LightType::Directional) return 1e9f;
+    const float dist = glm::length(c - l.position);
+    const float near = std::max(dist - r, 0.0f) / std::max(l.range, 1e-4f);
+    const float fall = 1 - near * near;
+    return fall * fall * (l.color.r + l.color.g + l.color.b) *
+           FogLetThrough(f, glm::distance(eye, l.position));
+}
+
+} // namespace
+
 uint8_t LightsReaching(const RenderFrame& f, const Vec3& c, float r, size_t cap, int shadowLight) {
     const size_t n = std::min(f.lights.size(), kGlMaxLights);
     std::array<std::pair<float, int>, kGlMaxLights> reach{};
     size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
         const FrameLight& l = f.lights[i];
-        float score = 1e9f;
-        if (l.type != LightType::Directional) {
-            const Vec3 v = c - l.position;
-            const float dist = glm::length(v);
-            if (dist - r >= l.range) continue;
-            if (l.type == LightType::Spot && dist > r) {
-                // Outside the cone by more than the sphere's angular size.
-                const Vec3 dir = glm::normalize(l.direction);
-                const float angle = std::acos(std::clamp(glm::dot(v, dir) / dist, -1.0f, 1.0f));
-                const float half = std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f));
-                if (angle - std::asin(std::min(r / dist, 1.0f)) > half) continue;
-            }
-            const float near = std::max(dist - r, 0.0f) / std::max(l.range, 1e-4f);
-            const float fall = 1 - near * near;
-            // What it gives there, through the fog between the eye and the light
-            // (about where its pool of light lies on an object larger than its reach).
-            score = fall * fall * (l.color.r + l.color.g + l.color.b) *
-                    FogLetThrough(f, glm::distance(f.cameraPosition, l.position));
-            if (static_cast<int>(i) == shadowLight) score = 1e8f;
-        }
+        if (!LightTouches(l, c, r)) continue;
+        float score = LightScore(f, l, c, r, f.cameraPosition);
+        if (l.type != LightType::Directional && static_cast<int>(i) == shadowLight) score = 1e8f;
         reach[count++] = {score, static_cast<int>(i)};
     }
     if (count > cap) {
@@ -117,6 +133,50 @@ uint8_t LightsReaching(const RenderFrame& f, const Vec3& c, float r, size_t cap,
     for (size_t i = 0; i < count; ++i)
         mask = static_cast<uint8_t>(mask | (1u << reach[i].second));
     return mask;
+}
+
+void PossibleLightCounts(const RenderFrame& f, const std::vector<FrameLight>& all, const Vec3& c,
+                         float r, size_t cap, bool shadows, std::vector<LightCount>& out) {
+    // The lights that reach it, strongest first, as seen from beside it.
+    std::vector<std::pair<float, bool>> reach; // score, spot
+    for (const FrameLight& l : all)
+        if (LightTouches(l, c, r))
+            reach.push_back({LightScore(f, l, c, r, c), l.type == LightType::Spot});
+    std::stable_sort(reach.begin(), reach.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    auto add = [&out](size_t lights, size_t spots, bool shadowed) {
+        const LightCount k{static_cast<uint8_t>(lights), static_cast<uint8_t>(spots), shadowed};
+        if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+    };
+    // The strongest `take` of them, leaving out the one at `skip`: how many, how many spots.
+    auto strongest = [&reach](size_t take, size_t skip) {
+        size_t n = 0, spots = 0;
+        for (size_t i = 0; i < reach.size() && n < take; ++i) {
+            if (i == skip) continue;
+            ++n;
+            spots += reach[i].second ? 1 : 0;
+        }
+        return std::pair{n, spots};
+    };
+    // The frame keeps only the lights nearest the eye, so a far view may give it the
+    // strongest few of them only: every count up to all of them.
+    const size_t none = reach.size();
+    for (size_t k = 0; k <= cap; ++k) {
+        const auto [n, spots] = strongest(k, none);
+        add(n, spots, false);
+    }
+    if (!shadows || cap == 0) return;
+    // A lamp carried to it comes first, before the lights of the place.
+    for (size_t k = 0; k < cap; ++k) {
+        const auto [n, spots] = strongest(k, none);
+        add(n + 1, spots + 1, true);
+    }
+    // Or one of the spots that reach it has the shadow map.
+    for (size_t i = 0; i < reach.size(); ++i) {
+        if (!reach[i].second) continue;
+        const auto [n, spots] = strongest(cap - 1, i);
+        add(n + 1, spots + 1, true);
+    }
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderFrame.h"
@@ -42,5 +43,23 @@ float FullFogDistance(const RenderFrame& f);
 // light takes). `shadowLight` (an index, -1 none) is kept whenever it reaches.
 uint8_t LightsReaching(const RenderFrame& f, const Vec3& centre, float radius, size_t cap,
                        int shadowLight);
+
+// Whether the light's reach (its range, a spot's cone) touches the sphere.
+bool LightTouches(const FrameLight& light, const Vec3& centre, float radius);
+
+// How many lights may shade an object (the sphere) over the scene, as LightsReaching would
+// pick them from the frame lights of some view: `all` is every light of the scene (the
+// frame keeps only the nearest of them). Each different count goes to `out` once: the
+// strongest 0 to `cap` of the lights that reach it (a far view's frame may hold only a few
+// of them), and with `shadows`, the same with a shadowed spot first (a lamp carried to it,
+// or any spot that reaches it with the strongest others).
+struct LightCount {
+    uint8_t lights = 0, spots = 0;
+    bool shadowed = false;
+    auto operator<=>(const LightCount&) const = default;
+};
+void PossibleLightCounts(const RenderFrame& f, const std::vector<FrameLight>& all,
+                         const Vec3& centre, float radius, size_t cap, bool shadows,
+                         std::vector<LightCount>& out);
 
 } // namespace engine

@@ -22,12 +22,20 @@ GlProgram* GlBackend::Impl::LitProgram(uint32_t features) {
         litPrograms[features] = GlProgram{};
         return nullptr;
     }
-    return &(litPrograms[features] = p.value());
+    GlProgram& lit = litPrograms[features] = p.value();
+    // Its samplers' units, for good: software GL compiles a shader for the textures it
+    // reads, so a draw before the frame's uniforms (the warm-up) must read the same ones.
+    gl::UseProgram(lit.id);
+    gl::Uniform1i(lit.U("uTex"), 0);
+    gl::Uniform1i(lit.U("uDetail"), 1);
+    gl::Uniform1i(lit.U("uShadow"), 2);
+    return &lit;
 }
 
-// Points a mesh's instance attributes at a range of this frame's instance buffer.
-void GlBackend::Impl::BindInstances(uint32_t first) {
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceRing[ring]);
+// Points a mesh's instance attributes at a range of this frame's instance buffer (or of
+// another buffer of instances).
+void GlBackend::Impl::BindInstances(uint32_t first, GLuint buffer) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffer ? buffer : instanceRing[ring]);
     const size_t base = static_cast<size_t>(first) * sizeof(GlInstanceData);
     auto attr = [base](GLuint loc, int n, size_t offset) {
         gl::VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(GlInstanceData),
@@ -117,6 +125,9 @@ void GlBackend::Impl::LitLightUniforms(GlProgram& lit, uint8_t lights, int shado
 void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                                  const Mat4& shadowMat) {
     DrawDepthFirst(viewProj);
+    // In the lit pass's own state (software GL compiles again for a draw whose depth
+    // buffer stands otherwise), before its first draw.
+    WarmUp(f);
     // Bound even when unused: a shadow sampler must always read a depth texture.
     gl::ActiveTexture(GL_TEXTURE2);
     gl::BindTexture(GL_TEXTURE_2D, shadow.texture());
@@ -144,6 +155,8 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
             LitFeatures(fog, c.textured, c.surface, c.lights, prep.spotLights, shadowIndex);
         GlProgram* prog = LitProgram(features);
         if (!prog) continue;
+        if (drawnShaders.insert(uint64_t{features} << 1 | c.transparent).second)
+            ++stats->coldShaders;
         if (prog != current) {
             gl::UseProgram(prog->id);
             current = prog;
@@ -168,6 +181,48 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
         DrawMeshCmd(c);
     }
     if (blending) gl::Disable(GL_BLEND);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
+}
+
+void GlBackend::Impl::WarmUp(const RenderFrame& f) {
+    if (f.warmUp.empty()) return;
+    const uint32_t fog = f.fog ? (f.fogExponential ? kLitFogExp : kLitFogLinear) : 0u;
+    const GpuMesh& cube = meshes[static_cast<size_t>(PrimitiveType::Cube)];
+    gl::BindVertexArray(cube.vao);
+    BindInstances(0, warmInstance);
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, shadow.texture());
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::DepthMask(GL_FALSE);
+    for (const WarmUpVariant& v : f.warmUp) {
+        const GLuint texture = Texture(v.texture);
+        const bool textured = !v.texture.empty() && v.texture != "white";
+        const uint32_t features =
+            LitFeatureCounts(fog, textured, v.surface, v.lights, v.spots, v.shadowed);
+        if (drawnShaders.contains(uint64_t{features} << 1 | v.transparent)) continue;
+        GlProgram* prog = LitProgram(features);
+        if (!prog) continue;
+        drawnShaders.insert(uint64_t{features} << 1 | v.transparent);
+        gl::UseProgram(prog->id);
+        if (SurfaceParams(v.surface).x > 0) {
+            gl::ActiveTexture(GL_TEXTURE1);
+            gl::BindTexture(GL_TEXTURE_2D,
+                            Texture(SurfaceTexture(static_cast<Surface>(v.surface))));
+            gl::ActiveTexture(GL_TEXTURE0);
+        }
+        gl::BindTexture(GL_TEXTURE_2D, texture);
+        if (v.transparent) {
+            gl::DepthFunc(GL_LESS);
+            gl::Enable(GL_BLEND);
+            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            gl::DepthFunc(GL_LEQUAL);
+        }
+        gl::DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+        if (v.transparent) gl::Disable(GL_BLEND);
+        ++stats->warmedShaders;
+    }
     gl::DepthFunc(GL_LESS);
     gl::DepthMask(GL_TRUE);
 }
