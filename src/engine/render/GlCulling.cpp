@@ -135,48 +135,27 @@ uint8_t LightsReaching(const RenderFrame& f, const Vec3& c, float r, size_t cap,
     return mask;
 }
 
-void PossibleLightCounts(const RenderFrame& f, const std::vector<FrameLight>& all, const Vec3& c,
-                         float r, size_t cap, bool shadows, std::vector<LightCount>& out) {
-    // The lights that reach it, strongest first, as seen from beside it.
-    std::vector<std::pair<float, bool>> reach; // score, spot
+void PossibleLightCounts(const std::vector<FrameLight>& all, const Vec3& c, float r, size_t cap,
+                         bool shadows, std::vector<LightCount>& out) {
+    size_t spots = 0, others = 0; // of the lights that reach it
     for (const FrameLight& l : all)
-        if (LightTouches(l, c, r))
-            reach.push_back({LightScore(f, l, c, r, c), l.type == LightType::Spot});
-    std::stable_sort(reach.begin(), reach.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    auto add = [&out](size_t lights, size_t spots, bool shadowed) {
-        const LightCount k{static_cast<uint8_t>(lights), static_cast<uint8_t>(spots), shadowed};
+        if (LightTouches(l, c, r)) ++(l.type == LightType::Spot ? spots : others);
+    auto add = [&out](size_t lights, size_t spotsAmong, bool shadowed) {
+        const LightCount k{static_cast<uint8_t>(lights), static_cast<uint8_t>(spotsAmong),
+                           shadowed};
         if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
     };
-    // The strongest `take` of them, leaving out the one at `skip`: how many, how many spots.
-    auto strongest = [&reach](size_t take, size_t skip) {
-        size_t n = 0, spots = 0;
-        for (size_t i = 0; i < reach.size() && n < take; ++i) {
-            if (i == skip) continue;
-            ++n;
-            spots += reach[i].second ? 1 : 0;
-        }
-        return std::pair{n, spots};
+    // Any k of them, with from the fewest to the most spots k of them can hold, after
+    // `extra` spots of its own (a lamp).
+    auto every = [&](size_t extra, bool shadowed, size_t leastSpots) {
+        for (size_t k = 0; k + extra <= cap && k <= spots + others; ++k)
+            for (size_t s = std::max(k > others ? k - others : 0, leastSpots);
+                 s <= std::min(k, spots); ++s)
+                add(k + extra, s + extra, shadowed);
     };
-    // The frame keeps only the lights nearest the eye, so a far view may give it the
-    // strongest few of them only: every count up to all of them.
-    const size_t none = reach.size();
-    for (size_t k = 0; k <= cap; ++k) {
-        const auto [n, spots] = strongest(k, none);
-        add(n, spots, false);
-    }
-    if (!shadows || cap == 0) return;
-    // A lamp carried to it comes first, before the lights of the place.
-    for (size_t k = 0; k < cap; ++k) {
-        const auto [n, spots] = strongest(k, none);
-        add(n + 1, spots + 1, true);
-    }
-    // Or one of the spots that reach it has the shadow map.
-    for (size_t i = 0; i < reach.size(); ++i) {
-        if (!reach[i].second) continue;
-        const auto [n, spots] = strongest(cap - 1, i);
-        add(n + 1, spots + 1, true);
-    }
+    every(0, false, 0);
+    if (cap > 0) every(1, shadows, 0);
+    if (shadows) every(0, true, 1);
 }
 
 } // namespace engine

@@ -49,17 +49,17 @@ bool LightTouches(const FrameLight& light, const Vec3& centre, float radius);
 
 // How many lights may shade an object (the sphere) over the scene, as LightsReaching would
 // pick them from the frame lights of some view: `all` is every light of the scene (the
-// frame keeps only the nearest of them). Each different count goes to `out` once: the
-// strongest 0 to `cap` of the lights that reach it (a far view's frame may hold only a few
-// of them), and with `shadows`, the same with a shadowed spot first (a lamp carried to it,
-// or any spot that reaches it with the strongest others).
+// frame keeps only those nearest the eye and ranks them as seen from there, so any of the
+// ones that reach it may be left out). Each different count goes to `out` once: any 0 to
+// `cap` of the lights that reach it, with every number of spots among them they can hold;
+// the same after a lamp carried to it (a spot, shadowed with `shadows`); and with
+// `shadows`, any of them with one of their spots shadowed.
 struct LightCount {
     uint8_t lights = 0, spots = 0;
     bool shadowed = false;
     auto operator<=>(const LightCount&) const = default;
 };
-void PossibleLightCounts(const RenderFrame& f, const std::vector<FrameLight>& all,
-                         const Vec3& centre, float radius, size_t cap, bool shadows,
-                         std::vector<LightCount>& out);
+void PossibleLightCounts(const std::vector<FrameLight>& all, const Vec3& centre, float radius,
+                         size_t cap, bool shadows, std::vector<LightCount>& out);
 
 } // namespace engine

@@ -130,7 +130,7 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
     f.warmUp.clear();
     if (f.hasCamera) {
         BuildLights(f);
-        BuildWarmUp(f);
+        BuildWarmUp(world, f);
         BuildMeshes(f);
         BuildModels(f);
         BuildSprites(f);
@@ -211,19 +211,21 @@ void RenderSystem::BuildLights(RenderFrame& f) {
     }
 }
 
-void RenderSystem::BuildWarmUp(RenderFrame& f) {
+void RenderSystem::BuildWarmUp(const World& world, RenderFrame& f) {
     f.warmUp.clear();
     const bool high = highQuality();
     const auto quality = static_cast<int>(QualitySettings::quality());
     if (!m_warmUpPending && quality == m_warmedQuality) return;
     m_warmUpPending = false;
     m_warmedQuality = quality;
+    // Inactive objects and lights that are off too: a room's lamps are often switched on
+    // as it is reached, and its props shown.
     std::vector<FrameLight> all;
-    for (const Light* l : m_lights)
-        if (l->intensity > 0 && !Gone(*l)) all.push_back(ToFrameLight(*l));
+    for (const Light* l : world.FindObjectsOfType<Light>(true))
+        if (!Gone(*l)) all.push_back(ToFrameLight(*l));
     const size_t cap = std::clamp<size_t>(f.maxObjectLights, 1, kMaxLights);
     std::vector<LightCount> counts;
-    for (const MeshRenderer* r : m_renderers) {
+    for (const MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>(true)) {
         if (Gone(*r)) continue;
         const MeshData& mesh = PrimitiveMesh(r->mesh);
         const Mat4& model = r->transform().localToWorldMatrix();
@@ -232,7 +234,7 @@ void RenderSystem::BuildWarmUp(RenderFrame& f) {
                                       glm::length(Vec3(model[2]))});
         const float radius = 0.5f * glm::length(mesh.boundsMax - mesh.boundsMin) * scale;
         counts.clear();
-        PossibleLightCounts(f, all, centre, radius, cap, high, counts);
+        PossibleLightCounts(all, centre, radius, cap, high, counts);
         for (uint32_t part = 0; part < mesh.subMeshes.size(); ++part) {
             const Material& m = r->MaterialForPart(part);
             for (const LightCount& k : counts) {
