@@ -154,8 +154,11 @@ void PossibleLightCounts(const std::vector<FrameLight>& all, const Vec3& c, floa
                 add(k + extra, s + extra, shadowed);
     };
     every(0, false, 0);
-    if (cap > 0) every(1, shadows, 0);
-    if (shadows) every(0, true, 1);
+    if (cap > 0) every(1, false, 0);
+    if (!shadows) return;
+    // The shadow map goes to the spot nearest the eye: the lamp, one of these, or another.
+    if (cap > 0) every(1, true, 0);
+    every(0, true, 1);
 }
 
 } // namespace engine

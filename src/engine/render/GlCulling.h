@@ -51,9 +51,9 @@ bool LightTouches(const FrameLight& light, const Vec3& centre, float radius);
 // pick them from the frame lights of some view: `all` is every light of the scene (the
 // frame keeps only those nearest the eye and ranks them as seen from there, so any of the
 // ones that reach it may be left out). Each different count goes to `out` once: any 0 to
-// `cap` of the lights that reach it, with every number of spots among them they can hold;
-// the same after a lamp carried to it (a spot, shadowed with `shadows`); and with
-// `shadows`, any of them with one of their spots shadowed.
+// `cap` of the lights that reach it, with every number of spots among them they can hold,
+// and the same after a lamp carried to it (a spot); with `shadows`, these again with the
+// lamp shadowed or one of their own spots.
 struct LightCount {
     uint8_t lights = 0, spots = 0;
     bool shadowed = false;
