@@ -127,7 +127,9 @@ def run_game(game, script_text, high, cores, tmp, size="1280x720", screen="1280x
         raise SystemExit(f"the game failed ({p.returncode}): {' '.join(cmd)}")
     gl = next((l for l in p.stdout.splitlines() if l.startswith("window ")), "")
     views = [tuple(float(g) for g in m.groups()) for m in VIEW.finditer(p.stdout)]
-    stats = [tuple(float(g) if g else 0.0 for g in m.groups()) for m in STATS.finditer(p.stdout)]
+    # A build without the shader count gives none (shown as -).
+    stats = [tuple(float(g) if g else (None if k == 7 else 0.0) for k, g in enumerate(m.groups()))
+             for m in STATS.finditer(p.stdout)]
     return stats, views, gl
 
 
@@ -216,9 +218,10 @@ def main():
         fps = [statistics.median(s[1] for s in results[c][i]) for c in names]
         cpu = [statistics.median(s[5] for s in results[c][i]) for c in names]
         first = [statistics.median(s[6] for s in results[c][i]) for c in names]
-        cold = [statistics.median(s[7] for s in results[c][i]) for c in names]
+        cold = [None if any(s[7] is None for s in results[c][i]) else statistics.median(s[7] for s in results[c][i])
+                for c in names]
         print(f"{m + '/' + r:<22}" + "".join(f"{v:>12.1f}" for v in fps) + "".join(f"{v:>16.1f}" for v in cpu)
-              + "".join(f"{v:>16.0f}" for v in first) + "".join(f"{v:>13.0f}" for v in cold))
+              + "".join(f"{v:>16.0f}" for v in first) + "".join(f"{'-' if v is None else f'{v:.0f}':>13}" for v in cold))
         out[f"{m}/{r}"] = {c: {"fps": fps[k], "cpu_ms": cpu[k], "first_ms": first[k], "cold": cold[k],
                                "render_ms": statistics.median(s[4] for s in results[c][i]),
                                "runs": [s[1] for s in results[c][i]],
