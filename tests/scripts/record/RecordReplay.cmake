@@ -4,7 +4,8 @@
 #   MODE           same:   the replay ends in the recorded state (and equals the dump of
 #                          the recorded run, byte for byte)
 #                  moved:  the first dragging finger's down is moved one frame later;
-#                          the replay stops with exit 1 naming the frame and the field
+#                          the replay stops with exit 1 naming the frame, the object and
+#                          the field
 #                  killed: the run is killed while recording (TIMEOUT); the replay plays
 #                          up to the last whole frame and says the recording was cut short
 #                  window: the run is recorded in a window under Xvfb, driven by real X
@@ -52,7 +53,7 @@ for i in 1 2 3; do
 done
 wait $game
 ")
-  run_game("windowed recording" 0 xvfb-run -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh)
+  run_game("windowed recording" 0 ${XVFB_RUN} -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh)
   file(STRINGS ${rec} fingers REGEX "^input (finger|key)")
   list(LENGTH fingers count)
   if(count LESS 3)
@@ -128,6 +129,10 @@ elseif(MODE STREQUAL "moved")
   file(WRITE ${rec} "${text}\n")
   run_game("replay" 1 ${GAME} --data-dir ${DIR}/data2 --replay ${rec})
   require("replay: frame ")
-  require(" differs from the recording: ")
-  require(":Transform.")
+  # The first differing field of the objects that frame's checksum walked: the player, the
+  # camera on it, or whatever the late finger set going a frame late (a sound that started
+  # later, say). Which one depends on where the frame's slice of the world falls.
+  if(NOT last_out MATCHES " differs from the recording: [^ \n]+:[A-Za-z]+\\.[A-Za-z_]+: recorded [^\n]+, replayed ")
+    message(FATAL_ERROR "the replay names no differing object and field")
+  endif()
 endif()
