@@ -137,6 +137,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "game"))
     ap.add_argument("--baseline", default="", help="another build to measure alongside")
+    ap.add_argument("--assets", default="", help="the assets folder the game reads (default ours)")
     ap.add_argument("--baseline-assets", default="", help="the assets folder the baseline reads (default ours)")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--seconds", type=float, default=2, help="measured in each room")
@@ -153,7 +154,7 @@ def main():
     for tool in ("xvfb-run", "taskset"):
         if not shutil.which(tool):
             raise SystemExit(f"{tool} is missing (apt-get install xvfb xauth util-linux)")
-    games = [("", args.game, "")] + ([("base ", args.baseline, args.baseline_assets)] if args.baseline else [])
+    games = [("", args.game, args.assets)] + ([("base ", args.baseline, args.baseline_assets)] if args.baseline else [])
     for _, g, _ in games:
         if not os.access(g, os.X_OK):
             raise SystemExit(f"no game at {g}: cmake --build build")
