@@ -203,7 +203,7 @@ def main():
             for shot, size, screen in (("hud_4x3", "960x720", "1280x720x24"),
                                        ("hud_21x9", "1680x720", "1680x720x24")):
                 run_game(args.game, "\n".join(hud + [f"screenshot {os.path.join(shots, shot + '.png')}", "quit"]) + "\n",
-                         True, None, tmp, size=size, screen=screen)
+                         True, None, tmp, size=size, screen=screen, assets=args.assets)
     print("load after:", uptime())
     print(gl_line)
     print(f"median fps of {args.runs} run(s), {args.seconds:g} s in each room, 1280x720;"
