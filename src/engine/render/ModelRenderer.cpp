@@ -24,8 +24,10 @@ Library& Lib() {
 bool Load(const std::string& name) {
     Library& lib = Lib();
     if (lib.models.count(name) || lib.problems.count(name)) return lib.models.count(name) > 0;
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-        lib.problems[name] = Str("model '", name, "': not a model name (a file of assets/models without .glb)");
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        lib.problems[name] =
+            Str("model '", name, "': not a model name (a file of assets/models without .glb)");
         return false;
     }
     Result<Model> m = LoadModel(DefaultAssetsDir() + "/models/" + name + ".glb", lib.read);
@@ -102,9 +104,12 @@ void ModelRenderer::Play(const std::string& name) {
 void ModelRenderer::LateUpdate() {
     if (!m_model) return;
     const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip);
+    // A prop without a clip keeps the pose it was given.
+    if (!c && m_atRest) return;
     if (c) {
         time += gameObject().world().clock().deltaTime * speed;
-        if (loop && c->duration > 0) time = std::fmod(std::fmod(time, c->duration) + c->duration, c->duration);
+        if (loop && c->duration > 0)
+            time = std::fmod(std::fmod(time, c->duration) + c->duration, c->duration);
     }
     Pose();
 }
@@ -115,7 +120,9 @@ void ModelRenderer::Pose() {
         return;
     }
     ModelPose pose = RestPose(*m_model);
-    if (const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip)) SampleClip(*c, time, pose);
+    const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip);
+    if (c) SampleClip(*c, time, pose);
+    m_atRest = c == nullptr;
     m_nodes = NodeMatrices(*m_model, pose);
 }
 
@@ -133,6 +140,7 @@ void ModelRenderer::Reflect(Reflector<ModelRenderer>& r) {
     r.Field("speed", &ModelRenderer::speed);
     r.Field("loop", &ModelRenderer::loop);
     r.Field("tint", &ModelRenderer::tint);
+    r.Field("outlineMesh", &ModelRenderer::outlineMesh);
     r.Op("Play", &ModelRenderer::Play);
 }
 

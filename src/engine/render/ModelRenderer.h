@@ -9,6 +9,11 @@
 // A headless run reads the model's nodes and clips only (ModelLibrary::SetRead): the
 // pose and the attach points are the same with or without a window.
 //
+// An Outline on the same object highlights the model as it does a primitive: its glow is
+// added to every material's emission and the rim is drawn around `outlineMesh` (the
+// primitive the object's collider and scale describe), so an item keeps the rim it had.
+// The bot aims at a model as at that primitive too.
+//
 // A model that cannot be read fails the scene's check and the load with the loader's line
 // (file and node); a clip the model lacks is a load error too.
 #include <memory>
@@ -18,6 +23,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoader.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -37,12 +43,13 @@ public:
 
 class ModelRenderer final : public Behaviour {
 public:
-    std::string model;       // a file of assets/models without its ".glb"
-    std::string clip;        // the clip played; "" holds the rest pose
-    float time = 0;          // seconds into the clip
-    float speed = 1;         // clip seconds a second of game time
-    bool loop = true;        // wraps at the clip's end, else holds its last pose
+    std::string model;           // a file of assets/models without its ".glb"
+    std::string clip;            // the clip played; "" holds the rest pose
+    float time = 0;              // seconds into the clip
+    float speed = 1;             // clip seconds a second of game time
+    bool loop = true;            // wraps at the clip's end, else holds its last pose
     Color tint = Color::White(); // multiplies every material's colour
+    PrimitiveType outlineMesh = PrimitiveType::Cube; // the rim's hull while highlighted
 
     void Awake() override;
     void OnEnable() override;
@@ -67,6 +74,7 @@ private:
 
     std::shared_ptr<const Model> m_model;
     std::vector<Mat4> m_nodes;
+    bool m_atRest = false; // posed without a clip: nothing moves until one is played
 };
 
 } // namespace engine

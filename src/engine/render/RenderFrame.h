@@ -51,6 +51,7 @@ struct FrameModel {
     Mat4 world{1};
     std::vector<Mat4> nodes; // relative to `world`, one per model node
     Color tint;
+    Color glow{0, 0, 0, 0}; // added to every material's emission (an Outline's highlight)
 };
 
 struct FrameOutline {

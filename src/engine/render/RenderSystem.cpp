@@ -405,8 +405,13 @@ void AppendSliced(QuadBatch& batch, const Mat4& model, Vec2 size, Vec2 pivot, co
 void RenderSystem::BuildModels(RenderFrame& f) {
     for (const ModelRenderer* r : m_models) {
         if (Gone(*r) || !r->loaded() || !r->loaded()->drawable) continue;
-        f.models.push_back(
-            {r->shared(), r->transform().localToWorldMatrix(), r->nodeMatrices(), r->tint});
+        const Mat4& world = r->transform().localToWorldMatrix();
+        Color glow(0, 0, 0, 0);
+        if (const Outline* o = r->GetComponent<Outline>(); o && o->enabled() && o->highlighted) {
+            glow = o->glowEmission();
+            f.outlines.push_back({r->outlineMesh, world, o->outlineColor, o->outlineWidth});
+        }
+        f.models.push_back({r->shared(), world, r->nodeMatrices(), r->tint, glow});
     }
 }
 
