@@ -14,6 +14,7 @@
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/GlBackend.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -72,6 +73,7 @@ struct FrameTimes {
     std::chrono::steady_clock::time_point last{};
     std::vector<double> turns;  // seconds
     std::vector<double> render; // CPU seconds of the Render phase
+    int coldShaders = 0;        // lit shaders compiled during the frames (GL backend)
     double cpuStart = 0;        // the process's CPU seconds (every thread) when it began
 };
 
@@ -91,6 +93,8 @@ void NoteFrame(World& world) {
     if (t.on && t.last != std::chrono::steady_clock::time_point{}) {
         t.turns.push_back(std::chrono::duration<double>(now - t.last).count());
         t.render.push_back(world.GetSystem<RenderSystem>().lastSubmitSeconds());
+        if (auto* gl = dynamic_cast<GlBackend*>(&world.GetSystem<RenderSystem>().backend()))
+            t.coldShaders += gl->lastStats().coldShaders;
     }
     t.last = now;
 }
@@ -104,11 +108,14 @@ double Quantile(std::vector<double> v, double q) {
 
 // framestats <seconds>: runs that long with the frame pacing off (no vertical sync, no
 // target rate, so a frame takes what its work takes), then prints one line:
-//   framestats frames=N fps=F ms=M p90_ms=P render_ms=R cpu_ms=C
+//   framestats frames=N fps=F ms=M p90_ms=P render_ms=R cpu_ms=C max_ms=X cold=K
 // with the median frame rate and time, the 90th percentile, the median CPU time of the
-// Render phase and the process's CPU time a frame over every thread (the software
-// rasterizer's too), which a busy machine disturbs less than the frame rate. The pacing
-// is put back afterwards.
+// Render phase, the process's CPU time a frame over every thread (the software
+// rasterizer's too), which a busy machine disturbs less than the frame rate, and the
+// longest frame, and how many lit shaders the frames drew first (each compiled then, a
+// tenth of a second under software GL, unless the scene's warm-up had). The first frame counted is
+// the one after the command, so a script that moves the view and then measures sees the first frame
+// of the new view (a hitch there is the room's first sight). The pacing is put back afterwards.
 Status FrameStats(CommandContext& c) {
     if (c.args().size() != 1) return Status::Error("usage: framestats <seconds>");
     double seconds = 0;
@@ -123,8 +130,9 @@ Status FrameStats(CommandContext& c) {
     FrameTimes& t = Times();
     t.turns.clear();
     t.render.clear();
+    t.coldShaders = 0;
     t.on = true;
-    t.last = {};
+    t.last = std::chrono::steady_clock::now();
     t.cpuStart = ProcessCpuSeconds();
     c.WaitSeconds(seconds);
     c.Then([vsync, target](CommandContext& c) -> Status {
@@ -135,12 +143,14 @@ Status FrameStats(CommandContext& c) {
         const double ms = Quantile(t.turns, 0.5) * 1000;
         const double cpu = (ProcessCpuSeconds() - t.cpuStart) * 1000 /
                            static_cast<double>(std::max<size_t>(t.turns.size(), 1));
-        char line[192];
-        std::snprintf(
-            line, sizeof line,
-            "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f cpu_ms=%.2f",
-            t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
-            Quantile(t.render, 0.5) * 1000, cpu);
+        const double longest =
+            t.turns.empty() ? 0.0 : *std::max_element(t.turns.begin(), t.turns.end()) * 1000;
+        char line[224];
+        std::snprintf(line, sizeof line,
+                      "framestats frames=%zu fps=%.1f ms=%.2f p90_ms=%.2f render_ms=%.2f "
+                      "cpu_ms=%.2f max_ms=%.2f cold=%d",
+                      t.turns.size(), ms > 0 ? 1000 / ms : 0.0, ms, Quantile(t.turns, 0.9) * 1000,
+                      Quantile(t.render, 0.5) * 1000, cpu, longest, t.coldShaders);
         c.out() << line << std::endl;
         return {};
     });

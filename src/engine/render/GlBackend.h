@@ -30,6 +30,8 @@ public:
         int drawCalls = 0;
         int meshInstances = 0;
         int sceneWidth = 0, sceneHeight = 0; // the size the world was drawn at
+        int warmedShaders = 0;               // lit shaders prepared by the frame's warm-up
+        int coldShaders = 0; // lit shaders first drawn by the frame, not warmed up before
     };
     const Stats& lastStats() const { return m_stats; }
 

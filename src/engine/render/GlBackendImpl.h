@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/GlBackend.h"
@@ -48,6 +49,9 @@ struct GlBackend::Impl {
     std::unordered_map<uint32_t, GlProgram> litPrograms;
     std::unordered_map<uint32_t, GlProgram> modelPrograms; // lit.frag over model.vert
     std::unordered_map<const Model*, GpuModel> models;
+    // The lit shaders drawn so far (features << 1 | blended): a draw of one not yet
+    // among them is a cold shader (compiled by software GL during the frame).
+    std::unordered_set<uint64_t> drawnShaders;
     bool litBroken = false;
     std::string litError;
     GlProgram outline, quad, tvLed, present, depth, line;
@@ -78,6 +82,7 @@ struct GlBackend::Impl {
     GLuint instanceRing[3] = {};
     GLuint quadRing[3] = {};
     GLuint lineRing[3] = {};
+    GLuint warmInstance = 0; // one instance of zeros (every vertex at one point)
     int ring = 0;
 
     Impl();
@@ -109,7 +114,12 @@ struct GlBackend::Impl {
     int DrawShadowMap(const RenderFrame& f, Mat4& shadowMat);
     void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                     const Mat4& shadowMat);
-    void DrawFogged(const Mat4& viewProj);
+    void DrawDepthFirst(const Mat4& viewProj);
+    // The frame's warm-up list (RenderFrame::warmUp): each lit shader drawn once, in the
+    // state the lit pass draws it in, with an instance that covers no pixel, so that
+    // software GL compiles it now; their textures are uploaded too. Called in the lit
+    // pass, after the depth pass; shaders already drawn are skipped.
+    void WarmUp(const RenderFrame& f);
     // The frame's models, lit as the meshes are (GlModels.cpp).
     void DrawModels(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                     const Mat4& shadowMat);
@@ -126,7 +136,7 @@ struct GlBackend::Impl {
     bool DrawFilm(const RenderFrame& f, int w, int h);
 
 private:
-    void BindInstances(uint32_t first);
+    void BindInstances(uint32_t first, GLuint buffer = 0);
     void DrawMeshCmd(const GlMeshCmd& c);
     void DrawQuadCmds(const std::vector<GlQuadCmd>& cmds);
 };

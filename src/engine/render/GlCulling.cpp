@@ -79,32 +79,48 @@ float FullFogDistance(const RenderFrame& f) {
     return std::max(f.fogEnd, f.fogStart);
 }
 
+bool LightTouches(const FrameLight& l, const Vec3& c, float r) {
+    if (l.type == LightType::Directional) return true;
+    const Vec3 v = c - l.position;
+    const float dist = glm::length(v);
+    if (dist - r >= l.range) return false;
+    if (l.type == LightType::Spot && dist > r) {
+        // Outside the cone by more than the sphere's angular size.
+        const Vec3 dir = glm::normalize(l.direction);
+        const float angle = std::acos(std::clamp(glm::dot(v, dir) / dist, -1.0f, 1.0f));
+        const float half = std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f));
+        if (angle - std::asin(std::min(r / dist, 1.0f)) > half) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// What a light that touches the sphere gives it, seen from `eye`: directional lights
+// first, then what the light gives at the sphere's nearest point, less what the fog
+// between the eye and the light takes (about where its pool of light lies on an object
+// larger than its reach).
+float LightScore(const RenderFrame& f, const FrameLight& l, const Vec3& c, float r,
+                 const Vec3& eye) {
+    if (l.type == LightType::Directional) return 1e9f;
+    const float dist = glm::length(c - l.position);
+    const float near = std::max(dist - r, 0.0f) / std::max(l.range, 1e-4f);
+    const float fall = 1 - near * near;
+    return fall * fall * (l.color.r + l.color.g + l.color.b) *
+           FogLetThrough(f, glm::distance(eye, l.position));
+}
+
+} // namespace
+
 uint8_t LightsReaching(const RenderFrame& f, const Vec3& c, float r, size_t cap, int shadowLight) {
     const size_t n = std::min(f.lights.size(), kGlMaxLights);
     std::array<std::pair<float, int>, kGlMaxLights> reach{};
     size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
         const FrameLight& l = f.lights[i];
-        float score = 1e9f;
-        if (l.type != LightType::Directional) {
-            const Vec3 v = c - l.position;
-            const float dist = glm::length(v);
-            if (dist - r >= l.range) continue;
-            if (l.type == LightType::Spot && dist > r) {
-                // Outside the cone by more than the sphere's angular size.
-                const Vec3 dir = glm::normalize(l.direction);
-                const float angle = std::acos(std::clamp(glm::dot(v, dir) / dist, -1.0f, 1.0f));
-                const float half = std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f));
-                if (angle - std::asin(std::min(r / dist, 1.0f)) > half) continue;
-            }
-            const float near = std::max(dist - r, 0.0f) / std::max(l.range, 1e-4f);
-            const float fall = 1 - near * near;
-            // What it gives there, through the fog between the eye and the light
-            // (about where its pool of light lies on an object larger than its reach).
-            score = fall * fall * (l.color.r + l.color.g + l.color.b) *
-                    FogLetThrough(f, glm::distance(f.cameraPosition, l.position));
-            if (static_cast<int>(i) == shadowLight) score = 1e8f;
-        }
+        if (!LightTouches(l, c, r)) continue;
+        float score = LightScore(f, l, c, r, f.cameraPosition);
+        if (l.type != LightType::Directional && static_cast<int>(i) == shadowLight) score = 1e8f;
         reach[count++] = {score, static_cast<int>(i)};
     }
     if (count > cap) {
@@ -117,6 +133,32 @@ uint8_t LightsReaching(const RenderFrame& f, const Vec3& c, float r, size_t cap,
     for (size_t i = 0; i < count; ++i)
         mask = static_cast<uint8_t>(mask | (1u << reach[i].second));
     return mask;
+}
+
+void PossibleLightCounts(const std::vector<FrameLight>& all, const Vec3& c, float r, size_t cap,
+                         bool shadows, std::vector<LightCount>& out) {
+    size_t spots = 0, others = 0; // of the lights that reach it
+    for (const FrameLight& l : all)
+        if (LightTouches(l, c, r)) ++(l.type == LightType::Spot ? spots : others);
+    auto add = [&out](size_t lights, size_t spotsAmong, bool shadowed) {
+        const LightCount k{static_cast<uint8_t>(lights), static_cast<uint8_t>(spotsAmong),
+                           shadowed};
+        if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+    };
+    // Any k of them, with from the fewest to the most spots k of them can hold, after
+    // `extra` spots of its own (a lamp).
+    auto every = [&](size_t extra, bool shadowed, size_t leastSpots) {
+        for (size_t k = 0; k + extra <= cap && k <= spots + others; ++k)
+            for (size_t s = std::max(k > others ? k - others : 0, leastSpots);
+                 s <= std::min(k, spots); ++s)
+                add(k + extra, s + extra, shadowed);
+    };
+    every(0, false, 0);
+    if (cap > 0) every(1, false, 0);
+    if (!shadows) return;
+    // The shadow map goes to the spot nearest the eye: the lamp, one of these, or another.
+    if (cap > 0) every(1, true, 0);
+    every(0, true, 1);
 }
 
 } // namespace engine

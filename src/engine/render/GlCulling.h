@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderFrame.h"
@@ -42,5 +43,23 @@ float FullFogDistance(const RenderFrame& f);
 // light takes). `shadowLight` (an index, -1 none) is kept whenever it reaches.
 uint8_t LightsReaching(const RenderFrame& f, const Vec3& centre, float radius, size_t cap,
                        int shadowLight);
+
+// Whether the light's reach (its range, a spot's cone) touches the sphere.
+bool LightTouches(const FrameLight& light, const Vec3& centre, float radius);
+
+// How many lights may shade an object (the sphere) over the scene, as LightsReaching would
+// pick them from the frame lights of some view: `all` is every light of the scene (the
+// frame keeps only those nearest the eye and ranks them as seen from there, so any of the
+// ones that reach it may be left out). Each different count goes to `out` once: any 0 to
+// `cap` of the lights that reach it, with every number of spots among them they can hold,
+// and the same after a lamp carried to it (a spot); with `shadows`, these again with the
+// lamp shadowed or one of their own spots.
+struct LightCount {
+    uint8_t lights = 0, spots = 0;
+    bool shadowed = false;
+    auto operator<=>(const LightCount&) const = default;
+};
+void PossibleLightCounts(const std::vector<FrameLight>& all, const Vec3& centre, float radius,
+                         size_t cap, bool shadows, std::vector<LightCount>& out);
 
 } // namespace engine

@@ -22,12 +22,20 @@ GlProgram* GlBackend::Impl::LitProgram(uint32_t features) {
         litPrograms[features] = GlProgram{};
         return nullptr;
     }
-    return &(litPrograms[features] = p.value());
+    GlProgram& lit = litPrograms[features] = p.value();
+    // Its samplers' units, for good: software GL compiles a shader for the textures it
+    // reads, so a draw before the frame's uniforms (the warm-up) must read the same ones.
+    gl::UseProgram(lit.id);
+    gl::Uniform1i(lit.U("uTex"), 0);
+    gl::Uniform1i(lit.U("uDetail"), 1);
+    gl::Uniform1i(lit.U("uShadow"), 2);
+    return &lit;
 }
 
-// Points a mesh's instance attributes at a range of this frame's instance buffer.
-void GlBackend::Impl::BindInstances(uint32_t first) {
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceRing[ring]);
+// Points a mesh's instance attributes at a range of this frame's instance buffer (or of
+// another buffer of instances).
+void GlBackend::Impl::BindInstances(uint32_t first, GLuint buffer) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffer ? buffer : instanceRing[ring]);
     const size_t base = static_cast<size_t>(first) * sizeof(GlInstanceData);
     auto attr = [base](GLuint loc, int n, size_t offset) {
         gl::VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(GlInstanceData),
@@ -116,6 +124,10 @@ void GlBackend::Impl::LitLightUniforms(GlProgram& lit, uint8_t lights, int shado
 
 void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
                                  const Mat4& shadowMat) {
+    DrawDepthFirst(viewProj);
+    // In the lit pass's own state (software GL compiles again for a draw whose depth
+    // buffer stands otherwise), before its first draw.
+    WarmUp(f);
     // Bound even when unused: a shadow sampler must always read a depth texture.
     gl::ActiveTexture(GL_TEXTURE2);
     gl::BindTexture(GL_TEXTURE_2D, shadow.texture());
@@ -123,13 +135,19 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
     const uint32_t fog = f.fog ? (f.fogExponential ? kLitFogExp : kLitFogLinear) : 0u;
     GlProgram* current = nullptr;
     GLuint detailBound = 0;
-    bool farDrawn = false;
+    // The opaque surfaces' depth is already in place: each pixel passes for the surface
+    // that shows there only, and is shaded once.
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    bool blending = false;
     for (const GlMeshCmd& c : prep.meshCmds) {
         if (c.outline) continue;
-        if (c.transparent && !farDrawn) {
-            farDrawn = true;
-            DrawFogged(viewProj);
-            current = nullptr;
+        if (c.transparent && !blending) {
+            // Blended ones after them, tested as before against the opaque depth.
+            blending = true;
+            gl::DepthFunc(GL_LESS);
+            gl::Enable(GL_BLEND);
+            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
         stats->meshInstances += static_cast<int>(c.count);
         const Vec4 sp = SurfaceParams(c.surface);
@@ -137,6 +155,8 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
             LitFeatures(fog, c.textured, c.surface, c.lights, prep.spotLights, shadowIndex);
         GlProgram* prog = LitProgram(features);
         if (!prog) continue;
+        if (drawnShaders.insert(uint64_t{features} << 1 | c.transparent).second)
+            ++stats->coldShaders;
         if (prog != current) {
             gl::UseProgram(prog->id);
             current = prog;
@@ -157,27 +177,66 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int
                 detailBound = detail;
             }
         }
-        if (c.transparent) {
-            gl::Enable(GL_BLEND);
-            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gl::DepthMask(GL_FALSE);
-        }
         gl::BindTexture(GL_TEXTURE_2D, c.texture);
         DrawMeshCmd(c);
-        if (c.transparent) {
-            gl::Disable(GL_BLEND);
-            gl::DepthMask(GL_TRUE);
-        }
     }
-    if (!farDrawn) DrawFogged(viewProj);
+    if (blending) gl::Disable(GL_BLEND);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
 }
 
-// The opaque instances hidden in the fog, into the depth buffer only.
-void GlBackend::Impl::DrawFogged(const Mat4& viewProj) {
-    if (prep.farCmds.empty()) return;
+void GlBackend::Impl::WarmUp(const RenderFrame& f) {
+    if (f.warmUp.empty()) return;
+    const uint32_t fog = f.fog ? (f.fogExponential ? kLitFogExp : kLitFogLinear) : 0u;
+    const GpuMesh& cube = meshes[static_cast<size_t>(PrimitiveType::Cube)];
+    gl::BindVertexArray(cube.vao);
+    BindInstances(0, warmInstance);
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, shadow.texture());
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::DepthMask(GL_FALSE);
+    for (const WarmUpVariant& v : f.warmUp) {
+        const GLuint texture = Texture(v.texture);
+        const bool textured = !v.texture.empty() && v.texture != "white";
+        const uint32_t features =
+            LitFeatureCounts(fog, textured, v.surface, v.lights, v.spots, v.shadowed);
+        if (drawnShaders.contains(uint64_t{features} << 1 | v.transparent)) continue;
+        GlProgram* prog = LitProgram(features);
+        if (!prog) continue;
+        drawnShaders.insert(uint64_t{features} << 1 | v.transparent);
+        gl::UseProgram(prog->id);
+        if (SurfaceParams(v.surface).x > 0) {
+            gl::ActiveTexture(GL_TEXTURE1);
+            gl::BindTexture(GL_TEXTURE_2D,
+                            Texture(SurfaceTexture(static_cast<Surface>(v.surface))));
+            gl::ActiveTexture(GL_TEXTURE0);
+        }
+        gl::BindTexture(GL_TEXTURE_2D, texture);
+        if (v.transparent) {
+            gl::DepthFunc(GL_LESS);
+            gl::Enable(GL_BLEND);
+            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            gl::DepthFunc(GL_LEQUAL);
+        }
+        gl::DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+        if (v.transparent) gl::Disable(GL_BLEND);
+        ++stats->warmedShaders;
+    }
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
+}
+
+// Every opaque instance in view into the depth buffer only, with a shader that computes
+// nothing but the position (the same way lit.vert does: both are invariant), so that the
+// lit pass shades no pixel that a nearer surface hides. The instances wholly in the fog
+// stop here: they show as the clear colour, but still hide what lies behind them.
+void GlBackend::Impl::DrawDepthFirst(const Mat4& viewProj) {
     gl::UseProgram(depth.id);
     gl::UniformMatrix4fv(depth.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const GlMeshCmd& c : prep.meshCmds)
+        if (!c.outline && !c.transparent) DrawMeshCmd(c);
     for (const GlMeshCmd& c : prep.farCmds)
         DrawMeshCmd(c);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -85,16 +85,21 @@ Vec4 SurfaceParams(uint8_t surface) {
     }
 }
 
+uint32_t LitFeatureCounts(uint32_t fogBits, bool textured, uint8_t surface, uint32_t lights,
+                          uint32_t spots, bool shadowed) {
+    const Vec4 sp = SurfaceParams(surface);
+    return fogBits | (textured ? kLitTex : 0u) | (sp.x > 0 ? kLitDetail : 0u) |
+           (sp.y > 0 ? kLitShine : 0u) | (shadowed ? kLitShadow : 0u) | lights << kLitLightShift |
+           spots << kLitSpotShift | (sp.y > 0 ? static_cast<uint32_t>(sp.z) << kLitShineShift : 0u);
+}
+
 uint32_t LitFeatures(uint32_t fogBits, bool textured, uint8_t surface, uint8_t lights,
                      uint8_t spotLights, int shadowIndex) {
-    const Vec4 sp = SurfaceParams(surface);
     const bool shadowed = shadowIndex >= 0 && (lights >> shadowIndex & 1u);
     const auto count = static_cast<uint32_t>(std::popcount(lights));
     const auto spots =
         static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(lights & spotLights)));
-    return fogBits | (textured ? kLitTex : 0u) | (sp.x > 0 ? kLitDetail : 0u) |
-           (sp.y > 0 ? kLitShine : 0u) | (shadowed ? kLitShadow : 0u) | count << kLitLightShift |
-           spots << kLitSpotShift | (sp.y > 0 ? static_cast<uint32_t>(sp.z) << kLitShineShift : 0u);
+    return LitFeatureCounts(fogBits, textured, surface, count, spots, shadowed);
 }
 
 int OrderLights(uint8_t lights, uint8_t spotLights, int shadowIndex, std::array<int, 8>& order) {

@@ -55,6 +55,9 @@ Vec4 SurfaceParams(uint8_t surface);
 // kLitFogExp or 0.
 uint32_t LitFeatures(uint32_t fogBits, bool textured, uint8_t surface, uint8_t lights,
                      uint8_t spotLights, int shadowIndex);
+// The same from the counts: `lights` lights, `spots` of them spots, one of those shadowed.
+uint32_t LitFeatureCounts(uint32_t fogBits, bool textured, uint8_t surface, uint32_t lights,
+                          uint32_t spots, bool shadowed);
 
 // The frame lights of `lights` in the order the lit shader wants them: the shadow light
 // first (the shader shadows light 0) when it is among them, then the other spots (the

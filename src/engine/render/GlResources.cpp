@@ -52,6 +52,7 @@ GlBackend::Impl::~Impl() {
     gl::DeleteBuffers(3, instanceRing);
     gl::DeleteBuffers(3, quadRing);
     gl::DeleteBuffers(3, lineRing);
+    gl::DeleteBuffers(1, &warmInstance);
     gl::DeleteVertexArrays(1, &lineVao);
     gl::DeleteVertexArrays(1, &quadVao);
     gl::DeleteBuffers(1, &quadVbo);
@@ -83,6 +84,10 @@ void GlBackend::Impl::DropFbo() {
 }
 
 void GlBackend::Impl::BuildMeshes() {
+    gl::GenBuffers(1, &warmInstance);
+    gl::BindBuffer(GL_ARRAY_BUFFER, warmInstance);
+    const GlInstanceData zero{};
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof zero, &zero, GL_STATIC_DRAW);
     gl::GenBuffers(3, instanceRing);
     gl::GenBuffers(3, quadRing);
     for (int i = 0; i < kPrimitiveCount; ++i) {

@@ -133,6 +133,18 @@ struct FilmLook {
     }
 };
 
+// A lit shader the scene may need, by what selects it: its batch's texture, surface and
+// blending, and how many lights shade it (the spots among them, and whether one of those
+// is the shadowed light).
+struct WarmUpVariant {
+    std::string texture;
+    uint8_t surface = 0;
+    bool transparent = false;
+    uint8_t lights = 0, spots = 0;
+    bool shadowed = false;
+    auto operator<=>(const WarmUpVariant&) const = default;
+};
+
 struct RenderFrame {
     bool hasCamera = false;
     Mat4 view{1};
@@ -168,6 +180,11 @@ struct RenderFrame {
     FilmLook film;
     // The interface, in pixels from the lower left, drawn last in list order.
     std::vector<ScreenItem> screen;
+    // Set on the first frame after a scene load or a change of quality: every lit shader
+    // the scene's objects may be drawn with, from wherever they are seen, which a backend
+    // prepares before the frame (software GL compiles a shader on the first draw that
+    // uses it, a tenth of a second each). Empty on the other frames.
+    std::vector<WarmUpVariant> warmUp;
 
     size_t meshInstanceCount() const {
         size_t n = 0;

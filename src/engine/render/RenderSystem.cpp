@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/render/GlCulling.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelRenderer.h"
@@ -53,6 +54,7 @@ void RenderSystem::OnSceneLoaded(World&, const Scene&, const Json& settings) {
     // The block was checked when the file was read (RegisterSceneSettings), so a bad
     // block cannot reach here; a scene without one starts from the defaults.
     m_settings = RenderSettings{};
+    m_warmUpPending = true;
     if (settings.is_object())
         if (auto it = settings.find("render"); it != settings.end())
             if (Result<RenderSettings> s = RenderSettings::Read(*it)) m_settings = s.value();
@@ -125,8 +127,10 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
     f.fogDensity = m_settings.fogDensity;
 
     BuildCamera(f, mainCamera());
+    f.warmUp.clear();
     if (f.hasCamera) {
         BuildLights(f);
+        BuildWarmUp(world, f);
         BuildMeshes(f);
         BuildModels(f);
         BuildSprites(f);
@@ -168,6 +172,23 @@ void RenderSystem::BuildCamera(RenderFrame& f, Camera* cam) {
     }
 }
 
+namespace {
+
+FrameLight ToFrameLight(const Light& l) {
+    FrameLight fl;
+    fl.type = l.type;
+    fl.position = l.transform().position();
+    fl.direction = l.transform().forward();
+    fl.color = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+    fl.range = l.range;
+    const float half = 0.5f * l.spotAngle * math::kDeg2Rad;
+    fl.cosOuter = std::cos(half);
+    fl.cosInner = std::cos(half * 0.55f); // a wide soft rim
+    return fl;
+}
+
+} // namespace
+
 void RenderSystem::BuildLights(RenderFrame& f) {
     // Directional lights first, then by how near the camera their reach begins.
     std::vector<std::pair<std::pair<bool, float>, const Light*>> order;
@@ -184,20 +205,54 @@ void RenderSystem::BuildLights(RenderFrame& f) {
     bool shadowGiven = false;
     for (const auto& [key, l] : order) {
         if (f.lights.size() == kMaxLights) break;
-        FrameLight fl;
-        fl.type = l->type;
-        fl.position = l->transform().position();
-        fl.direction = l->transform().forward();
-        fl.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-        fl.range = l->range;
-        const float half = 0.5f * l->spotAngle * math::kDeg2Rad;
-        fl.cosOuter = std::cos(half);
-        fl.cosInner = std::cos(half * 0.55f); // a wide soft rim
+        FrameLight fl = ToFrameLight(*l);
         // The nearest spot (the player's lamp) casts shadows, when they are on.
         fl.castsShadow = highQuality() && !shadowGiven && l->type == LightType::Spot;
         shadowGiven = shadowGiven || fl.castsShadow;
         f.lights.push_back(fl);
     }
+}
+
+void RenderSystem::BuildWarmUp(const World& world, RenderFrame& f) {
+    f.warmUp.clear();
+    const bool high = highQuality();
+    const auto quality = static_cast<int>(QualitySettings::quality());
+    if (!m_warmUpPending && quality == m_warmedQuality) return;
+    m_warmUpPending = false;
+    m_warmedQuality = quality;
+    // Inactive objects and lights that are off too: a room's lamps are often switched on
+    // as it is reached, and its props shown.
+    std::vector<FrameLight> all;
+    for (const Light* l : world.FindObjectsOfType<Light>(true))
+        if (!Gone(*l)) all.push_back(ToFrameLight(*l));
+    const size_t cap = std::clamp<size_t>(f.maxObjectLights, 1, kMaxLights);
+    std::vector<LightCount> counts;
+    for (const MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>(true)) {
+        if (Gone(*r)) continue;
+        const MeshData& mesh = PrimitiveMesh(r->mesh);
+        const Mat4& model = r->transform().localToWorldMatrix();
+        const Vec3 centre = Vec3(model * Vec4(0.5f * (mesh.boundsMin + mesh.boundsMax), 1));
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                      glm::length(Vec3(model[2]))});
+        const float radius = 0.5f * glm::length(mesh.boundsMax - mesh.boundsMin) * scale;
+        counts.clear();
+        PossibleLightCounts(all, centre, radius, cap, high, counts);
+        for (uint32_t part = 0; part < mesh.subMeshes.size(); ++part) {
+            const Material& m = r->MaterialForPart(part);
+            for (const LightCount& k : counts) {
+                WarmUpVariant v;
+                v.texture = m.mainTexture.name;
+                v.surface = high ? static_cast<uint8_t>(m.surface) : uint8_t{0};
+                v.transparent = m.transparent();
+                v.lights = k.lights;
+                v.spots = k.spots;
+                v.shadowed = k.shadowed;
+                f.warmUp.push_back(std::move(v));
+            }
+        }
+    }
+    std::sort(f.warmUp.begin(), f.warmUp.end());
+    f.warmUp.erase(std::unique(f.warmUp.begin(), f.warmUp.end()), f.warmUp.end());
 }
 
 namespace {

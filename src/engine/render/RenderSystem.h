@@ -122,6 +122,10 @@ private:
     void BuildCamera(RenderFrame& f, Camera* cam);
     void BuildLights(RenderFrame& f);
     void BuildMeshes(RenderFrame& f);
+    // f.warmUp, on the first frame with a camera after a scene load or a change of
+    // quality: for every renderer of the world, inactive ones too, each lit shader it may
+    // need (GlCulling's PossibleLightCounts over every light of the world, on or off).
+    void BuildWarmUp(const World& world, RenderFrame& f);
     // The batch of that key in f.batches (a new one at the end when there is none), and
     // the index of the keys it looks them up in.
     size_t BatchFor(RenderFrame& f, PrimitiveType mesh, uint32_t part, std::string_view texture,
@@ -138,6 +142,8 @@ private:
 
     std::unique_ptr<RenderBackend> m_backend;
     RenderSettings m_settings;
+    bool m_warmUpPending = true;
+    int m_warmedQuality = -1;
     RenderFrame m_frame;
     uint32_t m_filmFrames = 0;
     std::vector<Camera*> m_cameras;

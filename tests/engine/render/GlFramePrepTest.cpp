@@ -2,6 +2,8 @@
 // what a frame would draw, with which lights, and which instances only fill depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -181,6 +183,69 @@ TEST(GlCullingTest, LightsReachingAnObject) {
         f.lights = c.lights;
         EXPECT_EQ(LightsReaching(f, at, 1, c.cap, c.shadowLight), c.expected) << c.what;
     }
+}
+
+// The warm-up's promise: whatever frame lights a view holds (any of the scene's, in any
+// order of rank, with a lamp carried there or not, any of its spots shadowed), the lights
+// LightsReaching gives an object are counted among its possible light counts.
+TEST(GlCullingTest, PossibleLightCountsHoldEveryFramesLightSet) {
+    const Vec3 at(0, 0, -10);
+    const std::vector<FrameLight> scene = {
+        Point(at + Vec3(2, 0, 0), 5, Vec3(0.3f)),
+        Point(at + Vec3(0, 3, 0), 6, Vec3(2)),
+        Point(at + Vec3(-3, 0, 0), 6, Vec3(1)),
+        Spot(at + Vec3(0, 4, 0), Vec3(0, -1, 0), 8, 30),
+        Spot(at + Vec3(4, 0, 0), Vec3(-1, 0, 0), 9, 25),
+        Point(at + Vec3(30, 0, 0), 5),                  // out of reach
+        Spot(at + Vec3(0, 4, 0), Vec3(0, 1, 0), 8, 30), // pointing away
+    };
+    const FrameLight lamp = Spot(at + Vec3(0, 0, 3), Vec3(0, 0, -1), 18, 27);
+    const Vec3 eyes[] = {Vec3(0), at + Vec3(0, 0, 2), at + Vec3(20, 0, 0)};
+    for (const bool shadows : {true, false}) {
+        const size_t cap = shadows ? 5 : 3;
+        std::vector<LightCount> possible;
+        PossibleLightCounts(scene, at, 1, cap, shadows, possible);
+        for (const LightCount& k : possible) {
+            EXPECT_LE(k.lights, cap);
+            EXPECT_LE(k.spots, k.lights);
+            EXPECT_LE(k.spots, 3); // the two that reach it and a lamp
+            EXPECT_TRUE(shadows || !k.shadowed);
+        }
+        int frames = 0;
+        for (uint32_t subset = 0; subset < 1u << scene.size(); ++subset)
+            for (const bool carried : {false, true})
+                for (const Vec3& eye : eyes) {
+                    RenderFrame f = Eye();
+                    f.cameraPosition = eye;
+                    f.fog = true, f.fogStart = 2, f.fogEnd = 30;
+                    for (size_t i = 0; i < scene.size(); ++i)
+                        if (subset >> i & 1u) f.lights.push_back(scene[i]);
+                    if (carried) f.lights.insert(f.lights.begin(), lamp);
+                    if (f.lights.size() > kGlMaxLights) continue;
+                    uint8_t spotBits = 0;
+                    for (size_t i = 0; i < f.lights.size(); ++i)
+                        if (f.lights[i].type == LightType::Spot)
+                            spotBits = static_cast<uint8_t>(spotBits | 1u << i);
+                    for (int shadow = -1; shadow < static_cast<int>(f.lights.size()); ++shadow) {
+                        if (shadow >= 0 && (!shadows || !(spotBits >> shadow & 1u))) continue;
+                        const uint8_t mask = LightsReaching(f, at, 1, cap, shadow);
+                        const LightCount got{static_cast<uint8_t>(std::popcount(mask)),
+                                             static_cast<uint8_t>(std::popcount(
+                                                 static_cast<uint8_t>(mask & spotBits))),
+                                             shadow >= 0 && (mask >> shadow & 1u)};
+                        ++frames;
+                        EXPECT_NE(std::find(possible.begin(), possible.end(), got), possible.end())
+                            << "lights " << int(got.lights) << " spots " << int(got.spots)
+                            << " shadowed " << got.shadowed << " (subset " << subset << ", lamp "
+                            << carried << ", shadow light " << shadow << ", cap " << cap << ")";
+                    }
+                }
+        EXPECT_GT(frames, 700); // every subset seen, with and without the lamp, from each eye
+    }
+    // Nothing reaches it: unlit, or lit by a carried lamp alone.
+    std::vector<LightCount> alone;
+    PossibleLightCounts({scene[5]}, at, 1, 5, false, alone);
+    EXPECT_EQ(alone, (std::vector<LightCount>{{0, 0, false}, {1, 1, false}}));
 }
 
 TEST(GlCullingTest, TheFogBetweenTheEyeAndALightLowersItsRank) {

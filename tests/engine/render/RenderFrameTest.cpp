@@ -216,6 +216,54 @@ TEST_F(RenderFrameTest, NearestSpotCastsTheShadowAndSurfacesSplitBatchesOnHighQu
     RenderSystem::SetHighQuality(true);
 }
 
+// The first frame after a load lists the lit shaders the scene may need, hidden props and
+// lamps that are off included; later frames list none until the quality changes.
+TEST_F(RenderFrameTest, TheFirstFrameAfterALoadListsTheShadersToWarmUp) {
+    LoadOrFail(SceneWith(R"(
+        {"name": "Wall", "position": [0, 0, -5], "components": [{"type": "MeshRenderer",
+            "materials": [{"surface": "Tiles"}]}]},
+        {"name": "Prop", "active": false, "position": [0, 0, 5], "components": [
+            {"type": "MeshRenderer", "materials": [{"mainTexture": "checker"}]}]},
+        {"name": "Pane", "position": [0, 0, 3], "components": [{"type": "MeshRenderer",
+            "materials": [{"color": [1, 1, 1, 0.5]}]}]},
+        {"name": "Bulb", "position": [0, 1, 5], "components": [
+            {"type": "Light", "range": 4, "enabled": false}]},
+        {"name": "Spot", "position": [0, 2, -5], "rotation": [90, 0, 0], "components": [
+            {"type": "Light", "lightType": "Spot", "range": 6, "spotAngle": 60}]})"));
+    auto has = [this](const std::string& texture, uint8_t surface, bool transparent, uint8_t lights,
+                      uint8_t spots, bool shadowed) {
+        for (const WarmUpVariant& v : Frame().warmUp)
+            if (v.texture == texture && v.surface == surface && v.transparent == transparent &&
+                v.lights == lights && v.spots == spots && v.shadowed == shadowed)
+                return true;
+        return false;
+    };
+    c.Step(1);
+    const auto tiles = static_cast<uint8_t>(Surface::Tiles);
+    EXPECT_TRUE(has("", tiles, false, 1, 1, false));    // the wall under the spot
+    EXPECT_TRUE(has("", tiles, false, 1, 1, true));     // the same spot with the shadow map
+    EXPECT_TRUE(has("", tiles, false, 2, 2, true));     // and a lamp carried there
+    EXPECT_TRUE(has("checker", 0, false, 1, 0, false)); // the hidden prop, by the bulb that is off
+    EXPECT_TRUE(has("", 0, true, 0, 0, false));         // the blended pane, unlit
+    EXPECT_FALSE(has("", tiles, false, 2, 1, false));   // the wall has no second light
+    const size_t listed = Frame().warmUp.size();
+    c.Step(1);
+    EXPECT_TRUE(Frame().warmUp.empty());
+
+    RenderSystem::SetHighQuality(false);
+    c.Step(1);
+    EXPECT_FALSE(Frame().warmUp.empty());
+    EXPECT_LT(Frame().warmUp.size(), listed);
+    for (const WarmUpVariant& v : Frame().warmUp) {
+        EXPECT_EQ(v.surface, 0); // plain surfaces, no shadow map on low
+        EXPECT_FALSE(v.shadowed);
+    }
+    EXPECT_TRUE(has("", 0, false, 1, 1, false));
+    c.Step(1);
+    EXPECT_TRUE(Frame().warmUp.empty());
+    RenderSystem::SetHighQuality(true);
+}
+
 TEST_F(RenderFrameTest, SceneSettingsSetFogAndAmbientAndTheNextSceneResetsThem) {
     LoadOrFail(SceneWith("{\"name\": \"X\"}", R"({"render": {"fog": true, "fogMode": "Exponential",
         "fogColor": "#102030", "fogDensity": 0.2, "ambientColor": [0.01, 0.02, 0.03]}})"));

@@ -13,6 +13,9 @@
 
 #include "engine/core/Input.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
@@ -247,8 +250,7 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
 #endif
         std::ofstream(dir / "assets" / "scenes" / "RenderShot.json") << scene << "]}";
         std::ofstream(dir / "shot.txt")
-            << "frames 3\nscreenshot " << (dir / "shot.png").string()
-            << "\nframestats 1.5\nquit\n";
+            << "frames 3\nscreenshot " << (dir / "shot.png").string() << "\nframestats 1.5\nquit\n";
     }
     const std::string command =
         Str("LOWLIGHT_ASSETS='", (dir / "assets").string(), "' '", LOWLIGHT_GAME_BINARY,
@@ -282,7 +284,6 @@ TEST(WindowedRender, GameScreenshotCommandCapturesTheFrame) {
     fs::remove_all(dir);
 }
 #endif
-
 
 // A grey backdrop over the left half of the view, a highlighted cube with a thick magenta
 // outline, a white particle cloud held still on the left, and a cube far off to the
@@ -609,6 +610,66 @@ TEST(WindowedRender, AWallPastTheFogsEndHidesWhatIsBehindIt) {
     const Rgb open = pic.At(0.5f + 14 / (33 * 1.0264f) / 2, 0.5f);
     EXPECT_GT(open.g, 200) << open.r << "," << open.g << "," << open.b;
     EXPECT_EQ(pic.Count(0.42f, 0.3f, 0.58f, 0.7f, [](Rgb p) { return p.g > 150; }), 0);
+}
+
+// Two rooms 60 m apart. The camera starts in the first, lit by one bulb; the second holds
+// a textured crate under two bulbs and a spot, a tiled floor, a hidden prop and a lamp
+// that is off.
+constexpr const char* kTwoRooms = R"({
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [0, 1, -3],
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+    {"name": "Bulb", "position": [0, 2, 0], "components": [{"type": "Light", "range": 6}]},
+    {"name": "Box", "components": [{"type": "MeshRenderer"}]},
+    {"name": "Crate", "position": [0, 0, 60], "components": [{"type": "MeshRenderer",
+       "materials": [{"mainTexture": "checker"}]}]},
+    {"name": "Floor", "position": [0, -1, 60], "scale": [8, 0.2, 8], "components": [
+       {"type": "MeshRenderer", "materials": [{"surface": "Tiles"}]}]},
+    {"name": "A", "position": [2, 2, 60], "components": [{"type": "Light", "range": 6}]},
+    {"name": "B", "position": [-2, 2, 60], "components": [{"type": "Light", "range": 6}]},
+    {"name": "Spot", "position": [0, 3, 58], "rotation": [60, 0, 0],
+     "components": [{"type": "Light", "lightType": "Spot", "range": 10, "spotAngle": 70}]},
+    {"name": "Off", "position": [0, 1, 62], "components": [
+       {"type": "Light", "range": 5, "enabled": false}]},
+    {"name": "Prop", "active": false, "position": [1.5, 0, 61], "components": [
+       {"type": "MeshRenderer", "materials": [{"mainTexture": "checker", "surface": "Metal"}]}]}
+  ]})";
+
+// The first frame after the load prepares the lit shaders of the whole scene, so walking
+// into the second room, its prop shown and its lamp switched on, draws none for the first
+// time; a material changed at run time to one the scene never had does.
+TEST(WindowedRender, TheSecondRoomsShadersAreReadyBeforeItIsSeen) {
+    SceneTestContext c;
+    RegisterRenderTypes();
+    Status loaded = c.Load(kTwoRooms);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    RenderSystem::SetHighQuality(true);
+    int frames = 0, warmed = 0, firstCold = -1, coldInRoom = 0, coldAfterChange = 0;
+    Status run = RunWindowed(c.world, WindowOptions{}, [&] {
+        auto* gl = dynamic_cast<GlBackend*>(&c.world.GetSystem<RenderSystem>().backend());
+        if (!gl) return false;
+        const GlBackend::Stats& s = gl->lastStats();
+        ++frames;
+        if (frames == 1) {
+            warmed = s.warmedShaders;
+            firstCold = s.coldShaders;
+            c.Find("Main")->transform().SetPosition(Vec3(0, 1, 55));
+            c.Find("Prop")->SetActive(true);
+            c.Get<Light>("Off")->SetEnabled(true);
+        } else if (frames <= 3) {
+            coldInRoom += s.coldShaders;
+            if (frames == 3) c.Get<MeshRenderer>("Crate")->materials()[0].surface = Surface::Glass;
+        } else {
+            coldAfterChange += s.coldShaders;
+        }
+        return frames < 5;
+    });
+    if (!run.ok()) GTEST_SKIP() << "no window or GL here: " << run.error();
+    ASSERT_EQ(frames, 5);
+    EXPECT_GT(warmed, 10);
+    EXPECT_EQ(firstCold, 0);
+    EXPECT_EQ(coldInRoom, 0);
+    EXPECT_GE(coldAfterChange, 1);
 }
 
 // The display's gamma lifts the lit world's dark shades (c^(1/gamma)) and leaves the

@@ -8,6 +8,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+invariant gl_Position;
 void main() {
     vec4 w = InstanceModel() * vec4(aPos, 1.0);
     vWorld = w.xyz;
