@@ -52,9 +52,12 @@ void MultiAimConstraint::Apply() {
     if (current != out) part->SetLocalRotation(out);
     m_written = part->localRotation();
     m_hasWritten = true;
+    const Quat parent = part->parent() ? part->parent()->rotation() : math::Identity();
+    m_worldTurn = out == m_rest ? math::Identity() : parent * out * glm::inverse(parent * m_rest);
 }
 
 void MultiAimConstraint::Restore() {
+    m_worldTurn = math::Identity();
     if (!m_hasWritten) return;
     m_hasWritten = false;
     Transform* part = Part();

@@ -48,6 +48,15 @@ void Bracket(const std::vector<float>& times, float time, size_t& a, size_t& b, 
 }
 } // namespace
 
+void BlendPose(const ModelPose& from, float t, ModelPose& to) {
+    const size_t n = std::min(from.rotation.size(), to.rotation.size());
+    for (size_t i = 0; i < n; ++i) {
+        to.translation[i] = glm::mix(from.translation[i], to.translation[i], t);
+        to.scale[i] = glm::mix(from.scale[i], to.scale[i], t);
+        to.rotation[i] = glm::normalize(glm::slerp(from.rotation[i], to.rotation[i], t));
+    }
+}
+
 void SampleClip(const ModelClip& clip, float time, ModelPose& pose) {
     time = std::clamp(time, 0.0f, clip.duration);
     for (const ClipChannel& ch : clip.channels) {

@@ -113,6 +113,9 @@ ModelPose RestPose(const Model& model);
 // Sets the channels of `clip` at `time` (clamped to [0, duration]) over `pose`; nodes no
 // channel moves keep what the pose had.
 void SampleClip(const ModelClip& clip, float time, ModelPose& pose);
+// Blends `to` toward `from`: t = 1 keeps `to`, t = 0 gives `from` (both poses of one
+// model); rotations by the shorter arc.
+void BlendPose(const ModelPose& from, float t, ModelPose& to);
 // Each node's transform relative to the model's root.
 std::vector<Mat4> NodeMatrices(const Model& model, const ModelPose& pose);
 // The matrices a skinned vertex is moved by: joint i's node matrix times its inverse bind.

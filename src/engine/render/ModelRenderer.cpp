@@ -66,6 +66,7 @@ void ModelLibrary::Clear() {
 
 void ModelRenderer::Awake() {
     m_model = ModelLibrary::TryGet(model);
+    m_fade = {};
     Pose();
 }
 
@@ -89,40 +90,95 @@ Status ModelRenderer::Validate() const {
     return {};
 }
 
-void ModelRenderer::Play(const std::string& name) {
+void ModelRenderer::CrossFade(const std::string& name, float fade) {
     if (m_model && !name.empty() && !m_model->FindClip(name)) {
         Log::Errorf("'", gameObject().path(), "': model '", model, "' has no clip '", name, "'");
         return;
+    }
+    const ModelClip* from = m_model && !clip.empty() ? m_model->FindClip(clip) : nullptr;
+    if (from && fade > 0 && std::isfinite(fade)) {
+        m_fade = {from, time, fade, fade};
+    } else {
+        m_fade = {};
     }
     clip = name;
     time = 0;
     Pose();
 }
 
+void ModelRenderer::SetNodeTurn(int node, const Quat& worldTurn) {
+    if (!m_model || node < 0 || static_cast<size_t>(node) >= m_model->nodes.size()) return;
+    const bool none = worldTurn == math::Identity();
+    for (size_t i = 0; i < m_turns.size(); ++i) {
+        if (m_turns[i].node != node) continue;
+        if (none) {
+            m_turns.erase(m_turns.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (m_turns[i].turn != worldTurn) {
+            m_turns[i].turn = worldTurn;
+        } else {
+            return;
+        }
+        Pose();
+        return;
+    }
+    if (none) return;
+    m_turns.push_back({node, worldTurn});
+    Pose();
+}
+
 void ModelRenderer::LateUpdate() {
     if (!m_model) return;
     const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip);
+    const float dt = gameObject().world().clock().deltaTime;
     if (c) {
-        time += gameObject().world().clock().deltaTime * speed;
+        time += dt * speed;
         if (loop && c->duration > 0) time = std::fmod(std::fmod(time, c->duration) + c->duration, c->duration);
+    }
+    if (m_fade.clip) {
+        m_fade.left -= dt;
+        if (m_fade.left <= 0) m_fade = {};
     }
     Pose();
 }
 
-void ModelRenderer::Pose() {
+const std::vector<Mat4>& ModelRenderer::nodeMatrices() const {
+    if (!m_posed) WorkOutPose();
+    return m_nodes;
+}
+
+void ModelRenderer::WorkOutPose() const {
+    m_posed = true;
     if (!m_model) {
         m_nodes.clear();
         return;
     }
     ModelPose pose = RestPose(*m_model);
     if (const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip)) SampleClip(*c, time, pose);
+    if (m_fade.clip && m_fade.length > 0) {
+        ModelPose from = RestPose(*m_model);
+        SampleClip(*m_fade.clip, m_fade.time, from);
+        BlendPose(from, math::Clamp01(1 - m_fade.left / m_fade.length), pose);
+    }
+    if (!m_turns.empty()) {
+        // A turn in world axes is one in the model's axes seen through the object's
+        // rotation; a node's local rotation takes it through its parents' rotations.
+        const Quat world = transform().rotation();
+        for (const NodeTurn& t : m_turns) {
+            const Quat turn = glm::inverse(world) * t.turn * world;
+            Quat parents = math::Identity();
+            for (int p = m_model->nodes[t.node].parent; p >= 0; p = m_model->nodes[p].parent)
+                parents = pose.rotation[p] * parents;
+            pose.rotation[t.node] = glm::normalize(glm::inverse(parents) * turn * parents * pose.rotation[t.node]);
+        }
+    }
     m_nodes = NodeMatrices(*m_model, pose);
 }
 
 bool ModelRenderer::TryGetNodeWorld(const std::string& name, Mat4& world) const {
     const int i = m_model ? m_model->FindNode(name) : -1;
-    if (i < 0 || static_cast<size_t>(i) >= m_nodes.size()) return false;
-    world = transform().localToWorldMatrix() * m_nodes[i];
+    const std::vector<Mat4>& nodes = nodeMatrices();
+    if (i < 0 || static_cast<size_t>(i) >= nodes.size()) return false;
+    world = transform().localToWorldMatrix() * nodes[i];
     return true;
 }
 

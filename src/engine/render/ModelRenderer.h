@@ -51,22 +51,48 @@ public:
     Status Validate() const override;
 
     // Plays `name` from its start (a clip the model lacks: one error line, the pose kept).
-    void Play(const std::string& name);
+    void Play(const std::string& name) { CrossFade(name, 0); }
+    // Play, with the pose blending from the one shown now into the new clip over `fade`
+    // seconds of game time, so a change of clip does not jump.
+    void CrossFade(const std::string& name, float fade);
+
+    // Turns node `node` by `worldTurn` (a rotation in world axes about the node's own
+    // pivot) on top of the clip's pose, from the next pose on, until turned again;
+    // identity takes the turn away. How a figure's head rig turns the model's head. An
+    // unknown node is ignored.
+    void SetNodeTurn(int node, const Quat& worldTurn);
 
     const Model* loaded() const { return m_model.get(); }
     const std::shared_ptr<const Model>& shared() const { return m_model; }
-    // The nodes' transforms relative to the renderer's object, for the pose of now.
-    const std::vector<Mat4>& nodeMatrices() const { return m_nodes; }
+    // The nodes' transforms relative to the renderer's object, for the pose of now. The
+    // pose is worked out here, on the first ask after a change, so a run that draws
+    // nothing and reads no attach point poses nothing.
+    const std::vector<Mat4>& nodeMatrices() const;
     // World placement of node `name` (an attach point); false when there is none.
     bool TryGetNodeWorld(const std::string& name, Mat4& world) const;
 
     static void Reflect(Reflector<ModelRenderer>& r);
 
 private:
-    void Pose();
+    void Pose() { m_posed = false; }
+    void WorkOutPose() const;
+
+    struct NodeTurn {
+        int node;
+        Quat turn;
+    };
+    // The clip faded out of (Play with a fade): sampled at its own time, blended in less
+    // and less until m_fadeLeft reaches 0.
+    struct FadeFrom {
+        const ModelClip* clip = nullptr;
+        float time = 0, left = 0, length = 0;
+    };
 
     std::shared_ptr<const Model> m_model;
-    std::vector<Mat4> m_nodes;
+    mutable std::vector<Mat4> m_nodes;
+    mutable bool m_posed = false;
+    std::vector<NodeTurn> m_turns;
+    FadeFrom m_fade;
 };
 
 } // namespace engine
