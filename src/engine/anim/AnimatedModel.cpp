@@ -31,7 +31,8 @@ void AnimatedModel::Awake() {
     m_aimNodes.clear();
     const ModelRenderer* model = GetComponent<ModelRenderer>();
     const Model* loaded = model ? model->loaded() : nullptr;
-    for (const ModelAim& a : aims) m_aimNodes.push_back(loaded ? loaded->FindNode(a.node) : -1);
+    for (const ModelAim& a : aims)
+        m_aimNodes.push_back(loaded ? loaded->FindNode(a.node) : -1);
 }
 
 void AnimatedModel::LateUpdate() {
@@ -59,20 +60,25 @@ Status AnimatedModel::Validate() const {
         if (s.state.empty() || s.clip.empty())
             return Status::Error("states: every entry names a state and a clip");
         if (!std::isfinite(s.speed) || !(s.fade >= 0) || !std::isfinite(s.fade))
-            return Status::Error(Str("states '", s.state, "': speed and fade must be finite, fade 0 or more"));
+            return Status::Error(
+                Str("states '", s.state, "': speed and fade must be finite, fade 0 or more"));
     }
     const ModelRenderer* renderer = GetComponent<ModelRenderer>();
     const std::shared_ptr<const Model> model =
-        renderer && ModelLibrary::Problem(renderer->model).empty() ? ModelLibrary::TryGet(renderer->model) : nullptr;
+        renderer && ModelLibrary::Problem(renderer->model).empty()
+            ? ModelLibrary::TryGet(renderer->model)
+            : nullptr;
     for (const ModelAim& a : aims) {
         if (a.node.empty()) return Status::Error("aims: every entry names a node of the model");
         if (model && model->FindNode(a.node) < 0)
-            return Status::Error(Str("aims: model '", renderer->model, "' has no node '", a.node, "'"));
+            return Status::Error(
+                Str("aims: model '", renderer->model, "' has no node '", a.node, "'"));
     }
     if (model)
         for (const ModelStateClip& s : states)
             if (!model->FindClip(s.clip))
-                return Status::Error(Str("states '", s.state, "': model '", renderer->model, "' has no clip '", s.clip, "'"));
+                return Status::Error(Str("states '", s.state, "': model '", renderer->model,
+                                         "' has no clip '", s.clip, "'"));
     return {};
 }
 

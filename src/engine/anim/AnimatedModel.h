@@ -51,8 +51,8 @@ public:
     const ModelStateClip* Find(const std::string& state) const;
 
 private:
-    std::string m_shown;          // the animator state last shown
-    std::vector<int> m_aimNodes;  // aims[i].node's index in the model, or -1
+    std::string m_shown;         // the animator state last shown
+    std::vector<int> m_aimNodes; // aims[i].node's index in the model, or -1
 };
 
 } // namespace engine

@@ -76,8 +76,8 @@ void SampleClip(const ModelClip& clip, float time, ModelPose& pose) {
             pose.scale[ch.node] = glm::mix(Vec3(va), Vec3(vb), t);
             break;
         case ChannelPath::Rotation:
-            pose.rotation[ch.node] =
-                glm::normalize(glm::slerp(Quat(va.w, va.x, va.y, va.z), Quat(vb.w, vb.x, vb.y, vb.z), t));
+            pose.rotation[ch.node] = glm::normalize(
+                glm::slerp(Quat(va.w, va.x, va.y, va.z), Quat(vb.w, vb.x, vb.y, vb.z), t));
             break;
         }
     }
@@ -86,20 +86,22 @@ void SampleClip(const ModelClip& clip, float time, ModelPose& pose) {
 std::vector<Mat4> NodeMatrices(const Model& model, const ModelPose& pose) {
     std::vector<Mat4> world(model.nodes.size());
     for (size_t i = 0; i < model.nodes.size(); ++i) {
-        const Mat4 local = glm::translate(Mat4(1), pose.translation[i]) * glm::mat4_cast(pose.rotation[i]) *
-                           glm::scale(Mat4(1), pose.scale[i]);
+        const Mat4 local = glm::translate(Mat4(1), pose.translation[i]) *
+                           glm::mat4_cast(pose.rotation[i]) * glm::scale(Mat4(1), pose.scale[i]);
         const int parent = model.nodes[i].parent;
         world[i] = parent >= 0 ? world[parent] * local : local;
     }
     return world;
 }
 
-std::vector<Mat4> SkinMatrices(const Model& model, int skin, const std::vector<Mat4>& nodeMatrices) {
+std::vector<Mat4> SkinMatrices(const Model& model, int skin,
+                               const std::vector<Mat4>& nodeMatrices) {
     std::vector<Mat4> out;
     if (skin < 0 || static_cast<size_t>(skin) >= model.skins.size()) return out;
     const ModelSkin& s = model.skins[skin];
     out.reserve(s.joints.size());
-    for (size_t i = 0; i < s.joints.size(); ++i) out.push_back(nodeMatrices[s.joints[i]] * s.inverseBind[i]);
+    for (size_t i = 0; i < s.joints.size(); ++i)
+        out.push_back(nodeMatrices[s.joints[i]] * s.inverseBind[i]);
     return out;
 }
 

@@ -77,8 +77,8 @@ struct ClipChannel {
     int node = 0;
     ChannelPath path = ChannelPath::Translation;
     ChannelInterpolation interpolation = ChannelInterpolation::Linear;
-    std::vector<float> times;  // seconds, ascending
-    std::vector<Vec4> values;  // xyz for translation and scale, xyzw for rotation
+    std::vector<float> times; // seconds, ascending
+    std::vector<Vec4> values; // xyz for translation and scale, xyzw for rotation
 };
 
 struct ModelClip {
@@ -91,9 +91,9 @@ struct Model {
     std::string source; // the file it was read from, for messages
     std::vector<ModelNode> nodes;
     std::vector<ModelSkin> skins;
-    std::vector<ModelMesh> meshes;       // empty when read without drawing data
+    std::vector<ModelMesh> meshes; // empty when read without drawing data
     std::vector<ModelMaterial> materials;
-    std::vector<ModelImage> images;      // empty when read without drawing data
+    std::vector<ModelImage> images; // empty when read without drawing data
     std::vector<ModelClip> clips;
     bool drawable = false; // meshes and images were read (not a headless load)
 

@@ -24,8 +24,10 @@ Library& Lib() {
 bool Load(const std::string& name) {
     Library& lib = Lib();
     if (lib.models.count(name) || lib.problems.count(name)) return lib.models.count(name) > 0;
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-        lib.problems[name] = Str("model '", name, "': not a model name (a file of assets/models without .glb)");
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        lib.problems[name] =
+            Str("model '", name, "': not a model name (a file of assets/models without .glb)");
         return false;
     }
     Result<Model> m = LoadModel(DefaultAssetsDir() + "/models/" + name + ".glb", lib.read);
@@ -132,7 +134,8 @@ void ModelRenderer::LateUpdate() {
     const float dt = gameObject().world().clock().deltaTime;
     if (c) {
         time += dt * speed;
-        if (loop && c->duration > 0) time = std::fmod(std::fmod(time, c->duration) + c->duration, c->duration);
+        if (loop && c->duration > 0)
+            time = std::fmod(std::fmod(time, c->duration) + c->duration, c->duration);
     }
     if (m_fade.clip) {
         m_fade.left -= dt;
@@ -153,7 +156,8 @@ void ModelRenderer::WorkOutPose() const {
         return;
     }
     ModelPose pose = RestPose(*m_model);
-    if (const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip)) SampleClip(*c, time, pose);
+    if (const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip))
+        SampleClip(*c, time, pose);
     if (m_fade.clip && m_fade.length > 0) {
         ModelPose from = RestPose(*m_model);
         SampleClip(*m_fade.clip, m_fade.time, from);
@@ -168,7 +172,8 @@ void ModelRenderer::WorkOutPose() const {
             Quat parents = math::Identity();
             for (int p = m_model->nodes[t.node].parent; p >= 0; p = m_model->nodes[p].parent)
                 parents = pose.rotation[p] * parents;
-            pose.rotation[t.node] = glm::normalize(glm::inverse(parents) * turn * parents * pose.rotation[t.node]);
+            pose.rotation[t.node] =
+                glm::normalize(glm::inverse(parents) * turn * parents * pose.rotation[t.node]);
         }
     }
     m_nodes = NodeMatrices(*m_model, pose);

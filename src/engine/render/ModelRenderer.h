@@ -37,11 +37,11 @@ public:
 
 class ModelRenderer final : public Behaviour {
 public:
-    std::string model;       // a file of assets/models without its ".glb"
-    std::string clip;        // the clip played; "" holds the rest pose
-    float time = 0;          // seconds into the clip
-    float speed = 1;         // clip seconds a second of game time
-    bool loop = true;        // wraps at the clip's end, else holds its last pose
+    std::string model;           // a file of assets/models without its ".glb"
+    std::string clip;            // the clip played; "" holds the rest pose
+    float time = 0;              // seconds into the clip
+    float speed = 1;             // clip seconds a second of game time
+    bool loop = true;            // wraps at the clip's end, else holds its last pose
     Color tint = Color::White(); // multiplies every material's colour
 
     void Awake() override;
