@@ -28,27 +28,27 @@ const ModelStateClip* AnimatedModel::Find(const std::string& state) const {
 }
 
 void AnimatedModel::Awake() {
+    m_animator = GetComponentInParent<Animator>();
     m_aimNodes.clear();
-    const ModelRenderer* model = GetComponent<ModelRenderer>();
+    m_model = GetComponent<ModelRenderer>();
+    const ModelRenderer* model = m_model.Get();
     const Model* loaded = model ? model->loaded() : nullptr;
     for (const ModelAim& a : aims)
         m_aimNodes.push_back(loaded ? loaded->FindNode(a.node) : -1);
 }
 
 void AnimatedModel::LateUpdate() {
-    ModelRenderer* model = GetComponent<ModelRenderer>();
+    ModelRenderer* model = m_model.Get();
     if (!model) return;
-    for (size_t i = 0; i < aims.size() && i < m_aimNodes.size(); ++i) {
+    for (size_t i = 0; i < m_aimNodes.size(); ++i) {
         if (m_aimNodes[i] < 0) continue;
         const MultiAimConstraint* c = aims[i].constraint.Get();
         model->SetNodeTurn(m_aimNodes[i], c ? c->worldTurn() : math::Identity());
     }
-    const Animator* animator = GetComponentInParent<Animator>();
-    if (!animator) return;
-    const std::string& state = animator->currentState();
-    if (state == m_shown) return;
-    m_shown = state;
-    const ModelStateClip* s = Find(state);
+    const Animator* animator = m_animator.Get();
+    if (!animator || animator->IsInState(m_shown)) return;
+    m_shown = animator->currentState();
+    const ModelStateClip* s = Find(m_shown);
     if (!s) return;
     model->speed = s->speed;
     model->loop = s->loop;

@@ -22,6 +22,9 @@
 
 namespace engine {
 
+class Animator;
+class ModelRenderer;
+
 struct ModelStateClip {
     std::string state; // an animator state
     std::string clip;  // the model's clip that shows it
@@ -51,6 +54,8 @@ public:
     const ModelStateClip* Find(const std::string& state) const;
 
 private:
+    Ref<Animator> m_animator;    // on this object or the nearest above it, found on Awake
+    Ref<ModelRenderer> m_model;  // beside this one, found on Awake
     std::string m_shown;         // the animator state last shown
     std::vector<int> m_aimNodes; // aims[i].node's index in the model, or -1
 };
