@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "game/support/GameTestSupport.h"
 
 namespace game::testing {
