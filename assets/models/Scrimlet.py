@@ -9,6 +9,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import modelkit as kit  # noqa: E402
 
+# ScrimletLow.py runs this script with SUBDIVISIONS = 1 and OUT = "ScrimletLow.glb": the
+# same skeleton, clips and parts over a body of a quarter of the faces, drawn when the
+# creature is far from the camera.
+SUBDIVISIONS = globals().get("SUBDIVISIONS", 2)
+OUT = globals().get("OUT", "Scrimlet.glb")
+
 kit.clear_scene()
 
 J = [
@@ -39,7 +45,7 @@ for side in ("L", "R"):
         "Shin." + side: (0.045, 0.035), "Foot." + side: (0.035, 0.015),
     })
 
-arm, body = kit.creature("Scrimlet", J, R, seed=11, displace=0.025)
+arm, body = kit.creature("Scrimlet", J, R, seed=11, displace=0.025, subdivisions=SUBDIVISIONS)
 skin = kit.painted_texture("ScrimletSkin", 256, base=(0.34, 0.38, 0.3), dark=(0.12, 0.13, 0.1),
                            light=(0.52, 0.55, 0.45), seed=11, veins=0.7)
 body.data.materials.append(kit.material("ScrimletSkin", texture=skin, roughness=0.55))
@@ -90,4 +96,4 @@ kit.action(arm, "Attack", 20, {
     20: {"UpperArm.L": (20, 0, 0), "UpperArm.R": (20, 0, 0), "Forearm.L": (10, 0, 0), "Forearm.R": (10, 0, 0), "Jaw": (8, 0, 0)},
 })
 
-kit.export(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Scrimlet.glb"))
+kit.export(os.path.join(os.path.dirname(os.path.abspath(__file__)), OUT))

@@ -38,6 +38,14 @@ bool Load(const std::string& name) {
     lib.models[name] = std::make_shared<const Model>(std::move(m.value()));
     return true;
 }
+// Whether `far` can be drawn by `near`'s pose: the same nodes, by name and parent.
+bool SameSkeleton(const Model& near, const Model& far) {
+    if (near.nodes.size() != far.nodes.size()) return false;
+    for (size_t i = 0; i < near.nodes.size(); ++i)
+        if (near.nodes[i].name != far.nodes[i].name || near.nodes[i].parent != far.nodes[i].parent)
+            return false;
+    return true;
+}
 } // namespace
 
 std::shared_ptr<const Model> ModelLibrary::TryGet(const std::string& name) {
@@ -68,6 +76,15 @@ void ModelLibrary::Clear() {
 
 void ModelRenderer::Awake() {
     m_model = ModelLibrary::TryGet(model);
+    m_far = nullptr;
+    if (m_model && !farModel.empty() && ModelLibrary::read() == ModelRead::Drawable) {
+        m_far = ModelLibrary::TryGet(farModel);
+        if (m_far && !SameSkeleton(*m_model, *m_far)) {
+            Log::Errorf("'", gameObject().path(), "': far model '", farModel, "' is not of model '",
+                        model, "''s skeleton; drawing '", model, "' at every distance");
+            m_far = nullptr;
+        }
+    }
     m_fade = {};
     Pose();
 }
@@ -89,7 +106,23 @@ Status ModelRenderer::Validate() const {
     }
     if (!std::isfinite(speed) || !std::isfinite(time))
         return Status::Error("speed and time must be finite numbers");
+    if (!farModel.empty()) {
+        if (std::string why = ModelLibrary::Problem(farModel); !why.empty())
+            return Status::Error("farModel: " + why);
+        std::shared_ptr<const Model> near = ModelLibrary::TryGet(model),
+                                     far = ModelLibrary::TryGet(farModel);
+        if (near && far && !SameSkeleton(*near, *far))
+            return Status::Error(
+                Str("farModel: '", farModel, "' is not of model '", model, "''s skeleton"));
+        if (!(farDistance >= 0) || !std::isfinite(farDistance))
+            return Status::Error("farDistance: metres, 0 or more");
+    }
     return {};
+}
+
+const std::shared_ptr<const Model>& ModelRenderer::DrawnFrom(const Vec3& eye) const {
+    if (m_far && glm::distance(transform().position(), eye) > farDistance) return m_far;
+    return m_model;
 }
 
 void ModelRenderer::CrossFade(const std::string& name, float fade) {
@@ -194,6 +227,8 @@ void ModelRenderer::Reflect(Reflector<ModelRenderer>& r) {
     r.Field("speed", &ModelRenderer::speed);
     r.Field("loop", &ModelRenderer::loop);
     r.Field("tint", &ModelRenderer::tint);
+    r.Field("farModel", &ModelRenderer::farModel);
+    r.Field("farDistance", &ModelRenderer::farDistance);
     r.Op("Play", &ModelRenderer::Play);
 }
 

@@ -43,6 +43,12 @@ public:
     float speed = 1;             // clip seconds a second of game time
     bool loop = true;            // wraps at the clip's end, else holds its last pose
     Color tint = Color::White(); // multiplies every material's colour
+    // A model of the same skeleton (its nodes, names and parents the same) drawn instead
+    // when the camera is farther than farDistance metres from this object: fewer faces for
+    // a crowd seen across a room. "" for none. Only the drawing changes: the pose, the
+    // clips and the attach points stay `model`'s.
+    std::string farModel;
+    float farDistance = 10;
 
     void Awake() override;
     void OnEnable() override;
@@ -64,6 +70,8 @@ public:
 
     const Model* loaded() const { return m_model.get(); }
     const std::shared_ptr<const Model>& shared() const { return m_model; }
+    // The model drawn for a camera at `eye`: the far model past farDistance, else `model`.
+    const std::shared_ptr<const Model>& DrawnFrom(const Vec3& eye) const;
     // The nodes' transforms relative to the renderer's object, for the pose of now. The
     // pose is worked out here, on the first ask after a change, so a run that draws
     // nothing and reads no attach point poses nothing.
@@ -89,6 +97,7 @@ private:
     };
 
     std::shared_ptr<const Model> m_model;
+    std::shared_ptr<const Model> m_far; // read when drawing (not headless)
     mutable std::vector<Mat4> m_nodes;
     mutable bool m_posed = false;
     std::vector<NodeTurn> m_turns;

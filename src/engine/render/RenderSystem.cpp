@@ -350,7 +350,8 @@ void AppendSliced(QuadBatch& batch, const Mat4& model, Vec2 size, Vec2 pivot, co
 void RenderSystem::BuildModels(RenderFrame& f) {
     for (const ModelRenderer* r : m_models) {
         if (Gone(*r) || !r->loaded() || !r->loaded()->drawable) continue;
-        f.models.push_back({r->shared(), r->transform().localToWorldMatrix(), r->nodeMatrices(), r->tint});
+        f.models.push_back({r->DrawnFrom(f.cameraPosition), r->transform().localToWorldMatrix(),
+                            r->nodeMatrices(), r->tint});
     }
 }
 
