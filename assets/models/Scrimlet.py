@@ -1,7 +1,8 @@
 # The scrimlet: the small creature of the rooms and the chase. A hunched, big-headed thing
 # about 1.1 m tall on bent legs, with long arms that end in hooked claws, a slack jaw and
 # two pale eyes that catch the light; grey-green mottled skin with dark veins.
-# Clips: Idle (breathing, a twitch of the head), Walk, Lunge, Attack.
+# Clips: Idle (breathing, a twitch of the head), Sit (crouched, watching), Walk, Lunge,
+# Attack, Die (knocked out).
 # Blender's frame: +Z up, the creature faces -Y (the front view).
 import os
 import sys
@@ -73,6 +74,19 @@ kit.action(arm, "Idle", 60, {
     44: {"Chest": (-2, 0, 0), "Head": (0, 0, -6), "Jaw": (5, 0, 0)},
     60: {"Chest": (0, 0, 0), "Head": (0, 0, 0), "Jaw": (4, 0, 0)},
 })
+# Sitting and watching: crouched low on folded legs, knuckles on the floor, the head
+# held up; it breathes.
+SIT = {"Hips": (0, 0, 0, 0, -0.22, 0), "Spine": (20, 0, 0), "Chest": (10, 0, 0), "Neck": (-10, 0, 0),
+       "Head": (-5, 0, 0), "Thigh.L": (-75, 0, -10), "Thigh.R": (-75, 0, 10), "Shin.L": (110, 0, 0),
+       "Shin.R": (110, 0, 0), "Foot.L": (-30, 0, 0), "Foot.R": (-30, 0, 0),
+       "UpperArm.L": (-20, 0, 10), "UpperArm.R": (-20, 0, -10), "Jaw": (6, 0, 0)}
+SIT_BREATH = dict(SIT, Chest=(6, 0, 0), Jaw=(10, 0, 0))
+kit.action(arm, "Sit", 72, {1: SIT, 36: SIT_BREATH, 72: SIT})
+# Knocked out: it folds onto its knees and slumps forward, arms slack, jaw hanging.
+DOWN = dict(SIT, Hips=(0, 0, 0, 0, -0.26, 0), Spine=(40, 0, 0), Chest=(10, 0, 0), Neck=(0, 0, 0),
+            Head=(-20, 0, 20), Jaw=(40, 0, 0), **{"UpperArm.L": (45, 0, 25), "UpperArm.R": (45, 0, -25),
+                                                  "Forearm.L": (10, 0, 0), "Forearm.R": (10, 0, 0)})
+kit.action(arm, "Die", 18, {1: {b: (0, 0, 0, 0, 0, 0) if b == "Hips" else (0, 0, 0) for b in DOWN}, 18: DOWN})
 kit.action(arm, "Walk", 24, {
     1: {"Thigh.L": (25, 0, 0), "Thigh.R": (-25, 0, 0), "Shin.L": (-10, 0, 0), "Shin.R": (-35, 0, 0),
         "UpperArm.L": (-20, 0, 0), "UpperArm.R": (20, 0, 0), "Spine": (6, 0, 3)},

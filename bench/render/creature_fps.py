@@ -14,6 +14,7 @@ ending the run), looking down the hall at the pipes they come out of.
   bench/render/creature_fps.py --runs 3
   bench/render/creature_fps.py --baseline /tmp/old/game --baseline-assets /tmp/old/assets
   bench/render/creature_fps.py --cases high-2,low-2 --views Map2/Chase --shots shots
+  bench/render/creature_fps.py --cores 6,7    # the -2 cases on cores 6 and 7
 
 The cases are room_fps.py's (high, low-2, high-2, low).
 """
@@ -90,6 +91,8 @@ def main():
     ap.add_argument("--cases", default="high-2,low-2")
     ap.add_argument("--views", default="", help="Map/View,... (default every view)")
     ap.add_argument("--shots", default="", help="save a screenshot of each view here (first run)")
+    ap.add_argument("--cores", default="", help="the two cores of the -2 cases (default 0,1; on a shared "
+                    "machine, two that nothing else is pinned to)")
     args = ap.parse_args()
 
     for tool in ("xvfb-run", "taskset"):
@@ -102,6 +105,10 @@ def main():
         views = [v for v in VIEWS if f"{v[0]}/{v[1]}" in wanted]
         if len(views) != len(wanted):
             raise SystemExit("unknown view in --views; views: " + ", ".join(f"{m}/{n}" for m, n, *_ in VIEWS))
+    if args.cores:
+        for name, (high, cores) in list(room_fps.CASES.items()):
+            if cores:
+                room_fps.CASES[name] = (high, args.cores)
     kinds = args.cases.split(",")
     for c in kinds:
         if c not in room_fps.CASES:
