@@ -1,11 +1,14 @@
-// The recorder's once-a-second state checksum on Map1 as the headless game runs it: the
-// in-game scene loaded from the real assets, the game played, then a second of frames
-// (the player turning, so that some objects move) between checksums. Each iteration is
-// one checksum with its field lines, timed alone. Counters: the fields hashed, split into
-// the transforms', the engine components' and the game's, and the bytes of field lines.
+// The recorder's state checksum on Map1 as the headless game runs it: the in-game scene
+// loaded from the real assets, the game played, then a second of frames (the player
+// turning, so that some objects move) between checksums. BM_Map1Checksum is the whole walk
+// at once with its field lines, timed alone; BM_Map1ChecksumSlice is what the recorder runs
+// each frame (a sixtieth of the walk); BM_Map1FrameRecorded, a whole frame without and
+// with the recorder. Counters: the fields hashed, split into the
+// transforms', the engine components' and the game's, and the bytes of field lines.
 //   build/bench/game/record_checksum_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -139,6 +142,87 @@ void BM_Map1ChecksumUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Map1ChecksumUnchanged)->Unit(benchmark::kMicrosecond);
+
+// What the recorder does each frame: a slice of the walk (a pass a second), with the
+// field lines of that slice. Each iteration is one frame's slice, timed alone; the first
+// pass (every field written) is left out. Counter: the slowest slice seen.
+void BM_Map1ChecksumSlice(benchmark::State& state) {
+    Map1& map = TheMap();
+    if (!map.ok) {
+        state.SkipWithError(map.error.c_str());
+        return;
+    }
+    StateChecksum checksum;
+    std::string lines;
+    for (int i = 0; i <= kChecksumSlices; ++i)
+        checksum.Step(map.world, kChecksumSlices, &lines);
+    Transform& player = game::GameController::ins->playerController->transform();
+    double worst = 0;
+    for (auto _ : state) {
+        player.Rotate({0, 0.2f, 0});
+        map.Frames(kFrame);
+        lines.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(checksum.Step(map.world, kChecksumSlices, &lines));
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        worst = std::max(worst, t);
+    }
+    state.counters["worst_us"] = worst * 1e6;
+}
+BENCHMARK(BM_Map1ChecksumSlice)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// A headless Map1 frame (the player turning a little every frame) without and with the
+// recorder writing the run, in alternating blocks of 4 s of frames, since a frame's cost
+// moves as the game goes on. Each recorded block starts a recording and leaves its first
+// second out (the first pass writes every field). Counters: the medians over the blocks
+// of a frame without and with recording, in microseconds, and the difference in percent.
+void BM_Map1FrameRecorded(benchmark::State& state) {
+    Map1& map = TheMap();
+    if (!map.ok) {
+        state.SkipWithError(map.error.c_str());
+        return;
+    }
+    Recorder& recorder = map.world.GetSystem<Recorder>();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "lowlight-frame-bench.txt").string();
+    Transform& player = game::GameController::ins->playerController->transform();
+    constexpr int kBlock = 240;
+    auto block = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBlock; ++i) {
+            player.Rotate({0, 0.2f, 0});
+            map.world.Frame(kFrame);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+               kBlock;
+    };
+    std::vector<double> plain, recorded;
+    for (auto _ : state) {
+        plain.push_back(block());
+        if (Status s = recorder.Start(map.world, path, {}); !s) {
+            state.SkipWithError(s.error().c_str());
+            return;
+        }
+        map.Frames(1.1);
+        const double r = block();
+        recorded.push_back(r);
+        (void)recorder.Finish(map.world);
+        state.SetIterationTime(r * kBlock);
+    }
+    for (const std::string& p : {path, RecordingFieldsPath(path), RecordingStatePath(path)})
+        std::filesystem::remove(p);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double p = median(plain), r = median(recorded);
+    state.counters["frame_us"] = p * 1e6;
+    state.counters["recorded_us"] = r * 1e6;
+    state.counters["extra_pct"] = (r - p) / p * 100;
+}
+BENCHMARK(BM_Map1FrameRecorded)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 
 // The first checksum of a run: every field hashed and written.
 void BM_Map1FirstChecksum(benchmark::State& state) {

@@ -102,7 +102,7 @@ void MixRun(const Run& r, const AudioVoice& v, const float* s, size_t last, floa
 
 // Adds the voice's next `frames` frames to `out` (none when `out` is null or the voice is
 // silent) and advances it by them.
-void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck) {
+void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, const GroupGains& duck) {
     const AudioClip& clip = *v.clip;
     const double n = static_cast<double>(clip.frames());
     if (n <= 0) {
@@ -112,12 +112,7 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck
     }
     const double step = static_cast<double>(clip.sampleRate) / outputRate * std::max(0.0f, v.pitch);
     const float pan = std::clamp(v.pan + v.spatialPan, -1.0f, 1.0f);
-    const float level = v.group == AudioGroup::Speech ? 1.0f : std::clamp(duck, 0.0f, 1.0f);
-    const float gain =
-        v.mute || v.groupMuted
-            ? 0.0f
-            : std::clamp(v.volume, 0.0f, 1.0f) * std::clamp(v.spatialGain, 0.0f, 1.0f) *
-                  std::clamp(v.fade, 0.0f, 1.0f) * std::clamp(v.groupVolume, 0.0f, 1.0f) * level;
+    const float gain = VoiceGain(v, duck);
     const float left = gain * (1 - std::max(pan, 0.0f));
     const float right = gain * (1 + std::min(pan, 0.0f));
     float* mix = gain > 0 ? out : nullptr;
@@ -144,6 +139,8 @@ void MixOne(AudioVoice& v, int outputRate, float* out, size_t frames, float duck
     }
 }
 
+} // namespace
+
 // Below kLimitKnee the signal passes untouched; above it, it bends toward kLimitCeiling
 // and never goes past it, so no sample is ever clipped at full scale.
 float SoftLimit(float x) {
@@ -154,7 +151,27 @@ float SoftLimit(float x) {
     return x < 0 ? -limited : limited;
 }
 
-} // namespace
+void FinishBus(float* out, size_t frames, float masterVolume, bool mono) {
+    if (!out) return;
+    if (mono)
+        for (size_t f = 0; f < frames; ++f) {
+            const float both = (out[2 * f] + out[2 * f + 1]) * 0.5f;
+            out[2 * f] = out[2 * f + 1] = both;
+        }
+    const float master = std::clamp(masterVolume, 0.0f, 1.0f) * kMasterBusLevel;
+    for (size_t i = 0; i < frames * 2; ++i)
+        out[i] = SoftLimit(out[i] * master);
+}
+
+float VoiceGain(const AudioVoice& v, const GroupGains& duck) {
+    const float level = v.group == AudioGroup::Speech
+                            ? 1.0f
+                            : std::clamp(duck[static_cast<size_t>(v.group)], 0.0f, 1.0f);
+    return v.mute || v.groupMuted
+               ? 0.0f
+               : std::clamp(v.volume, 0.0f, 1.0f) * std::clamp(v.spatialGain, 0.0f, 1.0f) *
+                     std::clamp(v.fade, 0.0f, 1.0f) * std::clamp(v.groupVolume, 0.0f, 1.0f) * level;
+}
 
 SpatialMix Spatialize(const Vec3& listener, const Vec3& listenerRight, const Vec3& source,
                       float minDistance, float maxDistance) {
@@ -192,10 +209,26 @@ void StepFade(AudioVoice& v, float seconds) {
 float Ducker::Step(bool speaking, float seconds) {
     const float dt = std::max(seconds, 0.0f);
     if (speaking)
-        m_gain = std::max(kLevel, m_gain - dt * (1 - kLevel) / kAttack);
+        m_depth = std::min(1.0f, m_depth + dt / kAttack);
     else
-        m_gain = std::min(1.0f, m_gain + dt * (1 - kLevel) / kRelease);
-    return m_gain;
+        m_depth = std::max(0.0f, m_depth - dt / kRelease);
+    return gain();
+}
+
+float Ducker::gain(AudioGroup group) const {
+    return 1 - m_depth * (1 - level(group));
+}
+
+GroupGains Ducker::gains() const {
+    GroupGains g{};
+    for (size_t i = 0; i < kAudioGroupCount; ++i)
+        g[i] = gain(static_cast<AudioGroup>(i));
+    return g;
+}
+
+void Ducker::SetLevel(AudioGroup group, float level) {
+    if (group == AudioGroup::Speech) return;
+    m_levels[static_cast<size_t>(group)] = std::clamp(level, 0.0f, 1.0f);
 }
 
 bool SpeechPlaying(const std::vector<AudioVoice*>& voices) {
@@ -206,15 +239,20 @@ bool SpeechPlaying(const std::vector<AudioVoice*>& voices) {
     return false;
 }
 
-void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float masterVolume,
-               float* out, size_t frames, float duck) {
+void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, const MixBus& bus,
+               float* out, size_t frames) {
     for (AudioVoice* v : voices)
         if (v && v->clip && v->state == VoiceState::Playing)
-            MixOne(*v, outputRate, out, frames, duck);
-    if (!out) return;
-    const float master = std::clamp(masterVolume, 0.0f, 1.0f) * kMasterBusLevel;
-    for (size_t i = 0; i < frames * 2; ++i)
-        out[i] = SoftLimit(out[i] * master);
+            MixOne(*v, outputRate, out, frames, bus.duck);
+    FinishBus(out, frames, bus.master, bus.mono);
+}
+
+void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float masterVolume,
+               float* out, size_t frames, float duck) {
+    MixBus bus;
+    bus.master = masterVolume;
+    bus.duck = {duck, duck, duck, 1};
+    MixVoices(voices, outputRate, bus, out, frames);
 }
 
 } // namespace engine

@@ -45,18 +45,30 @@ struct SpatialMix {
 SpatialMix Spatialize(const Vec3& listener, const Vec3& listenerRight, const Vec3& source,
                       float minDistance, float maxDistance);
 
-// The ducking of everything but speech: the gain falls to kLevel within kAttack seconds
-// while speech plays and comes back to 1 within kRelease seconds after it ends.
+// The ducking under speech: while speech plays, every other group falls to its level
+// (kLevel unless set; the music's level is a setting) within kAttack seconds, and comes
+// back to 1 within kRelease seconds after it ends. The ducker keeps one depth, 0 (no
+// speech) to 1 (fully under it), and a group's gain is 1 - depth * (1 - its level).
+using GroupGains = std::array<float, kAudioGroupCount>;
 class Ducker {
 public:
     static constexpr float kLevel = 0.3f;
     static constexpr float kAttack = 0.1f;
     static constexpr float kRelease = 0.6f;
+    // Returns the gain of the effects (gain()).
     float Step(bool speaking, float seconds);
-    float gain() const { return m_gain; }
+    // The effects' gain this frame (every group's at the default level).
+    float gain() const { return gain(AudioGroup::Effects); }
+    float gain(AudioGroup group) const;
+    GroupGains gains() const;
+    float depth() const { return m_depth; }
+    // The level a group falls to under speech, 0 to 1 (speech itself never ducks).
+    void SetLevel(AudioGroup group, float level);
+    float level(AudioGroup group) const { return m_levels[static_cast<size_t>(group)]; }
 
 private:
-    float m_gain = 1;
+    float m_depth = 0;
+    GroupGains m_levels{kLevel, kLevel, kLevel, 1};
 };
 
 struct AudioVoice {
@@ -69,15 +81,21 @@ struct AudioVoice {
     bool loop = false;
     bool mute = false;
     AudioGroup group = AudioGroup::Effects;
-    // Set each frame from the source's place in the world (1 and 0 for a 2D sound).
+    // Set each frame from the source's place in the world (1 and 0 for a 2D sound), and
+    // where it is in the listener's frame (x right, y up, z ahead) when it is placed.
     float spatialGain = 1;
     float spatialPan = 0;
+    bool spatial = false;
+    Vec3 heardFrom{0};
     // A fade: `fade` moves toward `fadeTarget` by `fadeRate` a second of sound while the
     // voice plays (StepFade); reaching 0 with `fadeStops` stops the voice.
     float fade = 1;
     float fadeTarget = 1;
     float fadeRate = 0;
     bool fadeStops = false;
+    // Counts the voice's starts (Play), so a backend that plays it elsewhere tells a
+    // restart from the same playback going on.
+    uint32_t serial = 0;
     // Set each frame by the system from its group switches: muted voices advance and
     // add nothing; the group's volume scales the voice.
     bool groupMuted = false;
@@ -91,15 +109,32 @@ void StepFade(AudioVoice& v, float seconds);
 // headroom, so that a room of loud sounds stays under the limiter most of the time),
 // then by the master volume, then a soft limiter passes levels up to kLimitKnee as they
 // are and bends louder ones toward kLimitCeiling, never above it: the output is never
-// clipped at full scale.
+// clipped at full scale. Mono first folds both sides into each: (left + right) / 2.
 inline constexpr float kMasterBusLevel = 0.63f;
 inline constexpr float kLimitKnee = 0.8f;
 inline constexpr float kLimitCeiling = 0.98f;
+float SoftLimit(float x);
+// The bus over an interleaved stereo buffer of `frames` frames, in place.
+void FinishBus(float* out, size_t frames, float masterVolume, bool mono);
+
+// How the voices meet on the bus: the master volume, mono, and each group's gain under
+// speech (Ducker::gains; speech's own is taken as 1).
+struct MixBus {
+    float master = 1;
+    bool mono = false;
+    GroupGains duck{1, 1, 1, 1};
+};
+
+// A voice's level in the mix before its pan: volume, place, fade, group volume and the
+// group's duck; 0 when it or its group is muted.
+float VoiceGain(const AudioVoice& v, const GroupGains& duck);
 
 // Adds `frames` frames of every playing voice to `out` (2 x frames floats, which the
-// caller clears), advancing them. Then the master bus (above). Voices other than speech
-// are scaled by `duck`. A null `out` advances the voices alone, exactly as far as a mix
-// would.
+// caller clears), advancing them. Then the master bus (above). A null `out` advances the
+// voices alone, exactly as far as a mix would.
+void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, const MixBus& bus,
+               float* out, size_t frames);
+// The same with one duck gain for every group but speech, in stereo.
 void MixVoices(const std::vector<AudioVoice*>& voices, int outputRate, float masterVolume,
                float* out, size_t frames, float duck = 1);
 // Whether a voice of the speech group is playing and audible.

@@ -64,6 +64,11 @@ void AudioSource::Play() {
     }
     m_voice.position = 0;
     m_voice.state = VoiceState::Playing;
+    ++m_voice.serial;
+}
+
+void AudioSource::PlaceAt(const Vec3& where, float minDistance, float maxDistance) {
+    m_place = Place{where, std::max(minDistance, 0.0f), std::max(maxDistance, 0.0f)};
 }
 
 void AudioSource::Stop() {

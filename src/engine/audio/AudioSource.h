@@ -19,12 +19,18 @@
 //   scene's AudioListener (see Spatialize: distance attenuation between minDistance and
 //   maxDistance, stereo pan from the listener's right); in between blends the two.
 //   Without an enabled listener every sound plays 2D.
+// - PlaceAt (code only, not scene data): the sound is heard from a point of the world,
+//   fully 3D between the distances given, whatever its spatialBlend and wherever its
+//   object is (one source that plays sounds from many places: the catalogue's); Unplace
+//   gives it back to its object and blend.
 // - group: speech ducks all other groups while it plays (Ducker); the system mutes or
 //   pauses whole groups (AudioSystem::SetGroupMuted / SetGroupPaused).
 // - fade: a level in [0, 1] on top of volume that FadeTo moves over time, in sound
 //   time (it holds while the source is paused or not playing). A fade-out asked to stop
 //   stops the source when it reaches 0. Play, Stop and SetClip leave the fade alone, so
 //   a caller that fades in sets it to 0 first.
+#include <optional>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Behaviour.h"
@@ -53,6 +59,15 @@ public:
     float maxDistance = 25;
     AudioGroup group() const { return m_voice.group; }
     void SetGroup(AudioGroup g) { m_voice.group = g; }
+
+    struct Place {
+        Vec3 where{0};
+        float minDistance = 1;
+        float maxDistance = 25;
+    };
+    void PlaceAt(const Vec3& where, float minDistance, float maxDistance);
+    void Unplace() { m_place.reset(); }
+    const std::optional<Place>& place() const { return m_place; }
 
     float fade() const { return m_voice.fade; }
     // At once, cancelling any fade in progress.
@@ -88,6 +103,7 @@ private:
 
     AudioVoice m_voice;
     bool m_playOnAwake = true;
+    std::optional<Place> m_place;
 };
 
 // Where the scene hears from (put it on the main camera). The last one enabled is used.

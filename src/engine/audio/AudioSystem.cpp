@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenAlBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -20,10 +25,44 @@ void AudioSystem::Remove(const AudioSource& source) {
 }
 
 Status AudioSystem::OpenDevice() {
+    const char* choice = std::getenv("LOWLIGHT_AUDIO");
+    if (choice && std::string_view(choice) == "mixer") {
+        Log::Info("audio: the engine's own mixer ($LOWLIGHT_AUDIO=mixer)");
+    } else {
+        Result<std::unique_ptr<OpenAlBackend>> al = OpenAlBackend::Open(kSampleRate, m_headphones);
+        if (al) {
+            m_backend = std::move(al.value());
+            return {};
+        }
+        // No device at all: the mixer would find none either.
+        if (al.error().rfind("SDL audio", 0) == 0) return al.status();
+        Log::Info(
+            Str("audio: OpenAL Soft unavailable (", al.error(), "); the engine's own mixer plays"));
+    }
     Result<std::unique_ptr<SdlAudioBackend>> sdl = SdlAudioBackend::Open(kSampleRate);
     if (!sdl) return sdl.status();
     m_backend = std::move(sdl.value());
     return {};
+}
+
+void AudioSystem::SetHeadphones(bool headphones) {
+    m_headphones = headphones;
+    m_backend->SetHeadphones(headphones);
+}
+
+void AudioSystem::OnSceneLoaded(World&, const Scene&, const Json& settings) {
+    // The block was checked when the file was read, so a bad one cannot reach here.
+    ReverbSettings rooms;
+    if (settings.is_object())
+        if (auto it = settings.find("audio"); it != settings.end())
+            if (Result<ReverbSettings> r = ReadReverbSettings(*it)) rooms = std::move(r.value());
+    SetReverbSettings(std::move(rooms));
+}
+
+void AudioSystem::SetReverbSettings(ReverbSettings settings) {
+    m_rooms = std::move(settings);
+    m_zone = -1;
+    m_reverbSnap = true; // a new map starts in its room's sound, not faded in from dry
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
@@ -45,15 +84,27 @@ void AudioSystem::PlaceVoices() {
         AudioSource& s = *ref.Get();
         AudioVoice& v = s.voice();
         const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
-        if (!hears || blend <= 0) {
+        const std::optional<AudioSource::Place>& place = s.place();
+        if (!hears || (blend <= 0 && !place)) {
             v.spatialGain = 1;
             v.spatialPan = 0;
+            v.spatial = false;
             continue;
         }
-        const SpatialMix m = Spatialize(ear->transform().position(), ear->transform().right(),
-                                        s.transform().position(), s.minDistance, s.maxDistance);
-        v.spatialGain = 1 + (m.gain - 1) * blend;
-        v.spatialPan = m.pan * blend;
+        const Vec3 at = place ? place->where : s.transform().position();
+        const Transform& head = ear->transform();
+        const SpatialMix m =
+            place ? Spatialize(head.position(), head.right(), at, place->minDistance,
+                               place->maxDistance)
+                  : Spatialize(head.position(), head.right(), at, s.minDistance, s.maxDistance);
+        const float b = place ? 1.0f : blend;
+        v.spatialGain = 1 + (m.gain - 1) * b;
+        v.spatialPan = m.pan * b;
+        const Vec3 d = at - head.position();
+        v.spatial = true;
+        v.heardFrom =
+            Vec3(glm::dot(d, glm::normalize(head.right())), glm::dot(d, glm::normalize(head.up())),
+                 glm::dot(d, glm::normalize(head.forward())));
     }
 }
 
@@ -111,9 +162,53 @@ void AudioSystem::Advance(double seconds) {
         StepFade(v, static_cast<float>(seconds));
         m_voices.push_back(&v);
     }
-    const float duck = m_ducker.Step(SpeechPlaying(m_voices), static_cast<float>(seconds));
-    MixVoices(m_voices, kSampleRate, m_masterVolume, mix ? m_buffer.data() : nullptr, frames, duck);
+    m_ducker.Step(SpeechPlaying(m_voices), static_cast<float>(seconds));
+    MixBus bus;
+    bus.master = m_masterVolume;
+    bus.mono = m_mono;
+    bus.duck = m_ducker.gains();
+    MixVoices(m_voices, kSampleRate, bus, mix ? m_buffer.data() : nullptr, frames);
+    StepRooms(seconds);
     m_backend->Submit(mix ? m_buffer.data() : nullptr, frames);
+    if (m_backend->playsVoices()) {
+        BuildScene(bus.duck);
+        m_backend->Present(m_scene);
+    }
+}
+
+void AudioSystem::StepRooms(double seconds) {
+    const AudioListener* ear = m_listener.Get();
+    m_zone =
+        ear && ear->isActiveAndEnabled() ? ZoneAt(m_rooms.zones, ear->transform().position()) : -1;
+    const ReverbPreset target =
+        m_zone >= 0 ? m_rooms.zones[static_cast<size_t>(m_zone)].preset : ReverbPreset::None;
+    m_reverb.Step(target, static_cast<float>(seconds), m_reverbSnap ? 0 : m_rooms.fadeSeconds);
+    m_reverbSnap = false;
+}
+
+void AudioSystem::BuildScene(const GroupGains& duck) {
+    m_scene.voices.clear();
+    for (const Ref<AudioSource>& ref : m_sources) {
+        const AudioVoice& v = ref.Get()->voice();
+        if (!v.clip || v.state == VoiceState::Stopped) continue;
+        VoiceView view;
+        view.key = &v;
+        view.serial = v.serial;
+        view.clip = v.clip;
+        view.paused = v.state == VoiceState::Paused || m_groupPaused[static_cast<size_t>(v.group)];
+        view.position = v.position;
+        view.loop = v.loop;
+        view.pitch = v.pitch;
+        view.gain = VoiceGain(v, duck);
+        view.spatial = v.spatial;
+        view.place = v.heardFrom;
+        view.pan = v.pan;
+        view.reverb = v.group == AudioGroup::Effects || v.group == AudioGroup::Ambience;
+        m_scene.voices.push_back(std::move(view));
+    }
+    m_scene.reverb = m_reverb.layers();
+    m_scene.masterVolume = m_masterVolume;
+    m_scene.mono = m_mono;
 }
 
 } // namespace engine

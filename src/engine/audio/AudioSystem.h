@@ -3,12 +3,19 @@
 // every frame, mixes the sound of that frame's real duration (48 kHz stereo) from the
 // playing ones and hands it to the backend. Created on first use (a source enabling
 // asks for it), with the null backend; the windowed game opens the device.
+//
+// The logical side (positions, ends, fades, ducking, the room the listener is in and the
+// reverb's crossfade) runs here on every backend, headless included, so it never depends
+// on the device. Only the sound itself differs: the engine's mixer for the SDL and null
+// backends, OpenAL Soft for OpenAlBackend (head-related sound on headphones, the rooms'
+// reverb), which gets the frame's voices instead of a mix.
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/Reverb.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -29,8 +36,10 @@ public:
     void Remove(const AudioSource& source);
     size_t sourceCount() const { return m_sources.size(); }
 
-    // Sends the sound to the device through SDL. On failure the null backend stays and
-    // the status carries SDL's line.
+    // Opens the sound device: OpenAL Soft when it is there with its reverb (unless
+    // $LOWLIGHT_AUDIO is "mixer"), else the engine's own mixer through SDL, saying why in
+    // one log line. Without a sound device the null backend stays and the status carries
+    // SDL's line.
     Status OpenDevice();
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *m_backend; }
@@ -38,8 +47,29 @@ public:
     // Where spatial sources are heard from; none: every source plays 2D.
     void SetListener(AudioListener* listener);
     AudioListener* listener() const;
-    // The gain of the groups under speech this frame.
+    // The gain of the groups under speech this frame (the effects'; duck() has each).
     float duckGain() const { return m_ducker.gain(); }
+    const Ducker& duck() const { return m_ducker; }
+    // The level a group falls to while speech plays (Ducker::kLevel unless set): the
+    // settings' "music under speech".
+    void SetDuckLevel(AudioGroup group, float level) { m_ducker.SetLevel(group, level); }
+    // Both sides of the output folded into one (each ear hears the whole mix).
+    void SetMono(bool mono) { m_mono = mono; }
+    bool mono() const { return m_mono; }
+    // Headphones: head-related sound where the backend can (OpenAL Soft's HRTF);
+    // speakers: panning. Kept for a backend opened later.
+    void SetHeadphones(bool headphones);
+    bool headphones() const { return m_headphones; }
+
+    // The rooms' reverb zones of the loaded scene (its settings' "audio" block), the zone
+    // the listener is in (-1: none), and the crossfade between the rooms' reverbs.
+    void OnSceneLoaded(World& world, const Scene& scene, const Json& settings) override;
+    void SetReverbSettings(ReverbSettings settings);
+    const ReverbSettings& reverbSettings() const { return m_rooms; }
+    int listenerZone() const { return m_zone; }
+    const ReverbBlend& reverb() const { return m_reverb; }
+    // What the last frame handed a backend that plays voices (built only for one).
+    const AudioScene& lastScene() const { return m_scene; }
 
     // Whole groups at once, on top of each source's own mute and pause: a muted group's
     // sources play on silently; a paused group's sources hold their place (and fades)
@@ -66,6 +96,8 @@ public:
 
 private:
     void PlaceVoices();
+    void StepRooms(double seconds);
+    void BuildScene(const GroupGains& duck);
 
     std::vector<Ref<AudioSource>> m_sources;
     Ref<AudioListener> m_listener;
@@ -76,6 +108,13 @@ private:
     double m_carry = 0;
     double m_lastRealtime = -1;
     float m_masterVolume = 1;
+    bool m_mono = false;
+    bool m_headphones = false;
+    ReverbSettings m_rooms;
+    ReverbBlend m_reverb;
+    int m_zone = -1;
+    bool m_reverbSnap = true;
+    AudioScene m_scene;
     std::array<bool, kAudioGroupCount> m_groupMuted{};
     std::array<bool, kAudioGroupCount> m_groupPaused{};
     std::array<float, kAudioGroupCount> m_groupVolume{1, 1, 1, 1};

@@ -45,11 +45,6 @@ Recorder::~Recorder() {
         g_active = nullptr;
         InputFeed::SetListener(nullptr);
     }
-    if (m_fd >= 0) {
-        Unmap();
-        ::close(m_fd);
-    }
-    if (m_fieldsFd >= 0) ::close(m_fieldsFd);
 }
 
 namespace {
@@ -57,7 +52,21 @@ namespace {
 constexpr size_t kMapChunk = size_t{1} << 20;
 } // namespace
 
-bool Recorder::MapFrom(size_t need) {
+Recorder::Appender::~Appender() {
+    Close();
+}
+
+Status Recorder::Appender::Open(const std::string& path) {
+    // Read and write: a shared writable mapping needs both.
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_fd < 0) return Status::Error(std::strerror(errno));
+    m_path = path;
+    m_size = 0;
+    m_unmappable = false;
+    return {};
+}
+
+bool Recorder::Appender::MapFrom(size_t need) {
     if (m_map) ::munmap(m_map, m_mapSize);
     m_map = nullptr;
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
@@ -73,8 +82,9 @@ bool Recorder::MapFrom(size_t need) {
     return true;
 }
 
-bool Recorder::Append(const std::string& text) {
+bool Recorder::Appender::Append(const std::string& text) {
     if (text.empty()) return true;
+    if (m_fd < 0) return false;
     if (!m_unmappable && (!m_map || m_size + text.size() > m_mapOffset + m_mapSize)) {
         if (!MapFrom(m_size + text.size())) {
             m_unmappable = true;
@@ -99,33 +109,29 @@ bool Recorder::Append(const std::string& text) {
     return true;
 }
 
-void Recorder::Unmap() {
+void Recorder::Appender::Close() {
+    if (m_fd < 0) return;
     if (m_map) ::munmap(m_map, m_mapSize);
     m_map = nullptr;
     m_mapOffset = m_mapSize = 0;
     // The zeros past the lines go.
     if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0)
         Log::Error(Str("recording: cannot cut ", m_path, " to its lines: ", std::strerror(errno)));
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 Recorder* Recorder::Active() {
     return g_active;
 }
 
-Status Recorder::Start(World& world, const std::string& path,
-                       const std::vector<std::string>& header) {
+Status Recorder::Start(World&, const std::string& path, const std::vector<std::string>& header) {
     if (recording()) return Status::Error("a recording is already being written");
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    // Read and write: a shared writable mapping needs both.
-    m_fd = ::open(path.c_str(), (flags & ~O_WRONLY) | O_RDWR, 0644);
-    if (m_fd < 0)
-        return Status::Error(Str("cannot write the recording ", path, ": ", std::strerror(errno)));
-    m_fieldsFd = ::open(RecordingFieldsPath(path).c_str(), flags, 0644);
-    if (m_fieldsFd < 0) {
-        const std::string why = std::strerror(errno);
-        ::close(m_fd);
-        m_fd = -1;
-        return Status::Error(Str("cannot write ", RecordingFieldsPath(path), ": ", why));
+    if (Status st = m_file.Open(path); !st)
+        return Status::Error(Str("cannot write the recording ", path, ": ", st.error()));
+    if (Status st = m_fields.Open(RecordingFieldsPath(path)); !st) {
+        m_file.Close();
+        return Status::Error(Str("cannot write ", RecordingFieldsPath(path), ": ", st.error()));
     }
     // An end state left by an older recording under this name would pass for this one's.
     std::remove(RecordingStatePath(path).c_str());
@@ -136,9 +142,8 @@ Status Recorder::Start(World& world, const std::string& path,
         text += line + "\n";
     const Vec2 screen = Input::screenSize();
     text += Str("input screen ", Num(screen.x), " ", Num(screen.y), "\n");
-    if (!WriteAll(m_fd, text)) return Status::Error(Str("cannot write the recording ", path));
-    m_size = text.size();
-    m_lastSecond = std::floor(world.clock().unscaledTime);
+    if (!m_file.Append(text)) return Status::Error(Str("cannot write the recording ", path));
+    m_checksum = StateChecksum();
     g_active = this;
     InputFeed::SetListener(this);
     return {};
@@ -182,16 +187,28 @@ void Recorder::EndFrame(World& world) {
     at = WriteNum(at, end - 1, c.realDeltaTime);
     *at++ = '\n';
     m_frame.append(line, at);
-    std::string fieldLines;
-    const double second = std::floor(c.unscaledTime);
-    if (second > m_lastSecond) {
-        m_lastSecond = second;
-        Checkpoint(world, fieldLines);
-    }
+    // A slice of the state's checksum every frame (the whole state once a second), with
+    // the fields of that slice that changed since it was last walked.
+    m_fieldLines.clear();
+    const uint64_t checksum = m_checksum.Step(world, kChecksumSlices, &m_fieldLines);
+    at = std::copy_n("checksum ", 9, line);
+    at = std::to_chars(at, end, c.frameCount).ptr;
+    *at++ = ' ';
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        *at++ = kHex[(checksum >> shift) & 0xf];
+    *at++ = '\n';
+    m_frame.append(line, at);
     // The fields first: a checksum in the script always has its fields beside it.
-    if (!fieldLines.empty() && !WriteAll(m_fieldsFd, fieldLines))
-        Log::Error(Str("recording: cannot write ", RecordingFieldsPath(m_path)));
-    if (!Append(m_frame)) Log::Error(Str("recording: cannot write ", m_path));
+    if (!m_fieldLines.empty()) {
+        at = std::copy_n("@ ", 2, line);
+        at = std::to_chars(at, end, c.frameCount).ptr;
+        *at++ = '\n';
+        m_fieldLines.insert(0, line, static_cast<size_t>(at - line));
+        if (!m_fields.Append(m_fieldLines))
+            Log::Error(Str("recording: cannot write ", RecordingFieldsPath(m_path)));
+    }
+    if (!m_file.Append(m_frame)) Log::Error(Str("recording: cannot write ", m_path));
     m_frame.clear();
     if (!m_copyTo.empty()) {
         const std::string to = std::exchange(m_copyTo, std::string());
@@ -200,13 +217,6 @@ void Recorder::EndFrame(World& world) {
         else
             Log::Info(Str("recording: saved a copy of this run as ", to));
     }
-}
-
-void Recorder::Checkpoint(const World& world, std::string& fieldLines) {
-    const uint64_t frame = world.clock().frameCount;
-    fieldLines = Str("@ ", frame, "\n");
-    const uint64_t checksum = m_checksum.Compute(world, &fieldLines);
-    m_frame += Str("checksum ", frame, " ", ChecksumText(checksum), "\n");
 }
 
 Status Recorder::WriteCopy(const World& world, const std::string& path) {
@@ -224,14 +234,12 @@ Status Recorder::WriteCopy(const World& world, const std::string& path) {
 Status Recorder::Finish(World& world) {
     if (!recording()) return {};
     Status result;
-    if (!Append(m_frame + m_pending))
+    if (!m_file.Append(m_frame + m_pending))
         result = Status::Error(Str("cannot write the recording ", m_path));
     m_frame.clear();
     m_pending.clear();
-    Unmap();
-    ::close(m_fd);
-    ::close(m_fieldsFd);
-    m_fd = m_fieldsFd = -1;
+    m_file.Close();
+    m_fields.Close();
     if (g_active == this) {
         g_active = nullptr;
         InputFeed::SetListener(nullptr);

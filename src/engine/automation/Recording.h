@@ -3,7 +3,7 @@
 //
 // A recording is an automation script (Automation.h), one command a line, written as the
 // run goes. Its parts, in order:
-//   replay 2                      the format's version (1 hashed another way: refused)
+//   replay 3                      the format's version (1 and 2 hashed another way: refused)
 //   seed 42                       the random numbers' seed
 //   scene Loading                 the first scene
 //   device language English       the device, and what the stand-ins answer
@@ -21,29 +21,32 @@
 //   call :GameController.PlayGame (set, call, active, scene, timescale, pref, device and
 //                                  ads lines of the script that drove the run, as written)
 //   frame 57 0.0166666666666667   frame 57 ran with that time step (seconds, uncapped)
-//   checksum 60 9b1f0c...         the state after frame 60 (once a second of game time),
-//                                 hashed from the reflected fields (StateChecksum)
+//   checksum 57 9b1f0c...         after every frame: the scene, frame and time and a slice
+//                                 of the objects (about a sixtieth, so that the whole state
+//                                 is hashed once a second without a frame that pays for it
+//                                 all), hashed from the reflected fields (StateChecksum::Step)
 // Every input the game receives passes InputFeed, so window events (mouse, touches, keys,
 // focus), simulated fingers (click, stick, drag), the bot (walkto, aim) and the monkey are
 // all caught at that one point. Numbers are written so that they read back bit for bit.
 //
-// Beside FILE the recorder writes FILE.fields: the value of every field at each checksum,
-// as the changes since the previous one ("@ <frame>" and then "<key>\t<value>" lines, or
-// "-\t#<hash of the key>" for a field that went), so that a replay that diverges can name the
-// field. Only the fields whose hash changed are written (every field of an object that
-// came or whose components changed); the scene, frame and time at every checksum. And, when the run
-// ends, FILE.state.json: the end state in the --dump-state form. Both files and FILE are written at
-// the end of each whole frame (one write each), so a run killed while recording leaves everything
-// up to its last whole frame.
+// Beside FILE the recorder writes FILE.fields: the value of every field as its object is
+// walked, as the changes since the object was last walked ("@ <frame>" and then
+// "<key>\t<value>" lines, or "-\t#<hash of the key>" for a field that went, at the end of
+// the pass after it went), so that a replay that diverges can name the field. Only the
+// fields whose hash changed are written (every field of an object that came or whose
+// components changed). And, when the run ends, FILE.state.json: the end state in the
+// --dump-state form. FILE and FILE.fields are written through mappings at the end of each
+// whole frame (no system call a frame), so a run killed while recording leaves everything
+// up to its last whole frame (zeros after it, where readers stop).
 //
 // A replay reads the header before the first scene loads (the seed, the device and the
 // stand-ins' answers), then feeds each frame's inputs and runs the frame with its
 // recorded step, shutting out live input (a replay in the window ignores the mouse).
 // Recorded commands act at once and do not wait: the frames they waited for follow them
 // in the file. At a checksum that differs it stops with exit 1 naming the frame and the
-// first differing object and field; at the end it compares its state with
-// FILE.state.json when there is one (a killed recording has none).
-// Under --script the same file also runs, frames at the runner's fixed step.
+// first differing object and field among the objects that checksum walked; at the end it compares
+// its state with FILE.state.json when there is one (a killed recording has none). Under --script
+// the same file also runs, frames at the runner's fixed step.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -58,7 +61,9 @@
 
 namespace engine {
 
-inline constexpr int kRecordingVersion = 2;
+inline constexpr int kRecordingVersion = 3;
+// The checksum's walk is spread over this many frames (a second at 60 frames a second).
+inline constexpr int kChecksumSlices = 60;
 
 // Paths of the files written beside a recording.
 std::string RecordingFieldsPath(const std::string& recording);
@@ -78,7 +83,7 @@ public:
     void RecordCommand(const std::string& line);
     // Writes what came after the last frame and the end state; the recorder stops.
     Status Finish(World& world);
-    bool recording() const { return m_fd >= 0; }
+    bool recording() const { return m_file.open(); }
     const std::string& path() const { return m_path; }
 
     // At the end of this frame: a copy of the recording so far, with its fields and the
@@ -97,30 +102,40 @@ public:
     int order() const override { return m_phaseOrder; }
 
 private:
+    // A file written at its end through a mapping, a chunk at a time, rather than a write
+    // each frame: what is copied there is in the file at once (the mapping is the file's
+    // cache), so a killed run leaves its last whole frame. While recording the file is
+    // longer than its lines, zeros past them; readers stop at the first zero byte, and the
+    // file is cut to its lines when closed.
+    class Appender {
+    public:
+        ~Appender();
+        Status Open(const std::string& path);
+        bool Append(const std::string& text);
+        // Cuts the file to its lines and closes it.
+        void Close();
+        bool open() const { return m_fd >= 0; }
+
+    private:
+        bool MapFrom(size_t need);
+        std::string m_path;
+        int m_fd = -1;
+        char* m_map = nullptr;
+        size_t m_mapOffset = 0, m_mapSize = 0; // the mapped part of the file
+        size_t m_size = 0;                     // the lines' bytes in the file
+        bool m_unmappable = false;             // no mapping here: written in place
+    };
+
     bool OnInputFeed(const InputFeedEvent& event) override;
     void EndFrame(World& world);
-    void Checkpoint(const World& world, std::string& fieldLines);
     Status WriteCopy(const World& world, const std::string& path);
-    // The recording's lines go through a mapping of the file's end, a chunk at a time,
-    // rather than a write each frame: what is copied there is in the file at once (the
-    // mapping is the file's cache), so a killed run leaves its last whole frame. While
-    // recording the file is longer than its lines, zeros past them; readers of a
-    // recording stop at the first zero byte, and the file is cut to its lines at the end.
-    bool Append(const std::string& text);
-    bool MapFrom(size_t need);
-    void Unmap();
 
     std::string m_path;
-    int m_fd = -1;
-    char* m_map = nullptr;
-    size_t m_mapOffset = 0, m_mapSize = 0; // the mapped part of the file
-    size_t m_size = 0;                     // the recording's bytes in the file
-    bool m_unmappable = false;             // no mapping here: written in place
-    int m_fieldsFd = -1;
+    Appender m_file, m_fields;
     std::string m_pending; // fed since the last frame began
     std::string m_frame;   // fed before this frame began: written at its end
+    std::string m_fieldLines;
     StateChecksum m_checksum;
-    double m_lastSecond = 0;
     std::string m_copyTo;
     int m_phaseOrder = -1000000;
 };

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/automation/Automation.h"
 #include "engine/core/FileAccess.h"
@@ -143,6 +144,7 @@ Result<std::unique_ptr<Replayer>> Replayer::Open(const std::string& path) {
     FileRead fieldsFile = ReadRegularFile(RecordingFieldsPath(path), file_limits::kRecording);
     if (fieldsFile.state != FileRead::State::Read && fieldsFile.state != FileRead::State::Missing)
         return R::Error(fieldsFile.error);
+    CutAtFirstNul(fieldsFile.bytes); // as the recording, when its run was killed
     std::istringstream fields(std::move(fieldsFile.bytes));
     if (fieldsFile.state == FileRead::State::Read) {
         r->m_haveFields = true;
@@ -264,6 +266,9 @@ bool Replayer::EndFrame(World& world) {
              Str("replay: frame ", frame, " ran where the recording has frame ", *m_frameExpected));
         return false;
     }
+    // The slice of the walk the recorder hashed after this frame: walked after every frame,
+    // so that the slices stay those of the recording where checksum lines were taken out.
+    const std::string slice = ChecksumText(m_checksum.Step(world, kChecksumSlices));
     // The checksums written after this frame.
     while (m_next < m_lines.size()) {
         Result<std::vector<ScriptWord>> split = SplitScriptLine(m_lines[m_next]);
@@ -275,14 +280,28 @@ bool Replayer::EndFrame(World& world) {
             Fail(kScriptError, Str(where, ": usage: checksum <frame> <hex>"));
             return false;
         }
-        if (ChecksumText(m_checksum.Compute(world)) == w[2].text) continue;
-        // Naming the field costs a dump, here only.
+        if (slice == w[2].text) continue;
+        // Naming the field costs a dump, here only: the fields of the objects this slice
+        // walked, against what the recording holds for them (written when they changed).
         std::string difference;
         if (m_haveFields) {
             ApplyFieldsUpTo(frame);
-            difference = FirstDifference(FlattenState(DumpState(world)), m_recordedFields);
+            const std::vector<uint64_t>& walked = m_checksum.slice();
+            const std::unordered_set<uint64_t> paths(walked.begin(), walked.end());
+            auto inSlice = [&paths](const std::string& key) {
+                const size_t colon = key.rfind(':');
+                return colon != std::string::npos && !IsWorldPoseKey(key) &&
+                       paths.count(Fnv(kFnvBasis, std::string_view(key).substr(0, colon)));
+            };
+            std::vector<StateEntry> mine = FlattenState(DumpState(world));
+            std::erase_if(mine, [&](const StateEntry& e) { return !inSlice(e.key); });
+            std::unordered_map<std::string, std::string> recorded;
+            for (const auto& [key, value] : m_recordedFields)
+                if (inSlice(key)) recorded.emplace(key, value);
+            difference = FirstDifference(mine, recorded);
             if (difference.empty())
-                difference = "the state's checksum differs, though every field reads the same";
+                difference = "the state's checksum differs, though every field of the objects "
+                             "checked there reads the same";
         } else {
             difference = "the state's checksum differs (no field record beside the recording)";
         }

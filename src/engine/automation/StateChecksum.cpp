@@ -123,26 +123,44 @@ struct StateChecksum::Writer {
 };
 
 uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
+    // A pass of its own, from the first root to the last.
+    m_stack.clear();
+    m_inPass = false;
+    const uint64_t h = Sweep(world, SIZE_MAX, lines, true);
+    m_inPass = false;
+    return h;
+}
+
+uint64_t StateChecksum::Step(const World& world, int slices, std::string* lines) {
+    if (!m_inPass) {
+        // The slice's size, from the objects there are as the pass begins.
+        const size_t objects = world.objectCount();
+        const size_t n = static_cast<size_t>(std::max(1, slices));
+        m_sliceSize = std::max<size_t>(1, (objects + n - 1) / n);
+    }
+    return Sweep(world, m_sliceSize, lines, false);
+}
+
+void StateChecksum::BeginPass() {
     ++m_pass;
     m_walked = 0;
-    m_refs.Clear();
+    m_stack.clear();
+    m_nextRoot = 0;
+    m_path.clear();
     std::fill(m_seen.begin(), m_seen.end(), Seen{});
     m_seenUsed = 0;
-    const Clock& clock = world.clock();
-    const std::string& scene = world.activeScene().name;
-    uint64_t h = HashText(kFnvBasis, scene);
-    h = HashMix(h, clock.frameCount);
-    h = HashNumber(h, clock.time);
-    if (lines)
-        *lines += Str("scene\t", Json(scene).dump(), "\nframe\t", clock.frameCount, "\ntime\t",
-                      Json(clock.time).dump(), "\n");
-    std::optional<Writer> out;
-    if (lines) out.emplace(*lines);
-    for (const GameObject* root : world.roots()) {
-        m_path.clear();
-        h = HashMix(h, Walk(*root, kFnvBasis, kFnvBasis, out ? &*out : nullptr));
-    }
+    m_inPass = true;
+}
+
+void StateChecksum::EndPass(std::string* lines) {
     m_order.resize(m_walked); // the entries past it may go now
+    // Each object walked has an entry of its own (its path is unique): as many entries as
+    // objects walked, and none is left over from an object that went.
+    if (m_known.size() == m_walked) {
+        m_stack.clear();
+        m_inPass = false;
+        return;
+    }
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (it->second.pass == m_pass) {
             ++it;
@@ -153,6 +171,58 @@ uint64_t StateChecksum::Compute(const World& world, std::string* lines) {
                 *lines += Str("-\t#", ChecksumText(key), "\n");
         it = m_known.erase(it);
     }
+    m_stack.clear();
+    m_inPass = false;
+}
+
+uint64_t StateChecksum::Sweep(const World& world, size_t budget, std::string* lines,
+                              bool clockLines) {
+    if (!m_inPass) BeginPass();
+    m_refs.Clear(); // the paths of this moment
+    m_slice.clear();
+    const Clock& clock = world.clock();
+    const std::string& scene = world.activeScene().name;
+    uint64_t h = HashText(kFnvBasis, scene);
+    h = HashMix(h, clock.frameCount);
+    h = HashNumber(h, clock.time);
+    if (lines && clockLines)
+        *lines += Str("scene\t", Json(scene).dump(), "\nframe\t", clock.frameCount, "\ntime\t",
+                      Json(clock.time).dump(), "\n");
+    std::optional<Writer> out;
+    if (lines) out.emplace(*lines);
+    Writer* w = out ? &*out : nullptr;
+    // Depth first, in the dump's order, resumed where the last slice stopped: the open
+    // objects of the walk stay on the stack from one slice to the next.
+    const std::vector<GameObject*>& roots = world.roots();
+    size_t visited = 0;
+    while (visited < budget) {
+        const GameObject* next = nullptr;
+        uint64_t parentPath = kFnvBasis;
+        if (m_stack.empty()) {
+            if (m_nextRoot >= roots.size()) {
+                EndPass(lines);
+                break;
+            }
+            next = roots[m_nextRoot++];
+            m_path.clear();
+        } else {
+            Open& top = m_stack.back();
+            const GameObject* go = top.object.Get();
+            const auto* children = go ? &go->transform().children() : nullptr;
+            if (!children || top.nextChild >= children->size()) {
+                m_stack.pop_back();
+                continue;
+            }
+            next = &(*children)[top.nextChild++]->gameObject();
+            m_path.resize(top.pathEnd);
+            parentPath = top.path;
+        }
+        uint64_t path = 0;
+        h = HashMix(h, Visit(*next, parentPath, w, path));
+        ++visited;
+        m_slice.push_back(path);
+        m_stack.push_back({Ref<GameObject>(const_cast<GameObject*>(next)), 0, path, m_path.size()});
+    }
     return h;
 }
 
@@ -162,10 +232,19 @@ template <class V> uint64_t HashOf(const V& v) {
     return FieldCodec<V>::Hash(v, kFnvBasis);
 }
 
+// A field's hash: a plain member's bytes where they lie, else its codec's hash, else the
+// hash of its JSON.
+uint64_t FieldHash(const FieldInfo& f, const void* self, RefContext& refs) {
+    if (f.rawSize)
+        return HashBytes(kFnvBasis, static_cast<const char*>(self) + f.RawOffset(self), f.rawSize);
+    return f.hash ? f.hash(self, kFnvBasis) : std::hash<Json>{}(f.write(self, refs));
+}
+
 // The transform's fields from its local values, without working out the world ones: those
-// hash as the pose of the whole chain of parents (the same locals up the chain give the
-// same world values), so a child's world fields count as changed when a parent moved.
-// Which of these each field is, found by its name once rather than at every object.
+// follow from the locals up the chain of parents, each hashed with its own object, so they
+// are neither hashed nor written (a parent that moves changes its own fields, not its
+// children's). Which of these each field is, found by its name once rather than at every
+// object.
 enum class TransformPart : uint8_t { LocalPosition, LocalRotation, LocalScale, World, Other };
 
 std::vector<TransformPart> FindTransformParts(const std::vector<FieldInfo>& fields) {
@@ -196,7 +275,7 @@ const std::vector<TransformPart>& TransformParts(const std::vector<FieldInfo>& f
 }
 
 uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPart part,
-                            uint64_t pose, RefContext& refs) {
+                            RefContext& refs) {
     switch (part) {
     case TransformPart::LocalPosition:
         return HashOf(t.localPosition());
@@ -205,17 +284,17 @@ uint64_t TransformFieldHash(const Transform& t, const FieldInfo& f, TransformPar
     case TransformPart::LocalScale:
         return HashOf(t.localScale());
     case TransformPart::World:
-        return HashText(pose, f.name);
+        return kFnvBasis; // not hashed: see above
     case TransformPart::Other:
         break;
     }
-    return f.hash ? f.hash(&t, kFnvBasis) : std::hash<Json>{}(f.write(&t, refs));
+    return FieldHash(f, &t, refs);
 }
 
 } // namespace
 
-uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose,
-                             Writer* out) {
+uint64_t StateChecksum::Visit(const GameObject& go, uint64_t parentHash, Writer* out,
+                              uint64_t& pathOut) {
     // The path as FlattenState names it: "<parent>/<name>", "#2", "#3"... where repeated.
     uint64_t path = parentHash;
     if (!m_path.empty()) {
@@ -229,7 +308,6 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
         m_path += suffix;
         path = Fnv(path, suffix);
     }
-    const size_t pathEnd = m_path.size();
 
     // A hash per field, in the order WriteObject names them; the layout (the path, the
     // components and their field counts) on its own.
@@ -245,50 +323,61 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     if (m_order[at].first != path || !m_order[at].second)
         m_order[at] = {path, &m_known[path]}; // the map's entries stay where they are
     Known& known = *m_order[at].second;
-    // Unmoved since the last call (the same transform at the same version): the pose and
-    // the transform's field hashes are the ones kept.
+    // Unmoved since the last call (the same transform at the same version): the
+    // transform's field hashes are the ones kept.
     const bool unmoved = known.transform == &transform &&
                          known.poseVersion == transform.worldVersion() && known.pass != 0;
     if (!unmoved) {
         known.transform = &transform;
         known.poseVersion = transform.worldVersion();
-        known.pose = HashMix(HashMix(HashMix(parentPose, HashOf(transform.localPosition())),
-                                     HashOf(transform.localRotation())),
-                             HashOf(transform.localScale()));
         known.transformFields.clear();
     }
-    const uint64_t pose = known.pose;
-    m_repeats.clear();
     const auto& components = go.components();
-    const uint64_t ownerBase = Fnv(path, ":");
-    for (size_t ci = 0; ci < components.size(); ++ci) {
-        const Component* c = components[ci].get();
-        const TypeInfo& info = c->type();
-        const std::string& type = info.name;
-        const uint64_t owner = Fnv(ownerBase, type);
-        // A type repeated on the object is "#2", "#3"...: its key can only be shared with
-        // the object's earlier components (the object's path is unique already).
-        int n = 1;
-        for (size_t k = 0; k < ci; ++k)
-            if (&components[k]->type() == &info || components[k]->type().name == type) ++n;
-        const std::vector<FieldInfo>& fields = info.fields;
-        layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)), fields.size());
+    // The same components as at the last walk (the same objects, of the same types): the
+    // layout and the counts of repeated types are the ones kept, without hashing the
+    // types' names again.
+    bool sameComponents = known.pass != 0 && known.components.size() == components.size();
+    for (size_t ci = 0; sameComponents && ci < components.size(); ++ci)
+        sameComponents = known.components[ci].first == components[ci].get() &&
+                         known.components[ci].second == &components[ci]->type();
+    if (sameComponents) {
+        layout = known.layout;
+    } else {
+        known.components.clear();
+        known.repeats.clear();
+        const uint64_t ownerBase = Fnv(path, ":");
+        for (size_t ci = 0; ci < components.size(); ++ci) {
+            const TypeInfo& info = components[ci]->type();
+            const std::string& type = info.name;
+            const uint64_t owner = Fnv(ownerBase, type);
+            // A type repeated on the object is "#2", "#3"...: its key can only be shared
+            // with the object's earlier components (the object's path is unique already).
+            int n = 1;
+            for (size_t k = 0; k < ci; ++k)
+                if (&components[k]->type() == &info || components[k]->type().name == type) ++n;
+            layout = HashMix(HashMix(HashMix(layout, owner), static_cast<uint64_t>(n)),
+                             info.fields.size());
+            known.components.emplace_back(components[ci].get(), &info);
+            known.repeats.push_back(n);
+        }
+    }
+    for (const auto& component : components) {
+        const Component* c = component.get();
+        const std::vector<FieldInfo>& fields = c->type().fields;
         if (c == &transform) {
             if (known.transformFields.size() != fields.size()) {
                 const std::vector<TransformPart>& parts = TransformParts(fields);
                 known.transformFields.clear();
                 for (size_t i = 0; i < fields.size(); ++i)
                     known.transformFields.push_back(
-                        TransformFieldHash(transform, fields[i], parts[i], pose, m_refs));
+                        TransformFieldHash(transform, fields[i], parts[i], m_refs));
             }
             m_fields.insert(m_fields.end(), known.transformFields.begin(),
                             known.transformFields.end());
         } else {
             for (const FieldInfo& f : fields)
-                m_fields.push_back(f.hash ? f.hash(c, kFnvBasis)
-                                          : std::hash<Json>{}(f.write(c, m_refs)));
+                m_fields.push_back(FieldHash(f, c, m_refs));
         }
-        m_repeats.push_back(n);
     }
     uint64_t h = layout;
     for (uint64_t f : m_fields)
@@ -302,10 +391,7 @@ uint64_t StateChecksum::Walk(const GameObject& go, uint64_t parentHash, uint64_t
     known.layout = layout;
     known.pass = m_pass;
     known.fields.swap(m_fields);
-    for (const Transform* t : go.transform().children()) {
-        m_path.resize(pathEnd);
-        h = HashMix(h, Walk(t->gameObject(), path, pose, out));
-    }
+    pathOut = path;
     return h;
 }
 
@@ -339,11 +425,16 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh, 
         // "<path>:<Component>." or "<path>:<Component>#2."...
         name = owner;
         name += c.type().name;
-        if (m_repeats[i] > 1) name += Str("#", m_repeats[i]);
+        if (known.repeats[i] > 1) name += Str("#", known.repeats[i]);
         name += '.';
-        for (const FieldInfo& f : c.type().fields) {
-            if (f.name == "type") {
-                ++index; // the dump's "type" is the component's
+        const std::vector<FieldInfo>& fields = c.type().fields;
+        const std::vector<TransformPart>* parts =
+            &c == &go.transform() ? &TransformParts(fields) : nullptr;
+        for (size_t fi = 0; fi < fields.size(); ++fi) {
+            const FieldInfo& f = fields[fi];
+            // The dump's "type" is the component's; the world pose is not recorded.
+            if (f.name == "type" || (parts && (*parts)[fi] == TransformPart::World)) {
+                ++index;
                 continue;
             }
             add(name, f.name, [&] { return f.write(&c, m_refs); });
@@ -359,6 +450,14 @@ void StateChecksum::WriteObject(const GameObject& go, Known& known, bool fresh, 
     for (uint64_t k : gone)
         lines += Str("-\t#", ChecksumText(k), "\n");
     known.keys = std::move(keys);
+}
+
+bool IsWorldPoseKey(std::string_view key) {
+    for (std::string_view field :
+         {":Transform.position", ":Transform.eulerAngles", ":Transform.forward"})
+        if (key.size() > field.size() && key.substr(key.size() - field.size()) == field)
+            return true;
+    return false;
 }
 
 std::vector<StateEntry> FlattenState(const Json& dump) {

@@ -51,9 +51,10 @@ std::string ChecksumText(uint64_t checksum);
 
 // The checksum of a world's state, hashed from the reflected fields as they stand (no
 // dump is built): the scene, frame and time, then a hash per object (its unique path as
-// FlattenState names it, tag, layer, active flags, and each component's type and fields)
-// in the dump's order. The hashes per object are kept from one call to the next, so that
-// the field lines need be built only for the objects that changed.
+// FlattenState names it, tag, layer, active flags, and each component's type and fields;
+// of a transform, its local fields only, see IsWorldPoseKey) in the dump's order. The hashes per
+// object are kept from one call to the next, so that the field lines need be built only for the
+// objects that changed.
 class StateChecksum {
 public:
     // Hashes the state. With `fieldLines`, appends the FILE.fields lines of this
@@ -62,6 +63,19 @@ public:
     // the fields that went. A transform whose worldVersion has not moved since the last
     // call is not hashed again: its hashes are the ones kept.
     uint64_t Compute(const World& world, std::string* fieldLines = nullptr);
+
+    // The same walk spread over `slices` calls (a frame each): every call hashes the
+    // next objects of the walk, about 1/slices of those there were when the pass began,
+    // and returns the hash of the scene, frame, time and those objects. A pass walks each
+    // object once, in the dump's order, resuming where the last call stopped; objects that
+    // came behind the walk are hashed in the next pass. The field lines are those of the
+    // objects walked (the scene, frame and time are not written); the "-" lines come with
+    // the call that ends a pass. A recording and its replay call it alike every frame, so
+    // they hash the same objects at the same frames.
+    uint64_t Step(const World& world, int slices, std::string* fieldLines = nullptr);
+    // The path hashes (Fnv of the unique path, as FlattenState names it) of the objects the
+    // last call walked.
+    const std::vector<uint64_t>& slice() const { return m_slice; }
 
 private:
     struct Seen {
@@ -74,11 +88,14 @@ private:
         uint64_t pass = 0;
         std::vector<uint64_t> fields; // a hash per field, at the last checksum
         std::vector<uint64_t> keys;   // hashes of its keys' text, for the "-" lines
-        // The transform's pose and field hashes as they were at its worldVersion then:
-        // the same transform at the same version has the same pose (Transform.h).
+        // Its components at the last walk, and each one's count of its type on the object
+        // so far ("#2" from the second), for its layout.
+        std::vector<std::pair<const Component*, const TypeInfo*>> components;
+        std::vector<int> repeats;
+        // The transform's field hashes as they were at its worldVersion then: the same
+        // transform at the same version has the same pose (Transform.h).
         const Transform* transform = nullptr;
         uint64_t poseVersion = 0;
-        uint64_t pose = 0;
         std::vector<uint64_t> transformFields;
     };
     // References written as LiveRefs() writes them (the same JSON, so the same hash),
@@ -87,7 +104,9 @@ private:
     public:
         Json WriteObject(const GameObject* target) override;
         Result<GameObject*> ReadObject(const Json& value) override;
-        void Clear() { m_paths.clear(); }
+        void Clear() {
+            if (!m_paths.empty()) m_paths.clear(); // every frame: no sweep of empty buckets
+        }
 
     private:
         const std::string& PathOf(const GameObject& go);
@@ -95,12 +114,15 @@ private:
     };
 
     struct Writer; // the field lines being written, and the JSON writer that feeds them
-    uint64_t Walk(const GameObject& go, uint64_t parentHash, uint64_t parentPose, Writer* out);
+    uint64_t Sweep(const World& world, size_t budget, std::string* lines, bool clockLines);
+    void BeginPass();
+    void EndPass(std::string* lines);
+    // Hashes one object (not its children); gives its path hash.
+    uint64_t Visit(const GameObject& go, uint64_t parentHash, Writer* out, uint64_t& path);
     int Count(uint64_t key); // how often a path or a component came in this pass
     void WriteObject(const GameObject& go, Known& known, bool fresh, Writer& out);
 
     std::string m_path;             // the path of the object being walked
-    std::vector<int> m_repeats;     // each component's count of its type on the object so far
     std::vector<uint64_t> m_fields; // the hash of each field of the object being walked
     std::vector<Seen> m_seen;       // open addressing, power-of-two size
     size_t m_seenUsed = 0;
@@ -111,7 +133,25 @@ private:
     size_t m_walked = 0; // objects walked so far in this pass
     uint64_t m_pass = 0;
     Paths m_refs;
+    // Where the walk stands between slices: the open objects from the root down, each with
+    // the next child to walk, its path hash and where its path ends in m_path.
+    struct Open {
+        Ref<GameObject> object;
+        size_t nextChild = 0;
+        uint64_t path = 0;
+        size_t pathEnd = 0;
+    };
+    std::vector<Open> m_stack;
+    size_t m_nextRoot = 0;
+    bool m_inPass = false;
+    size_t m_sliceSize = 1;
+    std::vector<uint64_t> m_slice;
 };
+
+// A transform's world fields ("<path>:Transform.position", eulerAngles, forward): they
+// follow from the local ones up the chain of parents, so the checksum leaves them out and
+// the field lines do not hold them.
+bool IsWorldPoseKey(std::string_view key);
 
 // The first place two states differ: "<key>: recorded <a>, replayed <b>", or empty.
 std::string FirstDifference(const std::vector<StateEntry>& replayed,

@@ -57,6 +57,18 @@ std::string GameObject::path() const {
     return p;
 }
 
+namespace {
+uint64_t HashPathFromRoot(uint64_t h, const GameObject& go) {
+    if (const Transform* parent = go.transform().parent())
+        h = HashMix(HashPathFromRoot(h, parent->gameObject()), '/');
+    return HashText(h, go.name);
+}
+} // namespace
+
+uint64_t HashObjectPath(uint64_t h, const GameObject* go) {
+    return go ? HashMix(HashPathFromRoot(h, *go), 1) : HashMix(h, 0);
+}
+
 // Component accessors that need GameObject complete.
 Transform& Component::transform() const {
     return m_gameObject->transform();

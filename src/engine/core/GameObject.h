@@ -154,6 +154,10 @@ template <class T> T* Component::GetComponentInParent() const {
     return m_gameObject->GetComponentInParent<T>();
 }
 
+// Feeds the path of names from the root down to `go` into `h` (what GameObject::path()
+// spells, without building it); a null object hashes as none.
+uint64_t HashObjectPath(uint64_t h, const GameObject* go);
+
 // References are written as the path of the target's object; a component reference
 // resolves to that object's first component of the field's type.
 template <class T> struct FieldCodec<Ref<T>> {
@@ -172,6 +176,14 @@ template <class T> struct FieldCodec<Ref<T>> {
             return c.WriteObject(t);
         else
             return c.WriteObject(&t->gameObject());
+    }
+    // The same object path as written, for the checksums of a recording.
+    static uint64_t Hash(const Ref<T>& ref, uint64_t h) {
+        const T* t = ref.Get();
+        if constexpr (std::is_same_v<T, GameObject>)
+            return HashObjectPath(h, t);
+        else
+            return HashObjectPath(h, t ? &t->gameObject() : nullptr);
     }
     static Status Read(Ref<T>& ref, const Json& j, RefContext& c) {
         if (j.is_null()) {

@@ -50,8 +50,12 @@ Json WriteFields(const std::vector<FieldInfo>& fields, const void* self, RefCont
 }
 
 uint64_t HashFields(const std::vector<FieldInfo>& fields, const void* self, uint64_t h) {
-    for (const auto& f : fields)
-        h = f.hash ? f.hash(self, h) : HashMix(h, std::hash<Json>{}(f.write(self, LiveRefs())));
+    for (const auto& f : fields) {
+        if (f.rawSize)
+            h = HashBytes(h, static_cast<const char*>(self) + f.RawOffset(self), f.rawSize);
+        else
+            h = f.hash ? f.hash(self, h) : HashMix(h, std::hash<Json>{}(f.write(self, LiveRefs())));
+    }
     return h;
 }
 
@@ -113,7 +117,9 @@ const char* OpArgKindName(OpInfo::Arg kind) {
 }
 
 Result<OpArg> ReadOpArg(OpInfo::Arg kind, const Json& value, RefContext& refs) {
-    auto wrong = [&] { return Result<OpArg>::Error(Str("expected ", OpArgKindName(kind), " as the argument")); };
+    auto wrong = [&] {
+        return Result<OpArg>::Error(Str("expected ", OpArgKindName(kind), " as the argument"));
+    };
     // The value is built in place, one alternative at a time.
     OpArg out;
     switch (kind) {

@@ -95,6 +95,21 @@ struct FieldInfo {
     // checker reports it, the loader keeps the nearest sensible value with one line.
     bool hasRange = false;
     double rangeMin = 0, rangeMax = 0;
+    // A plain value (a number, a flag, an enumeration, a vector, a rotation, a colour) held
+    // in a data member: where it lies from `self` and its size, so that a checksum hashes
+    // its bytes where they are rather than through `hash`. rawSize is 0 for the rest
+    // (getters, text, lists, references, records).
+    std::function<const void*(const void* self)> rawAddress;
+    uint32_t rawSize = 0;
+    // rawAddress(self) minus self: the same for every object of the type (a member of a
+    // class at a fixed place from its Component part), found at the first use.
+    static constexpr std::ptrdiff_t kRawOffsetUnknown = PTRDIFF_MIN;
+    mutable std::ptrdiff_t rawOffset = kRawOffsetUnknown;
+    std::ptrdiff_t RawOffset(const void* self) const {
+        if (rawOffset == kRawOffsetUnknown)
+            rawOffset = static_cast<const char*>(rawAddress(self)) - static_cast<const char*>(self);
+        return rawOffset;
+    }
 };
 
 // When a value about to be read into `field` lies outside the field's range, moves it to
@@ -373,6 +388,16 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
 };
 
+// The values whose bytes are the value: no padding, nothing they point to. Floats hash
+// bit for bit (a -0 is not a 0 there), which a run and its replay agree on.
+template <class V>
+inline constexpr bool kRawHashable = std::is_same_v<V, bool> || std::is_enum_v<V> ||
+                                     (std::is_arithmetic_v<V> && !std::is_same_v<V, long double>) ||
+                                     (std::is_same_v<V, Vec2> && sizeof(V) == 2 * sizeof(float)) ||
+                                     (std::is_same_v<V, Vec3> && sizeof(V) == 3 * sizeof(float)) ||
+                                     ((std::is_same_v<V, Vec4> || std::is_same_v<V, Quat> ||
+                                       std::is_same_v<V, Color>)&&sizeof(V) == 4 * sizeof(float));
+
 // --- the reflector --------------------------------------------------------------------
 
 // How the `self` pointer of a field or operation is read. For a component it is the
@@ -425,6 +450,12 @@ public:
             f.hash = [member](const void* self, uint64_t h) {
                 return FieldCodec<V>::Hash(ReflectedSelf<T>(self)->*member, h);
             };
+        if constexpr (kRawHashable<V>) {
+            f.rawSize = sizeof(V);
+            f.rawAddress = [member](const void* self) -> const void* {
+                return &(ReflectedSelf<T>(self)->*member);
+            };
+        }
         m_fields.push_back(std::move(f));
         return *this;
     }
@@ -595,6 +626,11 @@ public:
                 g.hash = [hs = f.hash](const void* self, uint64_t h) {
                     return hs(ReflectedBaseSelf<B, T>(self), h);
                 };
+            if (f.rawAddress)
+                g.rawAddress = [a = f.rawAddress](const void* self) {
+                    return a(ReflectedBaseSelf<B, T>(self));
+                };
+            g.rawOffset = FieldInfo::kRawOffsetUnknown;
             m_fields.push_back(std::move(g));
         }
         for (auto& o : ops) {

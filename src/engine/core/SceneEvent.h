@@ -97,6 +97,28 @@ template <> struct FieldCodec<SceneEvent> {
         e.calls = std::move(calls);
         return {};
     }
+    // What Write writes, hashed without building it (a recording's checksums).
+    static uint64_t Hash(const SceneEvent& e, uint64_t h) {
+        h = HashMix(h, e.calls.size());
+        for (const SceneEventCall& c : e.calls) {
+            h = c.targetType.empty() ? HashObjectPath(h, c.target.Get())
+                                     : HashText(HashMix(h, 2), c.targetType);
+            h = HashText(HashText(h, c.component), c.operation);
+            const bool argument = c.hasArgument && c.argKind != OpInfo::Arg::None;
+            h = HashMix(h, argument ? 1 + c.argument.index() : 0);
+            if (argument)
+                std::visit(
+                    [&h](const auto& v) {
+                        using V = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<V, Ref<GameObject>>)
+                            h = HashObjectPath(h, v.Get());
+                        else if constexpr (!std::is_same_v<V, std::monostate>)
+                            h = FieldCodec<V>::Hash(v, h);
+                    },
+                    c.argument);
+        }
+        return h;
+    }
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // paths and field keys). The same in every run of a build; a recording written by one
 // build replays its checksums only on a build that hashes the same way.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -36,6 +37,23 @@ inline uint64_t HashText(uint64_t h, std::string_view text) {
     if (i < text.size()) {
         uint64_t w = 0;
         std::memcpy(&w, text.data() + i, text.size() - i);
+        h = HashMix(h, w);
+    }
+    return h;
+}
+
+// The bytes of a plain value (at most a few words: a number, a vector, a colour).
+inline uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    h = HashMix(h, size);
+    for (; size >= 8; size -= 8, p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = HashMix(h, w);
+    }
+    if (size) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, size);
         h = HashMix(h, w);
     }
     return h;

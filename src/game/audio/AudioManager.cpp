@@ -166,6 +166,13 @@ void AudioManager::Place(const Sound& sound, std::optional<engine::Vec3> where) 
     const size_t i = static_cast<size_t>(&sound - sounds.data());
     if (m_placedAt.size() < sounds.size()) m_placedAt.resize(sounds.size());
     m_placedAt[i] = where;
+    // The listener hears it from there (a creature behind the player is heard behind).
+    if (AudioSource* source = SourceOf(audioSourceOncePlay, sound)) {
+        if (where)
+            source->PlaceAt(*where, kPlacedMinDistance, kPlacedMaxDistance);
+        else
+            source->Unplace();
+    }
 }
 
 std::optional<engine::Vec3> AudioManager::PlacedAt(const Sound& sound) const {

@@ -75,8 +75,12 @@ public:
     // The first entry named `nameSound` (exact, case-sensitive) plays from the start with
     // its volume, loop and clip; a name with no entry plays nothing.
     void PlayOther(const std::string& nameSound) override;
-    // The same, for a sound that comes from `where`; kept until the entry plays again.
+    // The same, for a sound that comes from `where`: its source is heard from there, as a
+    // 3D sound at full level up to kPlacedMinDistance and silent from kPlacedMaxDistance,
+    // until the entry plays again.
     void PlayOtherAt(const std::string& nameSound, const engine::Vec3& where) override;
+    static constexpr float kPlacedMinDistance = 3;
+    static constexpr float kPlacedMaxDistance = 40;
     // Where entry `sound` last played from; none when it was played from nowhere.
     std::optional<engine::Vec3> PlacedAt(const Sound& sound) const;
     void StopOther(const std::string& nameSound) override;

@@ -119,9 +119,8 @@ void ScrimletOneChaseMovement::ScrimletOneAttack() {
     stage::StartCatch(ChaseCatch(gameObject().path(), cam), [self] {
         ScrimletOneChaseMovement* s = self.Get();
         if (!s) return;
-        s->DelayTime(kSoundDelay, [] {
-            if (stage::TheSound())
-                stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
+        s->DelayTime(kSoundDelay, [at = s->transform().position()] {
+            stage::PlaySoundAt(PreConstsAudio::AUDIO_SCRIMLETONEATTACK, at);
         });
         Vibration::Vibrate(kVibrationMs);
         if (Transform* body = s->m_bodyAttackScrimletOne.Get())

@@ -60,9 +60,8 @@ void ScrimletOneMovement::ScrimletOneAttack() {
 }
 
 void ScrimletOneMovement::OnLungeStart() {
-    Tweens::DelayedCall(kScrimletSoundDelay, [] {
-        if (stage::TheSound())
-            stage::TheSound()->PlayOther(PreConstsAudio::AUDIO_SCRIMLETONEATTACK);
+    Tweens::DelayedCall(kScrimletSoundDelay, [at = transform().position()] {
+        stage::PlaySoundAt(PreConstsAudio::AUDIO_SCRIMLETONEATTACK, at);
     });
     Vibration::Vibrate(kScrimletVibrationMs);
     if (Transform* body = m_bodyAttackScrimletOne.Get())

@@ -29,6 +29,45 @@ void ComfortSettings::ApplyStored() {
     QualitySettings::SetGamma(GammaFor(brightness()));
     for (Volume v : {Volume::Music, Volume::Effects, Volume::Speech})
         ApplyVolume(v, volume(v));
+    ApplySound();
+}
+
+void ComfortSettings::ApplySound() {
+    World* world = World::TryCurrent();
+    if (!world) return;
+    AudioSystem& audio = world->GetSystem<AudioSystem>();
+    audio.SetHeadphones(headphones());
+    audio.SetMono(monoAudio());
+    audio.SetDuckLevel(AudioGroup::Music, musicUnderSpeech());
+}
+
+bool ComfortSettings::headphones() {
+    return PlayerPrefs::GetInt(kHeadphonesKey, 0) != 0;
+}
+
+void ComfortSettings::SetHeadphones(bool on) {
+    PlayerPrefs::SetInt(kHeadphonesKey, on ? 1 : 0);
+    if (World* world = World::TryCurrent()) world->GetSystem<AudioSystem>().SetHeadphones(on);
+}
+
+bool ComfortSettings::monoAudio() {
+    return PlayerPrefs::GetInt(kMonoKey, 0) != 0;
+}
+
+void ComfortSettings::SetMonoAudio(bool on) {
+    PlayerPrefs::SetInt(kMonoKey, on ? 1 : 0);
+    if (World* world = World::TryCurrent()) world->GetSystem<AudioSystem>().SetMono(on);
+}
+
+float ComfortSettings::musicUnderSpeech() {
+    return std::clamp(PlayerPrefs::GetFloat(kMusicUnderSpeechKey, Ducker::kLevel), 0.0f, 1.0f);
+}
+
+void ComfortSettings::SetMusicUnderSpeech(float level) {
+    level = std::clamp(level, 0.0f, 1.0f);
+    PlayerPrefs::SetFloat(kMusicUnderSpeechKey, level);
+    if (World* world = World::TryCurrent())
+        world->GetSystem<AudioSystem>().SetDuckLevel(AudioGroup::Music, level);
 }
 
 float ComfortSettings::volume(Volume which) {

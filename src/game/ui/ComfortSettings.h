@@ -2,7 +2,8 @@
 // The stored display and comfort choices of the settings popup: graphics quality (low or
 // high, high unless chosen), "reduce flashing" (off unless chosen), the subtitle size
 // (medium unless chosen), the brightness (the image's gamma), the captions of sounds (off
-// unless chosen), and whether the first start's brightness screen and content warning were
+// unless chosen), the sound page's output, mono and music under speech, and whether the
+// first start's brightness screen and content warning were
 // seen. Setting one stores it and applies it at once; ApplyStored applies them all when the
 // game starts.
 #include <string>
@@ -27,6 +28,10 @@ public:
     static constexpr const char* kInvertLookKey = "Save_InvertLook";            // 0 or 1
     static constexpr const char* kFieldOfViewKey = "Save_FieldOfView";          // degrees
     static constexpr const char* kCaptionsKey = "Save_SoundCaptions";           // 0 or 1
+    // The sound page: headphones or speakers, mono, the music's level under speech.
+    static constexpr const char* kHeadphonesKey = "Save_AudioHeadphones";        // 0 or 1
+    static constexpr const char* kMonoKey = "Save_AudioMono";                    // 0 or 1
+    static constexpr const char* kMusicUnderSpeechKey = "Save_MusicUnderSpeech"; // 0 to 1
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
@@ -66,6 +71,17 @@ public:
     static float fieldOfView();
     static void SetFieldOfView(float degrees);
 
+    // Head-related 3D sound for headphones (on) or panning for speakers (off, unless
+    // chosen); both sides of the sound folded into one (off unless chosen); the level the
+    // music falls to while a speech line plays, 0 to 1 (Ducker::kLevel, 30 %, unless
+    // chosen). Each applies to the mixer at once.
+    static bool headphones();
+    static void SetHeadphones(bool on);
+    static bool monoAudio();
+    static void SetMonoAudio(bool on);
+    static float musicUnderSpeech();
+    static void SetMusicUnderSpeech(float level);
+
     // Captions of the sounds that matter to play, beside the subtitles (SoundCaptions).
     static bool soundCaptions();
     static void SetSoundCaptions(bool on);
@@ -75,6 +91,7 @@ public:
 
 private:
     static void ApplyVolume(Volume which, float level);
+    static void ApplySound();
 };
 
 } // namespace game

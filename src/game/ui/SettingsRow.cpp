@@ -44,6 +44,8 @@ void SetSlider(const std::string& s, float v) {
         ComfortSettings::SetVolume(ComfortSettings::Volume::Speech, v);
     else if (s == "Brightness")
         ComfortSettings::SetBrightness(v);
+    else if (s == "MusicUnderSpeech")
+        ComfortSettings::SetMusicUnderSpeech(v);
     else if (IsFieldOfView(s))
         ComfortSettings::SetFieldOfView(std::round(v));
     else if (s == "LookSpeed") {
@@ -54,7 +56,7 @@ void SetSlider(const std::string& s, float v) {
 
 bool IsSlider(const std::string& s) {
     return s == "MusicVolume" || s == "EffectsVolume" || s == "SpeechVolume" || s == "Brightness" ||
-           s == "LookSpeed" || IsFieldOfView(s);
+           s == "LookSpeed" || s == "MusicUnderSpeech" || IsFieldOfView(s);
 }
 
 } // namespace
@@ -64,6 +66,7 @@ float SettingsRow::SliderValue(const std::string& s) {
     if (s == "EffectsVolume") return ComfortSettings::volume(ComfortSettings::Volume::Effects);
     if (s == "SpeechVolume") return ComfortSettings::volume(ComfortSettings::Volume::Speech);
     if (s == "Brightness") return ComfortSettings::brightness();
+    if (s == "MusicUnderSpeech") return ComfortSettings::musicUnderSpeech();
     if (IsFieldOfView(s)) return ComfortSettings::fieldOfView();
     if (s == "LookSpeed") return PrefsSave::SAVESENDITIVITY;
     return 0;
@@ -75,6 +78,10 @@ std::string SettingsRow::ValueText(const std::string& s) {
     if (IsSlider(s)) return Str(static_cast<int>(std::lround(SliderValue(s) * 100)), "%");
     if (s == "InvertLook") return ComfortSettings::invertLook() ? on : off;
     if (s == "ReduceFlashing") return ComfortSettings::reduceFlashing() ? on : off;
+    if (s == "MonoAudio") return ComfortSettings::monoAudio() ? on : off;
+    if (s == "AudioOutput")
+        return ComfortSettings::headphones() ? Term("Popup/Headphones", "HEADPHONES")
+                                             : Term("Popup/Speakers", "SPEAKERS");
     if (s == "Quality")
         return ComfortSettings::quality() == GraphicsQuality::High
                    ? Term("Popup/QualityHigh", "HIGH")
@@ -154,6 +161,10 @@ void SettingsRow::Press() {
         ComfortSettings::SetInvertLook(!ComfortSettings::invertLook());
     else if (setting == "ReduceFlashing")
         ComfortSettings::SetReduceFlashing(!ComfortSettings::reduceFlashing());
+    else if (setting == "AudioOutput")
+        ComfortSettings::SetHeadphones(!ComfortSettings::headphones());
+    else if (setting == "MonoAudio")
+        ComfortSettings::SetMonoAudio(!ComfortSettings::monoAudio());
     else if (setting == "Quality")
         ComfortSettings::SetQuality(ComfortSettings::quality() == GraphicsQuality::High
                                         ? GraphicsQuality::Low

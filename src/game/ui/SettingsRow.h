@@ -3,9 +3,11 @@
 // slider or button, and stored at once. A new setting is a new row in the popup's prefab
 // and a name here:
 //   sliders  MusicVolume, EffectsVolume, SpeechVolume (0 to 1), LookSpeed (0 to 1),
-//            FieldOfView (60 to 100 degrees), Brightness (0 to 1)
+//            FieldOfView (60 to 100 degrees), Brightness (0 to 1),
+//            MusicUnderSpeech (0 to 1: the music's level while speech plays)
 //   buttons  InvertLook, ReduceFlashing (on and off), Quality (low and high),
-//            Subtitles (small, medium, large), Key:<Action> (the next key pressed is
+//            Subtitles (small, medium, large), AudioOutput (speakers and
+//            headphones), MonoAudio (on and off), Key:<Action> (the next key pressed is
 //            the action's; a key another action has is refused with a line in
 //            `m_line`, Esc leaves the binding as it was), ResetKeys
 // `m_value` shows the value in the interface language.

@@ -248,5 +248,79 @@ TEST_F(AudioMixTest, SpeechDucksMusicAndEffectsButNotItself) {
     EXPECT_NEAR(Levels().first, 0.25f, 1e-4f); // back once the speech has ended
 }
 
+TEST_F(AudioMixTest, TheMusicFallsToItsOwnLevelUnderSpeech) {
+    Load(R"(, {"name": "Music", "components": [{"type": "AudioSource", "clip": "MixMusic",
+               "loop": true, "group": "Music"}]},
+             {"name": "Step", "components": [{"type": "AudioSource", "clip": "MixStep",
+               "loop": true, "group": "Effects"}]},
+             {"name": "Voice", "components": [{"type": "AudioSource", "clip": "MixVoice",
+               "playOnAwake": false, "group": "Speech"}]})");
+    AudioSystem& audio = c.world.GetSystem<AudioSystem>();
+    // The music's level under speech as the settings set it; the effects keep theirs.
+    for (float level : {0.0f, 0.6f, 1.0f, Ducker::kLevel}) {
+        SCOPED_TRACE(level);
+        audio.SetDuckLevel(AudioGroup::Music, level);
+        c.Get<AudioSource>("Voice")->Play();
+        c.Step(30);
+        EXPECT_NEAR(Levels().first, 0.25f * level + 0.25f * Ducker::kLevel + 0.25f, 1e-4f);
+        EXPECT_NEAR(audio.duck().gain(AudioGroup::Music), level, 1e-6f);
+        c.Get<AudioSource>("Voice")->Stop();
+        c.Step(60);
+        EXPECT_NEAR(Levels().first, 0.5f, 1e-4f) << "both back once the speech has ended";
+    }
+    audio.SetDuckLevel(AudioGroup::Speech, 0); // speech never ducks itself
+    EXPECT_EQ(audio.duck().level(AudioGroup::Speech), 1);
+}
+
+TEST_F(AudioMixTest, MonoFoldsBothSidesIntoEach) {
+    Load(R"(, {"name": "Right", "position": [4, 0, 0], "components": [{"type": "AudioSource",
+               "clip": "MixStep", "loop": true, "spatialBlend": 1, "minDistance": 2, "maxDistance": 20}]},
+             {"name": "Music", "components": [{"type": "AudioSource", "clip": "MixMusic",
+               "loop": true, "group": "Music"}]})");
+    AudioSystem& audio = c.world.GetSystem<AudioSystem>();
+    c.Step(2);
+    auto [left, right] = Levels();
+    EXPECT_NEAR(left, 0.25f, 1e-4f);
+    EXPECT_NEAR(right, 0.25f + 0.125f, 1e-4f);
+    audio.SetMono(true);
+    c.Step(1);
+    std::tie(left, right) = Levels();
+    EXPECT_NEAR(left, 0.25f + 0.0625f, 1e-4f) << "the middle as it was, the side halved into both";
+    EXPECT_EQ(left, right);
+    // Mono comes before the limiter: a loud side still never passes the ceiling.
+    std::vector<float> loud = {3, -3, 0.4f, 0.2f};
+    FinishBus(loud.data(), 2, 1, true);
+    EXPECT_EQ(loud[0], loud[1]);
+    EXPECT_NEAR(loud[0], 0, 1e-6f) << "opposite sides cancel";
+    EXPECT_NEAR(loud[2], 0.3f * kMasterBusLevel, 1e-6f);
+    std::vector<float> hot = {4, 0};
+    FinishBus(hot.data(), 1, 1, true);
+    EXPECT_LT(hot[0], kLimitCeiling);
+    EXPECT_GT(hot[0], kLimitKnee);
+}
+
+TEST_F(AudioMixTest, APlacedSourceIsHeardFromItsPlaceUntilUnplaced) {
+    // A 2D source (the catalogue's) played from a point 4 m to the right.
+    Load(R"(, {"name": "Catalogue", "components": [{"type": "AudioSource", "clip": "MixStep",
+               "loop": true}]})");
+    AudioSource* s = c.Get<AudioSource>("Catalogue");
+    c.Step(1);
+    EXPECT_NEAR(Levels().first, 0.25f, 1e-4f);
+    s->PlaceAt(Vec3(4, 0, 0), 2, 20);
+    c.Step(1);
+    auto [left, right] = Levels();
+    EXPECT_NEAR(right, 0.125f, 1e-4f);
+    EXPECT_NEAR(left, 0, 1e-5f);
+    s->PlaceAt(Vec3(0, 0, 30), 2, 20);
+    c.Step(1);
+    std::tie(left, right) = Levels();
+    EXPECT_EQ(left + right, 0) << "beyond its distance: silent";
+    s->Unplace();
+    c.Step(1);
+    std::tie(left, right) = Levels();
+    EXPECT_NEAR(left, 0.25f, 1e-4f);
+    EXPECT_NEAR(right, 0.25f, 1e-4f);
+}
+
 } // namespace
 } // namespace engine::testing

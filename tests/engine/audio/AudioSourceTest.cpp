@@ -185,9 +185,11 @@ TEST_F(AudioTest, SceneFilesNameClipsAndABadNameFailsTheLoad) {
 
 TEST_F(AudioTest, TheSdlDeviceAdvancesSourcesExactlyAsTheNullOne) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LOWLIGHT_AUDIO", "mixer", 1); // the engine's own mixer rather than OpenAL Soft
     AudioSource* s = Source();
     AudioSystem& audio = c.world.GetSystem<AudioSystem>();
     ASSERT_TRUE(audio.OpenDevice()) << "the dummy driver needs no sound card";
+    unsetenv("LOWLIGHT_AUDIO");
     EXPECT_STREQ(audio.backend().name(), "sdl");
     s->Play();
     c.Step(30);

@@ -20,7 +20,8 @@ protected:
         clip->sampleRate = 48000;
         clip->samples.assign(48000 * 10, 0.2f);
         AudioClips::Register(clip);
-        static_cast<NullAudioBackend&>(c.world.GetSystem<AudioSystem>().backend()).KeepSamples(true);
+        static_cast<NullAudioBackend&>(c.world.GetSystem<AudioSystem>().backend())
+            .KeepSamples(true);
     }
     // A room 10 x 4 x 10 around (0, 2, 20), its hum at volume 0.5 fading over a second;
     // the listener starts outside at the origin. `more` is appended to the objects.

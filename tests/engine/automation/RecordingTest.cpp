@@ -20,6 +20,13 @@ uint64_t Fnv1a(const std::string& text) {
     return h;
 }
 
+// The frame a replay names in "replay: frame N differs from the recording", or -1.
+int DivergedFrame(const std::string& err) {
+    const std::string lead = "replay: frame ";
+    const size_t at = err.find(lead);
+    return at == std::string::npos ? -1 : std::atoi(err.c_str() + at + lead.size());
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -172,15 +179,41 @@ TEST_F(Recording, AKilledRunLeavesWholeFramesThatReplayToTheirEnd) {
     EXPECT_NE(lines.size(), partial.size()) << "no zeros past the lines";
     EXPECT_EQ(partial.find_first_not_of('\0', lines.size()), std::string::npos);
     const std::string last = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
-    EXPECT_EQ(last.rfind("frame 90 ", 0), 0u) << last;
+    EXPECT_EQ(last.rfind("checksum 90 ", 0), 0u) << last;
+    EXPECT_NE(lines.find("\nframe 90 "), std::string::npos);
     EXPECT_NE(lines.find("checksum 60 "), std::string::npos);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << partial;
     std::remove(RecordingStatePath(path).c_str());
+    // The fields as a killed run leaves them too: zeros past their lines.
+    std::ofstream(RecordingFieldsPath(path), std::ios::binary | std::ios::app)
+        << std::string(4096, '\0');
 
     EXPECT_EQ(Replay().size(), 90u);
     EXPECT_EQ(code, 0) << err.str();
     EXPECT_NE(out.str().find("90 frames; the recording has no end state"), std::string::npos)
         << out.str();
+}
+
+TEST_F(Recording, ARecordingWithItsChecksumLinesTakenOutStillChecksTheOnesLeft) {
+    Record(130, {1.0 / 60}, [](int f, SceneTestContext&) {
+        if (f % 7 == 0) InputFeed::PressKey(Key::Space);
+    });
+    // Every checksum line before frame 100 taken out, as a person editing the file might.
+    std::istringstream in(ReadFile(path));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("checksum ", 0) != 0 || std::atoi(line.c_str() + 9) >= 100)
+            kept += line + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << kept;
+    EXPECT_EQ(Replay().size(), 130u);
+    EXPECT_EQ(code, 0) << err.str();
+    // The ones left still check: a change before frame 120 is found.
+    Replay([](int frame, SceneTestContext& c) {
+        if (frame == 110) c.Get<Probe>("Left/Twin")->m_count = 3;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("Left/Twin:Probe.m_count: recorded 0, replayed 3"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(Recording, ScriptCommandsThatChangeTheStateAreRecordedAndADifferenceIsNamed) {
@@ -199,25 +232,30 @@ TEST_F(Recording, ScriptCommandsThatChangeTheStateAreRecordedAndADifferenceIsNam
     }
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.find('\0'), std::string::npos) << "a finished recording is cut to its lines";
-    EXPECT_NE(
-        text.find("frame 30 0.016666666666666666\nset Rig/Arm/Hand:Probe.m_count 5\nframe 31 "),
-        std::string::npos)
+    // After frame 30 and its checksum, before frame 31.
+    const size_t frame30 = text.find("frame 30 0.016666666666666666\nchecksum 30 ");
+    ASSERT_NE(frame30, std::string::npos) << text;
+    EXPECT_EQ(text.find("\nset Rig/Arm/Hand:Probe.m_count 5\nframe 31 "),
+              text.find('\n', text.find("checksum 30 ", frame30)))
         << text;
     EXPECT_EQ(text.find("active Rig/Arm"), std::string::npos) << "a query form was recorded";
 
     Replay();
     EXPECT_EQ(code, 0) << err.str();
 
-    // The same recording, the count changed behind the replay's back in frame 40: the
-    // checksum after the first second names the frame and the field.
+    // The same recording, the label changed behind the replay's back before frame 41: the
+    // first checksum that walks the object again (within a pass over the scene's nine
+    // objects, a slice a frame) names the frame and the field.
     Replay([](int frame, SceneTestContext& c) {
         if (frame == 40) c.Get<Probe>("Left/Twin")->m_label = "moved";
     });
     EXPECT_EQ(code, 1);
-    EXPECT_NE(err.str().find("replay: frame 60 differs from the recording: "
+    EXPECT_NE(err.str().find(" differs from the recording: "
                              "Left/Twin:Probe.m_label: recorded \"idle\", replayed \"moved\""),
               std::string::npos)
         << err.str();
+    EXPECT_GE(DivergedFrame(err.str()), 41) << err.str();
+    EXPECT_LE(DivergedFrame(err.str()), 49) << err.str();
 
     // Without the fields beside it, the frame is still named.
     std::remove(RecordingFieldsPath(path).c_str());
@@ -238,17 +276,22 @@ TEST_F(Recording, AFieldThatWentIsNotTakenForTheDifference) {
         if (f == 80) c.world.Destroy(c.Find("Right"));
     };
     Record(130, {1.0 / 60}, destroy);
+    // The fields of the objects that went are named gone when the pass after it ends.
     const std::string fields = ReadFile(RecordingFieldsPath(path));
-    EXPECT_NE(fields.find("\n-\t#", fields.find("@ 120\n")), std::string::npos) << fields;
+    const size_t gone = fields.find("\n-\t#");
+    ASSERT_NE(gone, std::string::npos) << fields;
+    EXPECT_GT(std::atoi(fields.c_str() + fields.rfind("@ ", gone) + 2), 81) << fields;
     Replay([&](int f, SceneTestContext& c) {
         destroy(f, c);
         if (f == 100) c.Get<Probe>("Left/Twin")->m_flag = true;
     });
     EXPECT_EQ(code, 1);
-    EXPECT_NE(err.str().find("replay: frame 120 differs from the recording: "
+    EXPECT_NE(err.str().find(" differs from the recording: "
                              "Left/Twin:Probe.m_flag: recorded false, replayed true"),
               std::string::npos)
         << err.str();
+    EXPECT_GE(DivergedFrame(err.str()), 101) << err.str();
+    EXPECT_LE(DivergedFrame(err.str()), 109) << err.str();
 }
 
 TEST_F(Recording, FilesThatAreNoRecordingOrBadLinesAreRefusedByLine) {
@@ -261,13 +304,15 @@ TEST_F(Recording, FilesThatAreNoRecordingOrBadLinesAreRefusedByLine) {
         {"", "not a recording (it is empty)", ""},
         {"frames 3\n", ":1: not a recording", ""},
         {"replay 9\n", ":1: a recording of another version", ""},
-        {"replay 1\nframe 1 0.1\n", ":1: a recording of another version (this game reads 2)", ""},
-        {"replay 2\nseed -4\n", ":2: '-4' is not a seed", ""},
-        {"replay 2\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
+        {"replay 1\nframe 1 0.1\n", ":1: a recording of another version (this game reads 3)", ""},
+        // Written before the checksum was spread over the frames.
+        {"replay 2\nframe 1 0.1\n", ":1: a recording of another version (this game reads 3)", ""},
+        {"replay 3\nseed -4\n", ":2: '-4' is not a seed", ""},
+        {"replay 3\nframe 1 0.1\ninput key Nope down\nframe 2 0.1\n", "",
          ":3: no key named 'Nope'"},
-        {"replay 2\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
-        {"replay 2\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
-        {"replay 2\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
+        {"replay 3\ninput finger down 1 x 2\nframe 1 0.1\n", "", ":2: 'x' is not a number"},
+        {"replay 3\nframe 1\n", "", ":2: usage: frame <number> <seconds>"},
+        {"replay 3\njump\nframe 1 0.1\n", "", ":2: unknown command 'jump'"},
     };
     for (const Case& k : cases) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << k.text;
@@ -329,10 +374,11 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
             EXPECT_EQ(applied.size() + 1, before) << line;
         }
     };
+    // The state but the transforms' world fields, which follow from the local ones.
     auto flat = [&] {
         std::unordered_map<std::string, std::string> m;
         for (StateEntry& e : FlattenState(DumpState(c.world)))
-            m.emplace(std::move(e.key), std::move(e.value));
+            if (!IsWorldPoseKey(e.key)) m.emplace(std::move(e.key), std::move(e.value));
         return m;
     };
     StateChecksum recorder;
@@ -358,12 +404,12 @@ TEST(RecordingState, ChecksumFieldLinesRebuildTheFlatStateAsObjectsChangeAndGo) 
     EXPECT_EQ(second.find("A#2:Probe.m_flag"), std::string::npos) << second;
     EXPECT_EQ(second.find("B/Deep"), std::string::npos) << second;
 
-    // A parent moves: its children's world fields are written again, their own are not.
+    // A parent moves: its own field is written again, nothing of its children's.
     std::string moved;
     c.Find("A")->transform().SetLocalPosition(Vec3(0, 3, 0));
-    step(moved);
-    EXPECT_NE(moved.find("A/Kin:Transform.position\t[0.0,3.0,0.0]\n"), std::string::npos) << moved;
-    EXPECT_EQ(moved.find("A/Kin:Transform.localPosition"), std::string::npos) << moved;
+    EXPECT_NE(step(moved), sum2);
+    EXPECT_NE(moved.find("A:Transform.localPosition\t[0.0,3.0,0.0]\n"), std::string::npos) << moved;
+    EXPECT_EQ(moved.find("A/Kin:"), std::string::npos) << moved;
 
     // The object a reference points to is renamed: the reference is written again, with
     // the path of this checksum (not the one of an earlier checksum).
@@ -442,12 +488,65 @@ TEST(RecordingState, KeptTransformHashesGiveTheChecksumOfAFreshHash) {
         EXPECT_NE(sum, last) << name;
         last = sum;
     }
-    // Under a parent that moved, a child's world fields are written again.
+    // Under a parent that moved, nothing of a child's is written: its world fields follow
+    // from its parent's and its own local ones, and are not recorded.
     t("Hall").SetLocalPosition({0, 0, -2});
     lines.clear();
     kept.Compute(w, &lines);
-    EXPECT_NE(lines.find("Hall/Mat:Transform.position\t[0.0,5.0,-2.0]\n"), std::string::npos)
+    EXPECT_NE(lines.find("Hall:Transform.localPosition\t[0.0,0.0,-2.0]\n"), std::string::npos)
         << lines;
+    EXPECT_EQ(lines.find("Hall/Mat:"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("Transform.position"), std::string::npos) << lines;
+}
+
+// The walk spread over frames: a pass hashes every object once, whatever went while the
+// walk was inside it, and ends with the "-" lines of what went.
+TEST(RecordingState, ASweepInSlicesWalksEveryObjectOnceAndSurvivesWhatGoesUnderIt) {
+    SceneTestContext c;
+    const Status loaded = c.Load(R"({"objects": [
+      {"name": "Room", "children": [{"name": "Lamp"}, {"name": "Shelf", "children": [{"name": "Cup"}]}]},
+      {"name": "Hall", "children": [{"name": "Door"}]}]})",
+                                 "Kit");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    // A second door of the same name, as game code makes one.
+    c.world.CreateObject("Door", &c.Find("Hall")->transform());
+    const std::vector<std::string> paths = {"Room", "Room/Lamp", "Room/Shelf", "Room/Shelf/Cup",
+                                            "Hall", "Hall/Door", "Hall/Door#2"};
+    StateChecksum sweep;
+    std::vector<uint64_t> walked;
+    std::string lines;
+    for (int i = 0; i < 3; ++i) { // seven objects in three slices: 3, 3, 1
+        sweep.Step(c.world, 3, &lines);
+        walked.insert(walked.end(), sweep.slice().begin(), sweep.slice().end());
+        EXPECT_LE(sweep.slice().size(), 3u);
+    }
+    std::vector<uint64_t> expected;
+    for (const std::string& p : paths)
+        expected.push_back(Fnv1a(p));
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(lines.find("-\t#"), std::string::npos) << lines;
+
+    // The next pass: the first slice ends inside Room/Shelf; the shelf then goes.
+    sweep.Step(c.world, 3);
+    c.world.Destroy(c.Find("Room/Shelf"));
+    c.world.Frame(1.0 / 60);
+    walked.clear();
+    lines.clear();
+    for (int i = 0; i < 2; ++i) {
+        sweep.Step(c.world, 3, &lines);
+        walked.insert(walked.end(), sweep.slice().begin(), sweep.slice().end());
+    }
+    EXPECT_EQ(walked,
+              (std::vector<uint64_t>{Fnv1a("Hall"), Fnv1a("Hall/Door"), Fnv1a("Hall/Door#2")}));
+    // Named gone (4 fields of the object's own and 4 local ones of its transform, each): the cup,
+    // not walked in this pass, as it ends (the next call); the shelf, walked before it went, as the
+    // next pass ends (five objects, two a call: four calls more).
+    for (int i = 0; i < 5; ++i)
+        sweep.Step(c.world, 3, &lines);
+    size_t goneLines = 0;
+    for (size_t at = lines.find("-\t#"); at != std::string::npos; at = lines.find("-\t#", at + 1))
+        ++goneLines;
+    EXPECT_EQ(goneLines, 16u) << lines;
 }
 
 } // namespace

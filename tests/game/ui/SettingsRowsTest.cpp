@@ -61,6 +61,15 @@ protected:
         c.Get<SettingsPopup>("Canvas/Settings")->ShowPage(page);
         c.Step();
     }
+    // The page a row is on, by the start of its path.
+    void PageOf(const std::string& row) {
+        int page = 0;
+        for (const char* p : {"General", "Display", "Keys", "Sound"}) {
+            if (row.rfind(p, 0) == 0) break;
+            ++page;
+        }
+        Page(page);
+    }
 
     ScratchDataFolder data{"settings-rows"};
     engine::testing::SceneTestContext c;
@@ -89,10 +98,14 @@ TEST_F(SettingsRows, EverySliderStoresAndAppliesItsValue) {
         {"General/FieldOfView", 84.4f, [] { return ViewPrefs::fieldOfView() == 84; }, "84°"},
         {"Display/Brightness", 1,
          [] { return std::abs(engine::QualitySettings::gamma() - 2.2f) < 1e-5f; }, "100%"},
+        {"Sound/MusicUnderSpeech", 0.6f,
+         [&] { return audio.duck().level(engine::AudioGroup::Music) == 0.6f; }, "60%"},
     };
+    Page(3);
+    EXPECT_EQ(Value("Sound/MusicUnderSpeech"), "30%") << "the mixer's own level unless chosen";
     for (const Case& k : cases) {
         SCOPED_TRACE(k.row);
-        Page(std::string(k.row).rfind("Display", 0) == 0 ? 1 : 0);
+        PageOf(k.row);
         auto* slider =
             c.Get<engine::ui::Slider>(std::string("Canvas/Settings/Panel/") + k.row + "/Slider");
         slider->SetValue(k.value);
@@ -101,6 +114,7 @@ TEST_F(SettingsRows, EverySliderStoresAndAppliesItsValue) {
         EXPECT_EQ(Value(k.row), k.shown);
     }
     EXPECT_FLOAT_EQ(ComfortSettings::volume(ComfortSettings::Volume::Music), 0.25f) << "stored";
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(ComfortSettings::kMusicUnderSpeechKey), 0.6f);
     EXPECT_EQ(
         c.Get<engine::ui::Slider>("Canvas/Settings/Panel/General/FieldOfView/Slider")->minValue(),
         60);
@@ -117,6 +131,8 @@ TEST_F(SettingsRows, EveryButtonStepsItsChoice) {
         {"Display/Quality", 1, {"LOW", "HIGH"}},
         {"Display/Subtitles", 1, {"LARGE", "SMALL", "MEDIUM"}},
         {"Display/Flashing", 1, {"ON", "OFF"}},
+        {"Sound/Output", 3, {"HEADPHONES", "SPEAKERS"}},
+        {"Sound/Mono", 3, {"ON", "OFF"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.row);
@@ -129,6 +145,20 @@ TEST_F(SettingsRows, EveryButtonStepsItsChoice) {
     Row("General/InvertLook")->Press();
     EXPECT_TRUE(ViewPrefs::invertLook());
     EXPECT_EQ(engine::PlayerPrefs::GetInt(ViewPrefs::kInvertLookKey), 1);
+    // The sound page's choices reach the mixer as they are stored.
+    engine::AudioSystem& audio = c.world.GetSystem<engine::AudioSystem>();
+    Page(3);
+    Row("Sound/Output")->Press();
+    Row("Sound/Mono")->Press();
+    EXPECT_TRUE(audio.headphones());
+    EXPECT_TRUE(audio.mono());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(ComfortSettings::kHeadphonesKey), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(ComfortSettings::kMonoKey), 1);
+    audio.SetMono(false);
+    audio.SetHeadphones(false);
+    ComfortSettings::ApplyStored(); // as the next start does
+    EXPECT_TRUE(audio.headphones());
+    EXPECT_TRUE(audio.mono());
 }
 
 TEST_F(SettingsRows, AKeyRowTakesTheNextKeyAndRefusesOneThatIsTaken) {
@@ -171,6 +201,10 @@ TEST_F(SettingsRows, OnePageShowsAtATimeAndTheFirstWhenThePopupOpens) {
     EXPECT_FALSE(shown("General"));
     EXPECT_FALSE(shown("Display"));
     EXPECT_TRUE(shown("Keys"));
+    EXPECT_FALSE(shown("Sound"));
+    Page(3);
+    EXPECT_TRUE(shown("Sound"));
+    EXPECT_FALSE(shown("Keys"));
     c.Find("Canvas/Settings")->SetActive(false);
     c.Find("Canvas/Settings")->SetActive(true);
     EXPECT_TRUE(shown("General"));

@@ -27,6 +27,7 @@
 #include "game/ui/GoalReminder.h"
 #include "game/ui/IntroUI.h"
 #include "game/ui/Popups.h"
+#include "game/ui/SettingsRow.h"
 #include "game/ui/SoundCaptions.h"
 #include "support/SceneTestContext.h"
 
@@ -95,6 +96,12 @@ std::map<const engine::ui::Text*, std::vector<std::string>> TermsOf(engine::Worl
             terms[s->m_txtFlashing.Get()] = {"Popup/On", "Popup/Off"};
             terms[s->m_txtSubtitles.Get()] = {"Popup/SubtitleSmall", "Popup/SubtitleMedium",
                                               "Popup/SubtitleLarge"};
+        }
+        for (auto* row : root->GetComponentsInChildren<SettingsRow>(true)) {
+            if (row->setting == "AudioOutput")
+                terms[row->m_value.Get()] = {"Popup/Speakers", "Popup/Headphones"};
+            else if (row->setting == "MonoAudio")
+                terms[row->m_value.Get()] = {"Popup/On", "Popup/Off"};
         }
         for (auto* offers : root->GetComponentsInChildren<ItemRewardsPopup>(true)) {
             auto& lines = terms[offers->m_txtOfferLine.Get()];

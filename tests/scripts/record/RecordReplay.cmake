@@ -4,7 +4,8 @@
 #   MODE           same:   the replay ends in the recorded state (and equals the dump of
 #                          the recorded run, byte for byte)
 #                  moved:  the first dragging finger's down is moved one frame later;
-#                          the replay stops with exit 1 naming the frame and the field
+#                          the replay stops with exit 1 naming the frame, the object and
+#                          the field
 #                  killed: the run is killed while recording (TIMEOUT); the replay plays
 #                          up to the last whole frame and says the recording was cut short
 #                  window: the run is recorded in a window under Xvfb, driven by real X
@@ -128,6 +129,9 @@ elseif(MODE STREQUAL "moved")
   file(WRITE ${rec} "${text}\n")
   run_game("replay" 1 ${GAME} --data-dir ${DIR}/data2 --replay ${rec})
   require("replay: frame ")
-  require(" differs from the recording: ")
-  require(":Transform.")
+  # The first differing field of the objects that frame's checksum walked: the player, or
+  # whatever the late finger set going a frame late (a sound that started later, say).
+  if(NOT last_out MATCHES " differs from the recording: Map1/[^\n]*:[A-Za-z]+\\.[A-Za-z_]+: recorded [^\n]+, replayed ")
+    message(FATAL_ERROR "the replay names no differing object and field")
+  endif()
 endif()
