@@ -129,9 +129,11 @@ elseif(MODE STREQUAL "moved")
   file(WRITE ${rec} "${text}\n")
   run_game("replay" 1 ${GAME} --data-dir ${DIR}/data2 --replay ${rec})
   require("replay: frame ")
-  # The first differing field of the objects that frame's checksum walked: the player, or
-  # whatever the late finger set going a frame late (a sound that started later, say).
-  if(NOT last_out MATCHES " differs from the recording: Map1/[^\n]*:[A-Za-z]+\\.[A-Za-z_]+: recorded [^\n]+, replayed ")
+  # The first differing field of the objects that frame's checksum walked: the player, the
+  # view the drag turned, or whatever the late finger set going a frame late (a sound that
+  # started later, say). Which objects a frame's slice holds follows the scene's object
+  # count, so any object may be the one named.
+  if(NOT last_out MATCHES " differs from the recording: [A-Za-z0-9_]+[^\n]*:[A-Za-z]+\\.[A-Za-z_]+: recorded [^\n]+, replayed ")
     message(FATAL_ERROR "the replay names no differing object and field")
   endif()
 endif()
