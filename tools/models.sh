@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the game's models again from their sources: every assets/models/<Name>.py (but the
-# shared modelkit.py) is run by Blender, headless, and writes <Name>.glb beside itself.
+# shared modelkit.py and propkit.py) is run by Blender, headless, and writes <Name>.glb beside itself.
 # The .glb files are committed, so ./play and ./test never need Blender; run this after
 # changing a script, and commit what it says changed.
 #
@@ -29,7 +29,7 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
     for f in assets/models/*.py; do
         n=$(basename "$f" .py)
-        [ "$n" = modelkit ] || names+=("$n")
+        [ "$n" = modelkit ] || [ "$n" = propkit ] || names+=("$n")
     done
 fi
 
@@ -78,7 +78,7 @@ for n in "${names[@]}"; do
         failed=1
         continue
     fi
-    # Every script beside it, so that one may run another (ScrimletLow.py runs Scrimlet.py).
+    # Every script beside it, so that one may run another (ScrimletLow.py runs Scrimlet.py), the kits among them.
     cp assets/models/*.py "$tmp/"
     if ! PYTHONHASHSEED=0 blender -b --factory-startup -P "$tmp/$n.py" >"$tmp/$n.log" 2>&1 ||
        grep -q "^Error: Python" "$tmp/$n.log" || [ ! -f "$tmp/$n.glb" ]; then

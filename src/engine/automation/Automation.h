@@ -11,6 +11,10 @@
 //                           (both at most a day: 86400 s, 5184000 frames)
 //   key <Name> [down|up]    the key goes down in the next frame and up in the one after;
 //                           with down / up it is held / released until changed
+//   pad <Button> [down|up]  a pad button (South, East, West, North, Start, Back,
+//                           LeftShoulder, RightShoulder, DPadUp/Down/Left/Right) down for
+//                           one frame, then up; down / up as for key. Notes a pad.
+//   pad leftstick|rightstick <x> <y>   holds the pad's stick there (0 0 lets go)
 //   expect <query> <op> <value>   ops == != < <= > >= ; numbers within 1e-4
 //   await <query> <op> <value>   frames until it holds (a script error after 60 s)
 //   print <query>
@@ -21,7 +25,8 @@
 //   log <text>              quit
 //   click / down / up <object>, stick <x> <y>, drag <dx> <dy>: simulated fingers, when
 //   the interface module is built (each returns once its last step has been seen by a
-//   frame); screenshot <file.png> and framestats <seconds> (the frame rate, unpaced):
+//   frame); the query focus [frame] (the keyboard and pad focus's widget, or whether its
+//   frame shows); screenshot <file.png> and framestats <seconds> (the frame rate, unpaced):
 //   windowed runs; ads [<format>] fill|nofill|fail,
 //   ads close|click (the advertisement stand-ins): the game.
 //   walkto <object> | <x> <z>   the bot walks there with the stick, re-aiming it every

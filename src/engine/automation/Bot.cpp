@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/VirtualCamera.h"
 
@@ -32,9 +33,9 @@ struct Box {
     }
 };
 
-void AddRendererBounds(const MeshRenderer& r, Box& box) {
-    const MeshData& mesh = PrimitiveMesh(r.mesh);
-    const Mat4& m = r.transform().localToWorldMatrix();
+void AddHullBounds(PrimitiveType hull, const Transform& t, Box& box) {
+    const MeshData& mesh = PrimitiveMesh(hull);
+    const Mat4& m = t.localToWorldMatrix();
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
                           (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
@@ -99,7 +100,11 @@ Result<BotRig> FindBotRig(World& world) {
 BotTargetBox BotTargetBounds(const GameObject& object) {
     Box box;
     for (const MeshRenderer* r : object.GetComponentsInChildren<MeshRenderer>())
-        if (r->enabled()) AddRendererBounds(*r, box);
+        if (r->enabled()) AddHullBounds(r->mesh, r->transform(), box);
+    // A model is aimed at as the primitive its object describes (its rim's hull): a
+    // headless run reads no vertices, and the aim is the same with or without a window.
+    for (const ModelRenderer* r : object.GetComponentsInChildren<ModelRenderer>())
+        if (r->enabled()) AddHullBounds(r->outlineMesh, r->transform(), box);
     if (box.empty)
         for (const Collider* c : object.GetComponentsInChildren<Collider>()) {
             if (!c->enabled()) continue;

@@ -1,5 +1,7 @@
 #include "engine/automation/BuiltinCommands.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,55 @@ Status KeyCommand(CommandContext& c) {
     const std::string& mode = c.args()[1].text;
     if (mode != "down" && mode != "up") return Usage("key <Name> [down|up]");
     InputFeed::SetKey(key, mode == "down");
+    return {};
+}
+
+// The pad's buttons by the names of GamepadButton.
+constexpr std::array<const char*, static_cast<size_t>(GamepadButton::Count)> kPadButtonNames{
+    "South",        "East",          "West",   "North",    "Start",    "Back",
+    "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+
+// pad <Button>: the button goes down for one frame, then up (the script goes on after
+// that frame); pad <Button> down|up holds or lets go; pad leftstick|rightstick <x> <y>
+// holds a stick there (0 0 lets go). Each notes a connected pad.
+Status PadCommand(CommandContext& c) {
+    constexpr const char* kUsage = "pad <Button> [down|up], Button one of South East West North "
+                                   "Start Back LeftShoulder RightShoulder DPadUp DPadDown "
+                                   "DPadLeft DPadRight; or pad leftstick|rightstick <x> <y>";
+    if (c.args().empty()) return Usage(kUsage);
+    const std::string& name = c.args()[0].text;
+    if (name == "leftstick" || name == "rightstick") {
+        if (c.args().size() != 3) return Usage(kUsage);
+        Result<double> x = Number(c.args()[1]);
+        Result<double> y = Number(c.args()[2]);
+        if (!x) return x.status();
+        if (!y) return y.status();
+        if (!Input::gamepadConnected()) InputFeed::SetGamepadConnected(true);
+        const bool left = name == "leftstick";
+        InputFeed::SetGamepadAxis(left ? GamepadAxis::LeftX : GamepadAxis::RightX,
+                                  static_cast<float>(x.value()));
+        InputFeed::SetGamepadAxis(left ? GamepadAxis::LeftY : GamepadAxis::RightY,
+                                  static_cast<float>(y.value()));
+        return {};
+    }
+    if (Status s = ArgCount(c, 1, 2, kUsage); !s) return s;
+    const auto at = std::find(kPadButtonNames.begin(), kPadButtonNames.end(), name);
+    if (at == kPadButtonNames.end())
+        return Status::Error(Str("no pad button named '", name, "' (South, East, DPadUp...)"));
+    const auto button = static_cast<GamepadButton>(at - kPadButtonNames.begin());
+    if (c.args().size() == 2 && c.args()[1].text != "down" && c.args()[1].text != "up")
+        return Usage(kUsage);
+    if (!Input::gamepadConnected()) InputFeed::SetGamepadConnected(true);
+    if (c.args().size() == 2) {
+        InputFeed::SetGamepadButton(button, c.args()[1].text == "down");
+        return {};
+    }
+    InputFeed::SetGamepadButton(button, true);
+    c.WaitFrames(1);
+    c.Then([button](CommandContext&) -> Status {
+        InputFeed::SetGamepadButton(button, false);
+        return {};
+    });
     return {};
 }
 
@@ -379,6 +430,7 @@ void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
     commands["wait"] = Wait;
     commands["frames"] = Frames;
     commands["key"] = KeyCommand;
+    commands["pad"] = PadCommand;
     commands["expect"] = Expect;
     commands["await"] = Await;
     commands["print"] = Print;
@@ -419,7 +471,7 @@ void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
         return {};
     });
 #ifdef LOWLIGHT_AUTOMATION_UI
-    InstallUiCommands(commands);
+    InstallUiCommands(commands, queries);
 #endif
 #ifdef LOWLIGHT_AUTOMATION_BOT
     InstallBotCommands(commands);

@@ -9,8 +9,10 @@
 namespace engine::detail {
 void InstallBuiltinCommands(std::map<std::string, CommandHandler>& commands,
                             std::map<std::string, QueryHandler>& queries);
-// click, down, up, stick and drag through the interface module's simulated fingers.
-void InstallUiCommands(std::map<std::string, CommandHandler>& commands);
+// click, down, up, stick and drag through the interface module's simulated fingers, and
+// the focus query.
+void InstallUiCommands(std::map<std::string, CommandHandler>& commands,
+                       std::map<std::string, QueryHandler>& queries);
 // walkto and aim (Bot.h), when the interface, physics and render modules are built.
 void InstallBotCommands(std::map<std::string, CommandHandler>& commands);
 } // namespace engine::detail

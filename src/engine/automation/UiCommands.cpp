@@ -3,7 +3,9 @@
 #include "engine/automation/BuiltinCommands.h"
 #include "engine/automation/ObjectAddress.h"
 #include "engine/core/World.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiAutomation.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::detail {
 namespace {
@@ -46,7 +48,18 @@ CommandHandler OnWidget(Status (*simulate)(GameObject&), const char* usage, cons
 
 } // namespace
 
-void InstallUiCommands(std::map<std::string, CommandHandler>& commands) {
+void InstallUiCommands(std::map<std::string, CommandHandler>& commands,
+                       std::map<std::string, QueryHandler>& queries) {
+    // focus: the path of the widget the keyboard and pad focus is on, or none;
+    // focus frame: whether its frame shows.
+    queries["focus"] = [](World& w, const std::vector<ScriptWord>& a) -> Result<Json> {
+        if (a.size() > 1 || (a.size() == 1 && a[0].text != "frame"))
+            return Result<Json>::Error("usage: focus [frame]");
+        ui::UiFocus& focus = ui::Ui(w).focus();
+        if (!a.empty()) return Json(focus.frameVisible() && focus.focused());
+        const ui::Selectable* widget = focus.focused();
+        return widget ? Json(widget->gameObject().path()) : Json();
+    };
     commands["click"] = OnWidget(&ui::SimulateClick, "click <object>", "the click");
     commands["down"] = OnWidget(&ui::SimulateDown, "down <object>", "the finger down");
     commands["up"] = OnWidget(&ui::SimulateUp, "up <object>", "the finger up");

@@ -74,6 +74,8 @@ struct InputState {
     std::array<float, kAxisCount> padAxis{};
     InputDevice device = InputDevice::Touch;
     std::array<Key, 4> moveKeys{Key::W, Key::S, Key::A, Key::D}; // forward, back, left, right
+    bool forwardToggle = false;
+    bool forwardLatched = false;
 
     // This frame's view.
     std::array<bool, kKeyCount> frameHeld{};
@@ -122,8 +124,12 @@ float RawAxis(std::string_view axis) {
     auto walk = [&](Key k, Key arrow) { return std::max(h(k), h(arrow)); };
     if (axis == "Horizontal")
         return std::clamp(walk(m[3], Key::RightArrow) - walk(m[2], Key::LeftArrow), -1.0f, 1.0f);
-    if (axis == "Vertical")
-        return std::clamp(walk(m[0], Key::UpArrow) - walk(m[1], Key::DownArrow), -1.0f, 1.0f);
+    if (axis == "Vertical") {
+        const float forward = s.forwardToggle
+                                  ? std::max(s.forwardLatched ? 1.0f : 0.0f, h(Key::UpArrow))
+                                  : walk(m[0], Key::UpArrow);
+        return std::clamp(forward - walk(m[1], Key::DownArrow), -1.0f, 1.0f);
+    }
     return 0;
 }
 
@@ -236,6 +242,16 @@ Vec2 Input::moveVector() {
 void Input::SetMoveKeys(Key forward, Key back, Key left, Key right) {
     S().moveKeys = {forward, back, left, right};
 }
+void Input::SetForwardToggle(bool on) {
+    S().forwardToggle = on;
+    if (!on) S().forwardLatched = false;
+}
+bool Input::forwardToggle() {
+    return S().forwardToggle;
+}
+bool Input::forwardLatched() {
+    return S().forwardToggle && S().forwardLatched;
+}
 InputDevice Input::lastDevice() {
     return S().device;
 }
@@ -335,6 +351,7 @@ void InputFeed::ReleaseAll() {
     if (!Heard(K::ReleaseAll, Key::None, 0, false, Vec2(0))) return;
     InputState& s = S();
     s.held.fill(false);
+    s.forwardLatched = false;
     s.mouseHeld.fill(false);
     s.padHeld.fill(false);
     s.padAxis.fill(0);
@@ -431,6 +448,12 @@ void InputBeginFrame(float unscaledDelta) {
     }
     s.frameMouseDelta = s.mouseDeltaFed;
     s.mouseDeltaFed = Vec2(0);
+    if (s.forwardToggle) {
+        if (s.frameDown[Idx(s.moveKeys[1])])
+            s.forwardLatched = false;
+        else if (s.frameDown[Idx(s.moveKeys[0])])
+            s.forwardLatched = !s.forwardLatched;
+    }
     s.horizontal = Smooth(s.horizontal, RawAxis("Horizontal"), unscaledDelta);
     s.vertical = Smooth(s.vertical, RawAxis("Vertical"), unscaledDelta);
 

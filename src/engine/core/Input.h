@@ -161,6 +161,13 @@ public:
     // The walking keys of moveVector and the axes (W, S, A, D until changed; the arrows
     // always walk too). Held until changed or until the input is reset.
     static void SetMoveKeys(Key forward, Key back, Key left, Key right);
+    // Walking without holding: while on, a press of the forward walking key starts
+    // walking forward and the next press (or the back key) stops it; the arrows and the
+    // stick are unchanged. Letting go of every input (ReleaseAll) stops it too. Off until
+    // switched on; held until the input is reset.
+    static void SetForwardToggle(bool on);
+    static bool forwardToggle();
+    static bool forwardLatched();
 
     static InputDevice lastDevice();
 };

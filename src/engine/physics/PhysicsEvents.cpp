@@ -18,6 +18,8 @@ Vec3 BodyVelocity(const ColliderRecord* r) {
     return ToVec(r->body->body->getLinearVelocity());
 }
 
+} // namespace
+
 struct TouchCollector final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
     std::vector<ColliderRecord*> touched;
@@ -30,6 +32,8 @@ struct TouchCollector final : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+
+namespace {
 
 // A sphere, capsule or box shape at `pose` as an overlap volume; false for other shapes.
 bool VolumeOf(const btCollisionShape* shape, const btTransform& pose, OverlapVolume& out) {
@@ -146,39 +150,107 @@ ColliderRecord* RecordOf(const btCollisionObjectWrapper* w) {
     return FirstChild(ProxyOf(w->getCollisionObject()));
 }
 
+void Impl::AddTouches(ColliderRecord& self, btCollisionObject* other,
+                      std::unordered_map<PairKey, Pair, PairKeyHash>& current) {
+    TouchCollector& touch = *touchCollector;
+    btCollisionObject* ghost = self.standalone.get();
+    // Spheres, capsules and boxes are tested by plain geometry; the library's contact test
+    // (which allocates, and runs a general convex query) is left for the rest.
+    OverlapVolume volume;
+    const bool primitive = VolumeOf(ghost->getCollisionShape(), ghost->getWorldTransform(), volume);
+    touch.self = ghost;
+    touch.touched.clear();
+    if (!primitive || !TouchedByVolume(volume, other, touch.touched))
+        world.contactPairTest(ghost, other, touch);
+    for (ColliderRecord* o : touch.touched) {
+        if (!(self.eligible || o->eligible)) continue;
+        const PairKey key = MakeKey(*self.collider, *o->collider);
+        if (current.count(key)) continue;
+        // Side a is the collider made first (the key's order), not whichever trigger found
+        // the pair: callbacks go to a, then b.
+        const bool selfFirst = HandleKey(*self.collider) == key.a;
+        Pair& p = current[key];
+        p.a = selfFirst ? self.collider : o->collider;
+        p.b = selfFirst ? o->collider : self.collider;
+    }
+}
+
+void Impl::FindCandidates(btBroadphaseProxy* self, btDbvtBroadphase& tree) {
+    struct Collect final : btDbvt::ICollide {
+        const PairFilter* filter;
+        btBroadphaseProxy* self;
+        std::vector<btCollisionObject*>* out;
+        void Process(const btDbvtNode* leaf) override {
+            auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+            if (p != self && filter->needBroadphaseCollision(self, p))
+                out->push_back(static_cast<btCollisionObject*>(p->m_clientObject));
+        }
+    } collect;
+    collect.filter = &filter;
+    collect.self = self;
+    collect.out = &candidates;
+    candidates.clear();
+    // Its box as the broadphase keeps it, with the margin of a moving box.
+    const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+    const auto box = btDbvtVolume::FromMM(self->m_aabbMin - margin, self->m_aabbMax + margin);
+    for (btDbvt& set : tree.m_sets)
+        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, box, nodeStack, collect);
+}
+
 void Impl::FindTriggerPairs(std::unordered_map<PairKey, Pair, PairKeyHash>& current) {
     TouchCollector touch;
+    touchCollector = &touch;
+    uint32_t apartLayers = 0, partnerLayers = 0;
     for (auto& up : colliders) {
         ColliderRecord& r = *up;
         if (r.proxy.kind != ProxyKind::Trigger || !r.inWorld) continue;
+        if (r.apart) {
+            apartLayers |= 1u << r.proxy.layer;
+            partnerLayers |= r.proxy.mask;
+            continue;
+        }
         auto* ghost = static_cast<btGhostObject*>(r.standalone.get());
-        // Spheres, capsules and boxes are tested by plain geometry; the library's contact
-        // test (which allocates, and runs a general convex query) is left for the rest.
-        OverlapVolume volume;
-        const bool primitive =
-            VolumeOf(ghost->getCollisionShape(), ghost->getWorldTransform(), volume);
         for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
             btCollisionObject* other = ghost->getOverlappingObject(i);
             const Proxy* op = ProxyOf(other);
             if (!op || op->phantom) continue;
             // A pair of triggers is in both ghosts' lists; it is tested from one of them.
             if (op->kind == ProxyKind::Trigger && op->collider < &r) continue;
-            touch.self = ghost;
-            touch.touched.clear();
-            if (!primitive || !TouchedByVolume(volume, other, touch.touched))
-                world.contactPairTest(ghost, other, touch);
-            for (ColliderRecord* o : touch.touched) {
-                if (!(r.eligible || o->eligible)) continue;
-                const PairKey key = MakeKey(*r.collider, *o->collider);
-                if (current.count(key)) continue;
-                // Side a is the collider made first (the key's order), not whichever
-                // ghost found the pair: callbacks go to a, then b.
-                const bool rFirst = HandleKey(*r.collider) == key.a;
-                Pair& p = current[key];
-                p.a = rFirst ? r.collider : o->collider;
-                p.b = rFirst ? o->collider : r.collider;
-            }
+            AddTouches(r, other, current);
         }
+    }
+    if (!apartLayers) return;
+
+    // The triggers apart are in no ghost's list. Each object of the shared world of a layer
+    // they meet asks the tree apart which of them its box overlaps; the crowd's own bodies
+    // (of a layer its triggers ignore) ask nothing, so the cost follows the pairs.
+    const auto meet = [&](btCollisionObject* object) {
+        FindCandidates(object->getBroadphaseHandle(), apartBroadphase);
+        const Proxy* op = ProxyOf(object);
+        for (btCollisionObject* t : candidates) {
+            ColliderRecord& r = *ProxyOf(t)->collider;
+            // A pair of triggers is tested from the one made first in the list, as when
+            // both were in the shared world.
+            if (op->kind == ProxyKind::Trigger && op->collider < &r)
+                AddTouches(*op->collider, t, current);
+            else
+                AddTouches(r, object, current);
+        }
+    };
+    for (auto& up : colliders)
+        if (!up->apart && up->inWorld && (partnerLayers >> up->proxy.layer) & 1u)
+            meet(up->standalone.get());
+    for (auto& b : bodies)
+        if (b->inWorld && !b->proxy.phantom && (partnerLayers >> b->proxy.layer) & 1u)
+            meet(b->body.get());
+    // Triggers apart of layers that meet each other find each other in the tree apart.
+    for (auto& up : colliders) {
+        ColliderRecord& r = *up;
+        if (!r.apart || !r.inWorld || !(r.proxy.mask & apartLayers & ~(1u << r.proxy.layer)))
+            continue;
+        FindCandidates(r.standalone->getBroadphaseHandle(), apartBroadphase);
+        for (btCollisionObject* t : candidates)
+            if (ProxyOf(t)->collider > &r) AddTouches(r, t, current);
     }
 }
 

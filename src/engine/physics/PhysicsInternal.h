@@ -82,6 +82,7 @@ struct ColliderRecord {
     Proxy proxy;
     std::unique_ptr<btCollisionObject> standalone;
     bool inWorld = false;
+    bool apart = false; // in the physics system's world apart (see Impl::apart)
     BodyRecord* body = nullptr;
     uint64_t version = 0;              // the transform's worldVersion at the last sync
     const Transform* parent = nullptr; // its parent then: a new one may bring a new rigid body

@@ -83,6 +83,8 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, RaycastHi
                                  : triggers == QueryTriggerInteraction::Collide;
     RayCallback cb(layerMask, hitTriggers);
     m_impl->world.rayTest(from, to, cb);
+    // Then the triggers apart: only a nearer hit than the shared world's replaces it.
+    m_impl->apart.rayTest(from, to, cb);
     if (!cb.record) return false;
     hit.distance = cb.m_closestHitFraction * distance;
     hit.point = origin + dir * hit.distance;
@@ -106,6 +108,7 @@ void PhysicsSystem::OverlapSphere(const Vec3& position, float radius, uint32_t l
                                  : triggers == QueryTriggerInteraction::Collide;
     OverlapCallback cb(layerMask, hitTriggers, &probe);
     m_impl->world.contactTest(&probe, cb);
+    m_impl->apart.contactTest(&probe, cb);
     for (ColliderRecord* r : cb.found) {
         out.push_back(r->collider);
         if (firstOnly) return;

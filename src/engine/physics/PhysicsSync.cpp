@@ -32,6 +32,8 @@ Impl::Impl() {
     // Static objects sleep and are re-boxed by hand when they move.
     world.setForceUpdateAllAabbs(false);
     world.setGravity(ToBt(gravity));
+    // The broadphase apart never looks for pairs: moves there only update its tree.
+    apartBroadphase.m_deferedcollide = true;
 }
 
 Impl::~Impl() {
@@ -44,13 +46,14 @@ Impl::~Impl() {
 void Impl::AddStandalone(ColliderRecord& r) {
     r.proxy.layer = r.object->layer;
     r.proxy.mask = Physics::CollisionMask(r.proxy.layer);
-    world.addCollisionObject(r.standalone.get(), GroupOf(r.proxy.layer),
-                             static_cast<int>(r.proxy.mask));
+    r.apart = r.proxy.kind == ProxyKind::Trigger && !((r.proxy.mask >> r.proxy.layer) & 1u);
+    WorldOf(r).addCollisionObject(r.standalone.get(), GroupOf(r.proxy.layer),
+                                  static_cast<int>(r.proxy.mask));
     r.inWorld = true;
 }
 
 void Impl::RemoveStandalone(ColliderRecord& r) {
-    if (r.inWorld) world.removeCollisionObject(r.standalone.get());
+    if (r.inWorld) WorldOf(r).removeCollisionObject(r.standalone.get());
     r.inWorld = false;
 }
 
@@ -406,7 +409,7 @@ void Impl::PoseStandalone(ColliderRecord& r) {
         AddStandalone(r);
     } else {
         r.standalone->setWorldTransform(PoseOf(r));
-        if (r.inWorld) world.updateSingleAabb(r.standalone.get());
+        if (r.inWorld) WorldOf(r).updateSingleAabb(r.standalone.get());
     }
     if (wakes) {
         btVector3 lo, hi;

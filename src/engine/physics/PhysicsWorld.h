@@ -42,6 +42,13 @@ inline bool LayersCollide(const Proxy& a, const Proxy& b) {
 // objects never collide with each other: controllers sweep instead).
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // The layers first, from the broadphase proxies themselves (each object's group is
+        // its layer's bit and its mask the layers it collides with, as in its Proxy): most
+        // overlaps in a crowd are of layers that ignore each other, and this answers them
+        // without reaching the objects.
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
         const Proxy* a = ProxyOf(p0);
         const Proxy* b = ProxyOf(p1);
         if (!a || !b || a->phantom || b->phantom) return false;
@@ -101,6 +108,8 @@ struct Event {
     ContactData data;
 };
 
+struct TouchCollector;
+
 struct Impl {
     // Records first: they own the Bullet objects, which must outlive the world.
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
@@ -112,6 +121,18 @@ struct Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Triggers of a layer that collides with none of its own (a crowd's sense spheres) live
+    // in a world apart. In the shared tree every overlap of two of a crowd's spheres was
+    // visited, at every move, only to be refused by their layers: a cost that grew with
+    // the square of the crowd. Apart, they are found by the queries as before, and their
+    // pairs are found in the step by the objects they can meet, each asking the tree apart
+    // (FindTriggerPairs). Its broadphase only keeps their boxes: it never collides.
+    btCollisionDispatcher apartDispatcher{&config};
+    btDbvtBroadphase apartBroadphase;
+    btCollisionWorld apart{&apartDispatcher, &apartBroadphase, &config};
+    btNodeStack nodeStack; // kept for the box queries' storage
+    std::vector<btCollisionObject*> candidates;
+    TouchCollector* touchCollector = nullptr; // the trigger pass's, while it runs
     Vec3 gravity = Physics::defaultGravity();
     uint64_t matrixVersion = Physics::collisionMatrixVersion();
     std::unordered_map<PairKey, Pair, PairKeyHash> triggerPairs;
@@ -127,6 +148,9 @@ struct Impl {
     ~Impl();
 
     // --- Bullet objects and shapes (PhysicsSync.cpp) ----------------------------------
+    btCollisionWorld& WorldOf(const ColliderRecord& r) {
+        return r.apart ? static_cast<btCollisionWorld&>(apart) : world;
+    }
     void AddStandalone(ColliderRecord& r);
     void RemoveStandalone(ColliderRecord& r);
     void Readd(ColliderRecord& r);
@@ -162,6 +186,12 @@ struct Impl {
 
     // --- events (PhysicsEvents.cpp) ---------------------------------------------------
     void FindTriggerPairs(std::unordered_map<PairKey, Pair, PairKeyHash>& current);
+    // The pairs of the trigger `self` with the colliders of `other` that it touches.
+    void AddTouches(ColliderRecord& self, btCollisionObject* other,
+                    std::unordered_map<PairKey, Pair, PairKeyHash>& current);
+    // The objects whose boxes in `tree` overlap the box of `self` and that may pair with
+    // it (in `candidates`).
+    void FindCandidates(btBroadphaseProxy* self, btDbvtBroadphase& tree);
     void FindContacts(std::unordered_map<PairKey, Pair, PairKeyHash>& current);
     static Collision MakeCollision(Collider& other, const ContactData& d, bool sideA);
     static bool Live(const Collider& c);

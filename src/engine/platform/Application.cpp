@@ -123,7 +123,20 @@ void Application::SetInternetReachability(NetworkReachability reachability) {
     State().reachability = reachability;
 }
 
+namespace {
+bool g_vibrationOn = true;
+} // namespace
+
+bool Vibration::enabled() {
+    return g_vibrationOn;
+}
+
+void Vibration::SetEnabled(bool on) {
+    g_vibrationOn = on;
+}
+
 void Vibration::Vibrate(int milliseconds) {
+    if (!g_vibrationOn) return;
     Log::Info(Str("vibrate ", milliseconds, " ms"));
 }
 

@@ -50,7 +50,10 @@ public:
 class Vibration {
 public:
     // Desktops have no motor: one debug-log line "vibrate <ms> ms" stands for it.
+    // Switched off (the player's choice), it does nothing at all.
     static void Vibrate(int milliseconds);
+    static bool enabled();
+    static void SetEnabled(bool on); // on until switched off
 };
 
 // Whether `url` is an address OpenURL would hand on; the reason when it is not.

@@ -167,7 +167,8 @@ void GlBackend::Impl::DrawModels(const RenderFrame& f, const Mat4& viewProj, int
                 LitFrameUniforms(*prog, f, viewProj, shadowMat);
                 LitLightUniforms(*prog, lights, shadowIndex);
                 const Vec4 base = mat ? mat->baseColor : Vec4(1);
-                const Vec3 emission = mat ? mat->emissive : Vec3(0);
+                const Vec3 emission =
+                    (mat ? mat->emissive : Vec3(0)) + Vec3(fm.glow.r, fm.glow.g, fm.glow.b);
                 gl::Uniform4f(prog->U("uColor"), base.r * fm.tint.r, base.g * fm.tint.g, base.b * fm.tint.b,
                               base.a * fm.tint.a);
                 gl::Uniform3f(prog->U("uEmission"), emission.r, emission.g, emission.b);

@@ -165,6 +165,8 @@ void ModelRenderer::LateUpdate() {
     if (!m_model) return;
     const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip);
     const float dt = gameObject().world().clock().deltaTime;
+    // A prop without a clip (and no fade or turn under way) keeps the pose it was given.
+    if (!c && m_atRest && !m_fade.clip) return;
     if (c) {
         time += dt * speed;
         if (loop && c->duration > 0)
@@ -189,8 +191,9 @@ void ModelRenderer::WorkOutPose() const {
         return;
     }
     ModelPose pose = RestPose(*m_model);
-    if (const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip))
-        SampleClip(*c, time, pose);
+    const ModelClip* c = clip.empty() ? nullptr : m_model->FindClip(clip);
+    if (c) SampleClip(*c, time, pose);
+    m_atRest = c == nullptr && !m_fade.clip;
     if (m_fade.clip && m_fade.length > 0) {
         ModelPose from = RestPose(*m_model);
         SampleClip(*m_fade.clip, m_fade.time, from);
@@ -229,6 +232,7 @@ void ModelRenderer::Reflect(Reflector<ModelRenderer>& r) {
     r.Field("tint", &ModelRenderer::tint);
     r.Field("farModel", &ModelRenderer::farModel);
     r.Field("farDistance", &ModelRenderer::farDistance);
+    r.Field("outlineMesh", &ModelRenderer::outlineMesh);
     r.Op("Play", &ModelRenderer::Play);
 }
 

@@ -9,6 +9,11 @@
 // A headless run reads the model's nodes and clips only (ModelLibrary::SetRead): the
 // pose and the attach points are the same with or without a window.
 //
+// An Outline on the same object highlights the model as it does a primitive: its glow is
+// added to every material's emission and the rim is drawn around `outlineMesh` (the
+// primitive the object's collider and scale describe), so an item keeps the rim it had.
+// The bot aims at a model as at that primitive too.
+//
 // A model that cannot be read fails the scene's check and the load with the loader's line
 // (file and node); a clip the model lacks is a load error too.
 #include <memory>
@@ -18,6 +23,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoader.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -43,6 +49,7 @@ public:
     float speed = 1;             // clip seconds a second of game time
     bool loop = true;            // wraps at the clip's end, else holds its last pose
     Color tint = Color::White(); // multiplies every material's colour
+    PrimitiveType outlineMesh = PrimitiveType::Cube; // the rim's hull while highlighted
     // A model of the same skeleton (its nodes, names and parents the same) drawn instead
     // when the camera is farther than farDistance metres from this object: fewer faces for
     // a crowd seen across a room. "" for none. Only the drawing changes: the pose, the
@@ -102,6 +109,9 @@ private:
     mutable bool m_posed = false;
     std::vector<NodeTurn> m_turns;
     FadeFrom m_fade;
+    // posed without a clip or a fade: nothing moves until one is played (worked out with
+    // the pose)
+    mutable bool m_atRest = false;
 };
 
 } // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Input.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
@@ -18,6 +21,42 @@ Mat4 ToMat4(const Affine2& a) {
 
 Color Multiply(Color a, Color b, float alpha) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
+}
+
+// The focus frame: a dark band under a light one round the widget's bounds, so that
+// it shows on light and dark panels alike and by its shape, not a colour.
+void AddFocusFrame(const GameObject& widget, UiDrawList& out) {
+    const std::optional<UiFrame> frame = FrameOf(widget);
+    if (!frame) return;
+    const std::array<Vec2, 4> corners = Corners(*frame);
+    Vec2 lo = corners[0], hi = corners[0];
+    for (const Vec2& p : corners) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float unit = std::max(1.0f, frame->scale);
+    auto ring = [&](float gap, float width, Color color) {
+        const Vec2 a = lo - Vec2(gap + width), b = hi + Vec2(gap + width);
+        const Vec2 c = lo - Vec2(gap), d = hi + Vec2(gap);
+        const std::array<std::pair<Vec2, Vec2>, 4> bars{{{{a.x, a.y}, {b.x, c.y}},
+                                                         {{a.x, d.y}, {b.x, b.y}},
+                                                         {{a.x, c.y}, {c.x, d.y}},
+                                                         {{d.x, c.y}, {b.x, d.y}}}};
+        for (const auto& [min, max] : bars) {
+            UiDrawItem item;
+            item.kind = UiDrawKind::Image;
+            item.color = color;
+            item.corners = {Vec2(min.x, min.y), Vec2(min.x, max.y), Vec2(max.x, max.y),
+                            Vec2(max.x, min.y)};
+            item.firstVertex = static_cast<uint32_t>(out.vertices.size());
+            item.vertexCount = 6;
+            for (int i : {0, 1, 2, 0, 2, 3})
+                out.vertices.push_back({item.corners[static_cast<size_t>(i)], Vec2(0)});
+            out.items.push_back(std::move(item));
+        }
+    };
+    ring(2 * unit, 10 * unit, Color{0.05f, 0.04f, 0.02f, 0.9f});
+    ring(5 * unit, 5 * unit, Color{1.0f, 0.86f, 0.35f, 1});
 }
 
 } // namespace
@@ -74,6 +113,9 @@ void BuildUiDrawList(World& world, UiDrawList& out) {
             out.items.push_back(std::move(item));
         }
     });
+    UiFocus& focus = ui->focus();
+    if (focus.frameVisible())
+        if (const Selectable* widget = focus.focused()) AddFocusFrame(widget->gameObject(), out);
 }
 
 } // namespace engine::ui

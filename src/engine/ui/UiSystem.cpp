@@ -114,6 +114,7 @@ void UiSystem::Route(World& world) {
         // Only a finger that lands is routed: one already down when routing began (or
         // when its pointer was cancelled) is left alone until it lifts.
         if (t.phase == TouchPhase::Began) {
+            m_focus.NotePointer();
             if (it != m_pointers.end())
                 Release(it->second, true); // a finger id reused without an end
             PointerEventData p;

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine::ui {
@@ -62,6 +63,9 @@ public:
     // they lift.
     void CancelAllPointers();
 
+    // The keyboard and pad focus (UiFocus.h); a finger landing hides its frame.
+    UiFocus& focus() { return m_focus; }
+
 private:
     struct Entry {
         Ref<Canvas> canvas;
@@ -75,6 +79,7 @@ private:
     std::vector<Entry> m_canvases;
     uint64_t m_nextSequence = 0;
     std::map<int, PointerEventData> m_pointers;
+    UiFocus m_focus{*this};
 };
 
 // The world's UiSystem (created when missing).

@@ -22,6 +22,30 @@
 namespace game {
 using namespace engine;
 
+namespace {
+
+// The things under `go`, active or not, in the order GetComponentsInChildren<Items> finds
+// them. Only behaviours can be things: the general lookup's type check of every component
+// of the map (a dynamic_cast each) took half a frame at each checkpoint crossing.
+void CollectItems(const GameObject& go, std::vector<Behaviour*>& behaviours,
+                  std::vector<Items*>& out) {
+    behaviours.clear();
+    go.AppendComponents<Behaviour>(behaviours);
+    for (Behaviour* b : behaviours)
+        if (auto* item = dynamic_cast<Items*>(b)) out.push_back(item);
+    for (Transform* child : go.transform().children())
+        CollectItems(child->gameObject(), behaviours, out);
+}
+
+std::vector<Items*> ItemsUnder(const GameObject& map) {
+    std::vector<Behaviour*> behaviours;
+    std::vector<Items*> out;
+    CollectItems(map, behaviours, out);
+    return out;
+}
+
+} // namespace
+
 void MapController::Start() {
     if (!stage::TheFlow()) return;
     if (stage::TheFlow()->PlayerView())
@@ -195,14 +219,15 @@ void MapController::CrossCheckpoint(int _vt) {
     // all set it before the map loads); a continue checks it against the maps there are.
     record.map = std::max<int>(PrefsSave::LEVEL_CONTINUE_GAME, 0);
     record.crossed = m_crossedCheckpoints;
-    for (const ItemsInMap& item : itemsInMaps) record.items.push_back(std::max(item.numberCurrent, 0));
+    for (const ItemsInMap& item : itemsInMaps)
+        record.items.push_back(std::max(item.numberCurrent, 0));
     record.remote = std::max<int>(PrefsSave::SAVE_PICK_REMOTECONTROL, 0);
     record.batteries = std::max<int>(PrefsSave::SAVE_PICK_BATTERIES, 0);
     const DroneMovement* drone = stage::TheFlow() ? stage::TheFlow()->Drone() : nullptr;
     record.droneBroken = drone && drone->m_checkDroneBroken;
     for (const NamePopupMapShow& p : lstNamePopupMapShow)
         record.popups.emplace_back(p.canShowPop, p.showFirst);
-    for (const Items* item : gameObject().GetComponentsInChildren<Items>(true))
+    for (const Items* item : ItemsUnder(gameObject()))
         // Picked and put away: hidden and spent. A thing not yet shown is hidden too, but
         // still selectable, and its room brings it out as it would.
         if (!item->gameObject().activeSelf() && item->gameObject().tag == "Untagged")
@@ -227,11 +252,14 @@ std::string MapController::CheckpointLayout() const {
     std::sort(volumes.begin(), volumes.end());
     std::string text = Str("pairs ", arrSpawnPlayerAgain.size(), " ", arrSpawnDroneAgain.size(),
                            " items ", itemsInMaps.size(), " offers");
-    for (const NamePopupMapShow& p : lstNamePopupMapShow) text += " " + p.namePop;
-    for (const std::string& v : volumes) text += ";" + v;
+    for (const NamePopupMapShow& p : lstNamePopupMapShow)
+        text += " " + p.namePop;
+    for (const std::string& v : volumes)
+        text += ";" + v;
     // FNV-1a: a change of layout is all this has to notice.
     uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : text)
+        h = (h ^ c) * 1099511628211ull;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     return hex;
@@ -266,9 +294,10 @@ bool MapController::RestoreCheckpoint(const CheckpointRecord& record) {
         return false;
     }
     std::vector<Items*> spent;
+    const std::vector<Items*> items = ItemsUnder(gameObject());
     for (const std::string& path : record.spentItems) {
         Items* found = nullptr;
-        for (Items* item : gameObject().GetComponentsInChildren<Items>(true))
+        for (Items* item : items)
             if (item->gameObject().path() == path) found = item;
         // A thing the map no longer has is no reason to lose the checkpoint.
         if (!found)
@@ -279,14 +308,17 @@ bool MapController::RestoreCheckpoint(const CheckpointRecord& record) {
     }
     PrefsSave::SAVE_PICK_REMOTECONTROL = record.remote;
     PrefsSave::SAVE_PICK_BATTERIES = record.batteries;
-    for (size_t i = 0; i < itemsInMaps.size(); ++i) itemsInMaps[i].numberCurrent = record.items[i];
+    for (size_t i = 0; i < itemsInMaps.size(); ++i)
+        itemsInMaps[i].numberCurrent = record.items[i];
     for (size_t i = 0; i < lstNamePopupMapShow.size(); ++i)
-        std::tie(lstNamePopupMapShow[i].canShowPop, lstNamePopupMapShow[i].showFirst) = record.popups[i];
+        std::tie(lstNamePopupMapShow[i].canShowPop, lstNamePopupMapShow[i].showFirst) =
+            record.popups[i];
     for (Items* item : spent) {
         item->gameObject().tag = "Untagged";
         item->gameObject().SetActive(false);
     }
-    for (SpawnAgainPlayer* volume : volumes) volume->Restore();
+    for (SpawnAgainPlayer* volume : volumes)
+        volume->Restore();
     m_crossedCheckpoints = record.crossed;
     m_vtSpawnPlayerAgainAndDrone = record.current();
     return true;

@@ -134,7 +134,7 @@ private:
 // shots seen, offers withdrawn), for a map loaded fresh whose player comes back here.
 // They run once the map has started, before the player is placed, in the order the
 // checkpoints were crossed; they must not start shots, speech or routines that wait.
-class SpawnAgainPlayer : public engine::Behaviour {
+class SpawnAgainPlayer final : public engine::Behaviour {
 public:
     int m_vtSpawn = 0;
     engine::Ref<engine::GameObject> m_objNext;

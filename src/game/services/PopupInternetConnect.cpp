@@ -80,6 +80,10 @@ void PopupInternetConnect::BtnReconnect() {
 
 void PopupInternetConnect::ActivePopupInternetConnect(bool _stage) {
     if (m_popInternetConnect) m_popInternetConnect->SetActive(_stage);
+    if (_stage)
+        shownNow = m_popInternetConnect;
+    else if (shownNow.Get() == m_popInternetConnect.Get())
+        shownNow = {};
 }
 
 void PopupInternetConnect::Reflect(Reflector<PopupInternetConnect>& r) {

@@ -15,6 +15,8 @@ namespace game {
 class PopupInternetConnect : public engine::Behaviour {
 public:
     static inline engine::Ref<PopupInternetConnect> ins; // declared, never assigned
+    // The connection-lost popup while it is up, for the keyboard and pad focus.
+    static inline engine::Ref<engine::GameObject> shownNow;
 
     engine::Ref<engine::GameObject> m_popInternetConnect; // the connection-lost popup
     engine::Ref<engine::GameObject> checkMang;            // not used

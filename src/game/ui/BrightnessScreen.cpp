@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/platform/Application.h"
 #include "engine/render/QualitySettings.h"
@@ -29,6 +30,7 @@ void BrightnessScreen::OnEnable() {
 
 void BrightnessScreen::OnDisable() {
     --ShownCount();
+    closedFrame = Time::frameCount();
 }
 
 void BrightnessScreen::Start() {

@@ -4,6 +4,8 @@
 // the world behind it, take the slider's gamma as it moves). Continue stores the choice
 // and closes it; the content warning comes after it. The settings popup has the same
 // slider (ComfortSettings::SetBrightness).
+#include <cstdint>
+
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -17,8 +19,10 @@ public:
     // The symbol's shade before the gamma: just above black.
     float m_symbolShade = 0.035f;
 
-    // Whether a brightness screen shows now.
+    // Whether a brightness screen shows now, and the frame one last closed (the key
+    // that closed it is not the menus' too).
     static bool showing();
+    static inline uint64_t closedFrame = ~uint64_t{0};
 
     void Start() override;
     void OnEnable() override;

@@ -1,11 +1,15 @@
 #include "game/ui/ComfortSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/persistence/ViewPrefs.h"
+#include "game/ui/GameSpeedAssist.h"
 
 namespace game {
 using namespace engine;
@@ -30,6 +34,10 @@ void ComfortSettings::ApplyStored() {
     for (Volume v : {Volume::Music, Volume::Effects, Volume::Speech})
         ApplyVolume(v, volume(v));
     ApplySound();
+    Vibration::SetEnabled(vibration());
+    Input::SetForwardToggle(walkToggle());
+    // The speed assist watches the rooms from now on (it does nothing at 100 %).
+    if (World* world = World::TryCurrent()) world->GetSystem<GameSpeedAssist>();
 }
 
 void ComfortSettings::ApplySound() {
@@ -68,6 +76,50 @@ void ComfortSettings::SetMusicUnderSpeech(float level) {
     PlayerPrefs::SetFloat(kMusicUnderSpeechKey, level);
     if (World* world = World::TryCurrent())
         world->GetSystem<AudioSystem>().SetDuckLevel(AudioGroup::Music, level);
+}
+
+std::optional<float> ComfortSettings::subtitleBandOpacity() {
+    const int p = PlayerPrefs::GetInt(kBandKey, -1);
+    if (p < 0 || p > 100 || p % 25 != 0) return std::nullopt;
+    return static_cast<float>(p) / 100;
+}
+
+void ComfortSettings::StepSubtitleBand() {
+    const std::optional<float> now = subtitleBandOpacity();
+    if (!now)
+        PlayerPrefs::SetInt(kBandKey, 0);
+    else if (*now >= 1)
+        PlayerPrefs::DeleteKey(kBandKey);
+    else
+        PlayerPrefs::SetInt(kBandKey, static_cast<int>(std::lround(*now * 100)) + 25);
+}
+
+int ComfortSettings::interfaceSize() {
+    const int p = PlayerPrefs::GetInt(kInterfaceKey, 100);
+    return p == 125 || p == 150 ? p : 100;
+}
+
+void ComfortSettings::StepInterfaceSize() {
+    const int p = interfaceSize();
+    PlayerPrefs::SetInt(kInterfaceKey, p == 100 ? 125 : p == 125 ? 150 : 100);
+}
+
+bool ComfortSettings::walkToggle() {
+    return PlayerPrefs::GetInt(kWalkToggleKey, 0) != 0;
+}
+
+void ComfortSettings::SetWalkToggle(bool on) {
+    PlayerPrefs::SetInt(kWalkToggleKey, on ? 1 : 0);
+    Input::SetForwardToggle(on);
+}
+
+bool ComfortSettings::vibration() {
+    return PlayerPrefs::GetInt(kVibrationKey, 1) != 0;
+}
+
+void ComfortSettings::SetVibration(bool on) {
+    PlayerPrefs::SetInt(kVibrationKey, on ? 1 : 0);
+    Vibration::SetEnabled(on);
 }
 
 float ComfortSettings::volume(Volume which) {

@@ -6,6 +6,7 @@
 // first start's brightness screen and content warning were
 // seen. Setting one stores it and applies it at once; ApplyStored applies them all when the
 // game starts.
+#include <optional>
 #include <string>
 
 #include "engine/render/QualitySettings.h"
@@ -32,6 +33,10 @@ public:
     static constexpr const char* kHeadphonesKey = "Save_AudioHeadphones";        // 0 or 1
     static constexpr const char* kMonoKey = "Save_AudioMono";                    // 0 or 1
     static constexpr const char* kMusicUnderSpeechKey = "Save_MusicUnderSpeech"; // 0 to 1
+    static constexpr const char* kVibrationKey = "Save_Vibration";              // 0 or 1
+    static constexpr const char* kBandKey = "Save_SubtitleBand";                // percent
+    static constexpr const char* kWalkToggleKey = "Save_WalkToggle";            // 0 or 1
+    static constexpr const char* kInterfaceKey = "Save_InterfaceSize";          // percent
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100;
     // The brightness a first start offers: a gamma of 1.5, so that the darkest rooms
     // still read on a dim monitor.
@@ -83,6 +88,22 @@ public:
     static void SetMusicUnderSpeech(float level);
 
     // Captions of the sounds that matter to play, beside the subtitles (SoundCaptions).
+    // The device's vibration on a creature's hit or step (on unless switched off).
+    // The opacity of the band behind the subtitles: none until chosen (the band's own),
+    // then 0, 25, 50, 75 or 100 %, stepped by StepSubtitleBand (the built look, then
+    // 0 % and up to 100 %, then the built look again).
+    static std::optional<float> subtitleBandOpacity();
+    static void StepSubtitleBand();
+    // Walking forward by a press of the forward key instead of holding it (and so the
+    // drone's flight, which follows the same walking input).
+    // The interface size: 100, 125 or 150 % (100 unless chosen), stepped in that order.
+    // The HUD grows by it; each menu grows as far as it still fits the screen.
+    static int interfaceSize();
+    static void StepInterfaceSize();
+    static bool walkToggle();
+    static void SetWalkToggle(bool on);
+    static bool vibration();
+    static void SetVibration(bool on);
     static bool soundCaptions();
     static void SetSoundCaptions(bool on);
 

@@ -42,6 +42,11 @@ void ContentWarning::OnPointerDown(ui::PointerEventData&) {
     Dismiss();
 }
 
+void ContentWarning::OnDisable() {
+    --s_shown;
+    closedFrame = engine::Time::frameCount();
+}
+
 void ContentWarning::Dismiss() {
     ComfortSettings::MarkContentWarningSeen();
     gameObject().SetActive(false);

@@ -7,9 +7,11 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/GameController.h"
+#include "game/localisation/Localization.h"
 #include "game/localisation/SpeechVoices.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/player/SetCamPlayer.h"
@@ -116,6 +118,25 @@ void GamePlaySpeech::SizeSubtitle(GameObject& subtitle) {
         std::max(1, static_cast<int>(std::lround(it->second * ComfortSettings::SubtitleScale()))));
 }
 
+void GamePlaySpeech::ShowSpeakerAndBand(const std::string& speakerTerm) {
+    if (ui::Text* name = m_txtSpeaker.Get()) {
+        name->SetText(speakerTerm.empty()
+                          ? std::string()
+                          : Localization::TryGetTranslation(speakerTerm).value_or(""));
+        SizeSubtitle(name->gameObject());
+    }
+    // The band behind the subtitles keeps its built look until the player picks an
+    // opacity.
+    if (GameObject* panel = m_panelTextSpeech.Get())
+        if (auto* band = panel->GetComponent<ui::Image>()) {
+            if (!m_bandAlpha) m_bandAlpha = band->color().a;
+            Color c = band->color();
+            const std::optional<float> chosen = ComfortSettings::subtitleBandOpacity();
+            c.a = chosen ? *chosen : *m_bandAlpha;
+            band->SetColor(c);
+        }
+}
+
 Routine GamePlaySpeech::IEUpdateTextSpeech(std::string _nameTextSpeech,
                                            std::function<void()> _completed) {
     // Off and on again, so whatever the panel does when shown starts over.
@@ -126,13 +147,16 @@ Routine GamePlaySpeech::IEUpdateTextSpeech(std::string _nameTextSpeech,
     for (TextSpeech& t : m_lstTextSpeech)
         ActiveObj(t.objTextSpeech.Get(), false);
     int shown = 0;
+    std::string speaker;
     for (TextSpeech& t : m_lstTextSpeech)
         if (t.nameText == _nameTextSpeech) {
             ActiveObj(t.objTextSpeech.Get(), true);
             if (t.objTextSpeech) SizeSubtitle(*t.objTextSpeech);
+            if (!t.speaker.empty()) speaker = t.speaker;
             ++shown;
         }
     if (shown == 0) ActiveObj(m_panelTextSpeech.Get(), false);
+    ShowSpeakerAndBand(speaker);
     const float wait = LineSeconds(_nameTextSpeech);
     Log::Infof("speech: ", _nameTextSpeech, " (", shown, " subtitle", shown == 1 ? "" : "s", ", ",
                wait, " s)");
@@ -189,6 +213,7 @@ void GamePlaySpeech::Reflect(Reflector<GamePlaySpeech>& r) {
     r.Field("m_lstTextSpeech", &GamePlaySpeech::m_lstTextSpeech);
     r.Field("m_lstTutorialsUI", &GamePlaySpeech::m_lstTutorialsUI);
     r.Field("m_panelTextSpeech", &GamePlaySpeech::m_panelTextSpeech);
+    r.Field("m_txtSpeaker", &GamePlaySpeech::m_txtSpeaker);
     r.Field("m_clickTutorial", &GamePlaySpeech::m_clickTutorial);
     r.Field("m_hideSuggestOnTouch", &GamePlaySpeech::m_hideSuggestOnTouch);
     r.Op("PlayTextSpeech", &GamePlaySpeech::PlayTextSpeech);

@@ -14,12 +14,17 @@
 // and drone hints are switched by the items and the HUD's drone buttons.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "game/stage/Stage.h"
+
+namespace engine::ui {
+class Text;
+}
 
 namespace game {
 
@@ -31,10 +36,14 @@ struct TextSpeech {
     // Seconds the line lasts; 0 means as long as its recording (or, with no recording,
     // the time it takes to read the subtitle).
     float timeWait = 0;
+    // The text term of who speaks ("Speaker/Glimmox"), shown over the subtitle; empty
+    // for none.
+    std::string speaker;
     static void Reflect(engine::Reflector<TextSpeech>& r) {
         r.Field("nameText", &TextSpeech::nameText);
         r.Field("objTextSpeech", &TextSpeech::objTextSpeech);
         r.Field("timeWait", &TextSpeech::timeWait);
+        r.Field("speaker", &TextSpeech::speaker);
     }
 };
 
@@ -52,6 +61,8 @@ public:
     std::vector<TextSpeech> m_lstTextSpeech;
     std::vector<TutorialsUI> m_lstTutorialsUI;
     engine::Ref<engine::GameObject> m_panelTextSpeech; // the panel that holds the subtitles
+    // The speaker's name over the subtitles, in the interface language.
+    engine::Ref<engine::ui::Text> m_txtSpeaker;
     engine::Coroutine m_routineSpeech;
     bool m_clickTutorial = false; // the touch hint may now be dismissed
     // The first touch or click after the touch hint's first second dismisses it.
@@ -101,6 +112,10 @@ private:
     std::shared_ptr<std::function<void(size_t)>> m_chain; // the running PlayLines chain
     // Each subtitle text's size as the scene wrote it, before the subtitle size setting.
     std::vector<std::pair<engine::Ref<engine::GameObject>, int>> m_subtitleBaseSizes;
+    // The speaker's name for the line, and the band's opacity (the stored choice, else
+    // the band's own alpha, kept in m_bandAlpha).
+    void ShowSpeakerAndBand(const std::string& speakerTerm);
+    std::optional<float> m_bandAlpha;
     void SizeSubtitle(engine::GameObject& subtitle);
     void HideAllTutorials();
     static void ActiveObj(engine::GameObject* obj, bool stage) {

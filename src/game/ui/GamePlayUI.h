@@ -111,6 +111,8 @@ public:
     void Update() override;
     // The pause button, while play runs and it shows.
     bool Back() override;
+    // The HUD plays by the player's keys and pad, not the focus.
+    bool TakesFocus() const override { return false; }
 
     void UpdateOnShowGame();
     void UpdateOnHideGame();

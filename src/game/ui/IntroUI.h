@@ -37,6 +37,8 @@ public:
     void Update() override;
     // Esc, the pad's back button or B skip the whole intro.
     bool Back() override;
+    // Space, Enter and A are the clock button here (Update), not the focus.
+    bool TakesFocus() const override { return false; }
 
     void UpdateOnEnbleIntro();
     void SkipOneImageIntro();

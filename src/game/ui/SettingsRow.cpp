@@ -13,7 +13,9 @@
 #include "game/localisation/Localization.h"
 #include "game/persistence/PrefsSave.h"
 #include "game/stage/Controls.h"
+#include "game/stage/Difficulty.h"
 #include "game/ui/ComfortSettings.h"
+#include "game/ui/GameSpeedAssist.h"
 
 namespace game {
 using namespace engine;
@@ -96,6 +98,29 @@ std::string SettingsRow::ValueText(const std::string& s) {
             return Term("Popup/SubtitleMedium", "MEDIUM");
         }
     }
+    // The accessibility rows.
+    if (s == "SoundCaptions") return ComfortSettings::soundCaptions() ? on : off;
+    if (s == "Vibration") return ComfortSettings::vibration() ? on : off;
+    if (s == "WalkToggle") return ComfortSettings::walkToggle() ? on : off;
+    if (s == "InterfaceSize") return Str(ComfortSettings::interfaceSize(), "%");
+    if (s == "GameSpeed") return Str(GameSpeedAssist::percent(), "%");
+    if (s == "SubtitleBand") {
+        const std::optional<float> band = ComfortSettings::subtitleBandOpacity();
+        return band ? Str(static_cast<int>(std::lround(*band * 100)), "%")
+                    : Term("Popup/BandBuilt", "DEFAULT");
+    }
+    // On while the first map's touch hint will show (until it is dismissed once).
+    if (s == "TutorialHints") return PrefsSave::SAVE_DROP_HIDE_TUTORIALS == 0 ? on : off;
+    if (s == "Difficulty") {
+        switch (DifficultySettings::Current()) {
+        case Difficulty::Story:
+            return Term("Popup/DifficultyStory", "STORY");
+        case Difficulty::Hard:
+            return Term("Popup/DifficultyHard", "HARD");
+        default:
+            return Term("Popup/DifficultyNormal", "NORMAL");
+        }
+    }
     if (std::optional<Action> a = KeyAction(s)) return Controls::KeyLabel(Controls::KeyOf(*a));
     return "";
 }
@@ -126,6 +151,11 @@ void SettingsRow::Say(const std::string& line) {
     if (ui::Text* t = m_line.Get()) t->SetText(line);
 }
 
+bool SettingsRow::KeysTaken() {
+    const SettingsRow* row = s_lastWaiting.Get();
+    return row && (row->m_waiting || row->m_frameEnded == Time::frameCount());
+}
+
 bool SettingsRow::takesEscape() const {
     return m_waiting || m_frameEscaped == Time::frameCount();
 }
@@ -142,6 +172,7 @@ void SettingsRow::Update() {
         const Key key = static_cast<Key>(k);
         if (!Input::GetKeyDown(key)) continue;
         m_waiting = false;
+        m_frameEnded = Time::frameCount();
         if (key != Key::Escape) {
             const std::optional<Action> a = KeyAction(setting);
             const Status s = a ? Controls::Bind(*a, key) : Status::Error("no such action");
@@ -172,6 +203,24 @@ void SettingsRow::Press() {
     else if (setting == "Subtitles")
         ComfortSettings::SetSubtitleSize(
             static_cast<SubtitleSize>((static_cast<int>(ComfortSettings::subtitleSize()) + 1) % 3));
+    // The accessibility rows: captions on and off; Story, Normal, Hard, then Story again.
+    else if (setting == "SoundCaptions")
+        ComfortSettings::SetSoundCaptions(!ComfortSettings::soundCaptions());
+    else if (setting == "Vibration")
+        ComfortSettings::SetVibration(!ComfortSettings::vibration());
+    else if (setting == "WalkToggle")
+        ComfortSettings::SetWalkToggle(!ComfortSettings::walkToggle());
+    else if (setting == "InterfaceSize")
+        ComfortSettings::StepInterfaceSize();
+    else if (setting == "GameSpeed")
+        GameSpeedAssist::Step();
+    else if (setting == "SubtitleBand")
+        ComfortSettings::StepSubtitleBand();
+    else if (setting == "TutorialHints")
+        PrefsSave::SAVE_DROP_HIDE_TUTORIALS = PrefsSave::SAVE_DROP_HIDE_TUTORIALS == 0 ? 1 : 0;
+    else if (setting == "Difficulty")
+        DifficultySettings::Set(
+            static_cast<Difficulty>((static_cast<int>(DifficultySettings::Current()) + 1) % 3));
     else if (setting == "ResetKeys") {
         Controls::ResetToDefaults();
         Say("");
@@ -179,6 +228,7 @@ void SettingsRow::Press() {
         // The click (or key) that pressed the row does not count as the new key.
         m_waiting = true;
         m_frameOpened = Time::frameCount();
+        s_lastWaiting = this;
         Say("");
     }
     Show();

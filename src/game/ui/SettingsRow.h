@@ -9,7 +9,12 @@
 //            Subtitles (small, medium, large), AudioOutput (speakers and
 //            headphones), MonoAudio (on and off), Key:<Action> (the next key pressed is
 //            the action's; a key another action has is refused with a line in
-//            `m_line`, Esc leaves the binding as it was), ResetKeys
+//            `m_line`, Esc leaves the binding as it was), ResetKeys,
+//            SoundCaptions, Vibration, WalkToggle (on and off), Difficulty (Story,
+//            Normal, Hard),
+//            GameSpeed (100, 75, 50 %: GameSpeedAssist.h), SubtitleBand (the band's
+//            built opacity, then 0 to 100 % by quarters), TutorialHints (the first
+//            map's hint shown again, or put away), InterfaceSize (100, 125, 150 %)
 // `m_value` shows the value in the interface language.
 #include <cstdint>
 #include <string>
@@ -38,6 +43,9 @@ public:
     bool waitingForKey() const { return m_waiting; }
     // Waiting for a key, or its wait ended by Esc this frame: Esc is the row's.
     bool takesEscape() const;
+    // A row is waiting for a key, or its wait ended this frame: the keys are its own and
+    // the focus does not move.
+    static bool KeysTaken();
     // The stored value of a slider setting, and its text.
     static float SliderValue(const std::string& setting);
     static std::string ValueText(const std::string& setting);
@@ -50,6 +58,8 @@ private:
     float m_shownValue = -1;
     uint64_t m_frameOpened = 0;
     uint64_t m_frameEscaped = ~uint64_t{0};
+    uint64_t m_frameEnded = ~uint64_t{0};
+    static inline engine::Ref<SettingsRow> s_lastWaiting;
 };
 
 } // namespace game

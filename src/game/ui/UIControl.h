@@ -26,6 +26,10 @@ public:
     // popup: what its own back or close button does. False when it has none, and the
     // action then does nothing.
     virtual bool Back() { return false; }
+    // Whether the keyboard and pad focus (engine UiFocus) moves over this screen's
+    // buttons while it is the topmost; screens that read their keys themselves (the
+    // intro, the HUD) and those without buttons say no.
+    virtual bool TakesFocus() const { return true; }
 
 protected:
     // For the screen and popup classes' Validate: the entry this class must name. A

@@ -1,12 +1,21 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/ui/InterfaceScale.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/audio/GameFreeze.h"
+#include "game/services/PopupInternetConnect.h"
 #include "game/stage/Controls.h"
+#include "game/ui/BrightnessScreen.h"
+#include "game/ui/ComfortSettings.h"
+#include "game/ui/ContentWarning.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/LoadSceneUI.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/Popups.h"
+#include "game/ui/SettingsRow.h"
 
 namespace game {
 
@@ -51,7 +60,61 @@ UIControl* UIManager::BackTarget() const {
     return nullptr;
 }
 
+engine::GameObject* UIManager::FocusScope() const {
+    // The first start's screens read every key themselves, the one that closes them too.
+    const uint64_t frame = engine::Time::frameCount();
+    if (BrightnessScreen::showing() || ContentWarning::showing() ||
+        BrightnessScreen::closedFrame == frame || ContentWarning::closedFrame == frame)
+        return nullptr;
+    if (engine::GameObject* lost = PopupInternetConnect::shownNow.Get();
+        lost && lost->activeInHierarchy())
+        return lost;
+    UIControl* target = BackTarget();
+    return target && target->TakesFocus() ? &target->gameObject() : nullptr;
+}
+
+void UIManager::UpdateFocus() {
+    engine::ui::UiFocus& focus = engine::ui::Ui().focus();
+    focus.SetScope(FocusScope());
+    // Read every frame, so that a stick held through a screen change counts once.
+    const engine::ui::FocusInput input = focus.ReadInput();
+    if (!focus.scope() || SettingsRow::KeysTaken()) return;
+    focus.Handle(input);
+}
+
+void UIManager::UpdateInterfaceSize() {
+    const int percent = ComfortSettings::interfaceSize();
+    if (percent == 100 && !m_interfaceScaled) return;
+    m_interfaceScaled = percent != 100;
+    const float scale = static_cast<float>(percent) / 100;
+    const std::array<UIControl*, 7> screens = Screens();
+    std::vector<UIControl*> roots(screens.begin(), screens.end());
+    if (PopupManager* popups = PopupManager::ins.Get())
+        for (UIControl* p :
+             {popups->pausePopup.Get(), popups->itemRewardsPopup.Get(), popups->settingsPopup.Get(),
+              popups->languagesPopup.Get(), popups->rateUsPopup.Get()})
+            roots.push_back(p);
+    if (QuitGamePopup* quit = QuitGamePopup::shownNow.Get()) roots.push_back(quit);
+    for (UIControl* control : roots) {
+        if (!control || !control->gameObject().activeInHierarchy()) continue;
+        auto* rect = control->gameObject().GetComponent<engine::ui::RectTransform>();
+        if (!rect) continue;
+        // The HUD grows whole; a menu as far as its panel (or, without one, the layout's
+        // reference rectangle) still fits.
+        engine::Vec2 content(0);
+        if (control->menuUI != MenuUI::GamePlay) {
+            content = engine::Vec2(1920, 1080);
+            if (const engine::Transform* panel = control->objectMain.Get())
+                if (const auto* r = panel->gameObject().GetComponent<engine::ui::RectTransform>())
+                    content = r->rect().size();
+        }
+        engine::ui::ApplyInterfaceScale(*rect, scale, content);
+    }
+}
+
 void UIManager::Update() {
+    UpdateFocus();
+    UpdateInterfaceSize();
     // Back (Esc, the pad's Back and B) goes to the topmost screen; the pause action (Esc,
     // the pause key, Start) only to the HUD and the pause popup, and on the HUD the pad's
     // B is the drop action, not back.

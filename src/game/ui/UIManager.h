@@ -38,6 +38,13 @@ public:
     void Update() override;
     // The screen or popup the back action would go to now, or none.
     UIControl* BackTarget() const;
+    // What the keyboard and pad focus moves over (engine UiFocus): nothing while the first
+    // start's brightness screen or content warning shows (and in the frame it closes),
+    // the connection popup while it is up, else the back target when it takes the focus,
+    // else nothing (the HUD, the intro, an advertisement or the consent form). The arrows, Tab,
+    // Enter and Space, the pad's cross, stick and A drive it; a settings row waiting for a key
+    // takes the keys instead.
+    engine::GameObject* FocusScope() const;
     // Show(menu == entry) on each screen, in the order intro, home, gameplay, transition
     // panel, lose, win, chapter complete; None hides them all.
     void ShowUI(MenuUI menu);
@@ -51,6 +58,10 @@ public:
     static void Reflect(engine::Reflector<UIManager>& r);
 
 private:
+    void UpdateFocus();
+    // The interface size (ComfortSettings) on every screen and popup root.
+    void UpdateInterfaceSize();
+    bool m_interfaceScaled = false;
     // The seven screens in switching order.
     std::array<UIControl*, 7> Screens() const;
 };

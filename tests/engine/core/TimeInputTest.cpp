@@ -105,6 +105,39 @@ TEST(Input, AxesEaseTowardTheKeysAndSnapOnReversal) {
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0);
 }
 
+TEST(Input, TheForwardToggleWalksFromOnePressToTheNextOrToBack) {
+    SceneTestContext c;
+    Input::SetForwardToggle(true);
+    InputFeed::PressKey(Key::W);
+    c.Step(3);
+    EXPECT_EQ(Input::moveVector(), Vec2(0, 1)) << "walking on after the key went up";
+    InputFeed::PressKey(Key::W);
+    c.Step(2);
+    EXPECT_EQ(Input::moveVector(), Vec2(0)) << "the next press stops";
+    InputFeed::PressKey(Key::W);
+    c.Step(2);
+    InputFeed::PressKey(Key::S);
+    c.Step();
+    EXPECT_EQ(Input::moveVector(), Vec2(0, -1)) << "back stops it and steps back while down";
+    c.Step();
+    EXPECT_EQ(Input::moveVector(), Vec2(0));
+    InputFeed::SetKey(Key::UpArrow, true);
+    c.Step();
+    InputFeed::SetKey(Key::UpArrow, false);
+    c.Step();
+    EXPECT_EQ(Input::moveVector(), Vec2(0)) << "the arrows walk while held, as ever";
+    InputFeed::PressKey(Key::W);
+    c.Step(2);
+    InputFeed::ReleaseAll();
+    c.Step();
+    EXPECT_EQ(Input::moveVector(), Vec2(0)) << "letting go of everything stops it";
+    InputFeed::PressKey(Key::W);
+    c.Step(2);
+    Input::SetForwardToggle(false);
+    c.Step();
+    EXPECT_EQ(Input::moveVector(), Vec2(0)) << "switched off: only a held key walks";
+}
+
 TEST(Input, TouchesCarryPhasesAndKeepTheirFingerIds) {
     SceneTestContext c;
     InputFeed::FingerDown(0, {100, 100});

@@ -24,8 +24,10 @@ std::string Base64(const std::string& bytes) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        for (int s = 18; s >= 0; s -= 6) out += k[(v >> s) & 63];
+        const uint32_t v =
+            (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
+        for (int s = 18; s >= 0; s -= 6)
+            out += k[(v >> s) & 63];
     }
     if (i + 1 == bytes.size()) {
         const uint32_t v = uint8_t(bytes[i]) << 16;
@@ -44,39 +46,51 @@ std::string Base64(const std::string& bytes) {
 
 // A glTF document with one buffer, built accessor by accessor.
 struct Gltf {
-    json doc = {{"asset", {{"version", "2.0"}}}, {"bufferViews", json::array()}, {"accessors", json::array()}};
+    json doc = {{"asset", {{"version", "2.0"}}},
+                {"bufferViews", json::array()},
+                {"accessors", json::array()}};
     std::string bin;
 
-    template <class T> int Add(const std::vector<T>& values, const char* type, int componentType, size_t count) {
-        while (bin.size() % 4) bin += '\0';
+    template <class T>
+    int Add(const std::vector<T>& values, const char* type, int componentType, size_t count) {
+        while (bin.size() % 4)
+            bin += '\0';
         const size_t offset = bin.size();
         bin.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-        doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", values.size() * sizeof(T)}});
+        doc["bufferViews"].push_back(
+            {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", values.size() * sizeof(T)}});
         doc["accessors"].push_back({{"bufferView", doc["bufferViews"].size() - 1},
                                     {"componentType", componentType},
                                     {"count", count},
                                     {"type", type}});
         return static_cast<int>(doc["accessors"].size()) - 1;
     }
-    int Floats(const std::vector<float>& v, const char* type, int per) { return Add(v, type, 5126, v.size() / per); }
-    int Shorts(const std::vector<uint16_t>& v, const char* type, int per) { return Add(v, type, 5123, v.size() / per); }
+    int Floats(const std::vector<float>& v, const char* type, int per) {
+        return Add(v, type, 5126, v.size() / per);
+    }
+    int Shorts(const std::vector<uint16_t>& v, const char* type, int per) {
+        return Add(v, type, 5123, v.size() / per);
+    }
 
     std::string Text() const {
         json d = doc;
-        d["buffers"] = {{{"byteLength", bin.size()}, {"uri", "data:application/octet-stream;base64," + Base64(bin)}}};
+        d["buffers"] = {{{"byteLength", bin.size()},
+                         {"uri", "data:application/octet-stream;base64," + Base64(bin)}}};
         return d.dump();
     }
     std::string Binary() const {
         json d = doc;
         d["buffers"] = {{{"byteLength", bin.size()}}};
         std::string js = d.dump();
-        while (js.size() % 4) js += ' ';
+        while (js.size() % 4)
+            js += ' ';
         std::string b = bin;
-        while (b.size() % 4) b += '\0';
+        while (b.size() % 4)
+            b += '\0';
         auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
         return "glTF" + u32(2) + u32(static_cast<uint32_t>(12 + 8 + js.size() + 8 + b.size())) +
-               u32(static_cast<uint32_t>(js.size())) + "JSON" + js + u32(static_cast<uint32_t>(b.size())) +
-               std::string("BIN\0", 4) + b;
+               u32(static_cast<uint32_t>(js.size())) + "JSON" + js +
+               u32(static_cast<uint32_t>(b.size())) + std::string("BIN\0", 4) + b;
     }
 };
 
@@ -90,12 +104,14 @@ Gltf Strip() {
     const int joints = g.Shorts({0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4", 4);
     const int weights = g.Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0}, "VEC4", 4);
     const int idx = g.Shorts({0, 1, 2, 2, 1, 3}, "SCALAR", 1);
-    const int ibm = g.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, /**/ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
+    const int ibm = g.Floats({1,      0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,
+                              /**/ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
                              "MAT4", 16);
     const int times = g.Floats({0, 1}, "SCALAR", 1);
     const float s = std::sqrt(0.5f);
     const int rots = g.Floats({0, 0, 0, 1, 0, 0, s, s}, "VEC4", 4);
-    json attributes = {{"POSITION", pos}, {"NORMAL", nrm}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}};
+    json attributes = {
+        {"POSITION", pos}, {"NORMAL", nrm}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}};
     json primitive = {{"attributes", attributes}, {"indices", idx}};
     json mesh = {{"name", "Body"}, {"primitives", json::array({primitive})}};
     g.doc["meshes"] = json::array({mesh});
@@ -103,11 +119,13 @@ Gltf Strip() {
                                   json{{"name", "Root"}, {"children", {2}}},
                                   json{{"name", "Tip"}, {"translation", {0, 1, 0}}},
                                   json{{"name", "Skin"}, {"mesh", 0}, {"skin", 0}}});
-    g.doc["skins"] = json::array({json{{"name", "Armature"}, {"joints", {1, 2}}, {"inverseBindMatrices", ibm}}});
+    g.doc["skins"] =
+        json::array({json{{"name", "Armature"}, {"joints", {1, 2}}, {"inverseBindMatrices", ibm}}});
     json sampler = {{"input", times}, {"output", rots}, {"interpolation", "LINEAR"}};
     json channel = {{"sampler", 0}, {"target", {{"node", 2}, {"path", "rotation"}}}};
-    g.doc["animations"] = json::array(
-        {json{{"name", "Bend"}, {"samplers", json::array({sampler})}, {"channels", json::array({channel})}}});
+    g.doc["animations"] = json::array({json{{"name", "Bend"},
+                                            {"samplers", json::array({sampler})},
+                                            {"channels", json::array({channel})}}});
     g.doc["scenes"] = json::array({json{{"nodes", {0}}}});
     return g;
 }
@@ -122,11 +140,13 @@ TEST(ModelLoader, AStripReadsWithItsNodesSkinAndClip) {
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "glb" : "gltf");
         const Gltf g = Strip();
-        Result<Model> m = LoadModelFromMemory(binary ? g.Binary() : g.Text(), binary ? "strip.glb" : "strip.gltf");
+        Result<Model> m = LoadModelFromMemory(binary ? g.Binary() : g.Text(),
+                                              binary ? "strip.glb" : "strip.gltf");
         ASSERT_TRUE(m) << m.error();
         ASSERT_EQ(m->nodes.size(), 4u);
         EXPECT_EQ(m->nodes[0].name, "Figure");
-        for (size_t i = 1; i < m->nodes.size(); ++i) EXPECT_LT(m->nodes[i].parent, static_cast<int>(i));
+        for (size_t i = 1; i < m->nodes.size(); ++i)
+            EXPECT_LT(m->nodes[i].parent, static_cast<int>(i));
         EXPECT_EQ(m->nodes[m->FindNode("Tip")].parent, m->FindNode("Root"));
         ASSERT_EQ(m->skins.size(), 1u);
         EXPECT_EQ(m->skins[0].joints, (std::vector<int>{m->FindNode("Root"), m->FindNode("Tip")}));
@@ -147,7 +167,8 @@ TEST(ModelLoader, ABonesPoseMovesTheVerticesItWeighs) {
     const int skin = m->nodes[m->FindNode("Skin")].skin;
     ModelPose pose = RestPose(m.value());
     std::vector<Mat4> skinning = SkinMatrices(m.value(), skin, NodeMatrices(m.value(), pose));
-    for (const ModelVertex& vertex : v) ExpectNear(SkinPosition(vertex, skinning), vertex.position);
+    for (const ModelVertex& vertex : v)
+        ExpectNear(SkinPosition(vertex, skinning), vertex.position);
 
     // In the engine's frame the file's +X is -X, and the file's turn about +Z a turn the
     // other way: the tip bends toward +X.
@@ -186,9 +207,12 @@ TEST(ModelLoader, TheFilesFrameIsMirroredIntoTheEngines) {
     json primitive = {{"attributes", {{"POSITION", pos}}}};
     g.doc["meshes"] = json::array({json{{"primitives", json::array({primitive})}}});
     const float s = std::sqrt(0.5f);
-    g.doc["nodes"] = json::array(
-        {json{{"name", "Turned"}, {"rotation", {0, s, 0, s}}, {"translation", {0, 0, 2}}, {"children", {1}}},
-         json{{"name", "Ahead"}, {"translation", {1, 0, 0}}, {"mesh", 0}}});
+    g.doc["nodes"] =
+        json::array({json{{"name", "Turned"},
+                          {"rotation", {0, s, 0, s}},
+                          {"translation", {0, 0, 2}},
+                          {"children", {1}}},
+                     json{{"name", "Ahead"}, {"translation", {1, 0, 0}}, {"mesh", 0}}});
     Result<Model> m = LoadModelFromMemory(g.Text(), "frame.gltf");
     ASSERT_TRUE(m) << m.error();
     ExpectNear(m->meshes[0].primitives[0].vertices[1].position, {-1, 0, 1});
@@ -219,12 +243,27 @@ TEST(ModelLoader, ABrokenFileIsRefusedWithOneLineNamingWhatIsWrong) {
         const char* name;
         const char* line;
     } cases[] = {
-        {"truncated", [] { std::string b = Strip().Binary(); return b.substr(0, b.size() / 2); }, "strip.glb", "strip.glb"},
+        {"truncated",
+         [] {
+             std::string b = Strip().Binary();
+             return b.substr(0, b.size() / 2);
+         },
+         "strip.glb", "strip.glb"},
         {"not glTF", [] { return std::string("{\"asset\": 3"); }, "strip.gltf", "strip.gltf"},
         {"an accessor past its buffer",
-         [] { Gltf g = Strip(); g.doc["accessors"][0]["count"] = 400; return g.Text(); }, "s.gltf", "runs past its buffer view"},
+         [] {
+             Gltf g = Strip();
+             g.doc["accessors"][0]["count"] = 400;
+             return g.Text();
+         },
+         "s.gltf", "runs past its buffer view"},
         {"a buffer view past its buffer",
-         [] { Gltf g = Strip(); g.doc["bufferViews"][0]["byteLength"] = 1u << 20; return g.Text(); }, "s.gltf", "outside its buffer"},
+         [] {
+             Gltf g = Strip();
+             g.doc["bufferViews"][0]["byteLength"] = 1u << 20;
+             return g.Text();
+         },
+         "s.gltf", "outside its buffer"},
         {"a joint out of its skin's range",
          [] {
              Gltf g = Strip();
@@ -242,20 +281,40 @@ TEST(ModelLoader, ABrokenFileIsRefusedWithOneLineNamingWhatIsWrong) {
          },
          "s.gltf", "joint indices are not unsigned bytes or shorts"},
         {"a skin without an armature",
-         [] { Gltf g = Strip(); g.doc["skins"][0]["joints"] = json::array(); return g.Text(); }, "s.gltf",
-         "skin 'Armature' has no joints"},
+         [] {
+             Gltf g = Strip();
+             g.doc["skins"][0]["joints"] = json::array();
+             return g.Text();
+         },
+         "s.gltf", "skin 'Armature' has no joints"},
         {"a skinned mesh on a node without a skin",
-         [] { Gltf g = Strip(); g.doc["nodes"][3].erase("skin"); return g.Text(); }, "s.gltf",
-         "node 'Skin': mesh 0 has joints but the node has no skin"},
+         [] {
+             Gltf g = Strip();
+             g.doc["nodes"][3].erase("skin");
+             return g.Text();
+         },
+         "s.gltf", "node 'Skin': mesh 0 has joints but the node has no skin"},
         {"a joint that is not a node",
-         [] { Gltf g = Strip(); g.doc["skins"][0]["joints"] = {1, 9}; return g.Text(); }, "s.gltf",
-         "skin 'Armature': joint 9 is not a node"},
+         [] {
+             Gltf g = Strip();
+             g.doc["skins"][0]["joints"] = {1, 9};
+             return g.Text();
+         },
+         "s.gltf", "skin 'Armature': joint 9 is not a node"},
         {"inverse binds that do not match the joints",
-         [] { Gltf g = Strip(); g.doc["skins"][0]["joints"] = {1, 2, 0}; return g.Text(); }, "s.gltf",
-         "2 inverse bind matrices for 3 joints"},
+         [] {
+             Gltf g = Strip();
+             g.doc["skins"][0]["joints"] = {1, 2, 0};
+             return g.Text();
+         },
+         "s.gltf", "2 inverse bind matrices for 3 joints"},
         {"a clip moving a node not in the file",
-         [] { Gltf g = Strip(); g.doc["animations"][0]["channels"][0]["target"]["node"] = 40; return g.Text(); }, "s.gltf",
-         "clip 'Bend': it moves node 40"},
+         [] {
+             Gltf g = Strip();
+             g.doc["animations"][0]["channels"][0]["target"]["node"] = 40;
+             return g.Text();
+         },
+         "s.gltf", "clip 'Bend': it moves node 40"},
         {"key times that go back",
          [] {
              Gltf g = Strip();
@@ -265,7 +324,12 @@ TEST(ModelLoader, ABrokenFileIsRefusedWithOneLineNamingWhatIsWrong) {
          },
          "s.gltf", "the key times of node 'Tip' do not ascend"},
         {"a loop in the node tree",
-         [] { Gltf g = Strip(); g.doc["nodes"][2]["children"] = {1}; return g.Text(); }, "s.gltf", "two parents or is its own"},
+         [] {
+             Gltf g = Strip();
+             g.doc["nodes"][2]["children"] = {1};
+             return g.Text();
+         },
+         "s.gltf", "two parents or is its own"},
         {"an index past the vertices",
          [] {
              Gltf g = Strip();
@@ -294,15 +358,18 @@ TEST(ModelLoader, ABrokenFileIsRefusedWithOneLineNamingWhatIsWrong) {
 
 TEST(ModelLoader, AFileThatIsNotARegularFileOrTooLargeIsNotRead) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("lowlight-models-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lowlight-models-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    EXPECT_NE(LoadModel((dir / "none.glb").string()).error().find("no such file"), std::string::npos);
+    EXPECT_NE(LoadModel((dir / "none.glb").string()).error().find("no such file"),
+              std::string::npos);
     EXPECT_NE(LoadModel(dir.string()).error().find("not a regular file"), std::string::npos);
     const std::string big = (dir / "big.glb").string();
     std::ofstream(big) << std::string(2048, 'x');
     ModelLimits small;
     small.maxFileBytes = 1024;
-    EXPECT_NE(LoadModel(big, ModelRead::Drawable, small).error().find("more than the 1024"), std::string::npos);
+    EXPECT_NE(LoadModel(big, ModelRead::Drawable, small).error().find("more than the 1024"),
+              std::string::npos);
     const std::string ok = (dir / "strip.glb").string();
     std::ofstream(ok, std::ios::binary) << Strip().Binary();
     EXPECT_TRUE(LoadModel(ok));
@@ -331,13 +398,60 @@ TEST(ShippedModels, EveryModelReadsAndEveryCreatureHasItsClipsAndEyes) {
         ASSERT_TRUE(LoadModel(e.path().string(), ModelRead::Logic)) << "headless";
         if (m->skins.empty()) continue;
         ++creatures;
-        for (const char* clip : {"Idle", "Walk", "Lunge", "Attack"}) EXPECT_TRUE(m->FindClip(clip)) << clip;
+        for (const char* clip : {"Idle", "Walk", "Lunge", "Attack"})
+            EXPECT_TRUE(m->FindClip(clip)) << clip;
         bool eyes = false;
-        for (const ModelMaterial& mat : m->materials) eyes |= glm::length(mat.emissive) > 0.5f;
+        for (const ModelMaterial& mat : m->materials)
+            eyes |= glm::length(mat.emissive) > 0.5f;
         EXPECT_TRUE(eyes);
         EXPECT_GE(m->FindNode("Head"), 0);
     }
     EXPECT_GE(creatures, 1);
+}
+
+// An item's model stands in for the primitive its object had: the object keeps that
+// primitive's collider, rim and aim, so the model must stay inside it (a model built for
+// another scale would poke through the rim or sink into the table).
+TEST(ShippedModels, EveryItemModelStaysInsideItsObjectsPrimitive) {
+    namespace fs = std::filesystem;
+    const char* assets = std::getenv("LOWLIGHT_ASSETS");
+    ASSERT_TRUE(assets);
+    const Vec3 cube(0.5f), cylinder(0.5f, 1, 0.5f), sphere(0.5f);
+    const struct {
+        const char* model;
+        Vec3 half;
+    } items[] = {
+        {"Remote", cube},       {"Battery", cylinder}, {"Key", cube},          {"Candy", sphere},
+        {"CandyMachine", cube}, {"Cassette", cube},    {"CassetteFlat", cube}, {"DoorWing", cube},
+        {"DoorLeaf", cube},     {"BlastDoor", cube},   {"DoorPanel", cube},    {"Wheel", cylinder},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.model);
+        Result<Model> m =
+            LoadModel((fs::path(assets) / "models" / (std::string(item.model) + ".glb")).string());
+        ASSERT_TRUE(m) << m.error();
+        EXPECT_TRUE(m->skins.empty()) << "a prop has no skeleton";
+        const std::vector<Mat4> nodes = NodeMatrices(m.value(), RestPose(m.value()));
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (size_t n = 0; n < m->nodes.size(); ++n) {
+            if (m->nodes[n].mesh < 0) continue;
+            for (const ModelPrimitive& p : m->meshes[m->nodes[n].mesh].primitives)
+                for (int c = 0; c < 8; ++c) {
+                    const Vec3 corner((c & 1) ? p.boundsMax.x : p.boundsMin.x,
+                                      (c & 2) ? p.boundsMax.y : p.boundsMin.y,
+                                      (c & 4) ? p.boundsMax.z : p.boundsMin.z);
+                    const Vec3 w(nodes[n] * Vec4(corner, 1));
+                    lo = glm::min(lo, w);
+                    hi = glm::max(hi, w);
+                }
+        }
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_LE(hi[a], item.half[a] + 1e-3f) << "axis " << a;
+            EXPECT_GE(lo[a], -item.half[a] - 1e-3f) << "axis " << a;
+            // And it fills its object: no model left at a tenth of its size.
+            EXPECT_GT(hi[a] - lo[a], item.half[a] * 0.5f) << "axis " << a;
+        }
+    }
 }
 
 } // namespace

@@ -251,3 +251,61 @@ TEST_F(PhysicsTest, ATriggerSphereMeetsEachColliderOfABodyAndAMesh) {
 
 } // namespace
 } // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Sense spheres of a crowd, on a layer that ignores itself: they meet every other kind of
+// collider (a controller, a kinematic body, a static box, and triggers made before and
+// after them), never each other, and the queries find them.
+TEST_F(PhysicsTest, TriggersOfALayerThatIgnoresItselfMeetAllButEachOther) {
+    const int crowdLayer = Layers::NameToLayer("Water");
+    Physics::IgnoreLayerCollision(crowdLayer, crowdLayer);
+    GameObject* before = Box("Before", Vec3(0, 0, -0.6f), Vec3(1), "Default", true);
+    Log(before, "before");
+    std::vector<GameObject*> hunters;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* h = Object("H" + std::to_string(i), Vec3(-10, 0, 0.2f + 0.8f * i), "Water");
+        h->AddComponent<SphereCollider>()->SetIsTrigger(true);
+        h->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        Log(h, "h" + std::to_string(i));
+        hunters.push_back(h);
+    }
+    GameObject* after = Box("After", Vec3(0, 0, 2.6f), Vec3(1), "Default", true);
+    Log(after, "after");
+    GameObject* cart = Box("Cart", Vec3(0.6f, 0, 1), Vec3(0.4f));
+    cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* player = Object("Player", Vec3(0, 0, 1), "Player");
+    player->AddComponent<CharacterController>();
+    Box("Wall", Vec3(0, 0, -20), Vec3(1));
+    Step();
+    EXPECT_EQ(Journal::Joined(), "") << "the hunters overlap each other, and meet nothing";
+
+    for (GameObject* h : hunters)
+        h->transform().SetPosition(h->transform().position() + Vec3(10, 0, 0));
+    Step();
+    EXPECT_EQ(Journal::Joined(),
+              "before+H0 h0+Before h0+Player h1+Cart h1+Player h2+After after+H2 h2+Player");
+    Journal::Clear();
+    hunters[0]->transform().SetPosition(Vec3(0, 0, -20));
+    Step();
+    EXPECT_EQ(Journal::Joined(), "h0+Wall h1=Cart h1=Player h2=After after=H2 h2=Player "
+                                 "before-H0 h0-Before h0-Player");
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 2), Vec3(0, -1, 0), hit, 10));
+    EXPECT_EQ(hit.collider, hunters[2]->GetComponent<Collider>()) << "its sphere is nearest";
+    EXPECT_NEAR(hit.distance, 5 - std::sqrt(0.25f - 0.04f), 1e-3f);
+    const std::vector<Collider*> found = Physics::OverlapSphere(Vec3(0, 0, -20), 0.1f);
+    EXPECT_NE(std::find(found.begin(), found.end(), hunters[0]->GetComponent<Collider>()),
+              found.end());
+
+    // The layer meeting itself again: they come back into the shared broadphase and meet.
+    Physics::IgnoreLayerCollision(crowdLayer, crowdLayer, false);
+    Journal::Clear();
+    Step();
+    EXPECT_NE(Journal::Joined().find("h1+H2 h2+H1"), std::string::npos) << Journal::Joined();
+}
+
+} // namespace
+} // namespace engine::testing

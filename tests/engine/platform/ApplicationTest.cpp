@@ -114,10 +114,14 @@ TEST(Application, ReachabilityAndLanguageAreDeviceSwitches) {
     EXPECT_EQ(Application::systemLanguage(), SystemLanguage::Vietnamese);
 }
 
-TEST(Vibration, IsADebugLogLineOnDesktops) {
+TEST(Vibration, IsADebugLogLineOnDesktopsAndNothingWhenSwitchedOff) {
     Log::Clear();
     Vibration::Vibrate(20);
     EXPECT_TRUE(Log::Contains("vibrate 20 ms"));
+    Vibration::SetEnabled(false);
+    Vibration::Vibrate(30);
+    Vibration::SetEnabled(true);
+    EXPECT_FALSE(Log::Contains("vibrate 30 ms"));
 }
 
 } // namespace

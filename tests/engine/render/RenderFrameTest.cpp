@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
@@ -121,6 +122,35 @@ TEST_F(RenderFrameTest, OutlineDrawsARimAndAddsGlowWhileHighlighted) {
     EXPECT_EQ(Batch(PrimitiveType::Cube, 0)->instances[0].emission, Color(0.1f, 0, 0));
 }
 
+// A modelled item keeps the highlight a primitive one had: the glow on its materials and the
+// rim around the primitive its object's scale describes, placed where the object is.
+TEST_F(RenderFrameTest, AnOutlineHighlightsAModelWithGlowAndItsRimHull) {
+    LoadOrFail(SceneWith(R"({"name": "Battery", "position": [1, 2, 3], "scale": [0.1, 0.2, 0.1],
+        "components": [{"type": "ModelRenderer", "model": "Scrimlet", "outlineMesh": "Cylinder"},
+        {"type": "Outline", "glowColor": [1, 1, 0]}]})"));
+    auto* o = c.Get<Outline>("Battery");
+    c.Step(1);
+    ASSERT_EQ(Frame().models.size(), 1u);
+    EXPECT_TRUE(Frame().outlines.empty());
+    EXPECT_EQ(Frame().models[0].glow, Color(0, 0, 0, 0));
+
+    o->highlighted = true;
+    o->innerGlow = 0.5f;
+    c.Step(1);
+    ASSERT_EQ(Frame().outlines.size(), 1u);
+    EXPECT_EQ(Frame().outlines[0].mesh, PrimitiveType::Cylinder);
+    EXPECT_EQ(Frame().outlines[0].model, Frame().models[0].world);
+    EXPECT_NEAR(Frame().outlines[0].model[3].y, 2, 1e-6);
+    EXPECT_NEAR(Frame().models[0].glow.r, 0.5f, 1e-6);
+    EXPECT_NEAR(Frame().models[0].glow.g, 0.5f, 1e-6);
+    EXPECT_NEAR(Frame().models[0].glow.b, 0.0f, 1e-6);
+
+    o->SetEnabled(false);
+    c.Step(1);
+    EXPECT_TRUE(Frame().outlines.empty());
+    EXPECT_EQ(Frame().models[0].glow, Color(0, 0, 0, 0));
+}
+
 TEST_F(RenderFrameTest, LightsShadeWhileEnabledDirectionalFirstAtMostEight) {
     std::string objects = R"({"name": "Sun", "rotation": [90, 0, 0], "components": [
         {"type": "Light", "lightType": "Directional", "color": [1, 0.5, 0], "intensity": 2}]},
@@ -211,6 +241,10 @@ TEST_F(RenderFrameTest, BadRenderDataFailsTheLoadWithOneLine) {
         {SceneWith("{\"name\": \"X\"}", R"({"render": {"fog": true, "fogStart": 9, "fogEnd": 3}})"),
          "fogEnd"},
         {SceneWith("{\"name\": \"X\"}", R"({"render": {"mist": 1}})"), "mist"},
+        {SceneWith("{\"name\": \"X\"}", R"({"render": {"grain": 0.5}})"), "grain"},
+        {SceneWith("{\"name\": \"X\"}", R"({"render": {"vignette": -0.1}})"), "vignette"},
+        {SceneWith("{\"name\": \"X\"}", R"({"render": {"exposure": 0}})"), "exposure"},
+        {SceneWith("{\"name\": \"X\"}", R"({"render": {"shafts": "bright"}})"), "shafts"},
         {SceneWith(R"({"name": "B", "components": [{"type": "MeshRenderer", "mesh": "Teapot"}]})"),
          "Cube"},
         {SceneWith(R"({"name": "B", "components": [{"type": "MeshRenderer",

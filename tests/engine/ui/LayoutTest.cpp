@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InterfaceScale.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::testing {
@@ -155,6 +156,47 @@ TEST(RectLayout, ObjectsWithoutARectTransformFillTheirParent) {
     const ui::Rect leaf = c.Get<RectTransform>("Canvas/Panel/Group/Leaf")->screenRect();
     ExpectNear(leaf.min, FromCentre({-150, -100}), "min");
     ExpectNear(leaf.max, FromCentre({250, 100}), "max");
+}
+
+} // namespace
+} // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A full-screen branch with a corner button and a centred panel of 600 x 400.
+TEST(InterfaceScale, AScaledBranchStillCoversTheScreenEdgesStayAndAPanelIsKeptWhole) {
+    UiContext c;
+    ASSERT_TRUE(c.Load(CanvasScene(
+        R"({"name": "Root", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+            "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
+          {"name": "Corner", "components": [{"type": "RectTransform", "anchorMin": [0, 1],
+              "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [100, 50]}, {"type": "Image"}]},
+          {"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [600, 400]},
+              {"type": "Image"}]}]})")));
+    c.Step();
+    auto* root = c.Get<ui::RectTransform>("Canvas/Root");
+    EXPECT_FLOAT_EQ(ui::ApplyInterfaceScale(*root, 1.5f), 1.5f);
+    c.Step();
+    const ui::Rect corner = c.Get<ui::RectTransform>("Canvas/Root/Corner")->screenRect();
+    EXPECT_NEAR(corner.min.x, 0, 1e-3f) << "still at the left edge";
+    EXPECT_NEAR(corner.max.y, 1080, 1e-3f) << "and at the top";
+    EXPECT_NEAR(corner.size().x, 150, 1e-3f) << "half as large again";
+    const ui::Rect all = root->screenRect();
+    EXPECT_NEAR(all.min.x, 0, 1e-3f);
+    EXPECT_NEAR(all.max.x, 1920, 1e-3f) << "the branch covers the screen, no more";
+
+    // A block of 1000 units high fits 1080 at 1.08 at most; a larger one is not shrunk.
+    EXPECT_NEAR(ui::ApplyInterfaceScale(*root, 1.5f, {600, 1000}), 1.08f, 1e-4f);
+    EXPECT_FLOAT_EQ(ui::ApplyInterfaceScale(*root, 1.5f, {600, 2000}), 1);
+    EXPECT_FLOAT_EQ(ui::ApplyInterfaceScale(*root, 1), 1);
+    c.Step();
+    EXPECT_NEAR(c.Get<ui::RectTransform>("Canvas/Root/Panel")->screenRect().size().x, 600, 1e-3f)
+        << "back at 100 %";
+
+    auto* panel = c.Get<ui::RectTransform>("Canvas/Root/Panel");
+    EXPECT_FLOAT_EQ(ui::ApplyInterfaceScale(*panel, 1.5f), 1) << "not a full-screen root";
+    EXPECT_EQ(panel->sizeDelta(), Vec2(600, 400)) << "left as it was";
 }
 
 } // namespace

@@ -186,6 +186,9 @@ void ShownInValue(const Json& v, std::set<std::string>& out) {
             out.insert(v["term"].get<std::string>() + scheme);
     if (v.contains("caption") && v["caption"].is_string())
         out.insert(v["caption"].get<std::string>());
+    // A speech line's speaker, shown over its subtitle.
+    if (v.contains("speaker") && v["speaker"].is_string())
+        out.insert(v["speaker"].get<std::string>());
     if (v.contains("m_lstStoryTerms") && v["m_lstStoryTerms"].is_array())
         for (const Json& t : v["m_lstStoryTerms"])
             if (t.is_string()) out.insert(t.get<std::string>());

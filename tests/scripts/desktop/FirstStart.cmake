@@ -37,7 +37,7 @@ step focus && w=$(xdotool search --name Lowlight | head -1) && xdotool windowunm
 wait $game
 echo \"game exit $?\"
 ")
-execute_process(COMMAND xvfb-run -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
 file(READ ${DIR}/out.txt game_out)
 message("--- driver: ${code}\n${out}${err}\n--- game\n${game_out}")

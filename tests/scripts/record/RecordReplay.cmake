@@ -53,7 +53,7 @@ for i in 1 2 3; do
 done
 wait $game
 ")
-  run_game("windowed recording" 0 xvfb-run -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh)
+  run_game("windowed recording" 0 ${XVFB_RUN} -a -s "-screen 0 1280x720x24" sh ${DIR}/drive.sh)
   file(STRINGS ${rec} fingers REGEX "^input (finger|key)")
   list(LENGTH fingers count)
   if(count LESS 3)
@@ -130,10 +130,9 @@ elseif(MODE STREQUAL "moved")
   run_game("replay" 1 ${GAME} --data-dir ${DIR}/data2 --replay ${rec})
   require("replay: frame ")
   # The first differing field of the objects that frame's checksum walked: the player, the
-  # view the drag turned, or whatever the late finger set going a frame late (a sound that
-  # started later, say). Which objects a frame's slice holds follows the scene's object
-  # count, so any object may be the one named.
-  if(NOT last_out MATCHES " differs from the recording: [A-Za-z0-9_]+[^\n]*:[A-Za-z]+\\.[A-Za-z_]+: recorded [^\n]+, replayed ")
+  # camera on it, or whatever the late finger set going a frame late (a sound that started
+  # later, say). Which one depends on where the frame's slice of the world falls.
+  if(NOT last_out MATCHES " differs from the recording: [^ \n]+:[A-Za-z]+\\.[A-Za-z_]+: recorded [^\n]+, replayed ")
     message(FATAL_ERROR "the replay names no differing object and field")
   endif()
 endif()
