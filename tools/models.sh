@@ -9,8 +9,8 @@
 # Installs Blender (and the numpy its glTF exporter needs) from Debian when they are
 # missing. Blender's exporter is not bit-for-bit repeatable (its threads leave float noise
 # in the last bits and may order a small mesh's vertices differently), so a new file whose
-# document is the same and whose data differs in under 1 % of its bytes counts as
-# unchanged and the committed one is kept.
+# document is the same, whose clips' keys are the same (within 1e-4) and whose data
+# differs in under 1 % of its bytes counts as unchanged and the committed one is kept.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,6 +47,22 @@ except (OSError, ValueError, struct.error):
     sys.exit(1)
 if ja != jb or len(ba) != len(bb):
     sys.exit(1)
+# The clips' keys are the script's own numbers: any change there beyond float noise is a
+# change (a pose edited in a script moves well under 1 % of the file's bytes).
+def floats(data, accessor):
+    view = ja["bufferViews"][accessor["bufferView"]]
+    start = 8 + view.get("byteOffset", 0) + accessor.get("byteOffset", 0)  # past the BIN chunk's header
+    width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}.get(accessor["type"], 16)
+    count = accessor["count"] * width
+    return struct.unpack_from("<%df" % count, data, start)
+for anim in ja.get("animations", []):
+    for sampler in anim.get("samplers", []):
+        for key in ("input", "output"):
+            acc = ja["accessors"][sampler[key]]
+            if acc.get("componentType") != 5126:
+                continue
+            if any(abs(x - y) > 1e-4 for x, y in zip(floats(ba, acc), floats(bb, acc))):
+                sys.exit(1)
 diff = sum(1 for x, y in zip(ba, bb) if x != y)
 sys.exit(0 if diff * 100 < max(len(ba), 1) else 1)
 EOF
@@ -62,7 +78,8 @@ for n in "${names[@]}"; do
         failed=1
         continue
     fi
-    cp "$src" assets/models/modelkit.py assets/models/propkit.py "$tmp/"
+    # Every script beside it, so that one may run another (ScrimletLow.py runs Scrimlet.py), the kits among them.
+    cp assets/models/*.py "$tmp/"
     if ! PYTHONHASHSEED=0 blender -b --factory-startup -P "$tmp/$n.py" >"$tmp/$n.log" 2>&1 ||
        grep -q "^Error: Python" "$tmp/$n.log" || [ ! -f "$tmp/$n.glb" ]; then
         echo "models: $n failed; Blender said:"

@@ -26,16 +26,25 @@ R = kit.mirrored_radii({
     "Arm.S": (0.03, 0.025), "Hand.S": (0.025, 0.018), "Thigh.S": (0.04, 0.03), "Foot.S": (0.03, 0.02),
 })
 arm, body = kit.creature("Infant", J, R, seed=41, displace=0.012)
-skin = kit.painted_texture("InfantSkin", 256, base=(0.66, 0.5, 0.5), dark=(0.38, 0.26, 0.32),
-                           light=(0.8, 0.66, 0.64), seed=41, veins=0.4)
+skin = kit.painted_texture("InfantSkin", 256, base=(0.58, 0.5, 0.48), dark=(0.3, 0.2, 0.27),
+                           light=(0.74, 0.66, 0.62), seed=41, veins=0.85)
 body.data.materials.append(kit.material("InfantSkin", texture=skin, roughness=0.45))
-mouth = kit.material("InfantMouth", color=(0.08, 0.02, 0.03), roughness=0.6)
-m = kit.part("Mouth", "sphere", (0, -0.165, 0.4), (0.028,), mouth)
+# A mouth that hangs open, black, with two milk teeth; eyes too big and all black, each
+# with one point of light in it that catches the lamp.
+mouth = kit.material("InfantMouth", color=(0.05, 0.01, 0.02), roughness=0.6)
+m = kit.part("Mouth", "sphere", (0, -0.16, 0.395), (0.036,), mouth)
 kit.attach(m, body, "Head")
-eye = kit.material("InfantEye", color=(0.02, 0.02, 0.02), roughness=0.05, emission=(0.55, 0.6, 0.7), strength=0.8)
+tooth = kit.material("InfantTooth", color=(0.8, 0.76, 0.66), roughness=0.4)
+for k, x in enumerate((-0.012, 0.014)):
+    t = kit.part(f"Tooth{k}", "cone", (x, -0.19, 0.422), (0.007, 0.022), tooth, rotation=(180, 0, 0))
+    kit.attach(t, body, "Head")
+eye = kit.material("InfantEye", color=(0.01, 0.01, 0.012), roughness=0.05)
+glint = kit.material("InfantGlint", color=(1, 1, 1), roughness=0.1, emission=(0.9, 0.95, 1.0), strength=3.0)
 for side, x in (("L", 1), ("R", -1)):
-    e = kit.eye("Eye." + side, (0.06 * x, -0.15, 0.5), 0.032, eye)
+    e = kit.eye("Eye." + side, (0.062 * x, -0.148, 0.5), 0.036, eye)
     kit.attach(e, body, "Head")
+    g = kit.eye("Glint." + side, (0.068 * x, -0.182, 0.51), 0.008, glint)
+    kit.attach(g, body, "Head")
 
 kit.action(arm, "Idle", 48, {
     1: {"Spine": (0, 0, 0), "Head": (0, 0, 0), "Head": (0, 0, 0)},

@@ -214,7 +214,10 @@ def eye(name, location, radius, mat):
 
 def action(arm, name, frames, keys):
     """An animation clip: keys is {frame: {bone: (x, y, z) Euler degrees}} applied as pose
-    rotations (bones left out of a key hold their rest pose there)."""
+    rotations (bones left out of a key hold their rest pose there). A value of six numbers
+    also moves the bone: (x, y, z degrees, dx, dy, dz metres along the bone's own axes, +y
+    along the bone), keyed in every frame of a bone that moves in any (the hips lowered
+    for a crouch)."""
     arm.animation_data_create()
     act = bpy.data.actions.new(name)
     act.use_fake_user = True
@@ -222,13 +225,19 @@ def action(arm, name, frames, keys):
     bpy.context.view_layer.objects.active = arm
     bpy.ops.object.mode_set(mode="POSE")
     bones = sorted({b for k in keys.values() for b in k})
+    moved = {b for k in keys.values() for b, e in k.items() if len(e) == 6}
     for frame in sorted(keys):
         for bone in bones:
             pb = arm.pose.bones[bone]
             pb.rotation_mode = "XYZ"
             e = keys[frame].get(bone, (0, 0, 0))
-            pb.rotation_euler = tuple(math.radians(a) for a in e)
+            pb.rotation_euler = tuple(math.radians(a) for a in e[:3])
             pb.keyframe_insert("rotation_euler", frame=frame)
+            if bone in moved:
+                pb.location = tuple(e[3:6]) if len(e) == 6 else (0, 0, 0)
+                pb.keyframe_insert("location", frame=frame)
+    for bone in moved:
+        arm.pose.bones[bone].location = (0, 0, 0)
     bpy.ops.object.mode_set(mode="OBJECT")
     act.frame_range = (min(keys), frames)
     # Each clip is its own track, so the exporter writes every one.

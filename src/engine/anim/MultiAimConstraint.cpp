@@ -28,6 +28,7 @@ void MultiAimConstraint::Apply() {
     if (!m_hasWritten || current != m_written) m_rest = current;
 
     Quat out = m_rest;
+    Quat turn = math::Identity();
     const Vec3 origin = part->position();
     Vec3 sum(0);
     for (const WeightedTransform& s : m_sourceObjects) {
@@ -48,13 +49,16 @@ void MultiAimConstraint::Apply() {
         yaw = math::Clamp(yaw, -m_yawLimit, m_yawLimit);
         pitch = math::Clamp(pitch, -m_pitchLimit, m_pitchLimit);
         out = m_rest * math::Slerp(math::Identity(), math::Euler(pitch, yaw, 0), m_weight);
+        turn = parent * out * glm::inverse(parent * m_rest);
     }
     if (current != out) part->SetLocalRotation(out);
     m_written = part->localRotation();
     m_hasWritten = true;
+    m_worldTurn = turn;
 }
 
 void MultiAimConstraint::Restore() {
+    m_worldTurn = math::Identity();
     if (!m_hasWritten) return;
     m_hasWritten = false;
     Transform* part = Part();

@@ -51,6 +51,11 @@ public:
     void Apply();
     // Puts the part back in the pose under the constraint, if nothing turned it since.
     void Restore();
+    // The turn the last Apply gave the part, in world axes: its world rotation now is this
+    // times the one it had in the pose under the constraint. Identity when it wrote
+    // nothing (off, restored, weight 0, no sources). A model that shows the figure turns
+    // its own head bone by it (AnimatedModel).
+    Quat worldTurn() const { return m_worldTurn; }
 
     void OnDisable() override;
     Status Validate() const override;
@@ -63,6 +68,7 @@ private:
     Quat m_rest{1, 0, 0, 0};
     Quat m_written{1, 0, 0, 0};
     bool m_hasWritten = false;
+    Quat m_worldTurn{1, 0, 0, 0};
 };
 
 } // namespace engine

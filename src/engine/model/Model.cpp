@@ -48,6 +48,15 @@ void Bracket(const std::vector<float>& times, float time, size_t& a, size_t& b, 
 }
 } // namespace
 
+void BlendPose(const ModelPose& from, float t, ModelPose& to) {
+    const size_t n = std::min(from.rotation.size(), to.rotation.size());
+    for (size_t i = 0; i < n; ++i) {
+        to.translation[i] = glm::mix(from.translation[i], to.translation[i], t);
+        to.scale[i] = glm::mix(from.scale[i], to.scale[i], t);
+        to.rotation[i] = glm::normalize(glm::slerp(from.rotation[i], to.rotation[i], t));
+    }
+}
+
 void SampleClip(const ModelClip& clip, float time, ModelPose& pose) {
     time = std::clamp(time, 0.0f, clip.duration);
     for (const ClipChannel& ch : clip.channels) {
@@ -67,8 +76,8 @@ void SampleClip(const ModelClip& clip, float time, ModelPose& pose) {
             pose.scale[ch.node] = glm::mix(Vec3(va), Vec3(vb), t);
             break;
         case ChannelPath::Rotation:
-            pose.rotation[ch.node] =
-                glm::normalize(glm::slerp(Quat(va.w, va.x, va.y, va.z), Quat(vb.w, vb.x, vb.y, vb.z), t));
+            pose.rotation[ch.node] = glm::normalize(
+                glm::slerp(Quat(va.w, va.x, va.y, va.z), Quat(vb.w, vb.x, vb.y, vb.z), t));
             break;
         }
     }
@@ -77,20 +86,22 @@ void SampleClip(const ModelClip& clip, float time, ModelPose& pose) {
 std::vector<Mat4> NodeMatrices(const Model& model, const ModelPose& pose) {
     std::vector<Mat4> world(model.nodes.size());
     for (size_t i = 0; i < model.nodes.size(); ++i) {
-        const Mat4 local = glm::translate(Mat4(1), pose.translation[i]) * glm::mat4_cast(pose.rotation[i]) *
-                           glm::scale(Mat4(1), pose.scale[i]);
+        const Mat4 local = glm::translate(Mat4(1), pose.translation[i]) *
+                           glm::mat4_cast(pose.rotation[i]) * glm::scale(Mat4(1), pose.scale[i]);
         const int parent = model.nodes[i].parent;
         world[i] = parent >= 0 ? world[parent] * local : local;
     }
     return world;
 }
 
-std::vector<Mat4> SkinMatrices(const Model& model, int skin, const std::vector<Mat4>& nodeMatrices) {
+std::vector<Mat4> SkinMatrices(const Model& model, int skin,
+                               const std::vector<Mat4>& nodeMatrices) {
     std::vector<Mat4> out;
     if (skin < 0 || static_cast<size_t>(skin) >= model.skins.size()) return out;
     const ModelSkin& s = model.skins[skin];
     out.reserve(s.joints.size());
-    for (size_t i = 0; i < s.joints.size(); ++i) out.push_back(nodeMatrices[s.joints[i]] * s.inverseBind[i]);
+    for (size_t i = 0; i < s.joints.size(); ++i)
+        out.push_back(nodeMatrices[s.joints[i]] * s.inverseBind[i]);
     return out;
 }
 

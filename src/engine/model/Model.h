@@ -77,8 +77,8 @@ struct ClipChannel {
     int node = 0;
     ChannelPath path = ChannelPath::Translation;
     ChannelInterpolation interpolation = ChannelInterpolation::Linear;
-    std::vector<float> times;  // seconds, ascending
-    std::vector<Vec4> values;  // xyz for translation and scale, xyzw for rotation
+    std::vector<float> times; // seconds, ascending
+    std::vector<Vec4> values; // xyz for translation and scale, xyzw for rotation
 };
 
 struct ModelClip {
@@ -91,9 +91,9 @@ struct Model {
     std::string source; // the file it was read from, for messages
     std::vector<ModelNode> nodes;
     std::vector<ModelSkin> skins;
-    std::vector<ModelMesh> meshes;       // empty when read without drawing data
+    std::vector<ModelMesh> meshes; // empty when read without drawing data
     std::vector<ModelMaterial> materials;
-    std::vector<ModelImage> images;      // empty when read without drawing data
+    std::vector<ModelImage> images; // empty when read without drawing data
     std::vector<ModelClip> clips;
     bool drawable = false; // meshes and images were read (not a headless load)
 
@@ -113,6 +113,9 @@ ModelPose RestPose(const Model& model);
 // Sets the channels of `clip` at `time` (clamped to [0, duration]) over `pose`; nodes no
 // channel moves keep what the pose had.
 void SampleClip(const ModelClip& clip, float time, ModelPose& pose);
+// Blends `to` toward `from`: t = 1 keeps `to`, t = 0 gives `from` (both poses of one
+// model); rotations by the shorter arc.
+void BlendPose(const ModelPose& from, float t, ModelPose& to);
 // Each node's transform relative to the model's root.
 std::vector<Mat4> NodeMatrices(const Model& model, const ModelPose& pose);
 // The matrices a skinned vertex is moved by: joint i's node matrix times its inverse bind.

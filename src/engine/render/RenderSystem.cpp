@@ -413,7 +413,8 @@ void RenderSystem::BuildModels(RenderFrame& f) {
             glow = o->glowEmission();
             f.outlines.push_back({r->outlineMesh, world, o->outlineColor, o->outlineWidth});
         }
-        f.models.push_back({r->shared(), world, r->nodeMatrices(), r->tint, glow});
+        f.models.push_back(
+            {r->DrawnFrom(f.cameraPosition), world, r->nodeMatrices(), r->tint, glow});
     }
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "AnimFixture.h"
@@ -40,12 +41,17 @@ TEST_P(AimConstraint, TurnsTheHeadTowardTheTargetByItsWeightWithinItsLimits) {
     const AimCase& tc = GetParam();
     Load(Creature(tc.weight, tc.yawLimit, tc.headYaw));
     // Several frames: the result must not creep on from its own previous output.
+    const auto* aim = c.Get<MultiAimConstraint>("Creature/HeadAim");
     for (int frame = 0; frame < 10; ++frame) {
         c.Step(1);
         const Transform& head = c.Find("Creature/Body/Head")->transform();
         ASSERT_NEAR(math::DeltaAngle(0, head.eulerAngles().y), tc.expectedYaw, 0.05f)
             << "frame " << frame;
         ASSERT_NEAR(head.eulerAngles().x, 0, 0.05f);
+        // The turn it reports takes the animated pose to the aimed one (a model's neck
+        // takes the same turn).
+        const Quat posed = aim->worldTurn() * math::Euler(0, tc.headYaw, 0);
+        ASSERT_GT(std::abs(glm::dot(posed, head.rotation())), 0.99999f) << "frame " << frame;
     }
 }
 
@@ -82,8 +88,13 @@ TEST_F(AnimTest, SwitchingTheRigBuilderOffPutsTheHeadBackInItsPoseAndOnAgainAims
     auto* rig = c.Get<RigBuilder>("Creature");
     c.Step(1);
     EXPECT_NEAR(AngleTo(head, {1, 0, 0}), 0, 0.05f);
+    EXPECT_LT(std::abs(glm::dot(c.Get<MultiAimConstraint>("Creature/HeadAim")->worldTurn(),
+                                math::Identity())),
+              0.99f);
     rig->SetEnabled(false);
     EXPECT_NEAR(AngleTo(head, {0, 0, 1}), 0, 0.05f); // at once, in OnDisable
+    EXPECT_EQ(c.Get<MultiAimConstraint>("Creature/HeadAim")->worldTurn(), math::Identity())
+        << "no turn while off";
     c.Step(5);
     EXPECT_NEAR(AngleTo(head, {0, 0, 1}), 0, 0.05f);
     rig->SetEnabled(true);

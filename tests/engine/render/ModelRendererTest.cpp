@@ -62,15 +62,46 @@ TEST_F(Models, AMissingModelOrClipFailsTheLoadNamingIt) {
     } cases[] = {
         {R"({"type": "ModelRenderer", "model": "Nothing"})", "models/Nothing.glb': no such file"},
         {R"({"type": "ModelRenderer", "model": "../scenes/Map1"})", "not a model name"},
-        {R"({"type": "ModelRenderer", "model": "Scrimlet", "clip": "Dance"})", "has no clip 'Dance'"},
+        {R"({"type": "ModelRenderer", "model": "Scrimlet", "clip": "Dance"})",
+         "has no clip 'Dance'"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.component);
         SceneTestContext ctx;
-        Status s = ctx.Load(std::string(R"({"objects": [{"name": "S", "components": [)") + k.component + "]}]}");
+        Status s = ctx.Load(std::string(R"({"objects": [{"name": "S", "components": [)") +
+                            k.component + "]}]}");
         ASSERT_FALSE(s.ok());
         EXPECT_NE(s.error().find(k.line), std::string::npos) << s.error();
     }
+}
+
+// A far model is drawn past its distance from the camera, the near one within it; the
+// pose stays the near model's. One of another skeleton is refused at load.
+TEST_F(Models, TheFarModelIsDrawnPastItsDistanceAndMustShareTheSkeleton) {
+    ModelLibrary::SetRead(ModelRead::Drawable);
+    ASSERT_TRUE(c.Load(R"({"objects": [{"name": "S", "position": [0, 0, 10],
+        "components": [{"type": "ModelRenderer", "model": "Scrimlet", "farModel": "ScrimletLow", "farDistance": 6}]}]})"));
+    c.Step();
+    const ModelRenderer* r = c.Get<ModelRenderer>("S");
+    ASSERT_TRUE(r && r->loaded());
+    EXPECT_EQ(r->DrawnFrom({0, 0, 5}).get(), r->loaded()) << "5 m away: the near model";
+    const Model* far = r->DrawnFrom({0, 0, -5}).get();
+    ASSERT_TRUE(far);
+    EXPECT_NE(far, r->loaded()) << "15 m away: the far one";
+    size_t nearFaces = 0, farFaces = 0;
+    for (const ModelMesh& m : r->loaded()->meshes)
+        for (const ModelPrimitive& p : m.primitives)
+            nearFaces += p.indices.size();
+    for (const ModelMesh& m : far->meshes)
+        for (const ModelPrimitive& p : m.primitives)
+            farFaces += p.indices.size();
+    EXPECT_LT(farFaces * 2, nearFaces);
+
+    SceneTestContext other;
+    const Status s = other.Load(R"({"objects": [{"name": "S", "components": [
+        {"type": "ModelRenderer", "model": "Scrimlet", "farModel": "Infant"}]}]})");
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.error().find("not of model 'Scrimlet''s skeleton"), std::string::npos) << s.error();
 }
 
 } // namespace
