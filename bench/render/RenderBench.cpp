@@ -24,8 +24,8 @@ std::string Scene() {
         "intensity": 0.6}]},
       {"name": "Lamp", "position": [0, 4, -10], "rotation": [20, 0, 0], "components": [{"type": "Light",
         "lightType": "Spot", "range": 40, "spotAngle": 50, "intensity": 1.5}]},
-      {"name": "Red", "position": [-8, 2, 0], "components": [{"type": "Light", "color": [1, 0.2, 0.1], "range": 12}]},
-      {"name": "Blue", "position": [8, 2, 8], "components": [{"type": "Light", "color": [0.2, 0.4, 1], "range": 12}]},
+      {"name": "RedLamp", "position": [-8, 2, 0], "components": [{"type": "Light", "color": [1, 0.2, 0.1], "range": 12}]},
+      {"name": "BlueLamp", "position": [8, 2, 8], "components": [{"type": "Light", "color": [0.2, 0.4, 1], "range": 12}]},
       {"name": "Floor", "position": [0, -0.5, 10], "scale": [4, 1, 4], "components": [{"type": "MeshRenderer",
         "mesh": "Plane", "materials": [{"mainTexture": "grid", "mainTextureScale": [8, 8]}]}]})";
     const char* meshes[] = {"Cube", "Cube", "Sphere", "Cylinder", "Capsule"};
@@ -135,6 +135,59 @@ void BM_WindowedFrame(benchmark::State& state) {
     rs.SetBackend(nullptr);
 }
 BENCHMARK(BM_WindowedFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The film look's cost: whole frames as above at the brightness's default gamma (1.5, so
+// the world goes through a full-screen pass either way), without (0) and with (1) the maps'
+// film look (tone curve on a half-float world, vignette, grain, fringe, shafts), on high
+// (1) and low (0) quality. The red and blue point lights are lamps, for the shafts.
+//   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 build/bench/render/render_bench
+//     --benchmark_filter=FilmLook --benchmark_repetitions=5
+void BM_FilmLook(benchmark::State& state) {
+    const bool film = state.range(0) != 0, high = state.range(1) != 0;
+    BenchScene scene;
+    Result<std::unique_ptr<Window>> window = Window::Open(WindowOptions{});
+    if (!window) {
+        state.SkipWithError(window.error().c_str());
+        return;
+    }
+    if (Status s = window.value()->AttachTo(scene.c.world); !s) {
+        state.SkipWithError(s.error().c_str());
+        return;
+    }
+    QualitySettings::SetVSyncCount(0);
+    QualitySettings::SetTargetFrameRate(-1);
+    QualitySettings::SetGamma(1.5f);
+    RenderSystem::SetHighQuality(high);
+    RenderSystem& rs = scene.c.world.GetSystem<RenderSystem>();
+    RenderSettings& look = rs.settings();
+    look.toneMap = film;
+    look.exposure = film ? 1.05f : 1;
+    look.grain = film ? 0.035f : 0;
+    look.vignette = film ? 0.25f : 0;
+    look.fringe = film ? 1.2f : 0;
+    look.shafts = film ? 0.45f : 0;
+    for (int i = 0; i < 10; ++i) {
+        window.value()->PumpEvents();
+        scene.c.world.Frame(1.0 / 60);
+        window.value()->Present();
+    }
+    for (auto _ : state) {
+        window.value()->PumpEvents();
+        scene.c.world.Frame(1.0 / 60);
+        window.value()->Present();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    rs.SetBackend(nullptr);
+    QualitySettings::SetGamma(1);
+    RenderSystem::SetHighQuality(true);
+}
+BENCHMARK(BM_FilmLook)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"film", "high"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 } // namespace
 } // namespace engine

@@ -75,6 +75,8 @@ def data_dir(tmp, high):
     d = tempfile.mkdtemp(dir=tmp)
     prefs = {
         "Save_ContentWarningSeen": {"i": 1},
+        # The first start's brightness screen would cover the room: chosen (the default).
+        "Save_BrightnessSet": {"i": 1},
         "Save_GraphicsQuality": {"i": 1 if high else 0},
     }
     with open(os.path.join(d, "preferences.json"), "w") as f:

@@ -41,12 +41,13 @@ public:
         return n;
     }
 
-private:
+    // The pixel at column x, row y from the top.
     Rgb Pixel(int x, int y) const {
         const unsigned char* p = m_data + (static_cast<size_t>(y) * m_w + x) * 3;
         return {p[0], p[1], p[2]};
     }
 
+private:
     unsigned char* m_data = nullptr;
     int m_w = 0, m_h = 0;
 };

@@ -55,14 +55,16 @@ void GlBackend::Draw(const RenderFrame& f) {
     ++g.frameNumber;
     const int w = std::max(1, static_cast<int>(f.viewport.x));
     const int h = std::max(1, static_cast<int>(f.viewport.y));
-    // The world goes offscreen for the TV-LED filter or to be drawn smaller than the
-    // window; if the offscreen target cannot be made, straight to the window.
+    // The world goes offscreen for the TV-LED filter, the film look, the gamma or to be
+    // drawn smaller than the window; if the offscreen target cannot be made, straight to
+    // the window.
     const float scale = std::clamp(f.sceneScale, 0.25f, 1.0f);
     const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
     const bool smaller = sw != w || sh != h;
-    const bool post =
-        f.hasCamera && (f.tvLed.enabled || smaller || f.gamma != 1) && g.EnsureFbo(sw, sh);
+    const bool film = f.film.active() && !f.tvLed.enabled;
+    const bool post = f.hasCamera && (f.tvLed.enabled || smaller || f.gamma != 1 || film) &&
+                      g.EnsureFbo(sw, sh, film && f.film.hdr);
     const int vw = post ? sw : w, vh = post ? sh : h;
     m_stats.sceneWidth = f.hasCamera ? vw : 0;
     m_stats.sceneHeight = f.hasCamera ? vh : 0;
@@ -94,7 +96,7 @@ void GlBackend::Draw(const RenderFrame& f) {
     }
     if (post && f.tvLed.enabled)
         g.DrawTvLed(f, w, h);
-    else if (post)
+    else if (post && !(film && g.DrawFilm(f, w, h)))
         g.PresentScene(f, w, h);
     g.DrawScreen(f);
     gl::BindVertexArray(0);

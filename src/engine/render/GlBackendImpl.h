@@ -51,6 +51,10 @@ struct GlBackend::Impl {
     bool litBroken = false;
     std::string litError;
     GlProgram outline, quad, tvLed, present, depth, line;
+    // The film look's variants by FilmVariant's bits, linked on first use (id 0 and
+    // filmTried set: it did not link, logged once).
+    std::array<GlProgram, 16> film{};
+    std::array<bool, 16> filmTried{};
     GlShadowMap shadow;
     std::array<GpuMesh, kPrimitiveCount> meshes;
     GLuint quadVao = 0, quadVbo = 0;
@@ -58,6 +62,8 @@ struct GlBackend::Impl {
     GLuint lineVao = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboWidth = 0, fboHeight = 0;
+    bool fboHdr = false;     // the target holds half floats
+    bool hdrRefused = false; // this GL cannot draw into half floats (logged once)
     std::unordered_map<std::string, GLuint> textures;
     uint64_t texturesVersion = 0;
     std::unordered_map<std::string, TextEntry> texts;
@@ -82,7 +88,9 @@ struct GlBackend::Impl {
     GLuint Texture(const std::string& name);
     const TextEntry* Text(const FrameText& t);
     void EvictTexts();
-    bool EnsureFbo(int w, int h);
+    // The offscreen world target at w x h, of half floats when `hdr` and the GL can draw
+    // into them (else bytes).
+    bool EnsureFbo(int w, int h, bool hdr);
     void DropFbo();
     // The prepared frame's streams into the next buffers of the rings.
     void UploadFrame();
@@ -93,7 +101,8 @@ struct GlBackend::Impl {
     GlProgram* LitProgram(uint32_t features);
     GlProgram* ModelProgram(uint32_t features, bool skinned);
     // The frame's uniforms of a lit program (once a frame), and a light set's.
-    void LitFrameUniforms(GlProgram& lit, const RenderFrame& f, const Mat4& viewProj, const Mat4& shadowMat);
+    void LitFrameUniforms(GlProgram& lit, const RenderFrame& f, const Mat4& viewProj,
+                          const Mat4& shadowMat);
     void LitLightUniforms(GlProgram& lit, uint8_t lights, int shadowIndex);
     // The light's view of the casters into the shadow map. Returns the index of the
     // shadowed light in the frame's list, or -1.
@@ -102,7 +111,8 @@ struct GlBackend::Impl {
                     const Mat4& shadowMat);
     void DrawFogged(const Mat4& viewProj);
     // The frame's models, lit as the meshes are (GlModels.cpp).
-    void DrawModels(const RenderFrame& f, const Mat4& viewProj, int shadowIndex, const Mat4& shadowMat);
+    void DrawModels(const RenderFrame& f, const Mat4& viewProj, int shadowIndex,
+                    const Mat4& shadowMat);
     GpuModel& UploadModel(const std::shared_ptr<const Model>& model);
     void EvictModels();
     void DrawOutlines(const Mat4& viewProj);
@@ -111,6 +121,9 @@ struct GlBackend::Impl {
     void DrawScreen(const RenderFrame& f);
     void PresentScene(const RenderFrame& f, int w, int h);
     void DrawTvLed(const RenderFrame& f, int w, int h);
+    // The offscreen world onto the window through the film look (GlFilm.cpp); false
+    // when its shader does not link (the caller presents the world plainly).
+    bool DrawFilm(const RenderFrame& f, int w, int h);
 
 private:
     void BindInstances(uint32_t first);

@@ -65,6 +65,8 @@ GlBackend::Impl::~Impl() {
         if (p->id) gl::DeleteProgram(p->id);
     for (auto& [key, p] : litPrograms)
         if (p.id) gl::DeleteProgram(p.id);
+    for (GlProgram& p : film)
+        if (p.id) gl::DeleteProgram(p.id);
     for (auto& [key, p] : modelPrograms)
         if (p.id) gl::DeleteProgram(p.id);
     frameNumber = ~uint64_t{0} >> 1; // every model idle: EvictModels frees them all
@@ -77,6 +79,7 @@ void GlBackend::Impl::DropFbo() {
     if (fboDepth) gl::DeleteRenderbuffers(1, &fboDepth);
     fbo = fboColor = fboDepth = 0;
     fboWidth = fboHeight = 0;
+    fboHdr = false;
 }
 
 void GlBackend::Impl::BuildMeshes() {
@@ -188,14 +191,18 @@ void GlBackend::Impl::EvictTexts() {
     }
 }
 
-bool GlBackend::Impl::EnsureFbo(int w, int h) {
-    if (fbo && fboWidth == w && fboHeight == h) return true;
+bool GlBackend::Impl::EnsureFbo(int w, int h, bool hdr) {
+    hdr = hdr && !hdrRefused;
+    if (fbo && fboWidth == w && fboHeight == h && fboHdr == hdr) return true;
     DropFbo();
     gl::GenFramebuffers(1, &fbo);
     gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
     gl::GenTextures(1, &fboColor);
     gl::BindTexture(GL_TEXTURE_2D, fboColor);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (hdr)
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    else
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -207,6 +214,15 @@ bool GlBackend::Impl::EnsureFbo(int w, int h) {
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
     const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok && hdr) {
+        // An OpenGL ES 3.0 without float render targets: the film look works on bytes,
+        // its highlights clipped as lit.
+        Log::Error("this GL cannot draw into a half-float target: the film look's tone "
+                   "curve works on the world as clipped");
+        hdrRefused = true;
+        DropFbo();
+        return EnsureFbo(w, h, false);
+    }
     if (!ok) {
         Log::Error("offscreen scene target not complete on this GL: the world is drawn "
                    "straight to the window, at full size and without the TV-LED filter");
@@ -215,6 +231,7 @@ bool GlBackend::Impl::EnsureFbo(int w, int h) {
     }
     fboWidth = w;
     fboHeight = h;
+    fboHdr = hdr;
     return true;
 }
 

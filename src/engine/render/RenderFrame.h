@@ -117,6 +117,22 @@ struct TvLedSettings {
     float brightness = 1.15f;
 };
 
+// The film look's pass over the lit world (RenderSettings says what each does). `hdr`: the
+// world is lit into a float target so the tone curve has highlights above 1 to roll off.
+// Nothing of it reaches the interface.
+struct FilmLook {
+    bool toneMap = false;
+    bool hdr = false;
+    float exposure = 1;
+    float grain = 0;
+    float vignette = 0;
+    float fringe = 0;  // pixels at the corners, at 720 rows
+    uint32_t seed = 0; // the grain's pattern, new every frame
+    bool active() const {
+        return toneMap || exposure != 1 || grain > 0 || vignette > 0 || fringe > 0;
+    }
+};
+
 struct RenderFrame {
     bool hasCamera = false;
     Mat4 view{1};
@@ -149,6 +165,7 @@ struct RenderFrame {
     std::vector<FrameParticle> particles;
     std::vector<FrameLines> lines; // empty unless the debug view is on
     TvLedSettings tvLed;
+    FilmLook film;
     // The interface, in pixels from the lower left, drawn last in list order.
     std::vector<ScreenItem> screen;
 

@@ -21,6 +21,13 @@ void RenderSettings::Reflect(Reflector<RenderSettings>& r) {
     r.Field("fogStart", &RenderSettings::fogStart);
     r.Field("fogEnd", &RenderSettings::fogEnd);
     r.Field("fogDensity", &RenderSettings::fogDensity);
+    r.Field("toneMap", &RenderSettings::toneMap);
+    r.Field("exposure", &RenderSettings::exposure);
+    r.Field("grain", &RenderSettings::grain);
+    r.Field("vignette", &RenderSettings::vignette);
+    r.Field("fringe", &RenderSettings::fringe);
+    r.Field("shafts", &RenderSettings::shafts);
+    r.Field("shaftLights", &RenderSettings::shaftLights);
 }
 
 Result<RenderSettings> RenderSettings::Read(const Json& block) {
@@ -32,6 +39,19 @@ Result<RenderSettings> RenderSettings::Read(const Json& block) {
         return Result<RenderSettings>::Error("fogEnd: expected a distance beyond fogStart");
     if (s.fogDensity < 0)
         return Result<RenderSettings>::Error("fogDensity: expected a number >= 0");
+    struct Range {
+        const char* key;
+        float value, lo, hi;
+    };
+    const Range ranges[] = {{"exposure", s.exposure, 0.25f, 4},
+                            {"grain", s.grain, 0, 0.2f},
+                            {"vignette", s.vignette, 0, 1},
+                            {"fringe", s.fringe, 0, 8},
+                            {"shafts", s.shafts, 0, 1}};
+    for (const Range& r : ranges)
+        if (!(r.value >= r.lo && r.value <= r.hi))
+            return Result<RenderSettings>::Error(
+                Str(r.key, ": expected a number from ", r.lo, " to ", r.hi));
     return s;
 }
 

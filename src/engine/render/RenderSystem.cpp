@@ -132,7 +132,9 @@ const RenderFrame& RenderSystem::BuildFrame(World& world) {
         BuildSprites(f);
         BuildTexts(f);
         BuildParticles(f);
+        BuildShafts(f);
     }
+    BuildFilm(f);
     std::erase_if(f.batches, [](const MeshBatch& b) { return b.instances.empty(); });
     for (const auto& overlay : Overlays())
         overlay(world, f);
@@ -398,6 +400,78 @@ void RenderSystem::BuildTexts(RenderFrame& f) {
         ft.model = t->transform().localToWorldMatrix();
         ft.color = t->color;
         f.worldTexts.push_back(std::move(ft));
+    }
+}
+
+void RenderSystem::BuildFilm(RenderFrame& f) {
+    const RenderSettings& s = m_settings;
+    FilmLook& film = f.film;
+    film = FilmLook{};
+    if (!f.hasCamera) return;
+    const bool high = highQuality();
+    film.toneMap = s.toneMap && high;
+    film.hdr = film.toneMap;
+    film.exposure = s.exposure;
+    film.vignette = s.vignette;
+    // Grain and fringe shimmer and split the picture: high quality only, and never while
+    // flashing is reduced.
+    if (high && !QualitySettings::reduceFlashing()) {
+        film.grain = s.grain;
+        film.fringe = s.fringe;
+    }
+    film.seed = ++m_filmFrames;
+}
+
+// How far down its length a lamp's shaft is drawn: below, its light has faded out.
+constexpr float kShaftFoot = 0.85f;
+
+void RenderSystem::BuildShafts(RenderFrame& f) {
+    const RenderSettings& s = m_settings;
+    if (!s.fog || s.shafts <= 0 || s.shaftLights.empty()) return;
+    QuadBatch* batch = nullptr;
+    for (const Light* l : m_lights) {
+        if (l->type != LightType::Point || l->intensity <= 0 || Gone(*l) ||
+            l->gameObject().name.find(s.shaftLights) == std::string::npos)
+            continue;
+        // A cone of lit fog hangs from the lamp (a kit lamp's light sits at its fixture),
+        // about as long as a room is high, turned about its axis to face the camera; the
+        // sprite's picture gives it its soft shape.
+        const Vec3 top = l->transform().position();
+        const float length = std::min(2.6f, l->range * 0.35f);
+        const Vec3 mid = top - Vec3(0, length * 0.5f, 0);
+        Vec3 toEye = f.cameraPosition - mid;
+        toEye.y = 0;
+        const float flat = glm::length(toEye);
+        const float dist = glm::distance(f.cameraPosition, mid);
+        if (flat < 0.05f) continue; // straight under or over it: nothing to see edge on
+        // Fog catches the light near the eye and hides it far off; a shaft the eye stands in
+        // fades out rather than fill the view.
+        float seen = math::Clamp01((dist - 0.8f) / 1.2f);
+        if (s.fogMode == FogMode::Linear)
+            seen *= math::Clamp01((s.fogEnd - dist) / std::max(s.fogEnd - s.fogStart, 1e-3f));
+        else
+            seen *= std::exp(-s.fogDensity * dist);
+        const float k = s.shafts * seen * std::min(l->intensity, 2.0f) * 0.7f;
+        if (k < 0.004f) continue;
+        // The cone's outline itself, not a rectangle round it: software GL pays for every
+        // pixel a sprite covers, lit or not. Narrow at the lamp, 0.48 of the length either
+        // side at the foot, which stops where the light has faded to nothing; two halves
+        // mirrored about the axis (each split from the lamp to its outer foot), so the
+        // picture's soft sides bend alike on both.
+        const Vec3 side = Vec3(-toEye.z, 0, toEye.x) / flat * length;
+        const Vec3 foot = top - Vec3(0, length * kShaftFoot, 0);
+        const Color c(l->color.r * k, l->color.g * k, l->color.b * k, 1);
+        if (!batch) {
+            f.worldQuads.push_back(QuadBatch{"shaft", true, {}});
+            batch = &f.worldQuads.back();
+        }
+        // Textures are sampled with v up: the lamp's row is v = 1, the foot's 1 - kShaftFoot.
+        const float footV = 1 - kShaftFoot;
+        const QuadVertex tl{top - side * 0.1f, {0, 1}, c}, tm{top, {0.5f, 1}, c},
+            tr{top + side * 0.1f, {1, 1}, c}, bl{foot - side * 0.48f, {0, footV}, c},
+            bm{foot, {0.5f, footV}, c}, br{foot + side * 0.48f, {1, footV}, c};
+        batch->vertices.insert(batch->vertices.end(),
+                               {tl, tm, bl, tm, bm, bl, tm, tr, br, tm, br, bm});
     }
 }
 

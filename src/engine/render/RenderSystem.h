@@ -131,10 +131,15 @@ private:
     void BuildSprites(RenderFrame& f);
     void BuildTexts(RenderFrame& f);
     void BuildParticles(RenderFrame& f);
+    // The film look from the scene's settings and the quality and comfort switches, and
+    // the light shafts under the lamps (RenderSettings).
+    void BuildFilm(RenderFrame& f);
+    void BuildShafts(RenderFrame& f);
 
     std::unique_ptr<RenderBackend> m_backend;
     RenderSettings m_settings;
     RenderFrame m_frame;
+    uint32_t m_filmFrames = 0;
     std::vector<Camera*> m_cameras;
     std::vector<VirtualCamera*> m_virtualCameras;
     std::vector<CameraBrain*> m_brains;

@@ -52,8 +52,7 @@ Image Star(int size) {
         bool in = false; // even-odd crossing test over the ten edges
         for (int i = 0, j = 2 * kPoints - 1; i < 2 * kPoints; j = i++) {
             const Vec2 a = corners[i], b = corners[j];
-            if ((a.y > v) != (b.y > v) && u < a.x + (v - a.y) * (b.x - a.x) / (b.y - a.y))
-                in = !in;
+            if ((a.y > v) != (b.y > v) && u < a.x + (v - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
         }
         return in;
     };
@@ -101,7 +100,9 @@ float Fbm(float u, float v, int cells, uint32_t seed) {
         sum += amp * ValueNoise(u, v, cells, seed + o);
     return sum / 0.9375f;
 }
-Color Grey(float v) { return Color(v, v, v); }
+Color Grey(float v) {
+    return Color(v, v, v);
+}
 
 // The surface details, grey around 1 so they modulate a material's colour. 128 px a metre.
 Image Concrete() {
@@ -187,6 +188,16 @@ struct State {
                                    });
                                },
                                {Vec4(0), 32}};
+        // A lamp's shaft of lit fog across its cone (the sprite's outline is the cone's),
+        // top row at the lamp: soft at the sides, fading toward the bottom.
+        generated["shaft"] = {[] {
+                                  return Fill(32, 64, [](float u, float v, int, int) {
+                                      const float side = math::Clamp01(1 - std::abs(u - 0.5f) * 2);
+                                      const float fall = (1 - v) * (1 - v) * math::Clamp01(v * 12);
+                                      return Color(1, 1, 1, side * side * fall);
+                                  });
+                              },
+                              {}};
         generated["star"] = {[] { return Star(64); }, {Vec4(0), 64}};
         generated["concrete"] = {Concrete, {}};
         generated["tiles"] = {Tiles, {}};

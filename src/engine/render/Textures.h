@@ -7,10 +7,10 @@
 // giving the nine-slice borders in pixels and its size in world units.
 //
 // Built-in names: "white", "black", "grey", "checker", "grid", "noise", "circle" (a soft
-// disc for particles), "star" (five points, point up), "panel" (a rounded panel with
-// 24 px borders), "image256x128" (the same look at 256 x 128), and the surface details
-// "concrete", "tiles", "metal" and "glass" (tiling, one repeat a metre; see
-// Material::surface).
+// disc for particles), "shaft" (a lamp's shaft of lit fog across its cone, its top row at the
+// lamp), "star" (five points, point up), "panel" (a rounded panel with 24 px borders),
+// "image256x128" (the same look at 256 x 128), and the surface details "concrete", "tiles", "metal"
+// and "glass" (tiling, one repeat a metre; see Material::surface).
 #include <cstdint>
 #include <functional>
 #include <memory>
