@@ -6,9 +6,11 @@
 #    player must stay uncaught standing still for five seconds, then the playthrough's own
 #    route from its "@continue MAP N resume" line on must play to "@continue MAP end" (for
 #    the last map, the chapter-complete screen).
-# The second run has the reward timer off (a remote.json in the data folder): the timer's
-# offers come at times of a run from the map's start, so the route's lines that meet them
-# (the reward popup, its interstitial, the rate-us prompt) are left out.
+# The second run's reward timer never runs out (a remote.json in the data folder with a
+# day-long countdown): the timer's offers come at times of a run from the map's start, so
+# the route's lines that meet them (the reward popup, its interstitial, the rate-us
+# prompt) are left out. A countdown of 0 would not do: the offer volumes along the route
+# ring whenever the timer is not running.
 #   GAME, SCRIPT, WORK (a folder of its own), MAP (Map1, Map2), CHECKPOINT (an index)
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SCRIPT} text)
@@ -54,7 +56,7 @@ if(NOT EXISTS ${WORK}/data/checkpoint.json)
   message(FATAL_ERROR "no checkpoint stored after crossing ${MAP} checkpoint ${CHECKPOINT}")
 endif()
 
-file(WRITE ${WORK}/data/remote.json "{ \"Time_Show_Ads\": 0, \"isTimeRecallCMP\": 120 }\n")
+file(WRITE ${WORK}/data/remote.json "{ \"Time_Show_Ads\": 86400, \"isTimeRecallCMP\": 120 }\n")
 file(WRITE ${WORK}/continue.txt
 "frames 1
 wait 3.1
