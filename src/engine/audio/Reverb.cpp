@@ -7,14 +7,6 @@
 namespace engine {
 namespace {
 
-class NoRefs final : public RefContext {
-public:
-    Json WriteObject(const GameObject*) override { return nullptr; }
-    Result<GameObject*> ReadObject(const Json&) override {
-        return Result<GameObject*>::Error("reverb zones hold no object references");
-    }
-};
-
 ReverbParams Make(float density, float diffusion, float gain, float gainHF, float decay,
                   float decayHF, float reflections, float reflectionsDelay, float late,
                   float lateDelay, float air) {
@@ -82,7 +74,7 @@ Result<ReverbSettings> ReadReverbSettings(const Json& block) {
     using R = Result<ReverbSettings>;
     if (!block.is_object()) return R::Error("expected an object");
     ReverbSettings s;
-    NoRefs refs;
+    NoObjectRefs refs("reverb zones");
     Json fields = block; // a "//" key is a comment
     for (auto it = fields.begin(); it != fields.end();)
         it = it.key().rfind("//", 0) == 0 ? fields.erase(it) : std::next(it);

@@ -53,6 +53,20 @@ public:
     virtual Result<GameObject*> ReadObject(const Json& value) = 0;
 };
 
+// For values that hold no object references (a scene's settings blocks): writes none and
+// refuses any it is asked to read, naming what `what` says ("render settings").
+class NoObjectRefs final : public RefContext {
+public:
+    explicit NoObjectRefs(const char* what) : m_what(what) {}
+    Json WriteObject(const GameObject*) override { return nullptr; }
+    Result<GameObject*> ReadObject(const Json&) override {
+        return Result<GameObject*>::Error(std::string(m_what) + " hold no object references");
+    }
+
+private:
+    const char* m_what;
+};
+
 // Reads references against live objects: paths from a scene root, or unique names.
 // Defined in World.cpp; used by automation and by code that sets fields at run time.
 RefContext& LiveRefs();

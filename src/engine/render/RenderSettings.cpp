@@ -1,17 +1,6 @@
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
-namespace {
-
-class NoRefs final : public RefContext {
-public:
-    Json WriteObject(const GameObject*) override { return nullptr; }
-    Result<GameObject*> ReadObject(const Json&) override {
-        return Result<GameObject*>::Error("render settings hold no object references");
-    }
-};
-
-} // namespace
 
 void RenderSettings::Reflect(Reflector<RenderSettings>& r) {
     r.Field("ambientColor", &RenderSettings::ambientColor);
@@ -33,7 +22,7 @@ void RenderSettings::Reflect(Reflector<RenderSettings>& r) {
 Result<RenderSettings> RenderSettings::Read(const Json& block) {
     if (!block.is_object()) return Result<RenderSettings>::Error("expected an object");
     RenderSettings s;
-    NoRefs refs;
+    NoObjectRefs refs("render settings");
     if (Status st = ReadFields(RecordFields<RenderSettings>(), &s, block, refs); !st) return st;
     if (s.fogMode == FogMode::Linear && !(s.fogEnd > s.fogStart))
         return Result<RenderSettings>::Error("fogEnd: expected a distance beyond fogStart");
