@@ -92,6 +92,7 @@ void ObstacleUseDrone::ShowHighlight() {
         glow->highlighted = true;
         glow->innerGlow = 0;
     }
+    ActiveObj(m_readyMark.Get(), true);
     // One glow at a time: a second reveal (or a reactivation) replaces the first.
     if (m_corHightEffect) StopCoroutine(m_corHightEffect);
     m_corHightEffect = StartCoroutine(IeHighlight());
@@ -114,6 +115,7 @@ void ObstacleUseDrone::StopHighlightEffect() {
         // A cleared obstacle is dark again: its rim goes with the glow.
         glow->highlighted = false;
     }
+    ActiveObj(m_readyMark.Get(), false);
     m_highlightEffect.Reset();
 }
 
@@ -161,6 +163,7 @@ void ObstacleUseDrone::Reflect(Reflector<ObstacleUseDrone>& r) {
     r.Field("m_obstacleShowHighlight", &ObstacleUseDrone::m_obstacleShowHighlight);
     r.Field("m_highlightEffect", &ObstacleUseDrone::m_highlightEffect);
     r.Field("m_tutorialDrone", &ObstacleUseDrone::m_tutorialDrone);
+    r.Field("m_readyMark", &ObstacleUseDrone::m_readyMark);
     r.Field("m_obstacle", &ObstacleUseDrone::m_obstacle);
     r.Field("m_targetMovePos", &ObstacleUseDrone::m_targetMovePos);
     r.Field("m_rotObstacle", &ObstacleUseDrone::m_rotObstacle);

@@ -9,6 +9,10 @@
 // its group (m_lstObstacleUseDrone) has been hit, the map's "MAP1_THE_GLOW" popup is
 // forbidden; an empty group forbids it on the first hit.
 //
+// While an obstacle glows its m_readyMark shows too (a band of hazard stripes on its face),
+// so that which barrier the drone can clear is not told by the glow's colour and
+// brightness alone; it goes with the glow.
+//
 // An obstacle without its outline highlight is a scene fault: the drone's touch does
 // nothing to it (it is neither counted nor moved), with one error line naming it.
 #include <vector>
@@ -29,6 +33,7 @@ public:
     engine::Ref<engine::Outline> m_highlightEffect;        // the obstacle's glow
     engine::Coroutine m_corHightEffect;                    // the running glow (runtime)
     engine::Ref<engine::GameObject> m_tutorialDrone;       // a drone hint nearby, or none
+    engine::Ref<engine::GameObject> m_readyMark;           // shown while it glows, or none
     engine::Ref<engine::Transform> m_obstacle;             // the part that shakes and moves
     engine::Ref<engine::Transform> m_targetMovePos;        // its local position: the pushed target
     engine::Vec3 m_rotObstacle{0};                         // the turned target, local Euler degrees
