@@ -80,6 +80,14 @@ Map1& TheMap() {
     return map;
 }
 
+// The map for a benchmark, or null when it did not load (the benchmark then reports why).
+Map1* ReadyMap(benchmark::State& state) {
+    Map1& map = TheMap();
+    if (map.ok) return &map;
+    state.SkipWithError(map.error.c_str());
+    return nullptr;
+}
+
 void Count(const GameObject& go, const std::set<const TypeInfo*>& engineTypes, double* out) {
     for (const auto& c : go.components()) {
         const size_t n = c->type().fields.size();
@@ -95,11 +103,9 @@ void Count(const GameObject& go, const std::set<const TypeInfo*>& engineTypes, d
 }
 
 void BM_Map1Checksum(benchmark::State& state) {
-    Map1& map = TheMap();
-    if (!map.ok) {
-        state.SkipWithError(map.error.c_str());
-        return;
-    }
+    Map1* ready = ReadyMap(state);
+    if (!ready) return;
+    Map1& map = *ready;
     StateChecksum checksum;
     std::string lines;
     checksum.Compute(map.world, &lines); // the first, full one
@@ -128,11 +134,9 @@ BENCHMARK(BM_Map1Checksum)->UseManualTime()->Iterations(20)->Unit(benchmark::kMi
 // A checksum with nothing changed since the last: what the walk and the hashing of the
 // fields that cannot be skipped cost on their own.
 void BM_Map1ChecksumUnchanged(benchmark::State& state) {
-    Map1& map = TheMap();
-    if (!map.ok) {
-        state.SkipWithError(map.error.c_str());
-        return;
-    }
+    Map1* ready = ReadyMap(state);
+    if (!ready) return;
+    Map1& map = *ready;
     StateChecksum checksum;
     std::string lines;
     checksum.Compute(map.world, &lines);
@@ -147,11 +151,9 @@ BENCHMARK(BM_Map1ChecksumUnchanged)->Unit(benchmark::kMicrosecond);
 // field lines of that slice. Each iteration is one frame's slice, timed alone; the first
 // pass (every field written) is left out. Counter: the slowest slice seen.
 void BM_Map1ChecksumSlice(benchmark::State& state) {
-    Map1& map = TheMap();
-    if (!map.ok) {
-        state.SkipWithError(map.error.c_str());
-        return;
-    }
+    Map1* ready = ReadyMap(state);
+    if (!ready) return;
+    Map1& map = *ready;
     StateChecksum checksum;
     std::string lines;
     for (int i = 0; i <= kChecksumSlices; ++i)
@@ -179,11 +181,9 @@ BENCHMARK(BM_Map1ChecksumSlice)->UseManualTime()->Iterations(600)->Unit(benchmar
 // second out (the first pass writes every field). Counters: the medians over the blocks
 // of a frame without and with recording, in microseconds, and the difference in percent.
 void BM_Map1FrameRecorded(benchmark::State& state) {
-    Map1& map = TheMap();
-    if (!map.ok) {
-        state.SkipWithError(map.error.c_str());
-        return;
-    }
+    Map1* ready = ReadyMap(state);
+    if (!ready) return;
+    Map1& map = *ready;
     Recorder& recorder = map.world.GetSystem<Recorder>();
     const std::string path =
         (std::filesystem::temp_directory_path() / "lowlight-frame-bench.txt").string();
@@ -226,11 +226,9 @@ BENCHMARK(BM_Map1FrameRecorded)->UseManualTime()->Iterations(15)->Unit(benchmark
 
 // The first checksum of a run: every field hashed and written.
 void BM_Map1FirstChecksum(benchmark::State& state) {
-    Map1& map = TheMap();
-    if (!map.ok) {
-        state.SkipWithError(map.error.c_str());
-        return;
-    }
+    Map1* ready = ReadyMap(state);
+    if (!ready) return;
+    Map1& map = *ready;
     std::string lines;
     for (auto _ : state) {
         StateChecksum checksum;

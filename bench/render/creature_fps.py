@@ -19,7 +19,6 @@ ending the run), looking down the hall at the pipes they come out of.
 The cases are room_fps.py's (high, low-2, high-2, low).
 """
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -47,31 +46,9 @@ VIEWS = [
 ]
 
 
-def data_dir(tmp, high):
-    """A device that has started the game before: the brightness chosen (its screen would
-    cover the view), the content warning seen, the quality asked for."""
-    d = tempfile.mkdtemp(dir=tmp)
-    prefs = {
-        "Save_BrightnessSet": {"i": 1},
-        "Save_ContentWarningSeen": {"i": 1},
-        "Save_GraphicsQuality": {"i": 1 if high else 0},
-    }
-    with open(os.path.join(d, "preferences.json"), "w") as f:
-        json.dump(prefs, f)
-    return d
-
-
-room_fps.data_dir = data_dir
-
-
 def view_script(view, settle, seconds, shots):
     map_name, name, (x, y, z), yaw, setup = view
-    lines = ["frames 1", "call :GameController.PlayGame", "wait 2"]
-    if map_name != "Map1":
-        lines += ["call :GameController.NextNewMap", "wait 2", f"expect scene == {map_name}"]
-    lines += [
-        f"set @PlayerController:Transform.position [{x}, {y}, {z}]",
-        f"set @PlayerController:Transform.localEulerAngles [0, {yaw}, 0]",
+    lines = room_fps.start_at(map_name, x, y, z, yaw) + [
         "frames 2",
     ] + setup + [f"wait {settle}", f"framestats {seconds}"]
     if shots:

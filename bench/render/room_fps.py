@@ -89,14 +89,21 @@ def data_dir(tmp, high):
     return d
 
 
-def room_script(room, settle, seconds, shots):
-    map_name, name, (x, y, z) = room
+def start_at(map_name, x, y, z, yaw=0):
+    """A script's first lines: a new game, on to the map, the player put at (x, y, z)
+    facing yaw degrees."""
     lines = ["frames 1", "call :GameController.PlayGame", "wait 2"]
     if map_name != "Map1":
         lines += ["call :GameController.NextNewMap", "wait 2", f"expect scene == {map_name}"]
-    lines += [
+    return lines + [
         f"set @PlayerController:Transform.position [{x}, {y}, {z}]",
-        "set @PlayerController:Transform.localEulerAngles [0, 0, 0]",
+        f"set @PlayerController:Transform.localEulerAngles [0, {yaw}, 0]",
+    ]
+
+
+def room_script(room, settle, seconds, shots):
+    map_name, name, (x, y, z) = room
+    lines = start_at(map_name, x, y, z) + [
         # Measured from the first frame that shows the room.
         f"framestats {settle}",
         f"framestats {seconds}",
